@@ -1,0 +1,59 @@
+// Dates as the client shows them: a count of 100-nanosecond ticks since 0001-01-01 00:00
+// with a mark telling whether it is UTC or the device's local time. The local time zone
+// is a setting so that tests can fix it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qemo {
+
+enum class DateTimeKind : uint8_t { Unspecified, Utc, Local };
+
+struct DateTime {
+  static constexpr int64_t kTicksPerMillisecond = 10000;
+  static constexpr int64_t kTicksPerSecond = 10000000;
+  static constexpr int64_t kTicksPerDay = 864000000000;
+  // Ticks of 1970-01-01 00:00:00.
+  static constexpr int64_t kUnixEpochTicks = 621355968000000000;
+  // Ticks of 9999-12-31 23:59:59.9999999.
+  static constexpr int64_t kMaxTicks = 3155378975999999999;
+
+  int64_t ticks = 0;
+  DateTimeKind kind = DateTimeKind::Unspecified;
+
+  // Raises std::out_of_range outside the years 1 to 9999.
+  static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                            int millisecond = 0, DateTimeKind kind = DateTimeKind::Unspecified);
+
+  int Year() const;
+  int Month() const;
+  int Day() const;
+  int Hour() const;
+  int Minute() const;
+  int Second() const;
+  int Millisecond() const;
+  // "yyyy-MM-dd HH:mm:ss.fff"
+  std::string ToString() const;
+
+  friend bool operator==(const DateTime&, const DateTime&) = default;
+};
+
+// The device's local time zone. The default follows the system's; tests install a fixed one.
+class TimeZone {
+ public:
+  virtual ~TimeZone() = default;
+  // The offset of local time from UTC, in ticks, at the given UTC instant.
+  virtual int64_t OffsetTicksAtUtc(int64_t utcTicks) const = 0;
+
+  static const TimeZone& Local();
+  static void SetLocal(std::shared_ptr<const TimeZone> zone);  // null restores the system's
+  static std::shared_ptr<const TimeZone> Fixed(int offsetMinutes);
+
+  DateTime ToLocal(const DateTime& utc) const;
+  // Local (or unmarked) to UTC; a UTC date is returned unchanged.
+  DateTime ToUtc(const DateTime& date) const;
+};
+
+}  // namespace qemo

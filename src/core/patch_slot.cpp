@@ -1,0 +1,86 @@
+#include "core/patch_slot.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace qemo {
+
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::map<std::string, std::vector<PatchSlot*>, std::less<>> slots;
+  std::map<std::string, std::shared_ptr<const PatchBody>, std::less<>> installed;
+  // Bodies once installed stay alive: another thread may be running one while it is replaced.
+  std::vector<std::shared_ptr<const PatchBody>> retired;
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+PatchSlot::PatchSlot(const char* key) : key_(key) { PatchSlots::Register(this); }
+
+void PatchSlots::Register(PatchSlot* slot) {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  r.slots[slot->key_].push_back(slot);
+  auto it = r.installed.find(std::string_view(slot->key_));
+  if (it != r.installed.end()) slot->body_.store(it->second.get(), std::memory_order_release);
+}
+
+void PatchSlots::Install(const std::string& key, PatchBody body) {
+  Registry& r = TheRegistry();
+  auto shared = std::make_shared<const PatchBody>(std::move(body));
+  std::lock_guard lock(r.mutex);
+  auto& current = r.installed[key];
+  if (current) r.retired.push_back(current);
+  current = shared;
+  auto it = r.slots.find(key);
+  if (it == r.slots.end()) return;
+  for (PatchSlot* slot : it->second) slot->body_.store(shared.get(), std::memory_order_release);
+}
+
+bool PatchSlots::Remove(const std::string& key) {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  auto found = r.installed.find(key);
+  if (found == r.installed.end()) return false;
+  r.retired.push_back(found->second);
+  r.installed.erase(found);
+  auto it = r.slots.find(key);
+  if (it != r.slots.end()) {
+    for (PatchSlot* slot : it->second) slot->body_.store(nullptr, std::memory_order_release);
+  }
+  return true;
+}
+
+void PatchSlots::RemoveAll() {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  for (auto& [key, body] : r.installed) r.retired.push_back(body);
+  r.installed.clear();
+  for (auto& [key, list] : r.slots) {
+    for (PatchSlot* slot : list) slot->body_.store(nullptr, std::memory_order_release);
+  }
+}
+
+bool PatchSlots::IsInstalled(const std::string& key) {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  return r.installed.count(key) != 0;
+}
+
+std::vector<std::string> PatchSlots::KnownKeys() {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  std::vector<std::string> keys;
+  for (const auto& [key, list] : r.slots) keys.push_back(key);
+  return keys;
+}
+
+}  // namespace qemo

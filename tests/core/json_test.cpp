@@ -1,0 +1,155 @@
+#include "core/json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace qemo {
+namespace {
+
+TEST(JsonReader, NumbersTakeTheKindsTheReaderPromises) {
+  struct Case {
+    const char* text;
+    JsonKind kind;
+  } cases[] = {
+      {"0", JsonKind::Int64},
+      {"-7", JsonKind::Int64},
+      {"4294967296", JsonKind::Int64},
+      {"9223372036854775807", JsonKind::Int64},
+      {"-9223372036854775808", JsonKind::Int64},
+      {"9223372036854775808", JsonKind::Double},
+      {"18446744073709551616", JsonKind::Double},
+      {"5.0", JsonKind::Double},
+      {"1e3", JsonKind::Double},
+      {"true", JsonKind::Bool},
+      {"null", JsonKind::Null},
+      {"\"x\"", JsonKind::String},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseJson(c.text).kind(), c.kind) << c.text;
+  }
+  EXPECT_EQ(*ParseJson("-9223372036854775808").If<int64_t>(), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(*ParseJson("9223372036854775808").If<double>(), 9223372036854775808.0);
+}
+
+TEST(JsonReader, DuplicateKeyKeepsFirstPositionAndLastValue) {
+  auto obj = ParseJsonObject(R"({"a":1,"b":2,"a":3})");
+  ASSERT_EQ(obj->size(), 2u);
+  EXPECT_EQ(obj->at(0).first, "a");
+  EXPECT_EQ(*obj->at(0).second.If<int64_t>(), 3);
+  EXPECT_EQ(obj->at(1).first, "b");
+}
+
+TEST(JsonReader, InvalidTextFailsNamingTheOffset) {
+  struct Case {
+    std::string text;
+    size_t offset;
+  } cases[] = {
+      {R"({"a":1} x)", 8},          // trailing garbage
+      {R"({"a":)", 5},              // truncated
+      {"[1,2", 4},                  // truncated array
+      {"\"\xC3\x28\"", 1},          // invalid UTF-8
+      {std::string("[1]\0[2]", 7), 3},  // an embedded NUL does not end the text
+      {"", 0},
+      {"{'a':1}", 1},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseJson(c.text);
+      ADD_FAILURE() << "parsed: " << c.text;
+    } catch (const JsonParseError& e) {
+      EXPECT_EQ(e.offset(), c.offset) << c.text << " -> " << e.what();
+      EXPECT_NE(std::string(e.what()).find("offset " + std::to_string(c.offset)), std::string::npos);
+    }
+  }
+  EXPECT_THROW(ParseJsonObject("[1]"), JsonParseError);
+}
+
+TEST(JsonWriter, FloatingValuesStayFloatingAndShortest) {
+  struct Case {
+    JsonValue value;
+    const char* text;
+  } cases[] = {
+      {JsonValue(5.0), "5.0"},
+      {JsonValue(-0.5), "-0.5"},
+      {JsonValue(0.1), "0.1"},
+      {JsonValue(1e21), "1e+21"},
+      {JsonValue(0.1f), "0.1"},
+      {JsonValue(3.0f), "3.0"},
+      {JsonValue(std::numeric_limits<double>::quiet_NaN()), "null"},
+      {JsonValue(std::numeric_limits<double>::infinity()), "null"},
+      {JsonValue(-std::numeric_limits<float>::infinity()), "null"},
+      {JsonValue(int32_t{-3}), "-3"},
+      {JsonValue(uint32_t{4294967295u}), "4294967295"},
+      {JsonValue(int64_t{-9223372036854775807LL - 1}), "-9223372036854775808"},
+      {JsonValue("a\"b\\c\n\x01/é"), "\"a\\\"b\\\\c\\n\\u0001/é\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WriteJson(c.value), c.text);
+}
+
+TEST(JsonWriter, RoundTripKeepsEveryKindTheReaderProduces) {
+  const char* text =
+      R"({"i":-12,"big":9223372036854775807,"d":0.30000000000000004,"w":5.0,"e":1e-300,)"
+      R"("s":"\u4e2d\u0000x","t":true,"n":null,"o":{"k":[1,[2,{}],[]]}})";
+  JsonValue first = ParseJson(text);
+  std::string written = WriteJson(first);
+  JsonValue second = ParseJson(written);
+  EXPECT_EQ(first, second) << written;
+  EXPECT_EQ(WriteJson(second), written);
+}
+
+TEST(JsonValue, EqualityComparesExactKindsAndContent) {
+  EXPECT_FALSE(JsonValue(int64_t{5}) == JsonValue(int32_t{5}));
+  EXPECT_FALSE(JsonValue(5.0) == JsonValue(5.0f));
+  EXPECT_TRUE(ParseJson(R"({"a":[1,{"b":2}]})") == ParseJson(R"({"a":[1,{"b":2}]})"));
+  EXPECT_FALSE(ParseJson(R"({"a":1,"b":2})") == ParseJson(R"({"b":2,"a":1})"));
+  EXPECT_FALSE(ParseJson("[1,2]") == ParseJson("[1,2,3]"));
+}
+
+TEST(JsonValue, NodesAreSharedNotCopied) {
+  auto inner = MakeObject({{"x", int32_t{1}}});
+  JsonValue a(inner);
+  JsonValue b = a;
+  b.ObjectRaw()->Set("x", int32_t{2});
+  EXPECT_EQ(*inner->Find("x")->If<int32_t>(), 2);
+  EXPECT_TRUE(JsonValue(JsonObjectPtr()).IsNull());
+
+  JsonValue moved = std::move(a);
+  EXPECT_TRUE(a.IsNull());  // NOLINT: a moved-from value is defined to be null
+  EXPECT_TRUE(moved.IsObject());
+}
+
+TEST(JsonValue, DeepNestingNeitherOverflowsNorLeaks) {
+  const int depth = 200000;
+  std::string text(depth, '[');
+  text += std::string(depth, ']');
+  JsonValue v = ParseJson(text);
+  std::string written = WriteJson(v);
+  EXPECT_EQ(written, text);
+  EXPECT_TRUE(v == ParseJson(written));
+}
+
+TEST(JsonObject, LargeObjectsKeepOrderAndFindEveryKeyAfterRemovals) {
+  JsonObject obj;
+  for (int i = 0; i < 200; ++i) obj.Add("k" + std::to_string(i), int32_t{i});
+  EXPECT_THROW(obj.Add("k17", int32_t{0}), JsonDuplicateKeyError);
+  EXPECT_EQ(*obj.Find("k17")->If<int32_t>(), 17);
+  for (int i = 0; i < 200; i += 3) EXPECT_TRUE(obj.Remove("k" + std::to_string(i)));
+  EXPECT_FALSE(obj.Remove("k0"));
+  int expected = 0;
+  for (const auto& [key, value] : obj) {
+    while (expected % 3 == 0) ++expected;
+    EXPECT_EQ(key, "k" + std::to_string(expected));
+    EXPECT_EQ(*value.If<int32_t>(), expected);
+    ++expected;
+  }
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(obj.Contains("k" + std::to_string(i)), i % 3 != 0) << i;
+  obj.Set("k1", "one");
+  EXPECT_EQ(obj.IndexOf("k1"), 0u);
+  obj["new"] = true;
+  EXPECT_EQ(obj.at(obj.size() - 1).first, "new");
+}
+
+}  // namespace
+}  // namespace qemo
