@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "core/date_time.h"
 #include "core/json.h"
+#include "core/patch_slot.h"
 
 namespace qemo {
 
@@ -25,6 +27,8 @@ class DataUtil {
  public:
   // 1, 2, ... 2147483647, -2147483648, ... -1, then 1 again; never 0. Safe from any thread.
   static int32_t GenerateIdentity();
+  // Makes `next` the value the following GenerateIdentity call starts from (0 as at start).
+  static void SetIdentityForTest(int32_t next);
   // Hash over the UTF-16 code units of the text: "abc" gives 193415941.
   static uint32_t GetStringHash(std::string_view value);
 
@@ -39,6 +43,7 @@ class DataUtil {
   // The member of T with that value, else T's smallest value.
   template <class T>
   static T ParseEnum(int32_t value) {
+    PATCHABLE(DataUtil, ParseEnum, nullptr, value);
     constexpr auto& values = EnumValues<T>::values;
     for (T v : values) {
       if (static_cast<int32_t>(v) == value) return v;
@@ -49,11 +54,16 @@ class DataUtil {
 
   // Great-circle distance in metres between two points given in degrees.
   static double Distance(double lat1, double lon1, double lat2, double lon2);
-  static bool IsNumeric(const JsonValue& value) { return value.IsNumber(); }
+  static bool IsNumeric(const JsonValue& value) {
+    PATCHABLE(DataUtil, IsNumeric, nullptr, value);
+    return value.IsNumber();
+  }
   template <class T>
   static constexpr bool IsNumeric() {
-    return std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
-           !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t>;
+    using U = std::remove_cv_t<T>;
+    return std::is_arithmetic_v<U> && !std::is_same_v<U, bool> && !std::is_same_v<U, char> &&
+           !std::is_same_v<U, char8_t> && !std::is_same_v<U, char16_t> && !std::is_same_v<U, char32_t> &&
+           !std::is_same_v<U, wchar_t>;
   }
   // 10800 gives "1.8.0".
   static std::string ToVersionString(int32_t versionCode);
@@ -66,6 +76,10 @@ class DataUtil {
   static void ValidateDirectory(const std::string& filePath);
   // Deletes everything inside the folder; the folder stays. A missing folder raises.
   static void ClearDirectory(const std::string& directoryPath);
+
+ private:
+  // The next identity to hand out; 0 means the next one is 1.
+  static std::atomic<int32_t> _identity;
 };
 
 }  // namespace qemo

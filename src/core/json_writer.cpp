@@ -1,6 +1,8 @@
 // Compact JSON text from our value type.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "core/json.h"
 
@@ -8,54 +10,109 @@ namespace qemo {
 
 namespace {
 
-void WriteString(const std::string& s, std::string& out) {
+// Writes straight into the string's buffer: one capacity check per value instead of
+// one per character, and no per-append bookkeeping.
+class Sink {
+ public:
+  explicit Sink(std::string& out) : out_(out), used_(out.size()) {}
+  ~Sink() { out_.resize(used_); }
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+
+  // Room for at least n more bytes at Tail().
+  char* Reserve(size_t n) {
+    if (out_.size() - used_ < n) out_.resize(std::max(out_.size() * 2, used_ + n + 256));
+    return out_.data() + used_;
+  }
+  void Commit(char* end) { used_ = static_cast<size_t>(end - out_.data()); }
+  void Put(char c) {
+    *Reserve(1) = c;
+    ++used_;
+  }
+  void Put(const char* s, size_t n) {
+    std::memcpy(Reserve(n), s, n);
+    used_ += n;
+  }
+
+ private:
+  std::string& out_;
+  size_t used_;  // bytes written; the string's size is only its capacity in use
+};
+
+// What each byte becomes inside a string: 0 itself, 'u' a \u00XX escape, else the
+// letter after the backslash.
+struct EscapeTable {
+  char code[256] = {};
+  constexpr EscapeTable() {
+    for (int c = 0; c < 0x20; ++c) code[c] = 'u';
+    code['"'] = '"';
+    code['\\'] = '\\';
+    code['\b'] = 'b';
+    code['\f'] = 'f';
+    code['\n'] = 'n';
+    code['\r'] = 'r';
+    code['\t'] = 't';
+  }
+};
+constexpr EscapeTable kEscape;
+
+void WriteString(const std::string& s, Sink& sink) {
   static const char kHex[] = "0123456789ABCDEF";
-  out.push_back('"');
-  const char* p = s.data();
-  const char* end = p + s.size();
-  const char* run = p;
-  for (; p < end; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(run, p);
-    run = p + 1;
-    switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\b': out.append("\\b"); break;
-      case '\f': out.append("\\f"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
-      default: {
-        char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-        out.append(esc, 6);
-      }
+  const char* src = s.data();
+  const char* end = src + s.size();
+  // Room for the text unescaped and both quotes; each escape asks for its extra bytes.
+  char* p = sink.Reserve(s.size() + 2);
+  *p++ = '"';
+  while (src < end) {
+    const char* run = src;
+    while (src < end && kEscape.code[static_cast<unsigned char>(*src)] == 0) ++src;
+    std::memcpy(p, run, static_cast<size_t>(src - run));
+    p += src - run;
+    if (src == end) break;
+    unsigned char c = static_cast<unsigned char>(*src++);
+    sink.Commit(p);
+    p = sink.Reserve(static_cast<size_t>(end - src) + 7);
+    char code = kEscape.code[c];
+    *p++ = '\\';
+    *p++ = code;
+    if (code == 'u') {
+      *p++ = '0';
+      *p++ = '0';
+      *p++ = kHex[c >> 4];
+      *p++ = kHex[c & 0xF];
     }
   }
-  out.append(run, end);
-  out.push_back('"');
+  *p++ = '"';
+  sink.Commit(p);
 }
 
 template <class F>
-void WriteFloating(F value, std::string& out) {
+void WriteFloating(F value, Sink& sink) {
   if (!std::isfinite(value)) {
-    out.append("null");
+    sink.Put("null", 4);
     return;
   }
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
-  std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
-  out.append(text);
+  char* p = sink.Reserve(32);
+  char* end = std::to_chars(p, p + 32, value).ptr;
   // Keep the value a floating one when read back: 5.0 must not become the integer 5.
-  if (text.find_first_of(".eEn") == std::string_view::npos) out.append(".0");
+  bool integral = true;
+  for (const char* q = p; q < end; ++q) {
+    if (*q == '.' || *q == 'e') {
+      integral = false;
+      break;
+    }
+  }
+  if (integral) {
+    *end++ = '.';
+    *end++ = '0';
+  }
+  sink.Commit(end);
 }
 
 template <class I>
-void WriteInteger(I value, std::string& out) {
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, res.ptr);
+void WriteInteger(I value, Sink& sink) {
+  char* p = sink.Reserve(24);
+  sink.Commit(std::to_chars(p, p + 24, value).ptr);
 }
 
 struct Frame {
@@ -66,26 +123,33 @@ struct Frame {
 }  // namespace
 
 void WriteJson(const JsonValue& root, std::string& out) {
+  Sink sink(out);
   // An explicit stack: deep trees must not overflow the call stack.
   std::vector<Frame> stack;
   const JsonValue* value = &root;
   for (;;) {
     if (value) {
       switch (value->kind()) {
-        case JsonKind::Null: out.append("null"); break;
-        case JsonKind::Bool: out.append(*value->If<bool>() ? "true" : "false"); break;
-        case JsonKind::Int32: WriteInteger(*value->If<int32_t>(), out); break;
-        case JsonKind::UInt32: WriteInteger(*value->If<uint32_t>(), out); break;
-        case JsonKind::Int64: WriteInteger(*value->If<int64_t>(), out); break;
-        case JsonKind::Float: WriteFloating(*value->If<float>(), out); break;
-        case JsonKind::Double: WriteFloating(*value->If<double>(), out); break;
-        case JsonKind::String: WriteString(*value->String(), out); break;
+        case JsonKind::Null: sink.Put("null", 4); break;
+        case JsonKind::Bool:
+          if (*value->If<bool>()) {
+            sink.Put("true", 4);
+          } else {
+            sink.Put("false", 5);
+          }
+          break;
+        case JsonKind::Int32: WriteInteger(*value->If<int32_t>(), sink); break;
+        case JsonKind::UInt32: WriteInteger(*value->If<uint32_t>(), sink); break;
+        case JsonKind::Int64: WriteInteger(*value->If<int64_t>(), sink); break;
+        case JsonKind::Float: WriteFloating(*value->If<float>(), sink); break;
+        case JsonKind::Double: WriteFloating(*value->If<double>(), sink); break;
+        case JsonKind::String: WriteString(*value->String(), sink); break;
         case JsonKind::Object:
-          out.push_back('{');
+          sink.Put('{');
           stack.push_back({value, 0});
           break;
         case JsonKind::Array:
-          out.push_back('[');
+          sink.Put('[');
           stack.push_back({value, 0});
           break;
       }
@@ -95,23 +159,23 @@ void WriteJson(const JsonValue& root, std::string& out) {
     Frame& top = stack.back();
     if (const JsonObject* obj = top.container->ObjectRaw()) {
       if (top.next == obj->size()) {
-        out.push_back('}');
+        sink.Put('}');
         stack.pop_back();
         continue;
       }
-      if (top.next > 0) out.push_back(',');
+      if (top.next > 0) sink.Put(',');
       const auto& m = obj->at(top.next++);
-      WriteString(m.first, out);
-      out.push_back(':');
+      WriteString(m.first, sink);
+      sink.Put(':');
       value = &m.second;
     } else {
       const JsonArray& arr = *top.container->ArrayRaw();
       if (top.next == arr.size()) {
-        out.push_back(']');
+        sink.Put(']');
         stack.pop_back();
         continue;
       }
-      if (top.next > 0) out.push_back(',');
+      if (top.next > 0) sink.Put(',');
       value = &arr[top.next++];
     }
   }

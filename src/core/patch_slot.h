@@ -21,6 +21,7 @@
 
 namespace qemo {
 
+
 // A replacement body: `this` and the arguments as script values, the result as one.
 using PatchBody = std::function<ScriptValue(const ScriptValue& self, std::vector<ScriptValue>& args)>;
 

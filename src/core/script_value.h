@@ -47,6 +47,10 @@ class ScriptValue {
   Variant v_;
 };
 
+// Settles copyability here, once the class is complete: asked first from inside a
+// conversion, the std::any alternative would make the question circular.
+static_assert(std::is_copy_constructible_v<ScriptValue>);
+
 template <class T>
 struct IsSharedPtr : std::false_type {};
 template <class T>

@@ -53,6 +53,11 @@ TEST(JsonReader, InvalidTextFailsNamingTheOffset) {
       {std::string("[1]\0[2]", 7), 3},  // an embedded NUL does not end the text
       {"", 0},
       {"{'a':1}", 1},
+      {"1e309", 0},                        // past the double range
+      {"[1,1.7976931348623159e308]", 3},   // rounds to infinity in full-precision mode
+      {"-1.7976931348623189e308", 0},
+      {R"(["\ud83d\ude00", "\\\"\ude00"])", 22},  // a low surrogate escape without its high half
+      {R"({"\udc00":1})", 2},
   };
   for (const auto& c : cases) {
     try {

@@ -1,0 +1,305 @@
+#include "core/json_util.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/data_util.h"
+
+namespace qemo {
+
+namespace {
+
+// Explicit, so the result never depends on the floating-point rounding mode.
+double RoundHalfEven(double value) {
+  double result = std::floor(value);
+  double fraction = value - result;  // exact for every double
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(result, 2.0) != 0.0)) result += 1.0;
+  return result;
+}
+
+template <class T>
+[[noreturn]] void ThrowOverflow() {
+  const char* name = std::is_same_v<T, int32_t> ? "an Int32" : std::is_same_v<T, uint32_t> ? "a UInt32" : "an Int64";
+  throw JsonOverflowError(std::string("Value was either too large or too small for ") + name + ".");
+}
+
+void RequireOrigin(const JsonObjectPtr& origin) {
+  if (!origin) throw std::invalid_argument("JsonUtil: the object to change is null");
+}
+
+// Fills copies of nodes from a work list, so nesting depth never reaches the call stack.
+class DeepCopier {
+ public:
+  // A new node for a container (filled by Run), the value itself otherwise.
+  JsonValue Take(const JsonValue& value) {
+    if (const JsonObject* object = value.ObjectRaw()) {
+      auto copy = MakeObject();
+      tasks_.push_back({object, nullptr, copy.get(), nullptr});
+      return copy;
+    }
+    if (const JsonArray* array = value.ArrayRaw()) {
+      auto copy = MakeArray();
+      copy->reserve(array->size());
+      tasks_.push_back({nullptr, array, nullptr, copy.get()});
+      return copy;
+    }
+    return value;
+  }
+
+  void Run() {
+    while (!tasks_.empty()) {
+      Task task = tasks_.back();
+      tasks_.pop_back();
+      if (task.fromObject) {
+        for (const auto& [key, value] : *task.fromObject) task.toObject->Add(key, Take(value));
+      } else {
+        for (const JsonValue& item : *task.fromArray) task.toArray->push_back(Take(item));
+      }
+    }
+  }
+
+ private:
+  struct Task {
+    const JsonObject* fromObject;
+    const JsonArray* fromArray;
+    JsonObject* toObject;
+    JsonArray* toArray;
+  };
+  std::vector<Task> tasks_;
+};
+
+}  // namespace
+
+template <class T>
+T JsonUtil::ConvertNumber(const JsonValue& value) {
+  PATCHABLE(JsonUtil, ConvertNumber, nullptr, value);
+  if (!value.IsNumber()) {
+    throw JsonInvalidTypeError(std::string("A value of kind ") + JsonKindName(value.kind()) + " is not a number.");
+  }
+  if constexpr (std::is_floating_point_v<T>) {
+    switch (value.kind()) {
+      case JsonKind::Int32: return static_cast<T>(*value.If<int32_t>());
+      case JsonKind::UInt32: return static_cast<T>(*value.If<uint32_t>());
+      case JsonKind::Int64: return static_cast<T>(*value.If<int64_t>());
+      case JsonKind::Float: return static_cast<T>(*value.If<float>());
+      default: return static_cast<T>(*value.If<double>());
+    }
+  } else {
+    if (value.IsInteger()) {
+      int64_t whole = value.kind() == JsonKind::Int32    ? *value.If<int32_t>()
+                      : value.kind() == JsonKind::UInt32 ? *value.If<uint32_t>()
+                                                         : *value.If<int64_t>();
+      if (!std::in_range<T>(whole)) ThrowOverflow<T>();
+      return static_cast<T>(whole);
+    }
+    double number = value.NumberAsDouble();
+    if (!std::isfinite(number)) ThrowOverflow<T>();
+    double rounded = RoundHalfEven(number);
+    // Both bounds are powers of two, so they are exact as doubles.
+    constexpr double lower = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double upper = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
+    if (rounded < lower || rounded >= upper) ThrowOverflow<T>();
+    return static_cast<T>(rounded);
+  }
+}
+
+template int32_t JsonUtil::ConvertNumber<int32_t>(const JsonValue&);
+template uint32_t JsonUtil::ConvertNumber<uint32_t>(const JsonValue&);
+template int64_t JsonUtil::ConvertNumber<int64_t>(const JsonValue&);
+template float JsonUtil::ConvertNumber<float>(const JsonValue&);
+template double JsonUtil::ConvertNumber<double>(const JsonValue&);
+
+template <class T>
+T JsonUtil::Get(const JsonObjectPtr& origin, std::string_view key) {
+  PATCHABLE(JsonUtil, Get, nullptr, origin, key);
+  const JsonValue* member = origin ? origin->Find(key) : nullptr;
+  if (member == nullptr || member->IsNull()) return T{};
+  if constexpr (std::is_same_v<T, JsonValue>) {
+    return *member;
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (const bool* b = member->If<bool>()) return *b;
+    return member->IsNumber() && member->NumberAsDouble() != 0;
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    return member->IsNumber() ? ConvertNumber<T>(*member) : T{};
+  } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::optional<std::string>>) {
+    const std::string* text = member->String();
+    return text ? T(*text) : T{};
+  } else if constexpr (std::is_same_v<T, JsonObjectPtr>) {
+    return member->Object();
+  } else {
+    static_assert(std::is_same_v<T, JsonArrayPtr>);
+    return member->Array();
+  }
+}
+
+template bool JsonUtil::Get<bool>(const JsonObjectPtr&, std::string_view);
+template int32_t JsonUtil::Get<int32_t>(const JsonObjectPtr&, std::string_view);
+template uint32_t JsonUtil::Get<uint32_t>(const JsonObjectPtr&, std::string_view);
+template int64_t JsonUtil::Get<int64_t>(const JsonObjectPtr&, std::string_view);
+template float JsonUtil::Get<float>(const JsonObjectPtr&, std::string_view);
+template double JsonUtil::Get<double>(const JsonObjectPtr&, std::string_view);
+template std::string JsonUtil::Get<std::string>(const JsonObjectPtr&, std::string_view);
+template std::optional<std::string> JsonUtil::Get<std::optional<std::string>>(const JsonObjectPtr&, std::string_view);
+template JsonObjectPtr JsonUtil::Get<JsonObjectPtr>(const JsonObjectPtr&, std::string_view);
+template JsonArrayPtr JsonUtil::Get<JsonArrayPtr>(const JsonObjectPtr&, std::string_view);
+template JsonValue JsonUtil::Get<JsonValue>(const JsonObjectPtr&, std::string_view);
+
+JsonObjectPtr JsonUtil::GetObject(const JsonObjectPtr& origin, std::string_view key) {
+  PATCHABLE(JsonUtil, GetObject, nullptr, origin, key);
+  return Get<JsonObjectPtr>(origin, key);
+}
+
+JsonArrayPtr JsonUtil::GetArray(const JsonObjectPtr& origin, std::string_view key) {
+  PATCHABLE(JsonUtil, GetArray, nullptr, origin, key);
+  return Get<JsonArrayPtr>(origin, key);
+}
+
+template <class T>
+T JsonUtil::Extract(const JsonObjectPtr& origin, std::string_view key) {
+  PATCHABLE(JsonUtil, Extract, nullptr, origin, key);
+  T value = Get<T>(origin, key);
+  if (origin) origin->Remove(key);
+  return value;
+}
+
+template bool JsonUtil::Extract<bool>(const JsonObjectPtr&, std::string_view);
+template int32_t JsonUtil::Extract<int32_t>(const JsonObjectPtr&, std::string_view);
+template uint32_t JsonUtil::Extract<uint32_t>(const JsonObjectPtr&, std::string_view);
+template int64_t JsonUtil::Extract<int64_t>(const JsonObjectPtr&, std::string_view);
+template float JsonUtil::Extract<float>(const JsonObjectPtr&, std::string_view);
+template double JsonUtil::Extract<double>(const JsonObjectPtr&, std::string_view);
+template std::string JsonUtil::Extract<std::string>(const JsonObjectPtr&, std::string_view);
+template std::optional<std::string> JsonUtil::Extract<std::optional<std::string>>(const JsonObjectPtr&,
+                                                                                   std::string_view);
+template JsonObjectPtr JsonUtil::Extract<JsonObjectPtr>(const JsonObjectPtr&, std::string_view);
+template JsonArrayPtr JsonUtil::Extract<JsonArrayPtr>(const JsonObjectPtr&, std::string_view);
+template JsonValue JsonUtil::Extract<JsonValue>(const JsonObjectPtr&, std::string_view);
+
+std::optional<DateTime> JsonUtil::ParseDateTime(const JsonObjectPtr& origin, std::string_view key) {
+  PATCHABLE(JsonUtil, ParseDateTime, nullptr, origin, key);
+  return DataUtil::ParseDateTime(Get<std::optional<std::string>>(origin, key));
+}
+
+JsonObjectPtr JsonUtil::Append(const JsonObjectPtr& origin, std::string_view key, JsonValue value) {
+  PATCHABLE(JsonUtil, Append, nullptr, origin, key, value);
+  RequireOrigin(origin);
+  origin->Add(std::string(key), std::move(value));
+  return origin;
+}
+
+void JsonUtil::Set(const JsonObjectPtr& origin, std::string_view key, JsonValue value) {
+  PATCHABLE_VOID(JsonUtil, Set, nullptr, origin, key, value);
+  RequireOrigin(origin);
+  origin->Set(std::string(key), std::move(value));
+}
+
+JsonObjectPtr JsonUtil::Merge(const JsonObjectPtr& origin, const JsonObjectPtr& other) {
+  PATCHABLE(JsonUtil, Merge, nullptr, origin, other);
+  RequireOrigin(origin);
+  if (!other) return origin;
+  // By index: merging an object onto itself only replaces values in place.
+  for (size_t i = 0; i < other->size(); ++i) origin->Set(other->at(i).first, other->at(i).second);
+  return origin;
+}
+
+void JsonUtil::Rename(const JsonObjectPtr& origin, std::string_view key, std::string_view newKey) {
+  PATCHABLE_VOID(JsonUtil, Rename, nullptr, origin, key, newKey);
+  RequireOrigin(origin);
+  if (key == newKey) return;
+  const JsonValue* member = origin->Find(key);
+  if (member == nullptr) return;
+  JsonValue value = *member;
+  origin->Set(std::string(newKey), std::move(value));
+  origin->Remove(key);
+}
+
+JsonObjectPtr JsonUtil::Copy(const JsonObjectPtr& origin) {
+  PATCHABLE(JsonUtil, Copy, nullptr, origin);
+  if (!origin) return nullptr;
+  DeepCopier copier;
+  JsonObjectPtr copy = copier.Take(origin).Object();
+  copier.Run();
+  return copy;
+}
+
+JsonArrayPtr JsonUtil::Copy(const JsonArrayPtr& origin) {
+  PATCHABLE(JsonUtil, Copy, nullptr, origin);
+  if (!origin) return nullptr;
+  DeepCopier copier;
+  JsonArrayPtr copy = copier.Take(origin).Array();
+  copier.Run();
+  return copy;
+}
+
+JsonObjectPtr JsonUtil::CreateIdentity() {
+  PATCHABLE(JsonUtil, CreateIdentity, nullptr);
+  return CreateIdentity(DataUtil::GenerateIdentity());
+}
+
+JsonObjectPtr JsonUtil::CreateIdentity(int32_t identity) {
+  PATCHABLE(JsonUtil, CreateIdentity, nullptr, identity);
+  return MakeObject({{IDENTITY_KEY, identity}});
+}
+
+int32_t JsonUtil::GetIdentity(const JsonObjectPtr& origin) {
+  PATCHABLE(JsonUtil, GetIdentity, nullptr, origin);
+  return Get<int32_t>(origin, IDENTITY_KEY);
+}
+
+int32_t JsonUtil::ExtractIdentity(const JsonObjectPtr& origin) {
+  PATCHABLE(JsonUtil, ExtractIdentity, nullptr, origin);
+  return Extract<int32_t>(origin, IDENTITY_KEY);
+}
+
+void JsonUtil::SetIdentity(const JsonObjectPtr& origin) {
+  PATCHABLE_VOID(JsonUtil, SetIdentity, nullptr, origin);
+  RequireOrigin(origin);
+  SetIdentity(origin, DataUtil::GenerateIdentity());
+}
+
+void JsonUtil::SetIdentity(const JsonObjectPtr& origin, int32_t identity) {
+  PATCHABLE_VOID(JsonUtil, SetIdentity, nullptr, origin, identity);
+  Set(origin, IDENTITY_KEY, identity);
+}
+
+bool JsonUtil::ContainsIdentity(const JsonObjectPtr& origin) {
+  PATCHABLE(JsonUtil, ContainsIdentity, nullptr, origin);
+  return GetIdentity(origin) != 0;
+}
+
+bool JsonUtil::IsIdentity(const JsonObjectPtr& origin, int32_t identity) {
+  PATCHABLE(JsonUtil, IsIdentity, nullptr, origin, identity);
+  return IsInt(origin, IDENTITY_KEY, identity);
+}
+
+bool JsonUtil::IsInt(const JsonObjectPtr& origin, std::string_view key, int32_t value) {
+  PATCHABLE(JsonUtil, IsInt, nullptr, origin, key, value);
+  return origin && origin->Contains(key) && Get<int32_t>(origin, key) == value;
+}
+
+JsonObjectPtr JsonUtil::CreateCode(int32_t code) {
+  PATCHABLE(JsonUtil, CreateCode, nullptr, code);
+  return MakeObject({{"code", code}});
+}
+
+bool JsonUtil::IsCode(const JsonObjectPtr& origin, int32_t code) {
+  PATCHABLE(JsonUtil, IsCode, nullptr, origin, code);
+  return IsInt(origin, "code", code);
+}
+
+bool JsonUtil::Ok(const JsonObjectPtr& origin) {
+  PATCHABLE(JsonUtil, Ok, nullptr, origin);
+  return IsCode(origin, 200);
+}
+
+bool JsonUtil::CacheOk(const JsonObjectPtr& origin) {
+  PATCHABLE(JsonUtil, CacheOk, nullptr, origin);
+  return IsCode(origin, 201);
+}
+
+bool JsonUtil::JsonDataEqual(const JsonValue& data1, const JsonValue& data2) {
+  PATCHABLE(JsonUtil, JsonDataEqual, nullptr, data1, data2);
+  return false;
+}
+
+}  // namespace qemo
