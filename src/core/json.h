@@ -21,6 +21,7 @@ namespace qemo {
 
 class JsonObject;
 class JsonArray;
+class JsonTreeBuilder;
 using JsonObjectPtr = std::shared_ptr<JsonObject>;
 using JsonArrayPtr = std::shared_ptr<JsonArray>;
 
@@ -78,8 +79,8 @@ class JsonValue {
   JsonValue(float v) : v_(v) {}
   JsonValue(double v) : v_(v) {}
   JsonValue(std::string v) : v_(std::move(v)) {}
-  JsonValue(std::string_view v) : v_(std::string(v)) {}
-  JsonValue(const char* v) : v_(std::string(v)) {}
+  JsonValue(std::string_view v) : v_(std::in_place_type<std::string>, v) {}
+  JsonValue(const char* v) : v_(std::in_place_type<std::string>, v) {}
   // A null node makes a null value.
   JsonValue(JsonObjectPtr v) {
     if (v) v_ = std::move(v);
@@ -187,6 +188,7 @@ class JsonObject {
   size_t IndexOf(std::string_view key) const;
 
  private:
+  friend class JsonTreeBuilder;  // the reader fills new objects at their final size
   void IndexInsert(size_t position);
   void Reindex();
   std::vector<Member> members_;

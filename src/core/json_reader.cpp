@@ -1,9 +1,9 @@
 // Reading JSON text with RapidJSON's SAX reader into our value type. The reader runs
 // iteratively, so nesting depth is bounded by memory only, never by the stack.
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -34,7 +34,9 @@ bool IsHuge(std::string_view t) {
   }
   if (i < t.size() && t[i] == '.') {
     for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
-      if (!found) --lead, found = t[i] != '0';
+      if (found) continue;
+      --lead;
+      found = t[i] != '0';
     }
   }
   int64_t exp = 0;
@@ -53,6 +55,13 @@ bool IsHuge(std::string_view t) {
 // container is made, at its exact size, when it closes.
 class JsonTreeBuilder {
  public:
+  JsonTreeBuilder() {
+    // Enough for a typical message without regrowing.
+    frames_.reserve(16);
+    members_.reserve(64);
+    items_.reserve(64);
+  }
+
   bool Null() { return Put(); }
   bool Bool(bool b) { return Put(b); }
   bool Int(int) { return false; }  // numbers arrive as text, see RawNumber
@@ -64,7 +73,7 @@ class JsonTreeBuilder {
   // returns wrong values for some (0e300, 1e-324) and infinity for others.
   bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
     const char* end = s + n;
-    if (!std::memchr(s, '.', n) && !std::memchr(s, 'e', n) && !std::memchr(s, 'E', n)) {
+    if (std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
       int64_t i = 0;
       if (std::from_chars(s, end, i).ec == std::errc()) return Put(i);
       // Integers past int64 are read as doubles.
@@ -79,15 +88,16 @@ class JsonTreeBuilder {
   }
   bool String(const char* s, rapidjson::SizeType n, bool) {
     if (HasSurrogate(s, n)) return RefuseSurrogate();
-    return Put(std::string(s, n));
+    return Put(std::string_view(s, n));
   }
+  // Decoded in place, the key stays valid in the reader's buffer until the end.
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     if (HasSurrogate(s, n)) return RefuseSurrogate();
-    key_.assign(s, n);
+    key_ = std::string_view(s, n);
     return true;
   }
   bool StartObject() {
-    frames_.push_back({true, members_.size(), std::move(key_)});
+    frames_.push_back({true, members_.size(), key_});
     return true;
   }
   bool EndObject(rapidjson::SizeType) {
@@ -101,7 +111,8 @@ class JsonTreeBuilder {
       if (i != JsonObject::npos) {
         node->members_[i].second = std::move(it->second);
       } else {
-        node->members_.push_back(std::move(*it));
+        node->members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(it->first),
+                                    std::forward_as_tuple(std::move(it->second)));
         node->IndexInsert(node->members_.size() - 1);
       }
     }
@@ -109,7 +120,7 @@ class JsonTreeBuilder {
     return Close(std::move(node));
   }
   bool StartArray() {
-    frames_.push_back({false, items_.size(), std::move(key_)});
+    frames_.push_back({false, items_.size(), key_});
     return true;
   }
   bool EndArray(rapidjson::SizeType) {
@@ -126,16 +137,16 @@ class JsonTreeBuilder {
   struct Frame {
     bool object;
     size_t start;     // its first item or member on the stack
-    std::string key;  // the key it is the value of, in an enclosing object
+    std::string_view key;  // the key it is the value of, in an enclosing object
   };
 
   // RapidJSON decodes an escaped low surrogate without a high one before it into
   // the three bytes of a surrogate code point, which is not UTF-8 (raw ones in the
   // text are refused by its validation, so only escapes get here).
   static bool HasSurrogate(const char* s, size_t n) {
-    const char* end = s + n;
-    for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, 0xED, static_cast<size_t>(end - p))));) {
-      if (++p < end && static_cast<unsigned char>(*p) >= 0xA0) return true;
+    // Mostly short texts: a plain loop beats a call to memchr.
+    for (size_t i = 0; i + 1 < n; ++i) {
+      if (static_cast<unsigned char>(s[i]) == 0xED && static_cast<unsigned char>(s[i + 1]) >= 0xA0) return true;
     }
     return false;
   }
@@ -146,7 +157,7 @@ class JsonTreeBuilder {
 
   template <class Node>
   bool Close(std::shared_ptr<Node> node) {
-    key_ = std::move(frames_.back().key);
+    key_ = frames_.back().key;
     frames_.pop_back();
     return Put(std::move(node));
   }
@@ -157,7 +168,7 @@ class JsonTreeBuilder {
     if (frames_.empty()) {
       root_ = JsonValue(std::forward<Args>(args)...);
     } else if (frames_.back().object) {
-      members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(key_)),
+      members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key_),
                             std::forward_as_tuple(std::forward<Args>(args)...));
     } else {
       items_.emplace_back(std::forward<Args>(args)...);
@@ -167,9 +178,9 @@ class JsonTreeBuilder {
 
   JsonValue root_;
   std::vector<Frame> frames_;
-  std::vector<JsonObject::Member> members_;
+  std::vector<std::pair<std::string_view, JsonValue>> members_;
   std::vector<JsonValue> items_;
-  std::string key_;
+  std::string_view key_;
   Refusal refusal_ = Refusal::None;
 };
 
@@ -204,16 +215,23 @@ size_t LoneSurrogateOffset(std::string_view text, size_t end) {
   return end;
 }
 
-constexpr unsigned kFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+// In place: strings are decoded and numbers handed over inside our own copy of the
+// text, with none of the reader's per-character copying onto its stack.
+constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+                            rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
 
 }  // namespace
 
 JsonValue ParseJson(std::string_view text) {
   JsonTreeBuilder builder;
   rapidjson::Reader reader;
-  rapidjson::MemoryStream stream(text.data(), text.size());
-  // MemoryStream yields '\0' at the end; an embedded NUL byte must not end the text early.
+  // The reader may step up to three bytes past the terminating NUL inside a truncated
+  // UTF-8 sequence; the padding keeps those reads inside the buffer.
+  std::string buffer;
+  buffer.reserve(text.size() + 3);
+  buffer.append(text).append(3, '\0');
+  rapidjson::InsituStringStream stream(buffer.data());
+  // The reader stops at a NUL byte; one inside the text must not end it early.
   rapidjson::ParseResult ok = reader.Parse<kFlags>(stream, builder);
   if (!ok) {
     switch (builder.refusal()) {

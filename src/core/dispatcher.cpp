@@ -1,0 +1,160 @@
+#include "core/dispatcher.h"
+
+#include <algorithm>
+
+#include "core/loom.h"
+#include "core/patch_slot.h"
+
+namespace qemo {
+
+namespace {
+
+// Below this many keys a scan is as fast as the ordered index.
+constexpr size_t kScanLimit = 32;
+
+}  // namespace
+
+Dispatcher::Dispatcher() : state_(std::make_shared<State>()) {}
+
+const std::vector<std::string>& Dispatcher::Keys() const {
+  // Returns a reference into the dispatcher, which a patch body cannot supply.
+  return state_->keys;
+}
+
+std::vector<std::string_view> Dispatcher::KeysWithPrefixByScan(std::string_view prefix) const {
+  PATCHABLE(Dispatcher, KeysWithPrefixByScan, this, prefix);
+  std::vector<std::string_view> found;
+  for (const std::string& key : state_->keys) {
+    if (key.starts_with(prefix)) found.push_back(key);
+  }
+  return found;
+}
+
+std::vector<std::string_view> Dispatcher::KeysWithPrefix(std::string_view prefix) const {
+  PATCHABLE(Dispatcher, KeysWithPrefix, this, prefix);
+  const State& s = *state_;
+  if (s.keys.size() <= kScanLimit) return KeysWithPrefixByScan(prefix);
+  // The keys beginning with the prefix form one run of the sorted index; their first
+  // registration order is restored afterwards.
+  std::vector<size_t> positions;
+  for (auto it = s.keyOrder.lower_bound(prefix); it != s.keyOrder.end() && it->first.starts_with(prefix); ++it) {
+    positions.push_back(it->second);
+  }
+  std::sort(positions.begin(), positions.end());
+  std::vector<std::string_view> found;
+  found.reserve(positions.size());
+  for (size_t p : positions) found.push_back(s.keys[p]);
+  return found;
+}
+
+ObserverPtr Dispatcher::Register(const void* registrant, std::string key, ObserverCallback callback) {
+  PATCHABLE(Dispatcher, Register, this, registrant, key);
+  auto observer = std::make_shared<Observer>();
+  observer->Registrant = registrant;
+  observer->Key = std::move(key);
+  observer->Callback = std::move(callback);
+  return Register(std::move(observer));
+}
+
+ObserverPtr Dispatcher::RegisterRoutineCallback(const void* registrant, std::string key,
+                                                ObserverRoutineCallback callback) {
+  PATCHABLE(Dispatcher, RegisterRoutineCallback, this, registrant, key);
+  auto observer = std::make_shared<Observer>();
+  observer->Registrant = registrant;
+  observer->Key = std::move(key);
+  observer->RoutineCallback = std::move(callback);
+  return Register(std::move(observer));
+}
+
+ObserverPtr Dispatcher::Register(ObserverPtr observer) {
+  PATCHABLE(Dispatcher, Register, this, observer.get());
+  if (!observer) return nullptr;
+  State& s = *state_;
+  auto entry = s.lists.find(observer->Key);
+  if (entry == s.lists.end()) {
+    entry = s.lists.emplace(observer->Key, std::vector<ObserverPtr>{}).first;
+    s.keyOrder.emplace(observer->Key, s.keys.size());
+    s.keys.push_back(observer->Key);
+  }
+  auto& list = entry->second;
+  if (std::find(list.begin(), list.end(), observer) != list.end()) return observer;
+  auto lower = std::find_if(list.begin(), list.end(),
+                            [&](const ObserverPtr& o) { return o->Priority < observer->Priority; });
+  list.insert(lower, observer);
+  return observer;
+}
+
+void Dispatcher::Unregister(const void* registrant) {
+  PATCHABLE_VOID(Dispatcher, Unregister, this, registrant);
+  for (auto& [key, list] : state_->lists) {
+    std::erase_if(list, [&](const ObserverPtr& o) { return o->Registrant == registrant; });
+  }
+}
+
+void Dispatcher::Unregister(const ObserverPtr& observer) {
+  PATCHABLE_VOID(Dispatcher, Unregister, this, observer.get());
+  if (observer) Remove(*state_, observer);
+}
+
+void Dispatcher::Remove(State& state, const ObserverPtr& observer) {
+  auto entry = state.lists.find(observer->Key);
+  if (entry == state.lists.end()) return;
+  auto& list = entry->second;
+  auto it = std::find(list.begin(), list.end(), observer);
+  if (it != list.end()) list.erase(it);
+}
+
+bool Dispatcher::IsStale(const State& state, const ObserverPtr& observer) {
+  auto entry = state.lists.find(observer->Key);
+  if (entry == state.lists.end()) return true;
+  const auto& list = entry->second;
+  return std::find(list.begin(), list.end(), observer) == list.end();
+}
+
+bool Dispatcher::IsStale(const ObserverPtr& observer) const {
+  PATCHABLE(Dispatcher, IsStale, this, observer.get());
+  return !observer || IsStale(*state_, observer);
+}
+
+bool Dispatcher::Dispatch(Store* sender, const std::string& key, Context context, std::function<void()> done) {
+  PATCHABLE(Dispatcher, Dispatch, this, key);
+  auto entry = state_->lists.find(key);
+  if (entry == state_->lists.end() || entry->second.empty()) return false;
+  return Start(sender, key, std::move(context), entry->second, std::move(done));
+}
+
+bool Dispatcher::Dispatch(Store* sender, const ObserverPtr& observer, Context context, std::function<void()> done) {
+  PATCHABLE(Dispatcher, Dispatch, this, observer.get());
+  if (!observer) return false;
+  return Start(sender, observer->Key, std::move(context), {observer}, std::move(done));
+}
+
+bool Dispatcher::Start(Store* sender, std::string key, Context context, std::vector<ObserverPtr> snapshot,
+                       std::function<void()> done) {
+  Loom::Instance()->StartRoutine(
+      DispatchRoutine(state_, sender, std::move(key), std::move(context), std::move(snapshot), std::move(done)));
+  return true;
+}
+
+engine::Routine Dispatcher::DispatchRoutine(std::shared_ptr<State> state, Store* sender, std::string key,
+                                            Context context, std::vector<ObserverPtr> snapshot,
+                                            std::function<void()> done) {
+  ObserverCallbackEventArgs args{std::move(key), std::move(context), false};
+  for (const ObserverPtr& observer : snapshot) {
+    if (IsStale(*state, observer)) continue;
+    if (args.Handled) break;
+    if (observer->Callback) observer->Callback(sender, args);
+    if (observer->RoutineCallback) {
+      engine::Routine routine = observer->RoutineCallback(sender, args);
+      if (routine.Valid()) {
+        co_await routine;
+      } else {
+        co_await engine::NextFrame();
+      }
+    }
+    if (observer->IsCallbackOnce) Remove(*state, observer);
+  }
+  if (done) done();
+}
+
+}  // namespace qemo

@@ -1,0 +1,62 @@
+// Keys mapped to ordered observer lists. A dispatch walks a snapshot of one key's list as
+// a routine on the main-thread runner: plain handlers run at once, a routine handler
+// holds back the observers behind it and the completion callback until it has finished.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/observer.h"
+
+namespace qemo {
+
+class Dispatcher {
+ public:
+  Dispatcher();
+
+  // Every key that has an entry, in the order of their first registration.
+  const std::vector<std::string>& Keys() const;
+  // The keys that begin with `prefix` (plain character comparison), in Keys order.
+  std::vector<std::string_view> KeysWithPrefix(std::string_view prefix) const;
+  // The same by walking every key; what KeysWithPrefix does for few keys.
+  std::vector<std::string_view> KeysWithPrefixByScan(std::string_view prefix) const;
+
+  ObserverPtr Register(const void* registrant, std::string key, ObserverCallback callback);
+  ObserverPtr RegisterRoutineCallback(const void* registrant, std::string key, ObserverRoutineCallback callback);
+  // Descending priority, first come first served; an observer already listed stays as it is.
+  ObserverPtr Register(ObserverPtr observer);
+  void Unregister(const void* registrant);
+  void Unregister(const ObserverPtr& observer);
+
+  // False (and done never called) when the key has no observers. The dispatch's first
+  // step runs within this call.
+  bool Dispatch(Store* sender, const std::string& key, Context context, std::function<void()> done = {});
+  // To that one observer alone.
+  bool Dispatch(Store* sender, const ObserverPtr& observer, Context context, std::function<void()> done = {});
+
+  // No longer in the live list of its key.
+  bool IsStale(const ObserverPtr& observer) const;
+
+ private:
+  struct State {
+    std::map<std::string, std::vector<ObserverPtr>, std::less<>> lists;
+    std::vector<std::string> keys;
+    std::map<std::string, size_t, std::less<>> keyOrder;  // key -> position in `keys`
+  };
+  static engine::Routine DispatchRoutine(std::shared_ptr<State> state, Store* sender, std::string key,
+                                         Context context, std::vector<ObserverPtr> snapshot,
+                                         std::function<void()> done);
+  static bool IsStale(const State& state, const ObserverPtr& observer);
+  static void Remove(State& state, const ObserverPtr& observer);
+  bool Start(Store* sender, std::string key, Context context, std::vector<ObserverPtr> snapshot,
+             std::function<void()> done);
+
+  // Shared with running dispatches, which outlive a dispatcher destroyed meanwhile.
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace qemo

@@ -1,0 +1,191 @@
+#include "core/loom.h"
+
+#include <stdexcept>
+
+#include "core/data_util.h"
+
+namespace qemo {
+
+ENGINE_CLASS(Loom, engine::Component, "Qemo.Loom");
+
+namespace {
+
+engine::Runtime& CurrentRuntime() {
+  engine::Runtime* runtime = engine::Runtime::Current();
+  if (!runtime) throw std::logic_error("the main-thread runner needs an engine runtime");
+  return *runtime;
+}
+
+}  // namespace
+
+int32_t Loom::InvokeOnMainThread(std::function<void()> action, float delay) {
+  PATCHABLE(Loom, InvokeOnMainThread, nullptr, action, delay);
+  if (!action) throw std::invalid_argument("Loom::InvokeOnMainThread needs an action");
+  MainThreadAction record;
+  record.Id = DataUtil::GenerateIdentity();
+  record.Action = std::move(action);
+  record.InvokeSteady = CurrentRuntime().SteadySeconds() + delay;
+  return Instance()->AddAction(std::move(record));
+}
+
+int32_t Loom::InvokeOnMainThread(std::function<void()> action, const DateTime& invokeDate) {
+  PATCHABLE(Loom, InvokeOnMainThread, nullptr, action, invokeDate);
+  if (!action) throw std::invalid_argument("Loom::InvokeOnMainThread needs an action");
+  MainThreadAction record;
+  record.Id = DataUtil::GenerateIdentity();
+  record.Action = std::move(action);
+  record.InvokeDate = invokeDate;
+  return Instance()->AddAction(std::move(record));
+}
+
+int32_t Loom::InvokeRepeatedly(std::function<void(float)> action, float interval, float delay) {
+  PATCHABLE(Loom, InvokeRepeatedly, nullptr, action, interval, delay);
+  if (!action) throw std::invalid_argument("Loom::InvokeRepeatedly needs an action");
+  MainThreadAction record;
+  record.Id = DataUtil::GenerateIdentity();
+  record.RepeatedAction = std::move(action);
+  record.InvokeSteady = CurrentRuntime().SteadySeconds() + delay;
+  record.Interval = interval;
+  record.Delta = interval;  // the first call comes in the first frame it is due
+  return Instance()->AddAction(std::move(record));
+}
+
+int32_t Loom::InvokeRepeatedly(std::function<void(float)> action, float interval, const DateTime& startDate) {
+  PATCHABLE(Loom, InvokeRepeatedly, nullptr, action, interval, startDate);
+  if (!action) throw std::invalid_argument("Loom::InvokeRepeatedly needs an action");
+  MainThreadAction record;
+  record.Id = DataUtil::GenerateIdentity();
+  record.RepeatedAction = std::move(action);
+  record.InvokeDate = startDate;
+  record.Interval = interval;
+  record.Delta = interval;
+  return Instance()->AddAction(std::move(record));
+}
+
+void Loom::CancelInvoke(int32_t id) {
+  PATCHABLE_VOID(Loom, CancelInvoke, nullptr, id);
+  if (id == 0) return;
+  Instance()->RemoveAction(id);
+}
+
+int32_t Loom::AddAction(MainThreadAction record) {
+  PATCHABLE(Loom, AddAction, this, record.Id);
+  std::lock_guard lock(locker);
+  _mainThreadActions.push_back(std::move(record));
+  return _mainThreadActions.back().Id;
+}
+
+void Loom::RemoveAction(int32_t id) {
+  PATCHABLE_VOID(Loom, RemoveAction, this, id);
+  std::lock_guard lock(locker);
+  for (size_t i = 0; i < _mainThreadActions.size(); ++i) {
+    if (_mainThreadActions[i].Id != id) continue;
+    _mainThreadActions.erase(_mainThreadActions.begin() + static_cast<std::ptrdiff_t>(i));
+    // Keeps a running pass on the right action whatever is removed during it.
+    if (_enumerateIndex >= static_cast<int32_t>(i)) --_enumerateIndex;
+    return;
+  }
+}
+
+void Loom::InvokeMainThreadActions() {
+  PATCHABLE_VOID(Loom, InvokeMainThreadActions, this);
+  std::lock_guard lock(locker);
+  engine::Runtime& runtime = CurrentRuntime();
+  const float frame = static_cast<float>(runtime.DeltaTime());
+  // The clocks are read once per pass: they do not move while its actions run.
+  const double steadyNow = runtime.SteadySeconds() + engine::kTimeSlack;
+  std::optional<int64_t> wallNow;
+  for (_enumerateIndex = 0; _enumerateIndex < static_cast<int32_t>(_mainThreadActions.size()); ++_enumerateIndex) {
+    MainThreadAction& action = _mainThreadActions[static_cast<size_t>(_enumerateIndex)];
+    if (action.InvokeDate) {
+      if (!wallNow) wallNow = runtime.Now().ticks;
+      if (*wallNow < action.InvokeDate->ticks) continue;
+    } else if (steadyNow < action.InvokeSteady) {
+      continue;
+    }
+    if (action.Repeated()) {
+      action.Delta += frame;
+      if (action.Delta < action.Interval) continue;
+      float elapsed = action.Delta;
+      action.Delta = 0;
+      // A copy: the body may cancel itself, which removes the record it lives in.
+      auto body = action.RepeatedAction;
+      body(elapsed);
+    } else {
+      auto body = std::move(action.Action);
+      RemoveAction(action.Id);
+      body();
+    }
+  }
+}
+
+int Loom::Updated(std::function<void()> handler) {
+  PATCHABLE(Loom, Updated, nullptr, handler);
+  Handlers& h = Instance()->handlers_;
+  h.updated.emplace(h.next, std::move(handler));
+  return h.next++;
+}
+
+int Loom::ApplicationFocused(std::function<void(bool)> handler) {
+  PATCHABLE(Loom, ApplicationFocused, nullptr, handler);
+  Handlers& h = Instance()->handlers_;
+  h.focused.emplace(h.next, std::move(handler));
+  return h.next++;
+}
+
+int Loom::ApplicationPaused(std::function<void(bool)> handler) {
+  PATCHABLE(Loom, ApplicationPaused, nullptr, handler);
+  Handlers& h = Instance()->handlers_;
+  h.paused.emplace(h.next, std::move(handler));
+  return h.next++;
+}
+
+void Loom::RemoveHandler(int subscription) {
+  PATCHABLE_VOID(Loom, RemoveHandler, nullptr, subscription);
+  Handlers& h = Instance()->handlers_;
+  h.updated.erase(subscription);
+  h.focused.erase(subscription);
+  h.paused.erase(subscription);
+}
+
+void Loom::RaiseUpdated() {
+  PATCHABLE_VOID(Loom, RaiseUpdated, this);
+  // A copy: handlers may subscribe or unsubscribe while the event runs.
+  auto handlers = handlers_.updated;
+  for (auto& [id, handler] : handlers) {
+    if (handlers_.updated.count(id)) handler();
+  }
+}
+
+void Loom::Awake() {
+  PATCHABLE_VOID(Loom, Awake, this);
+  // A failing action ends the pass; the frame loop logs it, and Updated is skipped for
+  // that frame.
+  frameHook_ = CurrentRuntime().AddFrameHook(engine::FrameHook::PreUpdate, [this] {
+    InvokeMainThreadActions();
+    RaiseUpdated();
+  });
+}
+
+void Loom::OnDestroy() {
+  PATCHABLE_VOID(Loom, OnDestroy, this);
+  if (engine::Runtime* runtime = engine::Runtime::Current()) runtime->RemoveFrameHook(frameHook_);
+}
+
+void Loom::OnApplicationFocus(bool focused) {
+  PATCHABLE_VOID(Loom, OnApplicationFocus, this, focused);
+  auto handlers = handlers_.focused;
+  for (auto& [id, handler] : handlers) {
+    if (handlers_.focused.count(id)) handler(focused);
+  }
+}
+
+void Loom::OnApplicationPause(bool paused) {
+  PATCHABLE_VOID(Loom, OnApplicationPause, this, paused);
+  auto handlers = handlers_.paused;
+  for (auto& [id, handler] : handlers) {
+    if (handlers_.paused.count(id)) handler(paused);
+  }
+}
+
+}  // namespace qemo

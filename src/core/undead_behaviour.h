@@ -1,0 +1,50 @@
+// Base of the persistent behaviours (the runner, the application object, the native
+// bridge): one per class, made on first use on a scene object named after the class,
+// and kept through every scene load until the runtime ends.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <typeindex>
+
+#include "core/patch_slot.h"
+#include "engine/class_registry.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/runtime.h"
+
+namespace qemo {
+
+template <class T>
+class UndeadBehaviour : public engine::Component {
+ public:
+  // Made on the main thread by the first use; later reads from any thread only load it.
+  static T* Instance() {
+    T* instance = _instance.load(std::memory_order_acquire);
+    return instance ? instance : Create();
+  }
+  static T* Instantiate() {
+    PATCHABLE(UndeadBehaviour, Instantiate, nullptr);
+    return Instance();
+  }
+  static T* Create() {
+    PATCHABLE(UndeadBehaviour, Create, nullptr);
+    engine::Runtime* runtime = engine::Runtime::Current();
+    if (!runtime) throw std::logic_error("no engine runtime to host " + ObjectName());
+    engine::GameObject* object = runtime->CreateObject(ObjectName());
+    runtime->DontDestroyOnLoad(object);
+    T* behaviour = object->AddComponent<T>();
+    _instance.store(behaviour, std::memory_order_release);
+    engine::Runtime::OnShutdown([] { _instance.store(nullptr, std::memory_order_release); });
+    return behaviour;
+  }
+
+ private:
+  static std::string ObjectName() {
+    const engine::ClassInfo* info = engine::ClassRegistry::Find(std::type_index(typeid(T)));
+    return info ? std::string(info->ShortName()) : std::string(typeid(T).name());
+  }
+  static inline std::atomic<T*> _instance{nullptr};
+};
+
+}  // namespace qemo

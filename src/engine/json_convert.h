@@ -1,0 +1,82 @@
+// Strict conversions between JSON values and the C++ types of fields and arguments:
+// null gives the type's empty value; any other kind must fit, or std::invalid_argument
+// names the mismatch.
+#pragma once
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+#include "core/json.h"
+
+namespace qemo::engine {
+
+[[noreturn]] void ThrowJsonMismatch(const JsonValue& value, const char* wanted);
+
+template <class T>
+T FromJson(const JsonValue& value) {
+  using D = std::remove_cvref_t<T>;
+  if constexpr (std::is_same_v<D, JsonValue>) {
+    return value;
+  } else {
+    if (value.IsNull()) return D{};
+    if constexpr (std::is_same_v<D, JsonObjectPtr>) {
+      if (!value.IsObject()) ThrowJsonMismatch(value, "object");
+      return value.Object();
+    } else if constexpr (std::is_same_v<D, JsonArrayPtr>) {
+      if (!value.IsArray()) ThrowJsonMismatch(value, "array");
+      return value.Array();
+    } else if constexpr (std::is_same_v<D, std::string>) {
+      if (!value.IsString()) ThrowJsonMismatch(value, "text");
+      return *value.String();
+    } else if constexpr (std::is_same_v<D, bool>) {
+      if (!value.IsBool()) ThrowJsonMismatch(value, "bool");
+      return *value.If<bool>();
+    } else if constexpr (std::is_enum_v<D>) {
+      return static_cast<D>(FromJson<std::underlying_type_t<D>>(value));
+    } else if constexpr (std::is_floating_point_v<D>) {
+      if (!value.IsNumber()) ThrowJsonMismatch(value, "number");
+      return static_cast<D>(value.NumberAsDouble());
+    } else if constexpr (std::is_integral_v<D>) {
+      if (!value.IsNumber()) ThrowJsonMismatch(value, "integer");
+      if (auto i = value.If<int64_t>()) {
+        bool fits;
+        if constexpr (std::is_unsigned_v<D>) {
+          fits = *i >= 0 && static_cast<uint64_t>(*i) <= std::numeric_limits<D>::max();
+        } else {
+          fits = *i >= std::numeric_limits<D>::min() && *i <= std::numeric_limits<D>::max();
+        }
+        if (!fits) ThrowJsonMismatch(value, "integer in range");
+        return static_cast<D>(*i);
+      }
+      const double d = value.NumberAsDouble();
+      if (d != std::floor(d) || d < static_cast<double>(std::numeric_limits<D>::min()) ||
+          d >= static_cast<double>(std::numeric_limits<D>::max()) + 1.0) {
+        ThrowJsonMismatch(value, "integer in range");
+      }
+      return static_cast<D>(d);
+    } else {
+      static_assert(std::is_same_v<D, void>, "no JSON conversion for this type");
+    }
+  }
+}
+
+template <class T>
+JsonValue ToJson(const T& value) {
+  using D = std::remove_cvref_t<T>;
+  if constexpr (std::is_enum_v<D>) {
+    return ToJson(static_cast<std::underlying_type_t<D>>(value));
+  } else if constexpr (std::is_same_v<D, bool> || std::is_floating_point_v<D>) {
+    return JsonValue(value);
+  } else if constexpr (std::is_integral_v<D>) {
+    if constexpr (std::is_signed_v<D> && sizeof(D) <= 4) return JsonValue(static_cast<int32_t>(value));
+    else if constexpr (std::is_unsigned_v<D> && sizeof(D) <= 4) return JsonValue(static_cast<uint32_t>(value));
+    else return JsonValue(static_cast<int64_t>(value));
+  } else {
+    return JsonValue(value);
+  }
+}
+
+}  // namespace qemo::engine
