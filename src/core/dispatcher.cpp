@@ -1,6 +1,7 @@
 #include "core/dispatcher.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/loom.h"
 #include "core/patch_slot.h"
@@ -9,8 +10,8 @@ namespace qemo {
 
 namespace {
 
-// Below this many keys a scan is as fast as the ordered index.
-constexpr size_t kScanLimit = 32;
+// Up to this many keys a scan is as fast as the sorted index.
+std::atomic<size_t> g_indexThreshold{32};
 
 }  // namespace
 
@@ -33,7 +34,7 @@ std::vector<std::string_view> Dispatcher::KeysWithPrefixByScan(std::string_view 
 std::vector<std::string_view> Dispatcher::KeysWithPrefix(std::string_view prefix) const {
   PATCHABLE(Dispatcher, KeysWithPrefix, this, prefix);
   const State& s = *state_;
-  if (s.keys.size() <= kScanLimit) return KeysWithPrefixByScan(prefix);
+  if (s.keys.size() <= g_indexThreshold.load(std::memory_order_relaxed)) return KeysWithPrefixByScan(prefix);
   // The keys beginning with the prefix form one run of the sorted index; their first
   // registration order is restored afterwards.
   std::vector<size_t> positions;
@@ -46,6 +47,8 @@ std::vector<std::string_view> Dispatcher::KeysWithPrefix(std::string_view prefix
   for (size_t p : positions) found.push_back(s.keys[p]);
   return found;
 }
+
+size_t Dispatcher::SetIndexThreshold(size_t keys) { return g_indexThreshold.exchange(keys); }
 
 ObserverPtr Dispatcher::Register(const void* registrant, std::string key, ObserverCallback callback) {
   PATCHABLE(Dispatcher, Register, this, registrant, key);

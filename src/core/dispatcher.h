@@ -24,6 +24,8 @@ class Dispatcher {
   std::vector<std::string_view> KeysWithPrefix(std::string_view prefix) const;
   // The same by walking every key; what KeysWithPrefix does for few keys.
   std::vector<std::string_view> KeysWithPrefixByScan(std::string_view prefix) const;
+  // Above this many keys KeysWithPrefix uses its sorted index (benchmarks compare both).
+  static size_t SetIndexThreshold(size_t keys);  // returns the previous one
 
   ObserverPtr Register(const void* registrant, std::string key, ObserverCallback callback);
   ObserverPtr RegisterRoutineCallback(const void* registrant, std::string key, ObserverRoutineCallback callback);

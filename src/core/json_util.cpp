@@ -113,25 +113,42 @@ template <class T>
 T JsonUtil::Get(const JsonObjectPtr& origin, std::string_view key) {
   PATCHABLE(JsonUtil, Get, nullptr, origin, key);
   const JsonValue* member = origin ? origin->Find(key) : nullptr;
-  if (member == nullptr || member->IsNull()) return T{};
+  return member ? ReadAs<T>(*member) : T{};
+}
+
+template <class T>
+T JsonUtil::ReadAs(const JsonValue& value) {
+  PATCHABLE(JsonUtil, ReadAs, nullptr, value);
+  if (value.IsNull()) return T{};
   if constexpr (std::is_same_v<T, JsonValue>) {
-    return *member;
+    return value;
   } else if constexpr (std::is_same_v<T, bool>) {
-    if (const bool* b = member->If<bool>()) return *b;
-    return member->IsNumber() && member->NumberAsDouble() != 0;
+    if (const bool* b = value.If<bool>()) return *b;
+    return value.IsNumber() && value.NumberAsDouble() != 0;
   } else if constexpr (std::is_arithmetic_v<T>) {
-    return member->IsNumber() ? ConvertNumber<T>(*member) : T{};
+    return value.IsNumber() ? ConvertNumber<T>(value) : T{};
   } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::optional<std::string>>) {
-    const std::string* text = member->String();
+    const std::string* text = value.String();
     return text ? T(*text) : T{};
   } else if constexpr (std::is_same_v<T, JsonObjectPtr>) {
-    return member->Object();
+    return value.Object();
   } else {
     static_assert(std::is_same_v<T, JsonArrayPtr>);
-    return member->Array();
+    return value.Array();
   }
 }
 
+template bool JsonUtil::ReadAs<bool>(const JsonValue&);
+template int32_t JsonUtil::ReadAs<int32_t>(const JsonValue&);
+template uint32_t JsonUtil::ReadAs<uint32_t>(const JsonValue&);
+template int64_t JsonUtil::ReadAs<int64_t>(const JsonValue&);
+template float JsonUtil::ReadAs<float>(const JsonValue&);
+template double JsonUtil::ReadAs<double>(const JsonValue&);
+template std::string JsonUtil::ReadAs<std::string>(const JsonValue&);
+template std::optional<std::string> JsonUtil::ReadAs<std::optional<std::string>>(const JsonValue&);
+template JsonObjectPtr JsonUtil::ReadAs<JsonObjectPtr>(const JsonValue&);
+template JsonArrayPtr JsonUtil::ReadAs<JsonArrayPtr>(const JsonValue&);
+template JsonValue JsonUtil::ReadAs<JsonValue>(const JsonValue&);
 template bool JsonUtil::Get<bool>(const JsonObjectPtr&, std::string_view);
 template int32_t JsonUtil::Get<int32_t>(const JsonObjectPtr&, std::string_view);
 template uint32_t JsonUtil::Get<uint32_t>(const JsonObjectPtr&, std::string_view);

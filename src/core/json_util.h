@@ -59,6 +59,9 @@ class JsonUtil {
   // JsonOverflowError. Text is never parsed; a missing member or another kind gives the default.
   template <class T>
   static T Get(const JsonObjectPtr& origin, std::string_view key);
+  // A value (a member or an array element) read as T by the same rules as Get.
+  template <class T>
+  static T ReadAs(const JsonValue& value);
   static JsonObjectPtr GetObject(const JsonObjectPtr& origin, std::string_view key);
   static JsonArrayPtr GetArray(const JsonObjectPtr& origin, std::string_view key);
   // Reads like Get, then removes the member (not when the read raised).

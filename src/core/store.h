@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,6 +124,10 @@ class Store : public engine::Object {
   static std::optional<Accessor> GetLastAccessor(std::string_view path, std::string_view* container = nullptr);
 
  protected:
+  // A service's reset, run at shutdown: the services go newest first, and always before
+  // the root, whichever of the engine's shutdown hooks runs first.
+  static void AddSingletonReset(std::function<void()> reset);
+
   Dispatcher& DoDispatcher() { return _doDispatcher; }
   Dispatcher& UpdatedDispatcher() { return _updatedDispatcher; }
   const JsonObjectPtr& Data() const { return _data; }
@@ -134,6 +139,34 @@ class Store : public engine::Object {
   void OnUpdated(Store* sender, ObserverCallbackEventArgs& args);
   void LocalSet(const JsonObjectPtr& context);
   void ParentSet(const JsonObjectPtr& context);
+  // Writes one local path into origin, making its containers by force; appends the
+  // created containers and the written path (when it changed) to recorded.
+  static void OriginForceSet(const JsonObjectPtr& origin, std::string_view path, JsonValue value,
+                             std::vector<std::string>& recorded);
+  // The leaves of value as paths below path.
+  static JsonObjectPtr OriginFlatten(const JsonValue& value, std::string_view path);
+  // Teardown (destructor, shutdown hooks) must never make a root: these give the root,
+  // and the parent, only when they already exist. The root still answers RootIfAny
+  // while its own destructor runs.
+  static Store* RootIfAny();
+  Store* ParentIfAny() const;
+
+  // Answers for a request made with a routine callback; holds its answer observer weakly,
+  // as that observer holds it.
+  struct RequestRoutineCallbacker {
+    std::weak_ptr<Observer> Answer;
+    int32_t Identity = 0;
+    ObserverRoutineCallback Callback;
+    static engine::Routine Respond(std::shared_ptr<RequestRoutineCallbacker> self, Store* sender,
+                                   ObserverCallbackEventArgs& args);
+  };
+  // The context is a JSON object whose "identity" is that one.
+  static bool IsAnswer(const Context& context, int32_t identity);
+  // What Create does, with a result a patch body can return.
+  static Store* CreateOwned(std::string_view className);
+  // The registered services' resets, newest first. ~Store runs it first for the root, so
+  // no service outlives the root; a shutdown hook of its own covers a run without a root.
+  static void DestroySingletons();
 
   Store* _parent = nullptr;
   JsonObjectPtr _data;
@@ -148,21 +181,36 @@ class Store : public engine::Object {
 template <class T>
 class SingletonStore : public Store {
  public:
+  // A service whose constructor is not public befriends SingletonStore<T>.
   static T* Instance() {
+    PATCHABLE(SingletonStore, Instance, nullptr);
     if (!_instance) {
-      auto made = std::unique_ptr<T>(new T());
+      if (_constructing) throw std::logic_error("a service's constructor asked for its own Instance");
+      _constructing = true;
+      std::unique_ptr<T> made;
+      try {
+        made.reset(new T());
+      } catch (...) {
+        _constructing = false;
+        throw;
+      }
+      _constructing = false;
       _instance = std::move(made);
-      engine::Runtime::OnShutdown([] { _instance.reset(); });
+      Store::AddSingletonReset([] { _instance.reset(); });
     }
     return _instance.get();
   }
-  static T* Instantiate() { return Instance(); }
+  static T* Instantiate() {
+    PATCHABLE(SingletonStore, Instantiate, nullptr);
+    return Instance();
+  }
 
  protected:
   using Store::Store;
 
  private:
   static inline std::unique_ptr<T> _instance;
+  static inline bool _constructing = false;
 };
 
 }  // namespace qemo

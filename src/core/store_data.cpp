@@ -1,1 +1,534 @@
+// The store's data half: paths, typed reads, writes and change notification.
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
 #include "core/store.h"
+
+namespace qemo {
+
+namespace {
+
+// Writes through an index never grow an array past this, so a stray index cannot
+// exhaust memory.
+constexpr size_t kMaxArrayGrowth = 65536;
+
+Store* g_root = nullptr;
+
+[[noreturn]] void ThrowInvalidPath(std::string_view path) {
+  throw std::runtime_error("Invalid path \"" + std::string(path) + "\".");
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A 32-bit index with optional blanks around it and an optional sign.
+std::optional<int32_t> ParseIndex(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  }
+  int32_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Equal for a write: same kind and value; containers only when the very same node.
+bool SameValue(const JsonValue& a, const JsonValue& b) {
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case JsonKind::Null: return true;
+    case JsonKind::Bool: return *a.If<bool>() == *b.If<bool>();
+    case JsonKind::Int32: return *a.If<int32_t>() == *b.If<int32_t>();
+    case JsonKind::UInt32: return *a.If<uint32_t>() == *b.If<uint32_t>();
+    case JsonKind::Int64: return *a.If<int64_t>() == *b.If<int64_t>();
+    case JsonKind::Float: return *a.If<float>() == *b.If<float>();
+    case JsonKind::Double: return *a.If<double>() == *b.If<double>();
+    case JsonKind::String: return *a.String() == *b.String();
+    case JsonKind::Object: return a.ObjectRaw() == b.ObjectRaw();
+    case JsonKind::Array: return a.ArrayRaw() == b.ArrayRaw();
+  }
+  return false;
+}
+
+// Fails a write whose index is negative or would grow an array past the limit, before
+// anything is made: walks the existing nodes along the steps (a missing or replaced
+// container counts as empty).
+void CheckIndexes(const JsonObjectPtr& origin, const std::vector<std::pair<Store::Accessor, size_t>>& steps,
+                  std::string_view path) {
+  JsonValue node(origin);
+  for (const auto& [step, end] : steps) {
+    if (step.IsArray) {
+      if (step.Index < 0) ThrowInvalidPath(path);
+      const JsonArray* array = node.ArrayRaw();
+      size_t size = array ? array->size() : 0;
+      size_t needed = static_cast<size_t>(step.Index) + 1;
+      if (needed > size && needed > kMaxArrayGrowth) {
+        throw std::runtime_error("Index " + std::to_string(step.Index) + " in \"" + std::string(path) +
+                                 "\" would grow an array past " + std::to_string(kMaxArrayGrowth) + " elements.");
+      }
+      node = needed <= size ? (*array)[needed - 1] : JsonValue();
+    } else {
+      const JsonObject* object = node.ObjectRaw();
+      const JsonValue* member = object ? object->Find(step.Key) : nullptr;
+      node = member ? *member : JsonValue();
+    }
+  }
+}
+
+}  // namespace
+
+// ---- Making, root and parent
+
+Store::Store(std::vector<std::string> parentPaths) : _data(MakeObject()), _parentPaths(std::move(parentPaths)) {
+  PATCHABLE_VOID(Store, Store, this);
+  _doDispatcher.Register(this, SET_DISPATCH_KEY,
+                         [this](Store* sender, ObserverCallbackEventArgs& args) { OnSet(sender, args); });
+  _doDispatcher.Register(this, UPDATED_DISPATCH_KEY,
+                         [this](Store* sender, ObserverCallbackEventArgs& args) { OnUpdated(sender, args); });
+}
+
+Store* Store::Root() {
+  PATCHABLE(Store, Root, nullptr);
+  if (!g_root) {
+    g_root = new Store();
+    // Each runtime (each test) starts with a fresh tree. The pointer stays set while the
+    // root's destructor runs, so the root never looks for a parent of its own.
+    engine::Runtime::OnShutdown([] {
+      delete g_root;
+      g_root = nullptr;
+    });
+  }
+  return g_root;
+}
+
+Store* Store::RootIfAny() {
+  PATCHABLE(Store, RootIfAny, nullptr);
+  return g_root;
+}
+
+Store* Store::Parent() const {
+  PATCHABLE(Store, Parent, this);
+  if (_parent) return _parent;
+  if (this == RootIfAny()) return nullptr;
+  return Root();
+}
+
+Store* Store::ParentIfAny() const {
+  PATCHABLE(Store, ParentIfAny, this);
+  if (_parent) return _parent;
+  Store* root = RootIfAny();
+  return root == this ? nullptr : root;
+}
+
+// ---- Paths
+
+std::optional<Store::Accessor> Store::GetFirstAccessor(std::string_view path, std::string_view* rest) {
+  PATCHABLE(Store, GetFirstAccessor, nullptr, path);
+  if (path.empty() || path.front() == MEMBER_ACCESS_OPERATOR) return std::nullopt;
+  Accessor step;
+  size_t length = 0;
+  if (path.front() == ARRAY_ACCESS_OPERATOR) {
+    size_t close = path.find(ARRAY_END_OPERATOR);
+    if (close == std::string_view::npos) return std::nullopt;
+    std::optional<int32_t> index = ParseIndex(path.substr(1, close - 1));
+    if (!index) return std::nullopt;
+    step.IsArray = true;
+    step.Index = *index;
+    length = close + 1;
+  } else {
+    length = std::min(path.find_first_of(".["), path.size());
+    step.Key = std::string(path.substr(0, length));
+  }
+  if (length < path.size() && path[length] == MEMBER_ACCESS_OPERATOR) ++length;
+  step.Fragment = std::string(path.substr(0, length));
+  if (rest) *rest = path.substr(length);
+  return step;
+}
+
+std::optional<Store::Accessor> Store::GetLastAccessor(std::string_view path, std::string_view* container) {
+  PATCHABLE(Store, GetLastAccessor, nullptr, path);
+  if (path.empty() || path.back() == MEMBER_ACCESS_OPERATOR) return std::nullopt;
+  Accessor step;
+  size_t start = 0;
+  if (path.back() == ARRAY_END_OPERATOR) {
+    start = path.rfind(ARRAY_ACCESS_OPERATOR);
+    if (start == std::string_view::npos) return std::nullopt;
+    std::optional<int32_t> index = ParseIndex(path.substr(start + 1, path.size() - start - 2));
+    if (!index) return std::nullopt;
+    step.IsArray = true;
+    step.Index = *index;
+  } else {
+    size_t dot = path.rfind(MEMBER_ACCESS_OPERATOR);
+    start = dot == std::string_view::npos ? 0 : dot;
+    std::string_view key = dot == std::string_view::npos ? path : path.substr(dot + 1);
+    // "a[1]b" is no key: reads would take it as a[1].b.
+    if (key.find(ARRAY_ACCESS_OPERATOR) != std::string_view::npos) return std::nullopt;
+    step.Key = std::string(key);
+  }
+  step.Fragment = std::string(path.substr(start));
+  if (container) *container = path.substr(0, start);
+  return step;
+}
+
+bool Store::IsLocalPath(std::string_view path) const {
+  PATCHABLE(Store, IsLocalPath, this, path);
+  if (!path.empty() && path.front() == ARRAY_ACCESS_OPERATOR) throw std::runtime_error(PATH_ERROR_MESSAGE);
+  std::optional<Accessor> first = GetFirstAccessor(path);
+  if (!first) ThrowInvalidPath(path);
+  if (this == RootIfAny()) return true;
+  return _data->Contains(first->Key);
+}
+
+std::string Store::GetPathInParent(std::string_view path) const {
+  PATCHABLE(Store, GetPathInParent, this, path);
+  if (!path.empty() && path.front() == ARRAY_ACCESS_OPERATOR) throw std::runtime_error(PATH_ERROR_MESSAGE);
+  std::optional<Accessor> first = GetFirstAccessor(path);
+  if (!first) ThrowInvalidPath(path);
+  for (const std::string& parentPath : _parentPaths) {
+    std::optional<Accessor> last = GetLastAccessor(parentPath);
+    if (!last || last->IsArray) throw std::runtime_error(PARENT_PATH_ERROR_MESSAGE);
+    if (last->Key == first->Key) return parentPath + std::string(path.substr(first->Key.size()));
+  }
+  return std::string(path);
+}
+
+// ---- Reading
+
+namespace {
+
+// A stored value read as T; a number out of T's range cannot be converted and reads as
+// the default, like any other value of the wrong kind.
+template <class T>
+T ReadLeaf(const JsonValue& value) {
+  try {
+    return JsonUtil::ReadAs<T>(value);
+  } catch (const JsonOverflowError&) {
+    return T{};
+  }
+}
+
+}  // namespace
+
+template <class T>
+T Store::OriginGet(const JsonValue& origin, std::string_view path) {
+  PATCHABLE(Store, OriginGet, nullptr, origin, path);
+  JsonValue node = origin;
+  std::string_view rest = path;
+  for (;;) {
+    std::string_view next;
+    std::optional<Accessor> step = GetFirstAccessor(rest, &next);
+    if (!step) return T{};
+    if (node.IsObject()) {
+      if (step->IsArray) return T{};
+      const JsonValue* member = node.ObjectRaw()->Find(step->Key);
+      if (!member) return T{};
+      if (next.empty()) return ReadLeaf<T>(*member);
+      node = JsonValue(*member);
+    } else if (const JsonArray* array = node.ArrayRaw()) {
+      if (!step->IsArray || step->Index < 0 || static_cast<size_t>(step->Index) >= array->size()) return T{};
+      const JsonValue& element = (*array)[static_cast<size_t>(step->Index)];
+      if (next.empty()) return ReadLeaf<T>(element);
+      node = JsonValue(element);
+    } else {
+      return T{};
+    }
+    rest = next;
+  }
+}
+
+template <class T>
+T Store::Get(std::string_view path) const {
+  PATCHABLE(Store, Get, this, path);
+  const Store* store = this;
+  std::string translated;
+  std::string_view current = path;
+  while (!store->IsLocalPath(current)) {
+    translated = store->GetPathInParent(current);
+    current = translated;
+    store = store->Parent();
+  }
+  return OriginGet<T>(store->_data, current);
+}
+
+template bool Store::Get<bool>(std::string_view) const;
+template int32_t Store::Get<int32_t>(std::string_view) const;
+template uint32_t Store::Get<uint32_t>(std::string_view) const;
+template int64_t Store::Get<int64_t>(std::string_view) const;
+template float Store::Get<float>(std::string_view) const;
+template double Store::Get<double>(std::string_view) const;
+template std::string Store::Get<std::string>(std::string_view) const;
+template std::optional<std::string> Store::Get<std::optional<std::string>>(std::string_view) const;
+template JsonObjectPtr Store::Get<JsonObjectPtr>(std::string_view) const;
+template JsonArrayPtr Store::Get<JsonArrayPtr>(std::string_view) const;
+template JsonValue Store::Get<JsonValue>(std::string_view) const;
+
+// ---- Writing
+
+void Store::Set(std::string_view path, JsonValue value) {
+  PATCHABLE_VOID(Store, Set, this, path, value);
+  auto context = MakeObject();
+  context->Set(std::string(path), std::move(value));
+  Set(std::move(context));
+}
+
+void Store::Set(JsonObjectPtr context) {
+  PATCHABLE_VOID(Store, Set, this, context);
+  Do(SET_DISPATCH_KEY, Context(std::move(context)));
+}
+
+void Store::SetLocal(std::string_view path, JsonValue value) {
+  PATCHABLE_VOID(Store, SetLocal, this, path, value);
+  auto context = MakeObject();
+  context->Set(std::string(path), std::move(value));
+  SetLocal(std::move(context));
+}
+
+void Store::SetLocal(JsonObjectPtr context) {
+  PATCHABLE_VOID(Store, SetLocal, this, context);
+  if (context && this != RootIfAny()) {
+    for (const auto& [path, value] : *context) {
+      // A path that does not start with a key fails inside the write, like any bad path.
+      std::optional<Accessor> first = GetFirstAccessor(path);
+      if (first && !first->IsArray && !_data->Contains(first->Key)) _data->Set(first->Key, JsonValue());
+    }
+  }
+  Set(std::move(context));
+}
+
+void Store::Update(std::string_view path, const JsonObjectPtr& changes) {
+  PATCHABLE_VOID(Store, Update, this, path, changes);
+  if (!changes || changes->empty()) return;
+  auto context = MakeObject();
+  for (const auto& [key, value] : *changes) context->Set(std::string(path) + MEMBER_ACCESS_OPERATOR + key, value);
+  Set(std::move(context));
+}
+
+void Store::Merge(const JsonObjectPtr& object, std::string_view path) {
+  PATCHABLE_VOID(Store, Merge, this, object, path);
+  Set(OriginFlatten(JsonValue(object), path));
+}
+
+void Store::Merge(const JsonArrayPtr& array, std::string_view path) {
+  PATCHABLE_VOID(Store, Merge, this, array, path);
+  if (path.empty()) throw std::runtime_error("Path can not be null or empty in merge with JsonArray.");
+  Set(OriginFlatten(JsonValue(array), path));
+}
+
+JsonObjectPtr Store::OriginFlatten(const JsonValue& value, std::string_view path) {
+  PATCHABLE(Store, OriginFlatten, nullptr, value, path);
+  auto context = MakeObject();
+  // A work list in place of recursion: received data may nest arbitrarily deep.
+  struct Item {
+    JsonValue value;
+    std::string path;
+  };
+  std::vector<Item> pending;
+  pending.push_back({value, std::string(path)});
+  while (!pending.empty()) {
+    Item item = std::move(pending.back());
+    pending.pop_back();
+    if (const JsonObject* object = item.value.ObjectRaw()) {
+      for (auto it = object->members().rbegin(); it != object->members().rend(); ++it) {
+        pending.push_back({it->second, item.path.empty() ? it->first : item.path + MEMBER_ACCESS_OPERATOR + it->first});
+      }
+    } else if (const JsonArray* array = item.value.ArrayRaw()) {
+      for (size_t i = array->size(); i-- > 0;) {
+        pending.push_back({(*array)[i], item.path + ARRAY_ACCESS_OPERATOR + std::to_string(i) + ARRAY_END_OPERATOR});
+      }
+    } else {
+      context->Set(std::move(item.path), std::move(item.value));
+    }
+  }
+  return context;
+}
+
+void Store::OnSet(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(Store, OnSet, this, sender, args.Context);
+  JsonObjectPtr context = args.Context.Object();
+  if (!context) return;
+  LocalSet(context);
+  ParentSet(context);
+}
+
+void Store::LocalSet(const JsonObjectPtr& context) {
+  PATCHABLE_VOID(Store, LocalSet, this, context);
+  // Decided before anything is written: a write may make a later key local.
+  std::vector<size_t> local;
+  for (size_t i = 0; i < context->size(); ++i) {
+    if (IsLocalPath(context->at(i).first)) local.push_back(i);
+  }
+  std::vector<std::string> recorded;
+  {
+    // The keys taken leave the context, also when a later key fails; removed in one pass.
+    size_t taken = 0;
+    struct TakeOut {
+      const JsonObjectPtr& context;
+      const std::vector<size_t>& local;
+      const size_t& taken;
+      ~TakeOut() {
+        if (taken == 0) return;
+        JsonObject remaining;
+        size_t next = 0;
+        for (size_t i = 0; i < context->size(); ++i) {
+          if (next < taken && local[next] == i) {
+            ++next;
+            continue;
+          }
+          remaining.Add(context->at(i).first, context->at(i).second);
+        }
+        *context = std::move(remaining);
+      }
+    } takeOut{context, local, taken};
+    for (size_t i : local) {
+      const auto& [path, value] = context->at(i);
+      ++taken;
+      OriginForceSet(_data, path, value, recorded);
+    }
+  }
+  Do(UPDATED_DISPATCH_KEY, Context::Of(std::move(recorded)));
+}
+
+void Store::OriginForceSet(const JsonObjectPtr& origin, std::string_view path, JsonValue value,
+                           std::vector<std::string>& recorded) {
+  PATCHABLE_VOID(Store, OriginForceSet, nullptr, origin, path, value);
+  // The steps, outermost first, each with the length of the path up to its end.
+  std::vector<std::pair<Accessor, size_t>> steps;
+  for (std::string_view rest = path; !rest.empty();) {
+    size_t end = rest.size();
+    std::optional<Accessor> step = GetLastAccessor(rest, &rest);
+    if (!step) ThrowInvalidPath(path);
+    steps.emplace_back(std::move(*step), end);
+  }
+  std::reverse(steps.begin(), steps.end());
+  if (steps.empty()) ThrowInvalidPath(path);
+  if (steps.front().first.IsArray) throw std::runtime_error(PATH_ERROR_MESSAGE);
+  CheckIndexes(origin, steps, path);
+
+  // Each step's slot holds the container the next step needs: an array for an index, an
+  // object for a key; anything else there is replaced by a new one and recorded.
+  JsonValue container(origin);
+  for (size_t i = 0; i + 1 < steps.size(); ++i) {
+    const Accessor& step = steps[i].first;
+    const Accessor& inner = steps[i + 1].first;
+    JsonValue* slot = step.IsArray ? &(*container.ArrayRaw())[static_cast<size_t>(step.Index)]
+                                   : &(*container.ObjectRaw())[step.Key];
+    bool fits = inner.IsArray ? slot->IsArray() : slot->IsObject();
+    if (!fits) {
+      *slot = inner.IsArray ? JsonValue(MakeArray()) : JsonValue(MakeObject());
+      recorded.emplace_back(path.substr(0, steps[i].second));
+    }
+    if (inner.IsArray) {
+      JsonArray& array = *slot->ArrayRaw();
+      if (array.size() <= static_cast<size_t>(inner.Index)) array.resize(static_cast<size_t>(inner.Index) + 1);
+    }
+    container = *slot;
+  }
+
+  const Accessor& last = steps.back().first;
+  if (last.IsArray) {
+    JsonValue& element = (*container.ArrayRaw())[static_cast<size_t>(last.Index)];
+    if (SameValue(element, value)) return;
+    element = std::move(value);
+  } else {
+    JsonObject& object = *container.ObjectRaw();
+    const JsonValue* member = object.Find(last.Key);
+    if (member && SameValue(*member, value)) return;
+    object.Set(last.Key, std::move(value));
+  }
+  recorded.emplace_back(path);
+}
+
+void Store::ParentSet(const JsonObjectPtr& context) {
+  PATCHABLE_VOID(Store, ParentSet, this, context);
+  Store* parent = Parent();
+  if (!parent) return;
+  // Renamed in place, in key order; a new name already present, earlier or later, collides.
+  JsonObject renamed;
+  for (size_t i = 0; i < context->size(); ++i) {
+    const auto& [path, value] = context->at(i);
+    std::string inParent = GetPathInParent(path);
+    if (inParent != path) {
+      size_t other = context->IndexOf(inParent);
+      if (renamed.Contains(inParent) || (other != JsonObject::npos && other > i)) {
+        throw std::runtime_error("Overset other property.");
+      }
+    }
+    renamed.Add(std::move(inParent), value);
+  }
+  *context = std::move(renamed);
+  parent->Set(context);
+}
+
+// ---- Change notification
+
+void Store::OnUpdated(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(Store, OnUpdated, this, sender, args.Context);
+  const auto* recorded = args.Context.Get<std::vector<std::string>>();
+  if (!recorded || recorded->empty()) return;
+  std::vector<const std::string*> paths;
+  paths.reserve(recorded->size());
+  for (const std::string& p : *recorded) paths.push_back(&p);
+  std::stable_sort(paths.begin(), paths.end(),
+                   [](const std::string* a, const std::string* b) { return a->size() < b->size(); });
+
+  // The kept paths never begin with one another, so the only kept path a candidate can
+  // begin with is the greatest one not above it.
+  std::set<std::string_view> keptSet;
+  std::vector<std::string_view> kept;
+  for (const std::string* p : paths) {
+    auto above = keptSet.upper_bound(*p);
+    if (above != keptSet.begin() && p->starts_with(*std::prev(above))) continue;
+    keptSet.insert(*p);
+    kept.push_back(*p);
+  }
+
+  for (std::string_view p : kept) {
+    // Copied: an observer may register new keys, which moves the dispatcher's key list.
+    std::vector<std::string_view> found = _updatedDispatcher.KeysWithPrefix(p);
+    std::vector<std::string> keys(found.begin(), found.end());
+    for (const std::string& key : keys) {
+      _updatedDispatcher.Dispatch(this, key, Context(Get<JsonValue>(key)));
+    }
+  }
+}
+
+ObserverPtr Store::Updated(const void* registrant, std::string_view path, ObserverCallback callback,
+                           int32_t priority) {
+  PATCHABLE(Store, Updated, this, registrant, path, callback, priority);
+  return Updated(registrant, path, std::move(callback), ObserverRoutineCallback(), priority);
+}
+
+ObserverPtr Store::UpdatedRoutineCallback(const void* registrant, std::string_view path,
+                                          ObserverRoutineCallback callback, int32_t priority) {
+  PATCHABLE(Store, UpdatedRoutineCallback, this, registrant, path, callback, priority);
+  return Updated(registrant, path, ObserverCallback(), std::move(callback), priority);
+}
+
+ObserverPtr Store::Updated(const void* registrant, std::string_view path, ObserverCallback callback,
+                           ObserverRoutineCallback routineCallback, int32_t priority) {
+  PATCHABLE(Store, Updated, this, registrant, path, callback, routineCallback, priority);
+  Store* store = this;
+  std::string current(path);
+  while (!store->IsLocalPath(current)) {
+    current = store->GetPathInParent(current);
+    store = store->Parent();
+  }
+  auto observer = std::make_shared<Observer>();
+  observer->Registrant = registrant;
+  observer->Key = current;
+  observer->Callback = std::move(callback);
+  observer->RoutineCallback = std::move(routineCallback);
+  observer->Priority = priority;
+  store->_updatedDispatcher.Register(observer);
+  store->_updatedDispatcher.Dispatch(store, observer, Context(store->Get<JsonValue>(current)));
+  return observer;
+}
+
+}  // namespace qemo
