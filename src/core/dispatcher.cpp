@@ -5,6 +5,7 @@
 
 #include "core/loom.h"
 #include "core/patch_slot.h"
+#include "engine/log.h"
 
 namespace qemo {
 
@@ -134,16 +135,46 @@ bool Dispatcher::Dispatch(Store* sender, const ObserverPtr& observer, Context co
 
 bool Dispatcher::Start(Store* sender, std::string key, Context context, std::vector<ObserverPtr> snapshot,
                        std::function<void()> done) {
+  ObserverCallbackEventArgs args{std::move(key), std::move(context), false};
+  // Plain handlers run right here; a routine is made only when a routine handler comes,
+  // and it takes over from that observer on.
+  size_t next = 0;
+  try {
+    if (RunPlain(*state_, sender, args, snapshot, next)) {
+      if (done) done();
+      return true;
+    }
+  } catch (...) {
+    engine::Log::WriteFailure("dispatch of \"" + args.Key + "\"", std::current_exception());
+    return true;
+  }
   Loom::Instance()->StartRoutine(
-      DispatchRoutine(state_, sender, std::move(key), std::move(context), std::move(snapshot), std::move(done)));
+      DispatchRoutine(state_, sender, std::move(args), std::move(snapshot), next, std::move(done)));
   return true;
 }
 
-engine::Routine Dispatcher::DispatchRoutine(std::shared_ptr<State> state, Store* sender, std::string key,
-                                            Context context, std::vector<ObserverPtr> snapshot,
-                                            std::function<void()> done) {
-  ObserverCallbackEventArgs args{std::move(key), std::move(context), false};
-  for (const ObserverPtr& observer : snapshot) {
+bool Dispatcher::RunPlain(State& state, Store* sender, ObserverCallbackEventArgs& args,
+                          const std::vector<ObserverPtr>& snapshot, size_t& next) {
+  for (; next < snapshot.size(); ++next) {
+    const ObserverPtr& observer = snapshot[next];
+    if (IsStale(state, observer)) continue;
+    if (args.Handled) {
+      next = snapshot.size();
+      break;
+    }
+    if (observer->RoutineCallback) return false;
+    if (observer->Callback) observer->Callback(sender, args);
+    if (observer->IsCallbackOnce) Remove(state, observer);
+  }
+  return true;
+}
+
+engine::Routine Dispatcher::DispatchRoutine(std::shared_ptr<State> state, Store* sender,
+                                            ObserverCallbackEventArgs args, std::vector<ObserverPtr> snapshot,
+                                            size_t next, std::function<void()> done) {
+  // The observer at `next` is live and has a routine callback.
+  for (; next < snapshot.size(); ++next) {
+    const ObserverPtr& observer = snapshot[next];
     if (IsStale(*state, observer)) continue;
     if (args.Handled) break;
     if (observer->Callback) observer->Callback(sender, args);

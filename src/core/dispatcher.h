@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/observer.h"
@@ -45,13 +46,16 @@ class Dispatcher {
 
  private:
   struct State {
-    std::map<std::string, std::vector<ObserverPtr>, std::less<>> lists;
+    std::unordered_map<std::string, std::vector<ObserverPtr>> lists;
     std::vector<std::string> keys;
     std::map<std::string, size_t, std::less<>> keyOrder;  // key -> position in `keys`
   };
-  static engine::Routine DispatchRoutine(std::shared_ptr<State> state, Store* sender, std::string key,
-                                         Context context, std::vector<ObserverPtr> snapshot,
-                                         std::function<void()> done);
+  // Runs the snapshot from `next` while its observers are plain; false when it stops at
+  // one with a routine callback (`next` then points at it).
+  static bool RunPlain(State& state, Store* sender, ObserverCallbackEventArgs& args,
+                       const std::vector<ObserverPtr>& snapshot, size_t& next);
+  static engine::Routine DispatchRoutine(std::shared_ptr<State> state, Store* sender, ObserverCallbackEventArgs args,
+                                         std::vector<ObserverPtr> snapshot, size_t next, std::function<void()> done);
   static bool IsStale(const State& state, const ObserverPtr& observer);
   static void Remove(State& state, const ObserverPtr& observer);
   bool Start(Store* sender, std::string key, Context context, std::vector<ObserverPtr> snapshot,

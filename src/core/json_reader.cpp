@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <iterator>
-#include <limits>
 
 #include "core/json.h"
 
@@ -136,7 +134,7 @@ class JsonTreeBuilder {
  private:
   struct Frame {
     bool object;
-    size_t start;     // its first item or member on the stack
+    size_t start;          // its first item or member on the stack
     std::string_view key;  // the key it is the value of, in an enclosing object
   };
 

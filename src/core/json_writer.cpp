@@ -19,7 +19,7 @@ class Sink {
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
 
-  // Room for at least n more bytes at Tail().
+  // Room for at least n more bytes at the write position, which it returns.
   char* Reserve(size_t n) {
     if (out_.size() - used_ < n) out_.resize(std::max(out_.size() * 2, used_ + n + 256));
     return out_.data() + used_;
@@ -45,13 +45,8 @@ struct EscapeTable {
   char code[256] = {};
   constexpr EscapeTable() {
     for (int c = 0; c < 0x20; ++c) code[c] = 'u';
-    code['"'] = '"';
-    code['\\'] = '\\';
-    code['\b'] = 'b';
-    code['\f'] = 'f';
-    code['\n'] = 'n';
-    code['\r'] = 'r';
-    code['\t'] = 't';
+    const char pairs[][2] = {{'"', '"'}, {'\\', '\\'}, {'\b', 'b'}, {'\f', 'f'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}};
+    for (const auto& p : pairs) code[static_cast<unsigned char>(p[0])] = p[1];
   }
 };
 constexpr EscapeTable kEscape;

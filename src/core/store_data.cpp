@@ -39,6 +39,36 @@ std::optional<int32_t> ParseIndex(std::string_view text) {
   return value;
 }
 
+// The first step of a path without copying any text: what every read walks with.
+struct StepView {
+  bool isArray = false;
+  int32_t index = 0;
+  std::string_view key;
+  size_t length = 0;  // of the fragment, separators included
+};
+
+bool FirstStep(std::string_view path, StepView& step) {
+  if (path.empty() || path.front() == Store::MEMBER_ACCESS_OPERATOR) return false;
+  if (path.front() == Store::ARRAY_ACCESS_OPERATOR) {
+    size_t close = path.find(Store::ARRAY_END_OPERATOR);
+    if (close == std::string_view::npos) return false;
+    std::optional<int32_t> index = ParseIndex(path.substr(1, close - 1));
+    if (!index) return false;
+    step.isArray = true;
+    step.index = *index;
+    step.key = {};
+    step.length = close + 1;
+  } else {
+    size_t end = 0;
+    while (end < path.size() && path[end] != Store::MEMBER_ACCESS_OPERATOR && path[end] != Store::ARRAY_ACCESS_OPERATOR) ++end;
+    step.isArray = false;
+    step.key = path.substr(0, end);
+    step.length = end;
+  }
+  if (step.length < path.size() && path[step.length] == Store::MEMBER_ACCESS_OPERATOR) ++step.length;
+  return true;
+}
+
 // Equal for a write: same kind and value; containers only when the very same node.
 bool SameValue(const JsonValue& a, const JsonValue& b) {
   if (a.kind() != b.kind()) return false;
@@ -131,24 +161,14 @@ Store* Store::ParentIfAny() const {
 
 std::optional<Store::Accessor> Store::GetFirstAccessor(std::string_view path, std::string_view* rest) {
   PATCHABLE(Store, GetFirstAccessor, nullptr, path);
-  if (path.empty() || path.front() == MEMBER_ACCESS_OPERATOR) return std::nullopt;
+  StepView view;
+  if (!FirstStep(path, view)) return std::nullopt;
   Accessor step;
-  size_t length = 0;
-  if (path.front() == ARRAY_ACCESS_OPERATOR) {
-    size_t close = path.find(ARRAY_END_OPERATOR);
-    if (close == std::string_view::npos) return std::nullopt;
-    std::optional<int32_t> index = ParseIndex(path.substr(1, close - 1));
-    if (!index) return std::nullopt;
-    step.IsArray = true;
-    step.Index = *index;
-    length = close + 1;
-  } else {
-    length = std::min(path.find_first_of(".["), path.size());
-    step.Key = std::string(path.substr(0, length));
-  }
-  if (length < path.size() && path[length] == MEMBER_ACCESS_OPERATOR) ++length;
-  step.Fragment = std::string(path.substr(0, length));
-  if (rest) *rest = path.substr(length);
+  step.IsArray = view.isArray;
+  step.Index = view.index;
+  step.Key = std::string(view.key);
+  step.Fragment = std::string(path.substr(0, view.length));
+  if (rest) *rest = path.substr(view.length);
   return step;
 }
 
@@ -180,10 +200,10 @@ std::optional<Store::Accessor> Store::GetLastAccessor(std::string_view path, std
 bool Store::IsLocalPath(std::string_view path) const {
   PATCHABLE(Store, IsLocalPath, this, path);
   if (!path.empty() && path.front() == ARRAY_ACCESS_OPERATOR) throw std::runtime_error(PATH_ERROR_MESSAGE);
-  std::optional<Accessor> first = GetFirstAccessor(path);
-  if (!first) ThrowInvalidPath(path);
+  StepView first;
+  if (!FirstStep(path, first)) ThrowInvalidPath(path);
   if (this == RootIfAny()) return true;
-  return _data->Contains(first->Key);
+  return _data->Contains(first.key);
 }
 
 std::string Store::GetPathInParent(std::string_view path) const {
@@ -219,27 +239,24 @@ T ReadLeaf(const JsonValue& value) {
 template <class T>
 T Store::OriginGet(const JsonValue& origin, std::string_view path) {
   PATCHABLE(Store, OriginGet, nullptr, origin, path);
-  JsonValue node = origin;
+  // Walks live nodes by pointer: a read copies nothing and touches no reference counts.
+  const JsonValue* node = &origin;
   std::string_view rest = path;
+  StepView step;
   for (;;) {
-    std::string_view next;
-    std::optional<Accessor> step = GetFirstAccessor(rest, &next);
-    if (!step) return T{};
-    if (node.IsObject()) {
-      if (step->IsArray) return T{};
-      const JsonValue* member = node.ObjectRaw()->Find(step->Key);
-      if (!member) return T{};
-      if (next.empty()) return ReadLeaf<T>(*member);
-      node = JsonValue(*member);
-    } else if (const JsonArray* array = node.ArrayRaw()) {
-      if (!step->IsArray || step->Index < 0 || static_cast<size_t>(step->Index) >= array->size()) return T{};
-      const JsonValue& element = (*array)[static_cast<size_t>(step->Index)];
-      if (next.empty()) return ReadLeaf<T>(element);
-      node = JsonValue(element);
+    if (!FirstStep(rest, step)) return T{};
+    rest.remove_prefix(step.length);
+    if (const JsonObject* object = node->ObjectRaw()) {
+      if (step.isArray) return T{};
+      node = object->Find(step.key);
+      if (!node) return T{};
+    } else if (const JsonArray* array = node->ArrayRaw()) {
+      if (!step.isArray || step.index < 0 || static_cast<size_t>(step.index) >= array->size()) return T{};
+      node = &(*array)[static_cast<size_t>(step.index)];
     } else {
       return T{};
     }
-    rest = next;
+    if (rest.empty()) return ReadLeaf<T>(*node);
   }
 }
 

@@ -33,6 +33,30 @@ TEST(JsonReader, NumbersTakeTheKindsTheReaderPromises) {
   EXPECT_EQ(*ParseJson("9223372036854775808").If<double>(), 9223372036854775808.0);
 }
 
+TEST(JsonReader, NumbersNearTheEdgesOfTheDoubleRangeReadExactly) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"0e300", 0.0},
+      {"-0.0e-400", -0.0},
+      {"1e-324", 0.0},                     // below half the smallest double
+      {"2.4703282292062327e-324", 0.0},    // just below that half
+      {"2.4703282292062328e-324", 4.9406564584124654e-324},
+      {"4.99220000001910455044e-344", 0.0},
+      {"-1e-400", -0.0},
+      {"1.7976931348623158e308", 1.7976931348623157e308},
+      {"2.2250738585072011e-308", 2.2250738585072009e-308},
+      {"123456789012345678901234567890", 1.2345678901234568e29},
+  };
+  for (const auto& c : cases) {
+    JsonValue v = ParseJson(c.text);
+    ASSERT_TRUE(v.If<double>()) << c.text;
+    EXPECT_EQ(*v.If<double>(), c.value) << c.text;
+    EXPECT_EQ(std::signbit(*v.If<double>()), std::signbit(c.value)) << c.text;
+  }
+}
+
 TEST(JsonReader, DuplicateKeyKeepsFirstPositionAndLastValue) {
   auto obj = ParseJsonObject(R"({"a":1,"b":2,"a":3})");
   ASSERT_EQ(obj->size(), 2u);
@@ -50,12 +74,14 @@ TEST(JsonReader, InvalidTextFailsNamingTheOffset) {
       {R"({"a":)", 5},              // truncated
       {"[1,2", 4},                  // truncated array
       {"\"\xC3\x28\"", 1},          // invalid UTF-8
+      {"\"\xE4\xBD", 1},              // UTF-8 cut short at the end
       {std::string("[1]\0[2]", 7), 3},  // an embedded NUL does not end the text
       {"", 0},
       {"{'a':1}", 1},
-      {"1e309", 0},                        // past the double range
-      {"[1,1.7976931348623159e308]", 3},   // rounds to infinity in full-precision mode
+      {"1e309", 0},                 // past the double range
+      {"[1,1.7976931348623159e308]", 3},  // just past the largest double
       {"-1.7976931348623189e308", 0},
+      {"[1844674407370623157e308]", 1},
       {R"(["\ud83d\ude00", "\\\"\ude00"])", 22},  // a low surrogate escape without its high half
       {R"({"\udc00":1})", 2},
   };
