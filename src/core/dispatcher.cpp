@@ -18,7 +18,7 @@ std::atomic<size_t> g_indexThreshold{32};
 
 Dispatcher::Dispatcher() : state_(std::make_shared<State>()) {}
 
-const std::vector<std::string>& Dispatcher::Keys() const {
+const std::deque<std::string>& Dispatcher::Keys() const {
   // Returns a reference into the dispatcher, which a patch body cannot supply.
   return state_->keys;
 }
@@ -76,12 +76,12 @@ ObserverPtr Dispatcher::Register(ObserverPtr observer) {
   State& s = *state_;
   auto entry = s.lists.find(observer->Key);
   if (entry == s.lists.end()) {
-    entry = s.lists.emplace(observer->Key, std::vector<ObserverPtr>{}).first;
+    entry = s.lists.emplace(observer->Key, std::make_shared<ObserverList>()).first;
     s.keyOrder.emplace(observer->Key, s.keys.size());
     s.keys.push_back(observer->Key);
   }
-  auto& list = entry->second;
-  if (std::find(list.begin(), list.end(), observer) != list.end()) return observer;
+  if (std::find(entry->second->begin(), entry->second->end(), observer) != entry->second->end()) return observer;
+  ObserverList& list = Writable(entry->second);
   auto lower = std::find_if(list.begin(), list.end(),
                             [&](const ObserverPtr& o) { return o->Priority < observer->Priority; });
   list.insert(lower, observer);
@@ -90,8 +90,9 @@ ObserverPtr Dispatcher::Register(ObserverPtr observer) {
 
 void Dispatcher::Unregister(const void* registrant) {
   PATCHABLE_VOID(Dispatcher, Unregister, this, registrant);
+  auto owned = [&](const ObserverPtr& o) { return o->Registrant == registrant; };
   for (auto& [key, list] : state_->lists) {
-    std::erase_if(list, [&](const ObserverPtr& o) { return o->Registrant == registrant; });
+    if (std::any_of(list->begin(), list->end(), owned)) std::erase_if(Writable(list), owned);
   }
 }
 
@@ -103,44 +104,55 @@ void Dispatcher::Unregister(const ObserverPtr& observer) {
 void Dispatcher::Remove(State& state, const ObserverPtr& observer) {
   auto entry = state.lists.find(observer->Key);
   if (entry == state.lists.end()) return;
-  auto& list = entry->second;
-  auto it = std::find(list.begin(), list.end(), observer);
-  if (it != list.end()) list.erase(it);
+  auto it = std::find(entry->second->begin(), entry->second->end(), observer);
+  if (it == entry->second->end()) return;
+  const auto position = it - entry->second->begin();
+  ObserverList& list = Writable(entry->second);
+  list.erase(list.begin() + position);
 }
 
-bool Dispatcher::IsStale(const State& state, const ObserverPtr& observer) {
+bool Dispatcher::IsStale(const State& state, const ObserverPtr& observer, const ObserverList* snapshot) {
   auto entry = state.lists.find(observer->Key);
   if (entry == state.lists.end()) return true;
-  const auto& list = entry->second;
+  // A list unchanged since the snapshot was taken holds every observer of it.
+  if (entry->second.get() == snapshot) return false;
+  const ObserverList& list = *entry->second;
   return std::find(list.begin(), list.end(), observer) == list.end();
+}
+
+Dispatcher::ObserverList& Dispatcher::Writable(std::shared_ptr<ObserverList>& list) {
+  // Running dispatches hold the list as their snapshot: they keep the old one.
+  if (list.use_count() > 1) list = std::make_shared<ObserverList>(*list);
+  return *list;
 }
 
 bool Dispatcher::IsStale(const ObserverPtr& observer) const {
   PATCHABLE(Dispatcher, IsStale, this, observer.get());
-  return !observer || IsStale(*state_, observer);
+  return !observer || IsStale(*state_, observer, nullptr);
 }
 
-bool Dispatcher::Dispatch(Store* sender, const std::string& key, Context context, std::function<void()> done) {
+bool Dispatcher::Dispatch(Store* sender, std::string_view key, Context context, std::function<void()> done) {
   PATCHABLE(Dispatcher, Dispatch, this, key);
   auto entry = state_->lists.find(key);
-  if (entry == state_->lists.end() || entry->second.empty()) return false;
-  return Start(sender, key, std::move(context), entry->second, std::move(done));
+  if (entry == state_->lists.end() || entry->second->empty()) return false;
+  return Start(sender, std::string(key), std::move(context), entry->second, std::move(done));
 }
 
 bool Dispatcher::Dispatch(Store* sender, const ObserverPtr& observer, Context context, std::function<void()> done) {
   PATCHABLE(Dispatcher, Dispatch, this, observer.get());
   if (!observer) return false;
-  return Start(sender, observer->Key, std::move(context), {observer}, std::move(done));
+  return Start(sender, observer->Key, std::move(context), std::make_shared<ObserverList>(1, observer),
+               std::move(done));
 }
 
-bool Dispatcher::Start(Store* sender, std::string key, Context context, std::vector<ObserverPtr> snapshot,
+bool Dispatcher::Start(Store* sender, std::string key, Context context, std::shared_ptr<const ObserverList> snapshot,
                        std::function<void()> done) {
   ObserverCallbackEventArgs args{std::move(key), std::move(context), false};
   // Plain handlers run right here; a routine is made only when a routine handler comes,
   // and it takes over from that observer on.
   size_t next = 0;
   try {
-    if (RunPlain(*state_, sender, args, snapshot, next)) {
+    if (RunPlain(*state_, sender, args, *snapshot, next)) {
       if (done) done();
       return true;
     }
@@ -154,10 +166,10 @@ bool Dispatcher::Start(Store* sender, std::string key, Context context, std::vec
 }
 
 bool Dispatcher::RunPlain(State& state, Store* sender, ObserverCallbackEventArgs& args,
-                          const std::vector<ObserverPtr>& snapshot, size_t& next) {
+                          const ObserverList& snapshot, size_t& next) {
   for (; next < snapshot.size(); ++next) {
     const ObserverPtr& observer = snapshot[next];
-    if (IsStale(state, observer)) continue;
+    if (IsStale(state, observer, &snapshot)) continue;
     if (args.Handled) {
       next = snapshot.size();
       break;
@@ -170,12 +182,13 @@ bool Dispatcher::RunPlain(State& state, Store* sender, ObserverCallbackEventArgs
 }
 
 engine::Routine Dispatcher::DispatchRoutine(std::shared_ptr<State> state, Store* sender,
-                                            ObserverCallbackEventArgs args, std::vector<ObserverPtr> snapshot,
-                                            size_t next, std::function<void()> done) {
+                                            ObserverCallbackEventArgs args,
+                                            std::shared_ptr<const ObserverList> snapshot, size_t next,
+                                            std::function<void()> done) {
   // The observer at `next` is live and has a routine callback.
-  for (; next < snapshot.size(); ++next) {
-    const ObserverPtr& observer = snapshot[next];
-    if (IsStale(*state, observer)) continue;
+  for (; next < snapshot->size(); ++next) {
+    const ObserverPtr& observer = (*snapshot)[next];
+    if (IsStale(*state, observer, snapshot.get())) continue;
     if (args.Handled) break;
     if (observer->Callback) observer->Callback(sender, args);
     if (observer->RoutineCallback) {

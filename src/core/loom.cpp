@@ -1,5 +1,7 @@
 #include "core/loom.h"
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "core/data_util.h"
@@ -71,6 +73,11 @@ void Loom::CancelInvoke(int32_t id) {
 int32_t Loom::AddAction(MainThreadAction record) {
   PATCHABLE(Loom, AddAction, this, record.Id);
   std::lock_guard lock(locker);
+  if (record.InvokeDate) {
+    ++datedActions_;
+  } else {
+    earliestSteady_ = std::min(earliestSteady_, record.InvokeSteady);
+  }
   _mainThreadActions.push_back(std::move(record));
   return _mainThreadActions.back().Id;
 }
@@ -80,6 +87,11 @@ void Loom::RemoveAction(int32_t id) {
   std::lock_guard lock(locker);
   for (size_t i = 0; i < _mainThreadActions.size(); ++i) {
     if (_mainThreadActions[i].Id != id) continue;
+    if (_mainThreadActions[i].InvokeDate) {
+      --datedActions_;
+    } else if (_mainThreadActions[i].InvokeSteady <= earliestSteady_) {
+      earliestDirty_ = true;
+    }
     _mainThreadActions.erase(_mainThreadActions.begin() + static_cast<std::ptrdiff_t>(i));
     // Keeps a running pass on the right action whatever is removed during it.
     if (_enumerateIndex >= static_cast<int32_t>(i)) --_enumerateIndex;
@@ -94,6 +106,16 @@ void Loom::InvokeMainThreadActions() {
   const float frame = static_cast<float>(runtime.DeltaTime());
   // The clocks are read once per pass: they do not move while its actions run.
   const double steadyNow = runtime.SteadySeconds() + engine::kTimeSlack;
+  if (earliestDirty_) {
+    earliestSteady_ = std::numeric_limits<double>::infinity();
+    for (const MainThreadAction& action : _mainThreadActions) {
+      if (!action.InvokeDate) earliestSteady_ = std::min(earliestSteady_, action.InvokeSteady);
+    }
+    earliestDirty_ = false;
+  }
+  // Nothing is due yet (a started repeating action keeps the earliest due time in the
+  // past): the pass would only look at every action and leave it.
+  if (datedActions_ == 0 && steadyNow < earliestSteady_) return;
   std::optional<int64_t> wallNow;
   for (_enumerateIndex = 0; _enumerateIndex < static_cast<int32_t>(_mainThreadActions.size()); ++_enumerateIndex) {
     MainThreadAction& action = _mainThreadActions[static_cast<size_t>(_enumerateIndex)];

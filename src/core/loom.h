@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -61,6 +62,10 @@ class Loom : public UndeadBehaviour<Loom> {
   std::recursive_mutex locker;
   std::vector<MainThreadAction> _mainThreadActions;
   int32_t _enumerateIndex = 0;
+  // What lets a pass with nothing due skip the walk over every action.
+  double earliestSteady_ = std::numeric_limits<double>::infinity();
+  bool earliestDirty_ = false;
+  int datedActions_ = 0;
 
   struct Handlers {
     std::map<int, std::function<void()>> updated;

@@ -87,28 +87,60 @@ bool SameValue(const JsonValue& a, const JsonValue& b) {
   return false;
 }
 
+// The last step of a path as a view: what writes split their paths with.
+bool LastStep(std::string_view path, StepView& step, std::string_view& container) {
+  if (path.empty() || path.back() == Store::MEMBER_ACCESS_OPERATOR) return false;
+  size_t start = 0;
+  if (path.back() == Store::ARRAY_END_OPERATOR) {
+    start = path.rfind(Store::ARRAY_ACCESS_OPERATOR);
+    if (start == std::string_view::npos) return false;
+    std::optional<int32_t> index = ParseIndex(path.substr(start + 1, path.size() - start - 2));
+    if (!index) return false;
+    step.isArray = true;
+    step.index = *index;
+    step.key = {};
+  } else {
+    size_t dot = path.rfind(Store::MEMBER_ACCESS_OPERATOR);
+    start = dot == std::string_view::npos ? 0 : dot;
+    std::string_view key = dot == std::string_view::npos ? path : path.substr(dot + 1);
+    // "a[1]b" is no key: reads would take it as a[1].b.
+    if (key.find(Store::ARRAY_ACCESS_OPERATOR) != std::string_view::npos) return false;
+    step.isArray = false;
+    step.key = key;
+  }
+  step.length = path.size() - start;
+  container = path.substr(0, start);
+  return true;
+}
+
+// One step of a written path with the length of the path up to its end.
+struct PathStep {
+  StepView step;
+  size_t end;
+};
+
 // Fails a write whose index is negative or would grow an array past the limit, before
 // anything is made: walks the existing nodes along the steps (a missing or replaced
 // container counts as empty).
-void CheckIndexes(const JsonObjectPtr& origin, const std::vector<std::pair<Store::Accessor, size_t>>& steps,
-                  std::string_view path) {
-  JsonValue node(origin);
-  for (const auto& [step, end] : steps) {
-    if (step.IsArray) {
-      if (step.Index < 0) ThrowInvalidPath(path);
-      const JsonArray* array = node.ArrayRaw();
+void CheckIndexes(const JsonObject& origin, const std::vector<PathStep>& steps, std::string_view path) {
+  const JsonObject* object = &origin;
+  const JsonArray* array = nullptr;
+  for (const PathStep& s : steps) {
+    const JsonValue* next = nullptr;
+    if (s.step.isArray) {
+      if (s.step.index < 0) ThrowInvalidPath(path);
       size_t size = array ? array->size() : 0;
-      size_t needed = static_cast<size_t>(step.Index) + 1;
+      size_t needed = static_cast<size_t>(s.step.index) + 1;
       if (needed > size && needed > kMaxArrayGrowth) {
-        throw std::runtime_error("Index " + std::to_string(step.Index) + " in \"" + std::string(path) +
+        throw std::runtime_error("Index " + std::to_string(s.step.index) + " in \"" + std::string(path) +
                                  "\" would grow an array past " + std::to_string(kMaxArrayGrowth) + " elements.");
       }
-      node = needed <= size ? (*array)[needed - 1] : JsonValue();
-    } else {
-      const JsonObject* object = node.ObjectRaw();
-      const JsonValue* member = object ? object->Find(step.Key) : nullptr;
-      node = member ? *member : JsonValue();
+      if (needed <= size) next = &(*array)[needed - 1];
+    } else if (object) {
+      next = object->Find(s.step.key);
     }
+    object = next ? next->ObjectRaw() : nullptr;
+    array = next ? next->ArrayRaw() : nullptr;
   }
 }
 
@@ -174,26 +206,15 @@ std::optional<Store::Accessor> Store::GetFirstAccessor(std::string_view path, st
 
 std::optional<Store::Accessor> Store::GetLastAccessor(std::string_view path, std::string_view* container) {
   PATCHABLE(Store, GetLastAccessor, nullptr, path);
-  if (path.empty() || path.back() == MEMBER_ACCESS_OPERATOR) return std::nullopt;
+  StepView view;
+  std::string_view before;
+  if (!LastStep(path, view, before)) return std::nullopt;
   Accessor step;
-  size_t start = 0;
-  if (path.back() == ARRAY_END_OPERATOR) {
-    start = path.rfind(ARRAY_ACCESS_OPERATOR);
-    if (start == std::string_view::npos) return std::nullopt;
-    std::optional<int32_t> index = ParseIndex(path.substr(start + 1, path.size() - start - 2));
-    if (!index) return std::nullopt;
-    step.IsArray = true;
-    step.Index = *index;
-  } else {
-    size_t dot = path.rfind(MEMBER_ACCESS_OPERATOR);
-    start = dot == std::string_view::npos ? 0 : dot;
-    std::string_view key = dot == std::string_view::npos ? path : path.substr(dot + 1);
-    // "a[1]b" is no key: reads would take it as a[1].b.
-    if (key.find(ARRAY_ACCESS_OPERATOR) != std::string_view::npos) return std::nullopt;
-    step.Key = std::string(key);
-  }
-  step.Fragment = std::string(path.substr(start));
-  if (container) *container = path.substr(0, start);
+  step.IsArray = view.isArray;
+  step.Index = view.index;
+  step.Key = std::string(view.key);
+  step.Fragment = std::string(path.substr(before.size()));
+  if (container) *container = before;
   return step;
 }
 
@@ -415,49 +436,49 @@ void Store::LocalSet(const JsonObjectPtr& context) {
 void Store::OriginForceSet(const JsonObjectPtr& origin, std::string_view path, JsonValue value,
                            std::vector<std::string>& recorded) {
   PATCHABLE_VOID(Store, OriginForceSet, nullptr, origin, path, value);
-  // The steps, outermost first, each with the length of the path up to its end.
-  std::vector<std::pair<Accessor, size_t>> steps;
+  // The steps, outermost first, each with the length of the path up to its end; views
+  // into `path`, which outlives this call.
+  std::vector<PathStep> steps;
   for (std::string_view rest = path; !rest.empty();) {
     size_t end = rest.size();
-    std::optional<Accessor> step = GetLastAccessor(rest, &rest);
-    if (!step) ThrowInvalidPath(path);
-    steps.emplace_back(std::move(*step), end);
+    PathStep s{{}, end};
+    if (!LastStep(rest, s.step, rest)) ThrowInvalidPath(path);
+    steps.push_back(s);
   }
   std::reverse(steps.begin(), steps.end());
   if (steps.empty()) ThrowInvalidPath(path);
-  if (steps.front().first.IsArray) throw std::runtime_error(PATH_ERROR_MESSAGE);
-  CheckIndexes(origin, steps, path);
+  if (steps.front().step.isArray) throw std::runtime_error(PATH_ERROR_MESSAGE);
+  CheckIndexes(*origin, steps, path);
 
   // Each step's slot holds the container the next step needs: an array for an index, an
   // object for a key; anything else there is replaced by a new one and recorded.
-  JsonValue container(origin);
+  JsonObject* object = origin.get();
+  JsonArray* array = nullptr;
   for (size_t i = 0; i + 1 < steps.size(); ++i) {
-    const Accessor& step = steps[i].first;
-    const Accessor& inner = steps[i + 1].first;
-    JsonValue* slot = step.IsArray ? &(*container.ArrayRaw())[static_cast<size_t>(step.Index)]
-                                   : &(*container.ObjectRaw())[step.Key];
-    bool fits = inner.IsArray ? slot->IsArray() : slot->IsObject();
+    const StepView& step = steps[i].step;
+    const StepView& inner = steps[i + 1].step;
+    JsonValue* slot = step.isArray ? &(*array)[static_cast<size_t>(step.index)] : &(*object)[step.key];
+    bool fits = inner.isArray ? slot->IsArray() : slot->IsObject();
     if (!fits) {
-      *slot = inner.IsArray ? JsonValue(MakeArray()) : JsonValue(MakeObject());
-      recorded.emplace_back(path.substr(0, steps[i].second));
+      *slot = inner.isArray ? JsonValue(MakeArray()) : JsonValue(MakeObject());
+      recorded.emplace_back(path.substr(0, steps[i].end));
     }
-    if (inner.IsArray) {
-      JsonArray& array = *slot->ArrayRaw();
-      if (array.size() <= static_cast<size_t>(inner.Index)) array.resize(static_cast<size_t>(inner.Index) + 1);
+    object = slot->ObjectRaw();
+    array = slot->ArrayRaw();
+    if (inner.isArray && array->size() <= static_cast<size_t>(inner.index)) {
+      array->resize(static_cast<size_t>(inner.index) + 1);
     }
-    container = *slot;
   }
 
-  const Accessor& last = steps.back().first;
-  if (last.IsArray) {
-    JsonValue& element = (*container.ArrayRaw())[static_cast<size_t>(last.Index)];
+  const StepView& last = steps.back().step;
+  if (last.isArray) {
+    JsonValue& element = (*array)[static_cast<size_t>(last.index)];
     if (SameValue(element, value)) return;
     element = std::move(value);
   } else {
-    JsonObject& object = *container.ObjectRaw();
-    const JsonValue* member = object.Find(last.Key);
+    const JsonValue* member = object->Find(last.key);
     if (member && SameValue(*member, value)) return;
-    object.Set(last.Key, std::move(value));
+    object->Set(std::string(last.key), std::move(value));
   }
   recorded.emplace_back(path);
 }
@@ -489,28 +510,29 @@ void Store::OnUpdated(Store* sender, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(Store, OnUpdated, this, sender, args.Context);
   const auto* recorded = args.Context.Get<std::vector<std::string>>();
   if (!recorded || recorded->empty()) return;
-  std::vector<const std::string*> paths;
-  paths.reserve(recorded->size());
-  for (const std::string& p : *recorded) paths.push_back(&p);
-  std::stable_sort(paths.begin(), paths.end(),
-                   [](const std::string* a, const std::string* b) { return a->size() < b->size(); });
-
-  // The kept paths never begin with one another, so the only kept path a candidate can
-  // begin with is the greatest one not above it.
-  std::set<std::string_view> keptSet;
   std::vector<std::string_view> kept;
-  for (const std::string* p : paths) {
-    auto above = keptSet.upper_bound(*p);
-    if (above != keptSet.begin() && p->starts_with(*std::prev(above))) continue;
-    keptSet.insert(*p);
-    kept.push_back(*p);
+  if (recorded->size() == 1) {
+    kept.push_back(recorded->front());
+  } else {
+    std::vector<const std::string*> paths;
+    paths.reserve(recorded->size());
+    for (const std::string& p : *recorded) paths.push_back(&p);
+    std::stable_sort(paths.begin(), paths.end(),
+                     [](const std::string* a, const std::string* b) { return a->size() < b->size(); });
+    // The kept paths never begin with one another, so the only kept path a candidate can
+    // begin with is the greatest one not above it.
+    std::set<std::string_view> keptSet;
+    for (const std::string* p : paths) {
+      auto above = keptSet.upper_bound(*p);
+      if (above != keptSet.begin() && p->starts_with(*std::prev(above))) continue;
+      keptSet.insert(*p);
+      kept.push_back(*p);
+    }
   }
 
   for (std::string_view p : kept) {
-    // Copied: an observer may register new keys, which moves the dispatcher's key list.
-    std::vector<std::string_view> found = _updatedDispatcher.KeysWithPrefix(p);
-    std::vector<std::string> keys(found.begin(), found.end());
-    for (const std::string& key : keys) {
+    // Views of the dispatcher's keys stay valid when an observer registers new keys.
+    for (std::string_view key : _updatedDispatcher.KeysWithPrefix(p)) {
       _updatedDispatcher.Dispatch(this, key, Context(Get<JsonValue>(key)));
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -143,7 +144,7 @@ TEST_F(DispatcherTest, AKeyWithoutObserversIsNotDispatched) {
   dispatcher.Unregister(o);
   EXPECT_FALSE(dispatcher.Dispatch(nullptr, "k", {}, Done()));
   EXPECT_EQ(Take(), "");
-  EXPECT_EQ(dispatcher.Keys(), (std::vector<std::string>{"k"}));  // the entry stays
+  EXPECT_EQ(dispatcher.Keys(), (std::deque<std::string>{"k"}));  // the entry stays
   EXPECT_FALSE(dispatcher.Dispatch(nullptr, ObserverPtr(), {}, Done()));
 }
 

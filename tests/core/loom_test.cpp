@@ -190,3 +190,24 @@ TEST_F(LoomTest, TheInstanceIsOnePersistentObjectNamedAfterItsClass) {
 
 }  // namespace
 }  // namespace qemo
+
+namespace qemo {
+namespace {
+
+TEST_F(LoomTest, CancellingTheEarliestTimerNeitherStallsNorHastensTheOthers) {
+  int32_t first = Loom::InvokeOnMainThread([&] { calls.push_back("1s"); }, 1.0f);
+  Loom::InvokeOnMainThread([&] { calls.push_back("2s"); }, 2.0f);
+  Loom::InvokeOnMainThread([&] { calls.push_back("3s"); }, 3.0f);
+  Loom::CancelInvoke(first);
+  std::vector<std::string> seen;
+  for (int frame = 1; frame <= 6; ++frame) {
+    runtime.Step(0.5);
+    if (frame == 1) Loom::InvokeOnMainThread([&] { calls.push_back("late 1s"); }, 1.0f);
+    std::string now = Take();
+    if (!now.empty()) seen.push_back(std::to_string(frame) + ":" + now);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"3:late 1s", "4:2s", "6:3s"}));
+}
+
+}  // namespace
+}  // namespace qemo
