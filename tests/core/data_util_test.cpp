@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_folder.h"
+
 namespace qemo {
 
 enum class TestBoard : int32_t { Private = 1, Gold = 2, Practive = 3 };
@@ -291,16 +293,9 @@ TEST(IsUrlTest, OnlyAbsoluteWebAddresses) {
 
 class DirectoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("qemo_data_util_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
   static void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
-  fs::path root_;
+  test::TempFolder folder_{"data_util"};
+  const fs::path& root_ = folder_.path();
 };
 
 TEST_F(DirectoryTest, ValidateDirectoryCreatesTheFolderOfAFile) {

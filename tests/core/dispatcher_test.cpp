@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/call_journal.h"
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -40,17 +42,11 @@ class DispatcherTest : public ::testing::Test {
   std::function<void()> Done() {
     return [this] { calls.push_back("done"); };
   }
-  std::string Take() {
-    std::string text;
-    for (const auto& s : calls) text += (text.empty() ? "" : " ") + s;
-    calls.clear();
-    return text;
-  }
 
   engine::Runtime runtime;
   engine::LogCapture log;
   Dispatcher dispatcher;
-  std::vector<std::string> calls;
+  test::CallJournal calls;
 };
 
 TEST_F(DispatcherTest, PriorityThenRegistrationOrder) {
@@ -59,7 +55,7 @@ TEST_F(DispatcherTest, PriorityThenRegistrationOrder) {
   dispatcher.Register(Make("third", 0));
   dispatcher.Register(Make("low", -1));
   EXPECT_TRUE(dispatcher.Dispatch(nullptr, "k", {}, Done()));
-  EXPECT_EQ(Take(), "second first third low done");
+  EXPECT_EQ(calls.Take(), "second first third low done");
 }
 
 TEST_F(DispatcherTest, TheSameObserverRegisteredTwiceIsCalledOnce) {
@@ -67,7 +63,7 @@ TEST_F(DispatcherTest, TheSameObserverRegisteredTwiceIsCalledOnce) {
   EXPECT_EQ(dispatcher.Register(o), o);
   EXPECT_EQ(dispatcher.Register(o), o);
   dispatcher.Dispatch(nullptr, "k", {});
-  EXPECT_EQ(Take(), "once");
+  EXPECT_EQ(calls.Take(), "once");
 }
 
 TEST_F(DispatcherTest, ChangesDuringADispatchApplyToTheSnapshot) {
@@ -80,9 +76,9 @@ TEST_F(DispatcherTest, ChangesDuringADispatchApplyToTheSnapshot) {
   removed = dispatcher.Register(Make("removed"));
   dispatcher.Register(Make("kept"));
   dispatcher.Dispatch(nullptr, "k", {});
-  EXPECT_EQ(Take(), "remover kept");
+  EXPECT_EQ(calls.Take(), "remover kept");
   dispatcher.Dispatch(nullptr, "k", {});
-  EXPECT_EQ(Take(), "remover kept added later");
+  EXPECT_EQ(calls.Take(), "remover kept added later");
 }
 
 TEST_F(DispatcherTest, AnObserverRemovedAndRegisteredAgainBeforeItIsReachedIsCalled) {
@@ -93,7 +89,7 @@ TEST_F(DispatcherTest, AnObserverRemovedAndRegisteredAgainBeforeItIsReachedIsCal
   });
   dispatcher.Register(later);
   dispatcher.Dispatch(nullptr, "k", {});
-  EXPECT_EQ(Take(), "later");
+  EXPECT_EQ(calls.Take(), "later");
 }
 
 TEST_F(DispatcherTest, HandledStopsTheRestButDoneStillRuns) {
@@ -103,7 +99,7 @@ TEST_F(DispatcherTest, HandledStopsTheRestButDoneStillRuns) {
   });
   dispatcher.Register(Make("skipped"));
   dispatcher.Dispatch(nullptr, "k", {}, Done());
-  EXPECT_EQ(Take(), "stopper done");
+  EXPECT_EQ(calls.Take(), "stopper done");
 }
 
 TEST_F(DispatcherTest, HandlersShareTheArgumentsAndSeeKeyAndContext) {
@@ -112,18 +108,18 @@ TEST_F(DispatcherTest, HandlersShareTheArgumentsAndSeeKeyAndContext) {
     args.Handled = false;
   });
   dispatcher.Dispatch(nullptr, "k", Context(MakeObject({{"a", 1}})));
-  EXPECT_EQ(Take(), "k={\"a\":1}");
+  EXPECT_EQ(calls.Take(), "k={\"a\":1}");
 }
 
 TEST_F(DispatcherTest, ARoutineHandlerHoldsBackLaterHandlersAndDone) {
   dispatcher.RegisterRoutineCallback(this, "k", Slow("slow", 2));
   dispatcher.Register(Make("plain"));
   EXPECT_TRUE(dispatcher.Dispatch(nullptr, "k", {}, Done()));
-  EXPECT_EQ(Take(), "slow start");
+  EXPECT_EQ(calls.Take(), "slow start");
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "");
+  EXPECT_EQ(calls.Take(), "");
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "slow end plain done");
+  EXPECT_EQ(calls.Take(), "slow end plain done");
 }
 
 TEST_F(DispatcherTest, ARoutineHandlerWithoutARoutineContinuesNextFrame) {
@@ -133,9 +129,9 @@ TEST_F(DispatcherTest, ARoutineHandlerWithoutARoutineContinuesNextFrame) {
   });
   dispatcher.Register(Make("plain"));
   dispatcher.Dispatch(nullptr, "k", {}, Done());
-  EXPECT_EQ(Take(), "nothing");
+  EXPECT_EQ(calls.Take(), "nothing");
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "plain done");
+  EXPECT_EQ(calls.Take(), "plain done");
 }
 
 TEST_F(DispatcherTest, AKeyWithoutObserversIsNotDispatched) {
@@ -143,7 +139,7 @@ TEST_F(DispatcherTest, AKeyWithoutObserversIsNotDispatched) {
   auto o = dispatcher.Register(Make("gone"));
   dispatcher.Unregister(o);
   EXPECT_FALSE(dispatcher.Dispatch(nullptr, "k", {}, Done()));
-  EXPECT_EQ(Take(), "");
+  EXPECT_EQ(calls.Take(), "");
   EXPECT_EQ(dispatcher.Keys(), (std::deque<std::string>{"k"}));  // the entry stays
   EXPECT_FALSE(dispatcher.Dispatch(nullptr, ObserverPtr(), {}, Done()));
 }
@@ -157,12 +153,12 @@ TEST_F(DispatcherTest, OnceObserversRunOnceAndARoutineOneLeavesWhenItEnds) {
   slow->IsCallbackOnce = true;
   dispatcher.Register(slow);
   dispatcher.Dispatch(nullptr, "k", {});
-  EXPECT_EQ(Take(), "plain once slow once start");
+  EXPECT_EQ(calls.Take(), "plain once slow once start");
   EXPECT_FALSE(dispatcher.IsStale(slow));  // still live while its routine runs
   dispatcher.Dispatch(nullptr, "k", {});
-  EXPECT_EQ(Take(), "slow once start");
+  EXPECT_EQ(calls.Take(), "slow once start");
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "slow once end slow once end");
+  EXPECT_EQ(calls.Take(), "slow once end slow once end");
   EXPECT_TRUE(dispatcher.IsStale(slow));
   EXPECT_FALSE(dispatcher.Dispatch(nullptr, "k", {}));
 }
@@ -175,11 +171,11 @@ TEST_F(DispatcherTest, AFailingHandlerEndsItsDispatchOnly) {
   });
   dispatcher.Register(Make("after"));
   EXPECT_TRUE(dispatcher.Dispatch(nullptr, "k", {}, Done()));
-  EXPECT_EQ(Take(), "maybe failing");
+  EXPECT_EQ(calls.Take(), "maybe failing");
   EXPECT_EQ(log.Count(engine::LogLevel::Exception, "handler broke"), 1u);
   fail = false;
   dispatcher.Dispatch(nullptr, "k", {}, Done());
-  EXPECT_EQ(Take(), "maybe failing after done");
+  EXPECT_EQ(calls.Take(), "maybe failing after done");
 }
 
 TEST_F(DispatcherTest, AFailingRoutineHandlerEndsItsDispatchWithoutDone) {
@@ -191,7 +187,7 @@ TEST_F(DispatcherTest, AFailingRoutineHandlerEndsItsDispatchWithoutDone) {
   dispatcher.Dispatch(nullptr, "k", {}, Done());
   runtime.Step(0.1);
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "");
+  EXPECT_EQ(calls.Take(), "");
   EXPECT_EQ(log.Count(engine::LogLevel::Exception, "routine broke"), 1u);
 }
 
@@ -203,7 +199,7 @@ TEST_F(DispatcherTest, UnregisterByRegistrantRemovesOnlyItsObservers) {
   dispatcher.Unregister(this);
   dispatcher.Dispatch(nullptr, "a", {});
   EXPECT_FALSE(dispatcher.Dispatch(nullptr, "b", {}));
-  EXPECT_EQ(Take(), "other a");
+  EXPECT_EQ(calls.Take(), "other a");
 }
 
 TEST_F(DispatcherTest, ADispatchOutlivesItsDispatcher) {
@@ -213,7 +209,7 @@ TEST_F(DispatcherTest, ADispatchOutlivesItsDispatcher) {
   owned->Dispatch(nullptr, "k", {}, Done());
   owned.reset();
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "slow start slow end after done");
+  EXPECT_EQ(calls.Take(), "slow start slow end after done");
 }
 
 TEST_F(DispatcherTest, KeysWithAPrefixComeInRegistrationOrderEitherWay) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_folder.h"
+
 namespace qemo {
 namespace {
 
@@ -24,16 +26,9 @@ std::vector<std::string> Listing(const fs::path& folder) {
 
 class FileUtilTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("qemo_file_util_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
   std::string PathOf(const std::string& name) const { return (root_ / name).string(); }
-  fs::path root_;
+  test::TempFolder folder_{"file_util"};
+  const fs::path& root_ = folder_.path();
 };
 
 TEST(Md5Test, DigestOfBytesInLowerCaseHex) {

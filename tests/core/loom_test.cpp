@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/call_journal.h"
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,15 +17,9 @@ namespace {
 class LoomTest : public ::testing::Test {
  protected:
   LoomTest() { Loom::Instantiate(); }
-  std::string Take() {
-    std::string text;
-    for (const auto& s : calls) text += (text.empty() ? "" : " ") + s;
-    calls.clear();
-    return text;
-  }
   engine::Runtime runtime;
   engine::LogCapture log;
-  std::vector<std::string> calls;
+  test::CallJournal calls;
 };
 
 TEST_F(LoomTest, ActionsQueuedFromAWorkerRunNextFrameInOrderOnTheMainThread) {
@@ -38,12 +34,12 @@ TEST_F(LoomTest, ActionsQueuedFromAWorkerRunNextFrameInOrderOnTheMainThread) {
     }
   });
   worker.join();
-  EXPECT_EQ(Take(), "");
+  EXPECT_EQ(calls.Take(), "");
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "a b c");
+  EXPECT_EQ(calls.Take(), "a b c");
   EXPECT_TRUE(allOnMain);
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "");
+  EXPECT_EQ(calls.Take(), "");
 }
 
 TEST_F(LoomTest, ActionsQueuedDuringThePass) {
@@ -57,15 +53,15 @@ TEST_F(LoomTest, ActionsQueuedDuringThePass) {
     Loom::InvokeOnMainThread([&] { calls.push_back("from updated"); });
   });
   runtime.Step(0.25);
-  EXPECT_EQ(Take(), "first same pass updated");
+  EXPECT_EQ(calls.Take(), "first same pass updated");
   Loom::RemoveHandler(updated);
   runtime.Step(0.25);
-  EXPECT_EQ(Take(), "from updated");
+  EXPECT_EQ(calls.Take(), "from updated");
   runtime.Step(0.25);
   runtime.Step(0.25);
-  EXPECT_EQ(Take(), "");
+  EXPECT_EQ(calls.Take(), "");
   runtime.Step(0.25);  // 1.0 s after the queueing pass
-  EXPECT_EQ(Take(), "a second later");
+  EXPECT_EQ(calls.Take(), "a second later");
 }
 
 TEST_F(LoomTest, CancellingDuringThePassKeepsItsPlace) {
@@ -79,7 +75,7 @@ TEST_F(LoomTest, CancellingDuringThePassKeepsItsPlace) {
   next = Loom::InvokeOnMainThread([&] { calls.push_back("cancelled"); });
   Loom::InvokeOnMainThread([&] { calls.push_back("after"); });
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "before canceller after");
+  EXPECT_EQ(calls.Take(), "before canceller after");
 }
 
 TEST_F(LoomTest, CancellingAnEarlierRepeatingActionDoesNotSkipTheNextOne) {
@@ -90,9 +86,9 @@ TEST_F(LoomTest, CancellingAnEarlierRepeatingActionDoesNotSkipTheNextOne) {
   });
   Loom::InvokeOnMainThread([&] { calls.push_back("behind"); });
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "repeat canceller behind");
+  EXPECT_EQ(calls.Take(), "repeat canceller behind");
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "");
+  EXPECT_EQ(calls.Take(), "");
 }
 
 TEST_F(LoomTest, CancelWithoutAQueuedActionDoesNothing) {
@@ -100,7 +96,7 @@ TEST_F(LoomTest, CancelWithoutAQueuedActionDoesNothing) {
   Loom::CancelInvoke(0);
   Loom::CancelInvoke(123456);
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "kept");
+  EXPECT_EQ(calls.Take(), "kept");
 }
 
 TEST_F(LoomTest, RepeatingActionsGetTheAccumulatedTime) {
@@ -143,11 +139,11 @@ TEST_F(LoomTest, AFailingActionEndsThePassAndSkipsUpdatedOnce) {
   Loom::InvokeOnMainThread([&] { throw std::runtime_error("broken action"); });
   Loom::InvokeOnMainThread([&] { calls.push_back("three"); });
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "one");
+  EXPECT_EQ(calls.Take(), "one");
   EXPECT_EQ(updates, 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Exception, "broken action"), 1u);
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "three");
+  EXPECT_EQ(calls.Take(), "three");
   EXPECT_EQ(updates, 1);
 }
 
@@ -159,12 +155,12 @@ TEST_F(LoomTest, DelaysFollowTheSteadyClockAndDatesTheWallClock) {
   // The user sets the device clock an hour ahead: the date is due, the delay is not.
   runtime.OffsetWallClock(3600);
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "date");
+  EXPECT_EQ(calls.Take(), "date");
   runtime.OffsetWallClock(-7200);
   for (int i = 0; i < 98; ++i) runtime.Step(0.1);
-  EXPECT_EQ(Take(), "");
+  EXPECT_EQ(calls.Take(), "");
   runtime.Step(0.1);  // ten seconds of frames after the queueing
-  EXPECT_EQ(Take(), "delay");
+  EXPECT_EQ(calls.Take(), "delay");
 }
 
 TEST_F(LoomTest, FocusAndPauseReachTheirSubscribers) {
@@ -174,7 +170,7 @@ TEST_F(LoomTest, FocusAndPauseReachTheirSubscribers) {
   runtime.SetPause(true);
   runtime.SetPause(false);
   runtime.SetFocus(true);
-  EXPECT_EQ(Take(), "blur pause resume focus");
+  EXPECT_EQ(calls.Take(), "blur pause resume focus");
 }
 
 TEST_F(LoomTest, TheInstanceIsOnePersistentObjectNamedAfterItsClass) {
@@ -203,7 +199,7 @@ TEST_F(LoomTest, CancellingTheEarliestTimerNeitherStallsNorHastensTheOthers) {
   for (int frame = 1; frame <= 6; ++frame) {
     runtime.Step(0.5);
     if (frame == 1) Loom::InvokeOnMainThread([&] { calls.push_back("late 1s"); }, 1.0f);
-    std::string now = Take();
+    std::string now = calls.Take();
     if (!now.empty()) seen.push_back(std::to_string(frame) + ":" + now);
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"3:late 1s", "4:2s", "6:3s"}));

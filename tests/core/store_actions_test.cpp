@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/call_journal.h"
+
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -19,7 +21,7 @@ namespace qemo {
 namespace {
 
 // A routine that notes its start and end, `frames` frames apart.
-engine::Routine Frames(std::vector<std::string>* calls, std::string name, int frames) {
+engine::Routine Frames(test::CallJournal* calls, std::string name, int frames) {
   calls->push_back(name + " start");
   for (int i = 0; i < frames; ++i) co_await engine::NextFrame();
   calls->push_back(name + " end");
@@ -41,12 +43,6 @@ class StoreActionsTest : public ::testing::Test {
   std::function<void()> Done() {
     return [this] { calls.push_back("done"); };
   }
-  std::string Take() {
-    std::string text;
-    for (const auto& s : calls) text += (text.empty() ? "" : " ") + s;
-    calls.clear();
-    return text;
-  }
   size_t Failures() const { return log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Exception); }
   // A service that answers "svc.get" at once on "svc.got" with the request's identity.
   void AnswerAtOnce() {
@@ -58,7 +54,7 @@ class StoreActionsTest : public ::testing::Test {
   engine::Runtime runtime;
   engine::LogCapture log;
   Store* root = Store::Root();
-  std::vector<std::string> calls;
+  test::CallJournal calls;
   int other = 0;  // a second registrant
 };
 
@@ -70,11 +66,11 @@ TEST_F(StoreActionsTest, AnAnswerWithinTheHandlerCallsBackBeforeRequestReturns) 
     answeredBy = sender;
     calls.push_back(a.Key + " " + std::to_string(JsonUtil::GetIdentity(a.Context.Object())));
   }));
-  EXPECT_EQ(Take(), "svc.got 64");
+  EXPECT_EQ(calls.Take(), "svc.got 64");
   EXPECT_EQ(answeredBy, root);
   // The answer observer is gone: the key has no observers left.
   EXPECT_FALSE(root->Do("svc.got", JsonUtil::CreateIdentity(64)));
-  EXPECT_EQ(Take(), "");
+  EXPECT_EQ(calls.Take(), "");
 }
 
 TEST_F(StoreActionsTest, PendingRequestsOnOneAnswerKeyAreAnsweredByIdentity) {
@@ -89,12 +85,12 @@ TEST_F(StoreActionsTest, PendingRequestsOnOneAnswerKeyAreAnsweredByIdentity) {
   ASSERT_NE(pending[0], pending[1]);
 
   root->Do("svc.got", JsonUtil::CreateIdentity(pending[1]));
-  EXPECT_EQ(Take(), "listener second");
+  EXPECT_EQ(calls.Take(), "listener second");
   root->Do("svc.got", JsonUtil::CreateIdentity(pending[0]));
-  EXPECT_EQ(Take(), "listener first");
+  EXPECT_EQ(calls.Take(), "listener first");
   root->Do("svc.got", JsonUtil::CreateIdentity(pending[0]));
   root->Do("svc.got", JsonUtil::CreateIdentity(pending[1]));
-  EXPECT_EQ(Take(), "listener listener");
+  EXPECT_EQ(calls.Take(), "listener listener");
 }
 
 TEST_F(StoreActionsTest, RequestKeepsAnIdentityOrWritesAFreshOneIntoTheCallersContext) {
@@ -164,7 +160,7 @@ TEST_F(StoreActionsTest, ContextsThatAreNotTheAnswerArePassedOverSilently) {
   for (const auto& [name, context] : strays) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(root->Do("nobody.got", context, Done()));
-    EXPECT_EQ(Take(), "listener done");
+    EXPECT_EQ(calls.Take(), "listener done");
   }
   EXPECT_EQ(answers, 0);
   EXPECT_EQ(Failures(), 0u);
@@ -192,7 +188,7 @@ TEST_F(StoreActionsTest, DoClimbsFromAStoreToTheRootUnlessTheStoreHandlesTheKey)
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + (c.from == root ? " from the root" : " from the table"));
     EXPECT_EQ(c.from->Do(c.key, {}, Done()), c.handled);
-    EXPECT_EQ(Take(), c.calls);
+    EXPECT_EQ(calls.Take(), c.calls);
   }
 }
 
@@ -203,16 +199,16 @@ TEST_F(StoreActionsTest, UnregisterThroughAStoreReachesBothDispatchersOfTheRoot)
   root->Register(&other, "k", Note("other's"));
   root->Updated(this, "watched", Note("my change"));
   root->Updated(&other, "watched", Note("other's change"));
-  EXPECT_EQ(Take(), "my change other's change");  // called at once
+  EXPECT_EQ(calls.Take(), "my change other's change");  // called at once
 
   table.Unregister(mine);
   root->Do("k");
-  EXPECT_EQ(Take(), "mine too other's");
+  EXPECT_EQ(calls.Take(), "mine too other's");
 
   table.Unregister(this);
   root->Do("k");
   root->Set("watched", 1);
-  EXPECT_EQ(Take(), "other's other's change");
+  EXPECT_EQ(calls.Take(), "other's other's change");
 }
 
 TEST_F(StoreActionsTest, InitiationCallsEveryWaitingConsumerOnceWithTheProvidersContext) {
@@ -229,24 +225,24 @@ TEST_F(StoreActionsTest, InitiationCallsEveryWaitingConsumerOnceWithTheProviders
   EXPECT_TRUE(Store::Initiate(&other, "mail", consumer("second")));
   EXPECT_FALSE(Store::Initiate(this, "board", consumer("board")));  // no provider yet
   EXPECT_EQ(asked, (std::vector<std::string>{"__INITIATE_mail mail", "__INITIATE_mail mail"}));
-  EXPECT_EQ(Take(), "");
+  EXPECT_EQ(calls.Take(), "");
 
   EXPECT_TRUE(Store::Initiated("mail", MakeObject({{"n", 1}})));
-  EXPECT_EQ(Take(), "first 1 second 1");
+  EXPECT_EQ(calls.Take(), "first 1 second 1");
   EXPECT_FALSE(Store::Initiated("mail", MakeObject({{"n", 2}})));
-  EXPECT_EQ(Take(), "");
+  EXPECT_EQ(calls.Take(), "");
 
   // The consumer that found no provider is still told by a later announcement.
   EXPECT_TRUE(Store::Initiated("board", MakeObject({{"n", 3}})));
-  EXPECT_EQ(Take(), "board 3");
+  EXPECT_EQ(calls.Take(), "board 3");
 }
 
 TEST_F(StoreActionsTest, AProviderThatAnswersInItsHandlerAnswersWithinInitiate) {
   Store::Initiating(this, "board", [](Store*, ObserverCallbackEventArgs&) { Store::Initiated("board"); });
   EXPECT_TRUE(Store::Initiate(this, "board", Note("ready")));
-  EXPECT_EQ(Take(), "ready");
+  EXPECT_EQ(calls.Take(), "ready");
   EXPECT_TRUE(Store::Initiate(this, "board", Note("ready again")));
-  EXPECT_EQ(Take(), "ready again");
+  EXPECT_EQ(calls.Take(), "ready again");
 }
 
 TEST_F(StoreActionsTest, DestroyingAStoreRemovesItsObserversButNotOthers) {
@@ -265,18 +261,18 @@ TEST_F(StoreActionsTest, DestroyingAStoreRemovesItsObserversButNotOthers) {
       [this](Store*, ObserverCallbackEventArgs&) { return Frames(&calls, "hold", 1); }, 1);
   store->Register(this, Store::SET_DISPATCH_KEY, Note("after"), -1);
   store->Set("late", 1);
-  EXPECT_EQ(Take(), "store's change other's change hold start");
+  EXPECT_EQ(calls.Take(), "store's change other's change hold start");
 
   store.reset();
   runtime.Step(0.1);
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "hold end after");
+  EXPECT_EQ(calls.Take(), "hold end after");
   EXPECT_TRUE(root->GetObj("late").IsNull());
 
   root->Set("shared", 2);
   root->Do("svc.event");
   root->Do("svc.got", JsonUtil::CreateIdentity(900));
-  EXPECT_EQ(Take(), "other's change other's event listener");
+  EXPECT_EQ(calls.Take(), "other's change other's event listener");
   EXPECT_EQ(Failures(), 0u);
 }
 
@@ -289,26 +285,26 @@ TEST_F(StoreActionsTest, ARoutineAnswerHoldsBackTheAnswersDispatch) {
 
   // Not the answer: the routine ends at once and holds nothing back.
   EXPECT_TRUE(root->Do("svc.got", JsonUtil::CreateIdentity(30), Done()));
-  EXPECT_EQ(Take(), "listener done");
+  EXPECT_EQ(calls.Take(), "listener done");
 
   EXPECT_TRUE(root->Do("svc.got", JsonUtil::CreateIdentity(31), Done()));
-  EXPECT_EQ(Take(), "caller start");
+  EXPECT_EQ(calls.Take(), "caller start");
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "");
+  EXPECT_EQ(calls.Take(), "");
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "caller end listener done");
+  EXPECT_EQ(calls.Take(), "caller end listener done");
 
   EXPECT_TRUE(root->Do("svc.got", JsonUtil::CreateIdentity(31), Done()));
-  EXPECT_EQ(Take(), "listener done");
+  EXPECT_EQ(calls.Take(), "listener done");
 }
 
 TEST_F(StoreActionsTest, ARequestWithBothCallbacksCallsThePlainOneFirst) {
   AnswerAtOnce();
   root->Request("svc.get", nullptr, "svc.got", Note("plain"),
                 [this](Store*, ObserverCallbackEventArgs&) { return Frames(&calls, "routine", 1); });
-  EXPECT_EQ(Take(), "plain routine start");
+  EXPECT_EQ(calls.Take(), "plain routine start");
   runtime.Step(0.1);
-  EXPECT_EQ(Take(), "routine end");
+  EXPECT_EQ(calls.Take(), "routine end");
 }
 
 // ---- Create
