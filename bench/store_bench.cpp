@@ -74,6 +74,17 @@ void BM_RunnerPassTenThousandIdleTimers(benchmark::State& state) {
 }
 BENCHMARK(BM_RunnerPassTenThousandIdleTimers);
 
+// The same with one repeating action running, so every pass walks all the timers.
+void BM_RunnerPassTenThousandTimersOneRepeating(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < 10000; ++i) Loom::InvokeOnMainThread([] {}, 1e6f);
+  int calls = 0;
+  Loom::InvokeRepeatedly([&](float) { ++calls; }, 0.0f);
+  for (auto _ : state) Loom::Instance()->InvokeMainThreadActions();
+  benchmark::DoNotOptimize(calls);
+}
+BENCHMARK(BM_RunnerPassTenThousandTimersOneRepeating);
+
 // Prints the figures the goals are stated in, the two notification variants side by side.
 class Summary : public benchmark::ConsoleReporter {
  public:
@@ -93,8 +104,9 @@ class Summary : public benchmark::ConsoleReporter {
     std::printf("write, 20 observed keys: ours %.0f ns, plain scan %.0f ns, ours/scan %.2f (goal: <= 1.20)\n",
                 ns("BM_Write20"), ns("BM_Write20PlainScan"), ns("BM_Write20") / ns("BM_Write20PlainScan"));
     std::printf("typed read of board.players[2].melds[1].cards: %.0f ns (goal: <= 150 ns)\n", ns("BM_TypedReadFiveSteps"));
-    std::printf("runner pass, 10000 idle timers: %.1f us (goal: <= 20 us)\n",
-                ns("BM_RunnerPassTenThousandIdleTimers") / 1000.0);
+    std::printf("runner pass, 10000 idle timers: %.1f us (goal: <= 20 us); with one repeating action too: %.1f us\n",
+                ns("BM_RunnerPassTenThousandIdleTimers") / 1000.0,
+                ns("BM_RunnerPassTenThousandTimersOneRepeating") / 1000.0);
   }
 };
 
