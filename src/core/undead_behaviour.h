@@ -23,6 +23,8 @@ class UndeadBehaviour : public engine::Component {
     T* instance = _instance.load(std::memory_order_acquire);
     return instance ? instance : Create();
   }
+  // The instance when one exists; never makes one (for teardown).
+  static T* InstanceIfAny() { return _instance.load(std::memory_order_acquire); }
   static T* Instantiate() {
     PATCHABLE(UndeadBehaviour, Instantiate, nullptr);
     return Instance();

@@ -90,6 +90,7 @@ void Runtime::Frame(double seconds) {
   clock_.BeginFrame(seconds);
   routines_.BeginFrame();
   RunHooks(FrameHook::Input);
+  RunHooks(FrameHook::Web);
   RunHooks(FrameHook::PreUpdate);
 
   // Components added from here on start in the next frame.

@@ -2,9 +2,10 @@
 // current at a time (made by the app, or by each test); destroying it destroys every
 // object and then runs the shutdown hooks.
 //
-// Each frame: input hooks, pre-update hooks (the main-thread runner), Start of new
-// components and Update, delayed calls and resumed routines, tween hooks, LateUpdate,
-// end-of-frame routines, then the objects destroyed during the frame are removed.
+// Each frame: input hooks, web hooks (finished web requests), pre-update hooks (the
+// main-thread runner), Start of new components and Update, delayed calls and resumed
+// routines, tween hooks, LateUpdate, end-of-frame routines, then the objects destroyed
+// during the frame are removed.
 // A failure raised by any callback is logged and the frame goes on.
 #pragma once
 
@@ -23,7 +24,7 @@
 
 namespace qemo::engine {
 
-enum class FrameHook : uint8_t { Input, PreUpdate, Tweens };
+enum class FrameHook : uint8_t { Input, Web, PreUpdate, Tweens };
 
 class Runtime {
  public:

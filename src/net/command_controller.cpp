@@ -1,0 +1,293 @@
+#include "net/command_controller.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "core/json_util.h"
+#include "core/patch_slot.h"
+#include "engine/class_registry.h"
+#include "engine/log.h"
+#include "net/network_controller.h"
+
+namespace qemo {
+
+ENGINE_CLASS(CommandController, Store, "Qemo.CommandController");
+
+namespace {
+
+bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Well-formed UTF-8 is kept; each maximal ill-formed part becomes one U+FFFD, so a bad
+// escape (say %FF) never puts broken text into the data.
+std::string ToValidUtf8(std::string_view bytes) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) {
+      out += bytes[i++];
+      continue;
+    }
+    size_t extra = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      out += kReplacement;
+      ++i;
+      continue;
+    }
+    size_t taken = 1;
+    while (taken <= extra && i + taken < bytes.size()) {
+      const auto next = static_cast<unsigned char>(bytes[i + taken]);
+      const bool fits = taken == 1 ? next >= lo && next <= hi : (next & 0xC0) == 0x80;
+      if (!fits) break;
+      ++taken;
+    }
+    if (taken == extra + 1) {
+      out.append(bytes.substr(i, taken));
+    } else {
+      out += kReplacement;
+    }
+    i += taken;
+  }
+  return out;
+}
+
+// "+" is a blank and %XX a byte of UTF-8 text; a '%' without two hex digits stays as it is.
+std::string UrlUnescape(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '+') {
+      bytes += ' ';
+    } else if (c == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+      bytes += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      bytes += c;
+    }
+  }
+  return ToValidUtf8(bytes);
+}
+
+// Decimal digits with blanks around them and one leading sign, in the 32-bit range.
+std::optional<int32_t> ReadInt32(std::string_view text) {
+  text = Trim(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+// A decimal number: blanks around it, a leading sign, ',' group separators in the whole
+// part, one '.', an exponent. Words such as NaN or Infinity and numbers beyond the double
+// range stay text: no command argument means either, and they have no JSON form.
+std::optional<double> ReadDouble(std::string_view text) {
+  text = Trim(text);
+  std::string number;  // what from_chars reads: no '+', no separators
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') number += '-';
+    ++i;
+  }
+  bool digits = false, point = false;
+  int64_t magnitude = 0;  // the decimal exponent of the first significant digit, roughly
+  bool significant = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      number += c;
+      digits = true;
+      if (c != '0') significant = true;
+      if (significant && !point) ++magnitude;
+      if (!significant && point) --magnitude;
+    } else if (c == '.' && !point) {
+      number += c;
+      point = true;
+    } else if (c == ',' && digits && !point) {
+      // a group separator
+    } else {
+      break;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    bool negativeExponent = false;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) negativeExponent = text[j++] == '-';
+    if (j < text.size() && IsDigit(text[j])) {
+      number += negativeExponent ? "e-" : "e";
+      int64_t exponent = 0;
+      for (; j < text.size() && IsDigit(text[j]); ++j) {
+        number += text[j];
+        if (exponent < 1'000'000) exponent = exponent * 10 + (text[j] - '0');
+      }
+      magnitude += negativeExponent ? -exponent : exponent;
+      i = j;
+    }
+  }
+  if (i != text.size()) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (ec == std::errc::result_out_of_range && magnitude < 0) return number.front() == '-' ? -0.0 : 0.0;
+  if (ec != std::errc() || end != number.data() + number.size()) return std::nullopt;
+  return value;
+}
+
+JsonValue ReadCommandValue(std::string_view escaped) {
+  std::string text = UrlUnescape(escaped);
+  if (auto i = ReadInt32(text)) return JsonValue(*i);
+  if (auto d = ReadDouble(text)) return JsonValue(*d);
+  return JsonValue(std::move(text));
+}
+
+}  // namespace
+
+CommandController::CommandController(bool connect)
+    : OpenBrowser([](const std::string& url) { engine::Log::Info("open in browser: " + url); }) {
+  PATCHABLE_VOID(CommandController, CommandController, this, connect);
+  if (!connect) return;
+  NetworkController::Instance()->RegisterNetworkEvent(
+      this, COMMANDED_NETWORK_EVENT_NAME, [this](const JsonObjectPtr& message) { OnCommanded(message); });
+  // TODO(bridge): Bridge::Instance()->OnLinkClickedEvent = [this](const std::string& url) { OnLinkClicked(url); };
+  _connected = true;
+}
+
+CommandController::~CommandController() {
+  // The connection controller was made first, so it is still there when this one goes.
+  if (_connected) NetworkController::Instance()->UnregisterNetworkEvent(this);
+}
+
+void CommandController::ProcessMessage(const JsonObjectPtr& message, std::string_view commandsKey) {
+  PATCHABLE_VOID(CommandController, ProcessMessage, this, message, commandsKey);
+  JsonArrayPtr commands = JsonUtil::GetArray(message, commandsKey);
+  if (!commands) return;
+  // A command may change the message it came in; run the commands as they arrived.
+  const JsonArray arrived = *commands;
+  for (const JsonValue& command : arrived) {
+    if (JsonObjectPtr dic = command.Object()) ProcessCommand(dic);
+  }
+}
+
+void CommandController::ProcessCommand(std::string_view url) {
+  PATCHABLE_VOID(CommandController, ProcessCommand, this, url);
+  if (url.empty()) return;
+  if (url.starts_with("http://") || url.starts_with("https://")) {
+    if (OpenBrowser) OpenBrowser(std::string(url));
+    return;
+  }
+  ProcessCommand(ParseCommand(url));
+}
+
+void CommandController::ProcessCommand(const JsonObjectPtr& dic) {
+  PATCHABLE_VOID(CommandController, ProcessCommand, this, dic);
+  std::optional<std::string> type = JsonUtil::GetDicType(dic);
+  if (!type) return;
+  auto found = _processors.find(*type);
+  if (found == _processors.end()) return;
+  Processor processor = found->second;  // the handler may register types itself
+  engine::Log::Guarded([&type] { return "command \"" + *type + "\""; }, [&] { processor(dic); });
+}
+
+JsonObjectPtr CommandController::ParseCommand(std::string_view url) {
+  PATCHABLE(CommandController, ParseCommand, nullptr, url);
+  // The type and the parameters: the first two non-empty pieces between "://".
+  static constexpr std::string_view kSeparator = "://";
+  std::string_view pieces[2];
+  size_t count = 0;
+  for (size_t start = 0; count < 2 && start <= url.size();) {
+    size_t end = url.find(kSeparator, start);
+    if (end == std::string_view::npos) end = url.size();
+    if (end > start) pieces[count++] = url.substr(start, end - start);
+    start = end + kSeparator.size();
+  }
+  if (count == 0) return nullptr;
+  JsonObjectPtr dic = JsonUtil::CreateDic(pieces[0]);
+  if (count == 1) return dic;
+
+  std::string_view rest = pieces[1];
+  for (;;) {
+    const size_t slash = rest.find('/');
+    std::string_view segment = rest.substr(0, slash);
+    // key=values; a segment without '=' adds nothing, text after a second '=' is ignored.
+    const size_t equals = segment.find('=');
+    if (equals != std::string_view::npos) {
+      std::string_view key = segment.substr(0, equals);
+      std::string_view values = segment.substr(equals + 1);
+      values = values.substr(0, values.find('='));
+      for (;;) {
+        const size_t amp = values.find('&');
+        JsonUtil::AddDicValue(dic, key, ReadCommandValue(values.substr(0, amp)));
+        if (amp == std::string_view::npos) break;
+        values.remove_prefix(amp + 1);
+      }
+    }
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  return dic;
+}
+
+void CommandController::RegisterProcessor(const std::string& type, Processor processor) {
+  PATCHABLE_VOID(CommandController, RegisterProcessor, this, type);
+  if (processor) {
+    _processors[type] = std::move(processor);
+  } else {
+    _processors.erase(type);
+  }
+}
+
+void CommandController::OnCommanded(const JsonObjectPtr& message) {
+  PATCHABLE_VOID(CommandController, OnCommanded, this, message);
+  ProcessMessage(message, "cmds");
+}
+
+void CommandController::OnLinkClicked(const std::string& url) {
+  PATCHABLE_VOID(CommandController, OnLinkClicked, this, url);
+  NetworkController::Instance()->Request(
+      "lobby.command.link", MakeObject({{"url", url}}),
+      [this](const NetworkRequestPtr&, const JsonObjectPtr& answer) { ProcessMessage(answer, "cmds"); }, true, true,
+      true);
+}
+
+}  // namespace qemo

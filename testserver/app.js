@@ -1,0 +1,156 @@
+'use strict';
+// One pomelo server (the master or a connector), run as a worker thread of
+// main.js. Each worker has its own module registry, so each gets its own
+// pomelo application singleton. process.argv carries pomelo's usual
+// "key=value" server arguments; workerData carries the rest.
+
+const { parentPort, workerData } = require('worker_threads');
+const patches = require('./lib/patches');
+
+patches.apply();
+
+const pomelo = require('pomelo');
+
+let started = false;
+
+process.on('uncaughtException', (err) => {
+  if (!started) {
+    fail(err); // e.g. a port taken in the meantime; main.js gives up
+    return;
+  }
+  console.error('uncaught exception: ' + (err && err.stack));
+});
+
+const app = pomelo.createApp({ base: workerData.base });
+app.set('name', 'qemo-testserver');
+
+app.configure('development', 'connector', () => {
+  app.set('connectorConfig', {
+    connector: pomelo.connectors.hybridconnector,
+    heartbeat: workerData.heartbeat,
+    useDict: true,
+    useProtobuf: app.getCurServer().protobuf === 'true',
+    distinctHost: true, // listen on clientHost only
+    setNoDelay: true,
+  });
+  app.set('scenario', workerData.scenario);
+  app.set('record', { notifies: [], requests: {}, connections: 0 });
+  app.before({
+    before(msg, session, next) {
+      const requests = app.get('record').requests;
+      requests[msg.__route__] = (requests[msg.__route__] || 0) + 1;
+      next();
+    },
+  });
+});
+
+function reply(id, result) {
+  parentPort.postMessage({ type: 'reply', id, result });
+}
+
+function fail(err) {
+  parentPort.postMessage({ type: 'failed', error: String(err && (err.stack || err)) });
+  process.exit(1);
+}
+
+function announceWhenListening() {
+  if (!app.isFrontend()) {
+    started = true;
+    parentPort.postMessage({ type: 'started' });
+    return;
+  }
+  const connector = app.components.__connector__.connector;
+  connector.on('connection', () => { app.get('record').connections += 1; });
+  const server = connector.listeningServer;
+  const announce = () => {
+    started = true;
+    parentPort.postMessage({ type: 'started' });
+  };
+  if (server.listening) {
+    announce();
+  } else {
+    server.once('listening', announce);
+    server.once('error', fail);
+  }
+}
+
+app.start((err) => {
+  if (err) {
+    fail(err);
+    return;
+  }
+  announceWhenListening();
+});
+
+// ---- control commands from main.js (connectors only) ----
+
+function sessionsOf(uid) {
+  const service = app.get('sessionService');
+  if (uid !== undefined && uid !== null) {
+    return service.getByUid(String(uid)) || [];
+  }
+  const all = [];
+  service.forEachSession((s) => all.push(s));
+  return all;
+}
+
+const commands = {
+  push(args, done) {
+    const sids = sessionsOf(args.uid).map((s) => s.id);
+    if (sids.length === 0) {
+      done({ sent: 0 });
+      return;
+    }
+    app.components.__connector__.send(null, args.route, args.msg, sids,
+      { type: 'push', userOptions: {} }, () => done({ sent: sids.length }));
+  },
+  kick(args, done) {
+    const service = app.get('sessionService');
+    const sessions = sessionsOf(args.uid);
+    sessions.forEach((s) => service.kickBySessionId(s.id, args.reason || 'kick'));
+    done({ kicked: sessions.length });
+  },
+  silence(args, done) {
+    const hybrid = app.components.__connector__.connector;
+    const sessions = sessionsOf(args.uid);
+    sessions.forEach((s) => patches.silence(hybrid, s.__socket__));
+    done({ silenced: sessions.length });
+  },
+  notifies(args, done) {
+    const record = app.get('record');
+    const list = record.notifies;
+    if (args.clear) {
+      record.notifies = [];
+    }
+    done({ notifies: list });
+  },
+  stats(args, done) {
+    const record = app.get('record');
+    done({
+      id: app.getServerId(),
+      port: app.getCurServer().clientPort,
+      protobuf: app.getCurServer().protobuf === 'true',
+      connections: record.connections,
+      requests: record.requests,
+      sessions: sessionsOf().map((s) => ({
+        sid: s.id,
+        uid: s.uid,
+        remote: s.__socket__.remoteAddress,
+        silenced: !!(s.__socket__.socket && s.__socket__.socket.silenced),
+      })),
+    });
+  },
+};
+
+parentPort.on('message', (m) => {
+  const command = commands[m.cmd];
+  if (!command || !app.isFrontend()) {
+    reply(m.id, { error: 'unknown command ' + m.cmd });
+    return;
+  }
+  try {
+    command(m.args || {}, (result) => reply(m.id, result));
+  } catch (e) {
+    reply(m.id, { error: String(e && e.message) });
+  }
+});

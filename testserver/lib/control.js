@@ -1,0 +1,54 @@
+'use strict';
+// Control endpoint for tests: POST /<command> with a JSON body (may be empty).
+//   /push     {"route": R, "msg": {...}, "uid"?: U}  push to every session or to uid U
+//   /kick     {"uid"?: U, "reason"?: "kick"}          kick every session or those of U
+//   /silence  {"uid"?: U}                             existing connections go silent
+//   /notifies {"clear"?: true}                        notifies received so far
+//   /stats    {}                                      sessions, request counts, gate hits
+//   /stop     {}                                      the whole process exits at once
+// Every answer is JSON with "ok".
+
+const http = require('http');
+
+// run(cmd, args) -> Promise<object>; stop() ends the process.
+function create(run, stop) {
+  return http.createServer((req, res) => {
+    const chunks = [];
+    req.on('data', (c) => chunks.push(c));
+    req.on('end', () => {
+      const send = (status, value) => {
+        const text = JSON.stringify(value);
+        res.writeHead(status, {
+          'Content-Type': 'application/json; charset=utf-8',
+          'Content-Length': Buffer.byteLength(text),
+        });
+        res.end(text);
+        return res;
+      };
+      let args = {};
+      const text = Buffer.concat(chunks).toString('utf8').trim();
+      if (text !== '') {
+        try {
+          args = JSON.parse(text);
+        } catch (e) {
+          send(400, { ok: false, error: 'body is not JSON' });
+          return;
+        }
+      }
+      if (args === null || typeof args !== 'object' || Array.isArray(args)) {
+        send(400, { ok: false, error: 'body must be a JSON object' });
+        return;
+      }
+      const cmd = new URL(req.url, 'http://127.0.0.1').pathname.replace(/^\/+/, '');
+      if (cmd === 'stop') {
+        send(200, { ok: true }).on('finish', stop);
+        return;
+      }
+      run(cmd, args).then(
+        (result) => send(200, Object.assign({ ok: true }, result)),
+        (err) => send(400, { ok: false, error: String(err && err.message ? err.message : err) }));
+    });
+  });
+}
+
+module.exports = { create };

@@ -1,0 +1,118 @@
+'use strict';
+// The HTTP side: the gate "/gate/entry" and a static file host, both with
+// fault knobs in the query string:
+//   ?status=N  answer status N with a short text body instead
+//   ?stall=ms  wait ms before answering
+//   ?drop=1    close the connection without any answer
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const querystring = require('querystring');
+
+function readBody(req, done) {
+  const chunks = [];
+  req.on('data', (c) => chunks.push(c));
+  req.on('end', () => done(Buffer.concat(chunks).toString('utf8')));
+  req.on('error', () => done(''));
+}
+
+function sendJson(res, status, value) {
+  const text = JSON.stringify(value);
+  res.writeHead(status, {
+    'Content-Type': 'application/json; charset=utf-8',
+    'Content-Length': Buffer.byteLength(text),
+  });
+  res.end(text);
+}
+
+function sendText(res, status, text) {
+  res.writeHead(status, {
+    'Content-Type': 'text/plain; charset=utf-8',
+    'Content-Length': Buffer.byteLength(text),
+  });
+  res.end(text);
+}
+
+function parseForm(text, contentType) {
+  if ((contentType || '').startsWith('application/json')) {
+    try {
+      return JSON.parse(text);
+    } catch (e) {
+      return { _unparsed: text };
+    }
+  }
+  return Object.assign({}, querystring.parse(text));
+}
+
+function serveFile(res, filesDir, name) {
+  if (!filesDir) {
+    sendText(res, 404, 'no file folder given (--files)');
+    return;
+  }
+  const root = path.resolve(filesDir);
+  const file = path.resolve(root, name);
+  if (file !== root && !file.startsWith(root + path.sep)) {
+    sendText(res, 403, 'outside the file folder');
+    return;
+  }
+  fs.stat(file, (err, st) => {
+    if (err || !st.isFile()) {
+      sendText(res, 404, 'not found: ' + name);
+      return;
+    }
+    res.writeHead(200, {
+      'Content-Type': 'application/octet-stream',
+      'Content-Length': st.size,
+    });
+    fs.createReadStream(file).on('error', () => res.destroy()).pipe(res);
+  });
+}
+
+// opts: { gateAnswer: () => object, filesDir, record: {gateRequests, lastGateRequest} }
+function create(opts) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const knobs = url.searchParams;
+    const answer = () => {
+      if (knobs.get('drop') === '1') {
+        req.socket.destroy();
+        return;
+      }
+      if (knobs.has('status')) {
+        const status = Number(knobs.get('status'));
+        sendText(res, status >= 100 && status <= 999 ? status : 500, 'status knob');
+        return;
+      }
+      if (url.pathname === '/gate/entry') {
+        readBody(req, (text) => {
+          opts.record.gateRequests += 1;
+          opts.record.lastGateRequest = parseForm(text, req.headers['content-type']);
+          sendJson(res, 200, opts.gateAnswer());
+        });
+        return;
+      }
+      if (req.method === 'GET' && url.pathname.startsWith('/files/')) {
+        let name;
+        try {
+          name = decodeURIComponent(url.pathname.slice('/files/'.length));
+        } catch (e) {
+          sendText(res, 400, 'bad file name');
+          return;
+        }
+        serveFile(res, opts.filesDir, name);
+        return;
+      }
+      sendText(res, 404, 'not found');
+    };
+    const stall = Number(knobs.get('stall')) || 0;
+    if (stall > 0) {
+      setTimeout(answer, stall);
+    } else {
+      answer();
+    }
+  });
+  return server;
+}
+
+module.exports = { create };

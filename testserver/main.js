@@ -1,0 +1,302 @@
+'use strict';
+// Test peer for the client: a real pomelo 2.2.7 cluster (master and two
+// connector servers, each a worker thread of this one process), the HTTP gate
+// and file host, a control endpoint and a "mute" TCP port.
+//
+//   node testserver/main.js [--scenario NAME|FILE.json] [--heartbeat SEC]
+//                           [--files DIR] [--verbose]
+//
+// Everything listens on 127.0.0.1, on ports free at start. When ready it
+// prints one JSON line to stdout and nothing else there:
+//   {"ready":true,"connector":P,"connectorProtobuf":P,"control":P,"http":P,"mute":P,"pid":N}
+//   connector          hybrid connector (TCP), route dictionary, JSON bodies
+//   connectorProtobuf  hybrid connector (TCP), route dictionary and protobuf
+//   control            control endpoint, see lib/control.js
+//   http               "/gate/entry" and "/files/<name>", see lib/webhost.js
+//   mute               accepts TCP connections and never answers
+// Logs go to stderr (warnings; --verbose adds pomelo's info lines).
+// It exits on SIGTERM, SIGINT, SIGHUP, the control command "stop", and when
+// stdin reaches its end (unless stdin is a terminal), so keep a pipe open.
+
+const fs = require('fs');
+const net = require('net');
+const os = require('os');
+const path = require('path');
+const { Worker } = require('worker_threads');
+const control = require('./lib/control');
+const webhost = require('./lib/webhost');
+
+const HOST = '127.0.0.1';
+const HERE = __dirname;
+
+function die(message) {
+  process.stderr.write('testserver: ' + message + '\n');
+  shutdown(1);
+}
+
+function parseArgs(argv) {
+  const opts = { scenario: 'default', heartbeat: 3, files: null, verbose: false };
+  for (let i = 0; i < argv.length; i++) {
+    const arg = argv[i];
+    const value = () => {
+      if (i + 1 >= argv.length) throw new Error(arg + ' needs a value');
+      return argv[++i];
+    };
+    if (arg === '--scenario') opts.scenario = value();
+    else if (arg === '--heartbeat') opts.heartbeat = Number(value());
+    else if (arg === '--files') opts.files = path.resolve(value());
+    else if (arg === '--verbose') opts.verbose = true;
+    else throw new Error('unknown argument ' + arg);
+  }
+  if (!(opts.heartbeat > 0)) throw new Error('--heartbeat needs a positive number of seconds');
+  return opts;
+}
+
+function loadScenario(name) {
+  const file = name.endsWith('.json') ? path.resolve(name)
+    : path.join(HERE, 'scenarios', name + '.json');
+  const scenario = JSON.parse(fs.readFileSync(file, 'utf8'));
+  scenario.gate = scenario.gate || {};
+  scenario.entry = scenario.entry || { code: 200, cmds: [] };
+  return scenario;
+}
+
+// Scenario texts "$connector", "$connectorProtobuf" and "$http" stand for
+// the ports chosen at start.
+function resolvePorts(value, ports) {
+  if (typeof value === 'string' && value.startsWith('$') && ports[value.slice(1)] !== undefined) {
+    return ports[value.slice(1)];
+  }
+  if (Array.isArray(value)) return value.map((v) => resolvePorts(v, ports));
+  if (value && typeof value === 'object') {
+    const out = {};
+    for (const k of Object.keys(value)) out[k] = resolvePorts(value[k], ports);
+    return out;
+  }
+  return value;
+}
+
+function listen(server) {
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, HOST, () => resolve(server.address().port));
+  });
+}
+
+async function freePort() {
+  const probe = net.createServer();
+  const port = await listen(probe);
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
+
+// ---- run folder: pomelo reads its configuration from <base>/config ----
+
+let runDir = null;
+
+function removeRunDir() {
+  if (!runDir) return;
+  try {
+    fs.unlinkSync(path.join(runDir, 'app'));
+  } catch (e) { /* not made yet */ }
+  fs.rmSync(runDir, { recursive: true, force: true });
+  runDir = null;
+}
+
+function readConfig(name) {
+  return JSON.parse(fs.readFileSync(path.join(HERE, 'config', name), 'utf8'));
+}
+
+function makeRunDir(ports, verbose) {
+  runDir = fs.mkdtempSync(path.join(os.tmpdir(), 'qemo-testserver-'));
+  const config = path.join(runDir, 'config');
+  fs.mkdirSync(config);
+  fs.symlinkSync(path.join(HERE, 'app'), path.join(runDir, 'app'), 'dir');
+  for (const name of ['dictionary.json', 'serverProtos.json', 'clientProtos.json']) {
+    fs.copyFileSync(path.join(HERE, 'config', name), path.join(config, name));
+  }
+  const log4js = readConfig('log4js.json');
+  if (verbose) log4js.levels['[all]'] = 'INFO';
+  fs.writeFileSync(path.join(config, 'log4js.json'), JSON.stringify(log4js));
+
+  const master = readConfig('master.json');
+  master.development.port = ports.master;
+  fs.writeFileSync(path.join(config, 'master.json'), JSON.stringify(master));
+
+  const servers = readConfig('servers.json');
+  for (const s of servers.development.connector) {
+    s.clientPort = s.protobuf ? ports.connectorProtobuf : ports.connector;
+  }
+  fs.writeFileSync(path.join(config, 'servers.json'), JSON.stringify(servers));
+  return { master: master.development, connectors: servers.development.connector };
+}
+
+// ---- pomelo servers as worker threads ----
+
+const workers = [];
+let shuttingDown = false;
+let nextRequestId = 1;
+const pending = new Map();
+
+function startServer(server, serverType, extraArgs, workerData) {
+  const argv = ['env=development', 'serverType=' + serverType].concat(extraArgs);
+  for (const key of Object.keys(server)) argv.push(key + '=' + server[key]);
+  const worker = new Worker(path.join(HERE, 'app.js'), {
+    argv, workerData, stdout: true, stderr: true,
+  });
+  worker.stdout.pipe(process.stderr, { end: false });
+  worker.stderr.pipe(process.stderr, { end: false });
+  workers.push(worker);
+  return new Promise((resolve, reject) => {
+    let started = false;
+    worker.on('message', (m) => {
+      if (m.type === 'started') {
+        started = true;
+        resolve(worker);
+      } else if (m.type === 'failed') {
+        reject(new Error(server.id + ': ' + m.error));
+      } else if (m.type === 'reply' && pending.has(m.id)) {
+        pending.get(m.id)(m.result);
+        pending.delete(m.id);
+      }
+    });
+    worker.on('error', (err) => reject(new Error(server.id + ': ' + (err.stack || err))));
+    worker.on('exit', (code) => {
+      if (!started) reject(new Error(server.id + ' exited with ' + code + ' while starting'));
+      else if (!shuttingDown) die(server.id + ' exited with ' + code);
+    });
+  });
+}
+
+function ask(worker, cmd, args) {
+  return new Promise((resolve, reject) => {
+    const id = nextRequestId++;
+    const timer = setTimeout(() => {
+      pending.delete(id);
+      reject(new Error(cmd + ': no answer from a connector'));
+    }, 5000);
+    pending.set(id, (result) => {
+      clearTimeout(timer);
+      if (result && result.error) reject(new Error(result.error));
+      else resolve(result);
+    });
+    worker.postMessage({ id, cmd, args });
+  });
+}
+
+// ---- control commands over both connectors ----
+
+function sum(results, key) {
+  return results.reduce((n, r) => n + r[key], 0);
+}
+
+function makeRunner(connectors, webRecord, mute) {
+  const all = (cmd, args) => Promise.all(connectors.map((w) => ask(w, cmd, args)));
+  return async (cmd, args) => {
+    switch (cmd) {
+      case 'push':
+        if (typeof args.route !== 'string' || args.route === '') throw new Error('push needs "route"');
+        if (!args.msg || typeof args.msg !== 'object') throw new Error('push needs "msg" (an object)');
+        return { sent: sum(await all('push', args), 'sent') };
+      case 'kick':
+        return { kicked: sum(await all('kick', args), 'kicked') };
+      case 'silence':
+        return { silenced: sum(await all('silence', args), 'silenced') };
+      case 'notifies': {
+        const lists = await all('notifies', args);
+        const notifies = [].concat(...lists.map((r) => r.notifies)).sort((a, b) => a.at - b.at);
+        return { notifies };
+      }
+      case 'stats':
+        return {
+          connectors: await all('stats', args),
+          gateRequests: webRecord.gateRequests,
+          lastGateRequest: webRecord.lastGateRequest,
+          muteConnections: mute.count,
+        };
+      default:
+        throw new Error('unknown command "' + cmd + '"');
+    }
+  };
+}
+
+// ---- life ----
+
+function shutdown(code) {
+  shuttingDown = true;
+  removeRunDir();
+  process.exit(code);
+}
+
+function watchParent() {
+  for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
+    process.on(signal, () => shutdown(0));
+  }
+  if (!process.stdin.isTTY) {
+    process.stdin.on('end', () => shutdown(0));
+    process.stdin.on('error', () => shutdown(0));
+    process.stdin.resume();
+  }
+  process.stdout.on('error', () => { /* reader went away; stdin decides */ });
+  process.on('exit', removeRunDir);
+}
+
+async function main() {
+  watchParent();
+  let opts;
+  let scenarioTemplate;
+  try {
+    opts = parseArgs(process.argv.slice(2));
+    scenarioTemplate = loadScenario(opts.scenario);
+  } catch (e) {
+    die(e.message);
+    return;
+  }
+
+  const mute = { count: 0 };
+  const muteServer = net.createServer((socket) => {
+    mute.count += 1;
+    socket.on('data', () => {});
+    socket.on('error', () => {});
+  });
+
+  const ports = {
+    master: await freePort(),
+    connector: await freePort(),
+    connectorProtobuf: await freePort(),
+    mute: await listen(muteServer),
+  };
+  const webRecord = { gateRequests: 0, lastGateRequest: null };
+  let scenario = null;
+  const web = webhost.create({
+    gateAnswer: () => scenario.gate,
+    filesDir: opts.files,
+    record: webRecord,
+  });
+  ports.http = await listen(web);
+  scenario = resolvePorts(scenarioTemplate, ports);
+  if (scenario.gate.ip === undefined) scenario.gate.ip = HOST;
+  if (scenario.gate.port === undefined) scenario.gate.port = ports.connector;
+  if (scenario.gate.tag === undefined) scenario.gate.tag = 'test';
+
+  const layout = makeRunDir(ports, opts.verbose);
+  const workerData = { base: runDir, heartbeat: opts.heartbeat, scenario };
+  await startServer(layout.master, 'master', ['mode=stand-alone'], workerData);
+  const connectors = await Promise.all(
+    layout.connectors.map((s) => startServer(s, 'connector', [], workerData)));
+
+  const controlServer = control.create(makeRunner(connectors, webRecord, mute), () => shutdown(0));
+  ports.control = await listen(controlServer);
+
+  process.stdout.write(JSON.stringify({
+    ready: true,
+    connector: ports.connector,
+    connectorProtobuf: ports.connectorProtobuf,
+    control: ports.control,
+    http: ports.http,
+    mute: ports.mute,
+    pid: process.pid,
+  }) + '\n');
+}
+
+main().catch((err) => die(err.stack || String(err)));
