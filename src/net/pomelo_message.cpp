@@ -119,7 +119,11 @@ std::string MessageCodec::Encode(const Message& message) const {
   if (HasRoute(type)) code = dictionary_.CodeOf(message.route);
   std::string out;
   out.push_back(static_cast<char>(static_cast<uint8_t>(type) << 1 | (code ? kCompressedRoute : 0)));
-  if (HasId(type)) PutVarint(out, message.id);
+  if (HasId(type)) {
+    // The server reads ids as signed 32-bit numbers.
+    if (message.id > static_cast<uint32_t>(INT32_MAX)) Fail("message id " + std::to_string(message.id) + " is past 2^31-1");
+    PutVarint(out, message.id);
+  }
   if (code) {
     out.push_back(static_cast<char>(*code >> 8));
     out.push_back(static_cast<char>(*code));

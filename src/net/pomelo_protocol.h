@@ -103,7 +103,8 @@ class MessageCodec {
   MessageCodec() = default;  // no dictionary, no protos
   MessageCodec(RouteDictionary dictionary, ProtobufSchema clientProtos, ProtobufSchema serverProtos);
 
-  // Failures (a route over 255 bytes, a body the schema refuses) raise ProtocolError.
+  // Failures (an id past 2^31-1, a route over 255 bytes, a body the schema refuses)
+  // raise ProtocolError.
   std::string Encode(const Message& message) const;
   // A response's route comes from responseRoute (none: no route, JSON body).
   // Malformed bytes raise ProtocolError.

@@ -311,6 +311,7 @@ class Decoder {
       }
       case ProtobufType::Message: {
         std::string_view body = Bytes(message, field, end);
+        p_ = body.data();  // the nested message is read in place, up to its own end
         return Message(*field.message, body.data() + body.size(), depth + 1);
       }
       case ProtobufType::Unsupported: break;  // refused by the caller

@@ -116,9 +116,9 @@ TEST(Protobuf, MalformedBytesFailWithAClearError) {
     const char* hex;
     const char* error;
   } cases[] = {
-      {"0a0174" "10", "truncated varint at byte 3"},
-      {"0a0174" "10ffffffffffffffffff01", "varint longer than 64 bits"},
-      {"0a0174" "10ffffffffffffffff7f", "past the integer range"},
+      {"0a0174" "10", "truncated varint at byte 4"},
+      {"0a0174" "10ffffffffffffffffffff01", "varint longer than 64 bits"},
+      {"0a0174" "1080808080808080808001", "\"count\" holds a number past the integer range"},
       {"0a05", "claims 5 bytes past the end"},
       {"0affffffff0f", "claims 4294967295 bytes past the end"},
       {"0a0174" "2080808080808080808001", "past the end"},  // 2^63 ids
@@ -130,8 +130,8 @@ TEST(Protobuf, MalformedBytesFailWithAClearError) {
       {"0a0174" "5801", "unknown field tag 11"},
       {"0a0174" "0000", "unknown field tag 0"},
       {"1001", "\"tag\" is required but missing"},
-      {"0a0174" "1a020802", "\"id\" is required but missing"},  // a player without id
-      {"0a0174" "1a0508011a", "truncated varint"},  // a player's field cut by its length
+      {"0a0174" "1a03120161", "\"id\" is required but missing"},  // a player without id
+      {"0a0174" "1a020881" "01", "truncated varint"},  // a player's id cut by the player's length
       {"0a0174" "42021001", "\"x\" is required but missing"},
   };
   for (const auto& c : cases) {
@@ -156,12 +156,12 @@ TEST(Protobuf, ValuesTheSchemaRefusesFailWithAClearError) {
       {R"({})", "\"d\" is required but missing"},
       {R"({"d":null})", "\"d\" is required but missing"},
       {R"({"d":1,"n":-1})", "\"n\" is unsigned but the value is negative"},
-      {R"({"d":1,"n":"5"})", "\"n\" needs a number, not String"},
+      {R"({"d":1,"n":"5"})", "\"n\" needs a number, not string"},
       {R"({"d":1,"n":1e300})", "out of the integer range"},
       {R"({"d":"x"})", "\"d\" needs a number"},
       {R"({"d":1,"s":5})", "\"s\" needs a text value"},
       {R"({"d":1,"r":5})", "\"r\" is repeated but the value is not an array"},
-      {R"({"d":1,"r":[1,null]})", "\"r\" needs a number, not Null"},
+      {R"({"d":1,"r":[1,null]})", "\"r\" needs a number, not null"},
       {R"({"d":1,"inner":[]})", "\"inner\" needs an object value"},
       {R"({"d":1,"inner":{}})", "message \"Inner\": field \"name\" is required but missing"},
       {R"({"d":1,"b":true})", "\"b\" has type \"bool\", which is not supported"},
@@ -218,7 +218,7 @@ TEST(Protobuf, MessageTypesAreFoundInTheFieldsOwnMessageThenAtTheTop) {
       "message Outer": {"message Deep": {"optional uInt32 v": 1}, "optional Deep deep": 1}},
       "message Inner": {"optional Deep deep": 1, "optional uInt32 v": 2}})");
   EXPECT_EQ(ToHex(schema.Encode("r", *ParseJsonObject(R"({"outer":{"deep":{"v":3}},"inner":{"v":4}})"))),
-            "120408020803" "0a021004");
+            "12040a020803" "0a021004");
   EXPECT_THROW(schema.Encode("r", *ParseJsonObject(R"({"inner":{"deep":{}}})")), ProtobufError);
 }
 
@@ -231,7 +231,14 @@ TEST(Protobuf, NestingPastTheLimitFailsBothWays) {
   };
   auto nestBytes = [](int depth) {
     std::string bytes = FromHex("1001");
-    for (int i = 0; i < depth; ++i) bytes = std::string("\x0a", 1) + static_cast<char>(bytes.size()) + bytes;
+    for (int i = 0; i < depth; ++i) {
+      std::string head = "\x0a";
+      for (size_t n = bytes.size(); ; n >>= 7) {
+        head.push_back(static_cast<char>((n & 0x7F) | (n >= 0x80 ? 0x80 : 0)));
+        if (n < 0x80) break;
+      }
+      bytes = head + bytes;
+    }
     return bytes;
   };
   int limit = ProtobufSchema::MAX_DEPTH;
@@ -239,7 +246,9 @@ TEST(Protobuf, NestingPastTheLimitFailsBothWays) {
   EXPECT_THROW(schema.Encode("message Node", *nest(limit + 1)), ProtobufError);
   EXPECT_NO_THROW(schema.Decode("message Node", nestBytes(limit)));
   EXPECT_THROW(schema.Decode("message Node", nestBytes(limit + 1)), ProtobufError);
-  EXPECT_THROW(Schema(R"({"m":)" + std::string(limit + 1, '{').insert(0, "") + "}"), std::exception);
+  std::string deepSchema = "{}";
+  for (int i = 0; i <= limit; ++i) deepSchema = R"({"message A":)" + deepSchema + "}";
+  EXPECT_THROW(Schema((R"({"m":)" + deepSchema + "}").c_str()), ProtobufError);
 }
 
 }  // namespace
