@@ -1,0 +1,173 @@
+// The wire codec against the npm pomelo-protocol module on the same messages: a typical
+// request (route "game.handler.action" as a dictionary code, a small JSON body) and a
+// push of about 5 KB, each encoded to a data package and decoded from one. Ends with a
+// table of messages per second; when node and the module are at hand
+// (bench/pomelo_protocol_bench.js), their figures and the ratio ours/theirs.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "net/pomelo_protocol.h"
+
+namespace qemo::net {
+namespace {
+
+const char* const kTasks[] = {"request_encode", "request_decode", "push_encode", "push_decode"};
+
+MessageCodec& Codec() {
+  static MessageCodec codec(
+      RouteDictionary::FromJson(MakeObject({{"game.handler.action", 5}, {"onGameRoomUpdated", 258}})),
+      ProtobufSchema(), ProtobufSchema());
+  return codec;
+}
+
+JsonValue RequestBody() {
+  return ParseJson(R"({"action":"discard","tile":37,"seat":2,"seq":1024,"flags":[1,0,1],)"
+                   R"("meta":{"ts":1700000000123,"hint":"ok"}})");
+}
+
+// A four-seat card table update, as the server pushes it.
+JsonValue PushBody() {
+  uint32_t seed = 0x5eed;
+  auto next = [&seed](int64_t lo, int64_t hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + static_cast<int64_t>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+  };
+  auto cards = [&](int n) {
+    auto a = MakeArray();
+    for (int i = 0; i < n; ++i) a->push_back(next(1, 144));
+    return a;
+  };
+  const char* names[] = {"雀神小王", "Lucky Seven", "东风不败", "夜猫子_88"};
+  auto players = MakeArray();
+  for (int seat = 0; seat < 4; ++seat) {
+    players->push_back(MakeObject({{"seat", seat},
+                                   {"user_id", next(10000000, 99999999)},
+                                   {"nickname", names[seat]},
+                                   {"avatar", "https://cdn.example.net/avatar/" + std::to_string(next(1, 99999)) + ".png"},
+                                   {"score", next(-5000, 5000)},
+                                   {"gold", next(0, 100000000)},
+                                   {"win_rate", static_cast<double>(next(0, 10000)) / 10000},
+                                   {"online", true},
+                                   {"hand", cards(13)},
+                                   {"discards", cards(18)},
+                                   {"melds", MakeArray({MakeObject({{"kind", "pong"}, {"cards", cards(3)}}),
+                                                        MakeObject({{"kind", "chow"}, {"cards", cards(3)}})})}}));
+  }
+  auto log = MakeArray();
+  for (int i = 0; i < 40; ++i) {
+    log->push_back(MakeObject({{"seq", i}, {"seat", next(0, 3)}, {"action", i % 3 ? "discard" : "draw"},
+                               {"tile", next(1, 144)}, {"ms", next(100, 20000)}}));
+  }
+  return MakeObject({{"type", "table_update"}, {"table_id", next(100000, 999999)}, {"round", 7},
+                     {"wind", "东"}, {"timestamp", int64_t{1700000000123}}, {"players", players},
+                     {"last_actions", log}});
+}
+
+Message RequestMessage() { return {MessageType::Request, 1024, "game.handler.action", RequestBody()}; }
+Message PushMessage() { return {MessageType::Push, 0, "onGameRoomUpdated", PushBody()}; }
+
+void Encode(benchmark::State& state, Message message, bool numbered) {
+  uint32_t id = 0;
+  for (auto _ : state) {
+    if (numbered) message.id = ++id & 0xFFFF;
+    std::string bytes = Package::Encode(PackageType::Data, Codec().Encode(message));
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void Decode(benchmark::State& state, const Message& message) {
+  const std::string bytes = Package::Encode(PackageType::Data, Codec().Encode(message));
+  PackageDecoder decoder;
+  for (auto _ : state) {
+    decoder.Feed(bytes);
+    auto package = decoder.Next();
+    Message decoded = Codec().Decode(package->body);
+    benchmark::DoNotOptimize(decoded);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// Keeps each run's rate for the closing table.
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) {
+      if (run.error_occurred) continue;
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
+      auto it = run.counters.find("items_per_second");
+      if (it != run.counters.end()) rates[run.run_name.function_name] = it->second.value;
+    }
+  }
+  std::map<std::string, double> rates;
+};
+
+// The node script's figures on the same bodies, or none (with the reason printed).
+JsonObjectPtr RunPomeloProtocol() {
+  const std::string bodies = "/tmp/qemo_net_codec_bench_bodies.json";
+  std::ofstream(bodies) << WriteJson(MakeObject({{"request", RequestBody()}, {"push", PushBody()}}));
+  const std::string command =
+      "node " + std::string(QEMO_SOURCE_DIR) + "/bench/pomelo_protocol_bench.js " + bodies + " 2>/dev/null";
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    pclose(pipe);
+  }
+  std::remove(bodies.c_str());
+  JsonObjectPtr figures;
+  try {
+    figures = ParseJsonObject(output.substr(0, output.find('\n')));
+  } catch (const JsonParseError&) {
+    std::printf("\npomelo-protocol not measured: node did not run the script\n");
+    return nullptr;
+  }
+  const JsonValue reason = figures->Get("skipped");
+  if (reason.IsString()) {
+    std::printf("\npomelo-protocol not measured: %s\n", reason.String()->c_str());
+    return nullptr;
+  }
+  return figures;
+}
+
+}  // namespace
+}  // namespace qemo::net
+
+int main(int argc, char** argv) {
+  using namespace qemo::net;
+  std::printf("request package: %zu bytes, push package: %zu bytes\n",
+              Codec().Encode(RequestMessage()).size() + Package::HEADER_SIZE,
+              Codec().Encode(PushMessage()).size() + Package::HEADER_SIZE);
+  benchmark::RegisterBenchmark("request_encode", Encode, RequestMessage(), true);
+  benchmark::RegisterBenchmark("request_decode", Decode, RequestMessage());
+  benchmark::RegisterBenchmark("push_encode", Encode, PushMessage(), false);
+  benchmark::RegisterBenchmark("push_decode", Decode, PushMessage());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  qemo::JsonObjectPtr theirs = RunPomeloProtocol();
+  std::printf("\n%-16s %14s %18s %12s\n", "", "ours msg/s", "pomelo-protocol", "ours/theirs");
+  for (const char* task : kTasks) {
+    auto ours = reporter.rates.find(task);
+    if (ours == reporter.rates.end()) continue;
+    double other = theirs ? theirs->Get(task).NumberAsDouble() : 0;
+    if (other > 0) {
+      std::printf("%-16s %14.0f %18.0f %12.2f\n", task, ours->second, other, ours->second / other);
+    } else {
+      std::printf("%-16s %14.0f %18s %12s\n", task, ours->second, "-", "-");
+    }
+  }
+  return 0;
+}

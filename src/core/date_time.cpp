@@ -170,14 +170,36 @@ int DateTime::Millisecond() const {
   return static_cast<int>(TimeOfDay(ticks) / kTicksPerMillisecond % 1000);
 }
 
+namespace {
+
+// Fixed-width digits; every log line of server traffic formats times, so no printf here.
+void PutDigits(char* at, int64_t value, int width) {
+  for (int i = width - 1; i >= 0; --i) {
+    at[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+}  // namespace
+
 std::string DateTime::ToString() const {
   PATCHABLE(DateTime, ToString, this);
   const Civil c = CivilOf(ticks);
+  std::string text = "0000-00-00 " + ToClockString();
+  PutDigits(text.data(), c.year, 4);
+  PutDigits(text.data() + 5, c.month, 2);
+  PutDigits(text.data() + 8, c.day, 2);
+  return text;
+}
+
+std::string DateTime::ToClockString() const {
+  PATCHABLE(DateTime, ToClockString, this);
   const int64_t t = TimeOfDay(ticks);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", c.year, c.month, c.day,
-                static_cast<int>(t / kTicksPerHour), static_cast<int>(t / kTicksPerMinute % 60),
-                static_cast<int>(t / kTicksPerSecond % 60), static_cast<int>(t / kTicksPerMillisecond % 1000));
+  std::string text = "00:00:00.000";
+  PutDigits(text.data(), t / kTicksPerHour, 2);
+  PutDigits(text.data() + 3, t / kTicksPerMinute % 60, 2);
+  PutDigits(text.data() + 6, t / kTicksPerSecond % 60, 2);
+  PutDigits(text.data() + 9, t / kTicksPerMillisecond % 1000, 3);
   return text;
 }
 

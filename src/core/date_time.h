@@ -36,6 +36,8 @@ struct DateTime {
   int Millisecond() const;
   // "yyyy-MM-dd HH:mm:ss.fff"
   std::string ToString() const;
+  // "HH:mm:ss.fff"
+  std::string ToClockString() const;
 
   friend bool operator==(const DateTime&, const DateTime&) = default;
 };

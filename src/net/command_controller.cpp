@@ -10,6 +10,7 @@
 #include "core/patch_slot.h"
 #include "engine/class_registry.h"
 #include "engine/log.h"
+#include "net/bridge.h"
 #include "net/network_controller.h"
 
 namespace qemo {
@@ -189,7 +190,7 @@ CommandController::CommandController(bool connect)
   if (!connect) return;
   NetworkController::Instance()->RegisterNetworkEvent(
       this, COMMANDED_NETWORK_EVENT_NAME, [this](const JsonObjectPtr& message) { OnCommanded(message); });
-  // TODO(bridge): Bridge::Instance()->OnLinkClickedEvent = [this](const std::string& url) { OnLinkClicked(url); };
+  Bridge::Instance()->OnLinkClickedEvent = [this](const std::string& url) { OnLinkClicked(url); };
   _connected = true;
 }
 

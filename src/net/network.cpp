@@ -22,14 +22,32 @@ engine::Runtime& CurrentRuntime() {
 
 // "HH:mm:ss.fff" of a local date.
 std::string ClockText(const std::optional<DateTime>& date) {
-  if (!date) return "";
-  return date->ToString().substr(11);
+  return date ? date->ToClockString() : std::string();
 }
 
 std::string NowText() { return ClockText(CurrentRuntime().Now()); }
 
 bool IsMaskedName(std::string_view name) {
   return name == "token" || name == "idCard" || name == "realName" || name == "phone";
+}
+
+bool HasMaskedMember(const JsonValue& root) {
+  std::vector<const JsonValue*> pending{&root};
+  while (!pending.empty()) {
+    const JsonValue* node = pending.back();
+    pending.pop_back();
+    if (const JsonObject* object = node->ObjectRaw()) {
+      for (const auto& [name, value] : *object) {
+        if (IsMaskedName(name)) return true;
+        if (value.IsContainer()) pending.push_back(&value);
+      }
+    } else if (const JsonArray* array = node->ArrayRaw()) {
+      for (const JsonValue& item : *array) {
+        if (item.IsContainer()) pending.push_back(&item);
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -212,6 +230,7 @@ void Network::OnRequestErrored(const NetworkRequestPtr& request, const std::stri
 
 std::string Network::MaskedJson(const JsonValue& message) {
   PATCHABLE(Network, MaskedJson, nullptr, message);
+  if (!HasMaskedMember(message)) return WriteJson(message);
   // Credentials are replaced in a copy: the message itself goes out unchanged.
   JsonValue copy = message;
   if (auto object = message.Object()) copy = JsonValue(JsonUtil::Copy(object));
@@ -277,36 +296,39 @@ void Network::ConnectSocket(const std::string& host, int port, const std::string
 void Network::RunAttempt(const std::shared_ptr<Attempt>& attempt, const std::shared_ptr<std::atomic<uint64_t>>& generation,
                          const std::weak_ptr<std::atomic<bool>>& alive) {
   // On a worker thread: only the attempt's own data, the generation and the runner.
-  auto current = [attempt, generation] { return generation->load() == attempt->number; };
-  if (!current()) return;
-  std::weak_ptr<net::PomeloClient> weakClient = attempt->client;
+  // The client keeps the callbacks it is given, so they hold the attempt weakly: the
+  // attempt holds the client.
+  auto current = [generation](const Attempt& a) { return generation->load() == a.number; };
+  if (!current(*attempt)) return;
+  std::weak_ptr<Attempt> weakAttempt = attempt;
   attempt->timeoutAction = Loom::InvokeOnMainThread(
-      [this, attempt, alive, current, weakClient] {
+      [this, attempt, alive, current] {
         auto flag = alive.lock();
-        if (!flag || !*flag || !current()) return;
+        if (!flag || !*flag || !current(*attempt)) return;
         int undecided = 0;
         if (!attempt->outcome.compare_exchange_strong(undecided, 2)) return;
-        OnSessionStateChanged(weakClient.lock(), net::ClientState::TIMEOUT);
+        OnSessionStateChanged(attempt->client, net::ClientState::TIMEOUT);
       },
       SOCKET_CONNECT_TIMEOUT);
   auto client = attempt->client;
-  client->initClient(attempt->host, attempt->port, [this, attempt, alive, current, weakClient] {
-    if (!current() || attempt->outcome.load() != 0) return;
-    auto connecting = weakClient.lock();
-    if (!connecting) return;
-    connecting->connect(MakeObject({{"tag", attempt->tag}}), [this, attempt, alive, current](const JsonObjectPtr&) {
-      if (!current()) return;
-      int undecided = 0;
-      if (!attempt->outcome.compare_exchange_strong(undecided, 1)) return;
-      Loom::CancelInvoke(attempt->timeoutAction.load());
-      Loom::InvokeOnMainThread([this, attempt, alive, current] {
-        auto flag = alive.lock();
-        if (!flag || !*flag || !current()) return;
-        SocketConnected = true;
-        UpdateSessionEvents();
-        if (attempt->onConnected) attempt->onConnected();
-      });
-    });
+  client->initClient(attempt->host, attempt->port, [this, weakAttempt, alive, current] {
+    auto connecting = weakAttempt.lock();
+    if (!connecting || !current(*connecting) || connecting->outcome.load() != 0) return;
+    connecting->client->connect(
+        MakeObject({{"tag", connecting->tag}}), [this, weakAttempt, alive, current](const JsonObjectPtr&) {
+          auto answered = weakAttempt.lock();
+          if (!answered || !current(*answered)) return;
+          int undecided = 0;
+          if (!answered->outcome.compare_exchange_strong(undecided, 1)) return;
+          Loom::CancelInvoke(answered->timeoutAction.load());
+          Loom::InvokeOnMainThread([this, answered, alive, current] {
+            auto flag = alive.lock();
+            if (!flag || !*flag || !current(*answered)) return;
+            SocketConnected = true;
+            UpdateSessionEvents();
+            if (answered->onConnected) answered->onConnected();
+          });
+        });
   });
 }
 

@@ -84,7 +84,12 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
     }
     Report(ClientState::CONNECTING);
     auto self = shared_from_this();
-    thread_ = std::thread([self] { self->io_.run(); });
+    {
+      std::lock_guard lock(mutex_);
+      if (closed_) return EndInitLocked();
+      started_ = true;
+      thread_ = std::thread([self] { self->io_.run(); });
+    }
 
     asio::post(io_, [self, endpoint = asio::ip::tcp::endpoint(ip, static_cast<uint16_t>(port)), connected] {
       if (self->closed_) return self->EndInit();
@@ -197,16 +202,17 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
   }
 
   void EndInit() {
-    {
-      std::lock_guard lock(mutex_);
-      initEnded_ = true;
-    }
+    std::lock_guard lock(mutex_);
+    EndInitLocked();
+  }
+  void EndInitLocked() {
+    initEnded_ = true;
     initDone_.notify_all();
   }
 
   // Any thread: the write happens on the client's thread, in order.
   void Send(std::string bytes) {
-    if (closed_ || !thread_.joinable()) return;
+    if (closed_ || !started_) return;
     asio::post(io_, [self = shared_from_this(), bytes = std::move(bytes)]() mutable {
       if (self->closed_) return;
       self->writes_.push_back(std::move(bytes));
@@ -356,11 +362,17 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
       events_.clear();
       stateHandlers_.clear();
     }
-    // The socket closes on the client's thread; its thread ends once nothing is left to do.
-    asio::post(io_, [self = shared_from_this()] {
-      self->CloseSocket();
-      self->work_.reset();
-    });
+    {
+      std::lock_guard lock(mutex_);
+      // Without a thread nothing would run a posted close (and it would keep the client).
+      if (started_) {
+        // The socket closes on the client's thread; its thread ends once nothing is left.
+        asio::post(io_, [self = shared_from_this()] {
+          self->CloseSocket();
+          self->work_.reset();
+        });
+      }
+    }
     EndInit();
   }
 
@@ -390,6 +402,7 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
   double heartbeat_ = 0;  // written before the first heartbeat, read on the client's thread
   std::atomic<ClientState> state_{ClientState::CLOSED};
   std::atomic<bool> closed_{false};
+  std::atomic<bool> started_{false};  // the client's thread runs
 };
 
 }  // namespace

@@ -9,8 +9,12 @@
 
 #include "core/json.h"
 #include "core/json_util.h"
+#include "core/loom.h"
 #include "engine/log_capture.h"
 #include "engine/runtime.h"
+#include "net/bridge.h"
+#include "net/fake_pomelo_client.h"
+#include "net/network_controller.h"
 #include "support/call_journal.h"
 
 namespace qemo {
@@ -297,6 +301,58 @@ TEST_F(CommandControllerTest, ACommandMayChangeItsMessageAndTheTableWhileItRuns)
   controller.ProcessMessage(message, "cmds");
   EXPECT_EQ(calls.Take(), "grow self");
   EXPECT_EQ(Failures(), 0u);
+}
+
+// ---- The service, wired to the connection and the bridge.
+
+class CommandControllerServiceTest : public ::testing::Test {
+ protected:
+  CommandControllerServiceTest() {
+    Loom::Instantiate();
+    NetworkController::UseClientFactory([this] {
+      clients.push_back(std::make_shared<test::FakePomeloClient>());
+      return clients.back();
+    });
+    commands = CommandController::Instance();
+    commands->RegisterProcessor("a", [this](const JsonObjectPtr& dic) {
+      calls.push_back("a" + std::to_string(JsonUtil::GetDicValue<int32_t>(dic, "n")));
+    });
+  }
+  ~CommandControllerServiceTest() override { NetworkController::UseClientFactory({}); }
+
+  engine::Runtime runtime;
+  engine::LogCapture log;
+  std::vector<std::shared_ptr<test::FakePomeloClient>> clients;
+  CommandController* commands = nullptr;
+  test::CallJournal calls;
+};
+
+TEST_F(CommandControllerServiceTest, PushedCommandsRun) {
+  NetworkController::Instance()->Transport().ConnectSocket("127.0.0.1", 1, "t", [] {});
+  ASSERT_TRUE(clients.back()->WaitInitialised());
+  clients.back()->Connect();
+  clients.back()->AnswerHandshake();
+  runtime.Step(0.1);
+  ASSERT_TRUE(clients.back()->Push(CommandController::COMMANDED_NETWORK_EVENT_NAME,
+                                   ParseJsonObject(R"({"cmds": [{"type": "a"}, "a://n=2"]})")));
+  runtime.Step(0.1);
+  EXPECT_EQ(calls.Take(), "a0");
+}
+
+TEST_F(CommandControllerServiceTest, ALinkTapAsksTheServerAndRunsTheAnswersCommands) {
+  Bridge::Instance()->OnLinkClicked("qemo://room=1");
+  // Not logged in: the request waits in the queue.
+  const auto& pending = NetworkController::Instance()->PendingRequests();
+  ASSERT_EQ(pending.size(), 1u);
+  NetworkRequestPtr request = pending.front();
+  EXPECT_EQ(request->Route, "lobby.command.link");
+  EXPECT_EQ(WriteJson(request->Message), R"({"url":"qemo://room=1"})");
+  EXPECT_TRUE(request->LoginedOnly);
+  EXPECT_TRUE(request->RetryWhenErrord);
+  EXPECT_TRUE(request->ConnectedOnly);
+  EXPECT_EQ(calls.Take(), "");
+  request->Responded(request, ParseJsonObject(R"({"cmds": [{"type": "a", "intData": [{"key": "n", "values": [5]}]}]})"));
+  EXPECT_EQ(calls.Take(), "a5");
 }
 
 }  // namespace

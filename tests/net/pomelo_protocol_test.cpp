@@ -21,7 +21,7 @@ RouteDictionary Dictionary() {
       R"({"area.handler.move":3,"game.handler.action":5,"chat.handler.say":258,"onGameRoomUpdated":515})"));
 }
 
-// Asserts that text raised a ProtocolError naming the fault.
+// Expects run to raise a ProtocolError naming the fault.
 template <class F>
 void ExpectProtocolError(F&& run, const std::string& fault, const std::string& label) {
   try {
@@ -191,7 +191,7 @@ TEST(MessageCodec, BodiesGoAsProtobufWhereTheSchemaForTheirDirectionHasTheRoute)
   MessageCodec codec(RouteDictionary::FromJson(MakeObject({{"connector.handler.entry", 4}})),
                      schema(R"({"connector.handler.entry": {"required string tag": 1}})"),
                      schema(R"({"connector.handler.entry": {"required uInt32 code": 1}, "onCommands": {"repeated string list": 1}})"));
-  // A request with a client protobuf body, byte for byte as the browser client frames it.
+  // A request with a client protobuf body, byte for byte as the server's modules frame it.
   Message request{MessageType::Request, 9, "connector.handler.entry", MakeObject({{"tag", "g1"}})};
   EXPECT_EQ(ToHex(Package::Encode(PackageType::Data, codec.Encode(request))), "0400000801090004" "0a026731");
   // Its response is read with the server schema, by the route of the request.
