@@ -132,6 +132,8 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
     std::string bytes;
     {
       std::lock_guard lock(mutex_);
+      // The server reads ids as signed 32-bit numbers.
+      if (nextRequest_ > 0x7FFFFFFFu) nextRequest_ = 1;
       const uint32_t id = nextRequest_++;
       pending_[id] = {route, std::move(answered)};
       Message m{MessageType::Request, id, route, JsonValue(message ? message : MakeObject())};
@@ -210,22 +212,35 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
     initDone_.notify_all();
   }
 
-  // Any thread: the write happens on the client's thread, in order.
+  // Any thread: the bytes join the outgoing buffer; the client's thread writes whatever
+  // has gathered in one go, so a burst of requests costs one wake-up and one write.
   void Send(std::string bytes) {
     if (closed_ || !started_) return;
-    asio::post(io_, [self = shared_from_this(), bytes = std::move(bytes)]() mutable {
-      if (self->closed_) return;
-      self->writes_.push_back(std::move(bytes));
-      if (self->writes_.size() == 1) self->WriteNext();
+    bool wake;
+    {
+      std::lock_guard lock(outgoingMutex_);
+      wake = outgoing_.empty();
+      outgoing_ += bytes;
+    }
+    if (!wake) return;
+    asio::post(io_, [self = shared_from_this()] {
+      if (!self->closed_ && !self->writing_) self->WriteNext();
     });
   }
 
+  // On the client's thread.
   void WriteNext() {
+    {
+      std::lock_guard lock(outgoingMutex_);
+      writing_ = !outgoing_.empty();
+      if (!writing_) return;
+      std::swap(written_, outgoing_);
+      outgoing_.clear();
+    }
     auto self = shared_from_this();
-    asio::async_write(socket_, asio::buffer(writes_.front()), [self](const asio::error_code& error, size_t) {
+    asio::async_write(socket_, asio::buffer(written_), [self](const asio::error_code& error, size_t) {
       if (error) return self->Broken(error);
-      self->writes_.pop_front();
-      if (!self->writes_.empty()) self->WriteNext();
+      self->WriteNext();
     });
   }
 
@@ -385,7 +400,10 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
   asio::steady_timer silenceTimer_{io_};
   std::thread thread_;
   std::array<char, 16384> readBuffer_{};
-  std::deque<std::string> writes_;  // client's thread only
+  std::mutex outgoingMutex_;
+  std::string outgoing_;  // gathered for the next write; under outgoingMutex_
+  std::string written_;   // being written; client's thread only
+  bool writing_ = false;  // a write is under way; client's thread only
   PackageDecoder decoder_;          // client's thread only
 
   mutable std::mutex mutex_;

@@ -26,7 +26,25 @@ namespace qemo::test {
 class TestServer {
  public:
   // Extra arguments go to testserver/main.js ("--heartbeat", "1", "--scenario", ...).
+  // The server finds free ports and then binds them, so another process may take one in
+  // between: a start that fails is tried again.
   explicit TestServer(std::vector<std::string> arguments = {}) {
+    for (int attempt = 1;; ++attempt) {
+      try {
+        Start(arguments);
+        return;
+      } catch (const std::runtime_error&) {
+        Stop();
+        if (attempt == 3) throw;
+      }
+    }
+  }
+  ~TestServer() { Stop(); }
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+ private:
+  void Start(const std::vector<std::string>& arguments) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -46,13 +64,14 @@ class TestServer {
     close(out[1]);
     stdin_ = in[1];
     stdout_ = out[0];
-    if (spawned != 0) throw std::runtime_error("cannot start node");
+    if (spawned != 0) {
+      pid_ = 0;
+      throw std::runtime_error("cannot start node");
+    }
     ready_ = ParseJsonObject(ReadLine(std::chrono::seconds(30)));
   }
-  ~TestServer() { Stop(); }
-  TestServer(const TestServer&) = delete;
-  TestServer& operator=(const TestServer&) = delete;
 
+ public:
   int Port(const char* name) const {
     const JsonValue* v = ready_->Find(name);
     return v && v->IsInteger() ? static_cast<int>(v->NumberAsDouble()) : 0;
