@@ -3,37 +3,17 @@
 #include <unordered_set>
 
 #include "core/data_util.h"
+#include "core/decimal.h"
 #include "core/json_util.h"
 
 namespace qemo {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// An array index as decimal text: blanks around it and one leading sign allowed, 32-bit range.
-std::optional<int32_t> ParseIndex(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
-  return static_cast<int32_t>(value);
-}
 
 JsonValue* ArrayItem(JsonArray& array, std::string_view index) {
-  auto i = ParseIndex(index);
+  auto i = ParseInt32(index);
   if (!i || *i < 0 || static_cast<size_t>(*i) >= array.size()) return nullptr;
   return &array[static_cast<size_t>(*i)];
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/decimal.h"
 #include "core/store.h"
 
 namespace qemo {
@@ -23,21 +24,7 @@ Store* g_root = nullptr;
   throw std::runtime_error("Invalid path \"" + std::string(path) + "\".");
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// A 32-bit index with optional blanks around it and an optional sign.
-std::optional<int32_t> ParseIndex(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  }
-  int32_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 // The first step of a path without copying any text: what every read walks with.
 struct StepView {
@@ -52,7 +39,7 @@ bool FirstStep(std::string_view path, StepView& step) {
   if (path.front() == Store::ARRAY_ACCESS_OPERATOR) {
     size_t close = path.find(Store::ARRAY_END_OPERATOR);
     if (close == std::string_view::npos) return false;
-    std::optional<int32_t> index = ParseIndex(path.substr(1, close - 1));
+    std::optional<int32_t> index = ParseInt32(path.substr(1, close - 1));
     if (!index) return false;
     step.isArray = true;
     step.index = *index;
@@ -94,7 +81,7 @@ bool LastStep(std::string_view path, StepView& step, std::string_view& container
   if (path.back() == Store::ARRAY_END_OPERATOR) {
     start = path.rfind(Store::ARRAY_ACCESS_OPERATOR);
     if (start == std::string_view::npos) return false;
-    std::optional<int32_t> index = ParseIndex(path.substr(start + 1, path.size() - start - 2));
+    std::optional<int32_t> index = ParseInt32(path.substr(start + 1, path.size() - start - 2));
     if (!index) return false;
     step.isArray = true;
     step.index = *index;

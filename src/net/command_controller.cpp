@@ -6,11 +6,13 @@
 #include <optional>
 #include <system_error>
 
+#include "core/decimal.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/class_registry.h"
 #include "engine/log.h"
 #include "net/bridge.h"
+#include "net/utf8.h"
 #include "net/network_controller.h"
 
 namespace qemo {
@@ -19,67 +21,13 @@ ENGINE_CLASS(CommandController, Store, "Qemo.CommandController");
 
 namespace {
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// Well-formed UTF-8 is kept; each maximal ill-formed part becomes one U+FFFD, so a bad
-// escape (say %FF) never puts broken text into the data.
-std::string ToValidUtf8(std::string_view bytes) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::string out;
-  out.reserve(bytes.size());
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x80) {
-      out += bytes[i++];
-      continue;
-    }
-    size_t extra = 0;
-    unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-    size_t taken = 1;
-    while (taken <= extra && i + taken < bytes.size()) {
-      const auto next = static_cast<unsigned char>(bytes[i + taken]);
-      const bool fits = taken == 1 ? next >= lo && next <= hi : (next & 0xC0) == 0x80;
-      if (!fits) break;
-      ++taken;
-    }
-    if (taken == extra + 1) {
-      out.append(bytes.substr(i, taken));
-    } else {
-      out += kReplacement;
-    }
-    i += taken;
-  }
-  return out;
 }
 
 // "+" is a blank and %XX a byte of UTF-8 text; a '%' without two hex digits stays as it is.
@@ -97,34 +45,15 @@ std::string UrlUnescape(std::string_view text) {
       bytes += c;
     }
   }
-  return ToValidUtf8(bytes);
+  return net::ToValidUtf8(bytes);
 }
 
-// Decimal digits with blanks around them and one leading sign, in the 32-bit range.
-std::optional<int32_t> ReadInt32(std::string_view text) {
-  text = Trim(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  int64_t value = 0;
-  for (char c : text) {
-    if (!IsDigit(c)) return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
-  return static_cast<int32_t>(value);
-}
 
 // A decimal number: blanks around it, a leading sign, ',' group separators in the whole
 // part, one '.', an exponent. Words such as NaN or Infinity and numbers beyond the double
 // range stay text: no command argument means either, and they have no JSON form.
 std::optional<double> ReadDouble(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   std::string number;  // what from_chars reads: no '+', no separators
   size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -177,7 +106,7 @@ std::optional<double> ReadDouble(std::string_view text) {
 
 JsonValue ReadCommandValue(std::string_view escaped) {
   std::string text = UrlUnescape(escaped);
-  if (auto i = ReadInt32(text)) return JsonValue(*i);
+  if (auto i = ParseInt32(text)) return JsonValue(*i);
   if (auto d = ReadDouble(text)) return JsonValue(*d);
   return JsonValue(std::move(text));
 }
