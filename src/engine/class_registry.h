@@ -40,6 +40,22 @@ struct FieldInfo {
   // Raise std::invalid_argument for a value that does not fit.
   std::function<void(Object& self, const JsonValue& value)> set;
   std::function<JsonValue(const Object& self)> get;
+  // Set only for fields holding an object (T* or Handle<T>), which scene data fills by
+  // reference; raises std::invalid_argument for a target of another class.
+  std::function<void(Object& self, Object* target)> setObject;
+};
+
+// Object pointers and handles as field types.
+template <class V>
+struct ObjectReference : std::false_type {};
+template <class T>
+  requires std::is_base_of_v<Object, T>
+struct ObjectReference<T*> : std::true_type {
+  using Target = T;
+};
+template <class T>
+struct ObjectReference<Handle<T>> : std::true_type {
+  using Target = T;
 };
 
 struct MethodInfo {
@@ -95,15 +111,36 @@ class ClassBinder {
   template <class V, class C>
     requires(std::is_base_of_v<C, T> && !std::is_function_v<V>)
   ClassBinder& Field(std::string name, V C::*member) {
-    info_.AddField({std::move(name), [member](Object& o, const JsonValue& v) { Self(o).*member = FromJson<V>(v); },
-                    [member](const Object& o) { return ToJson(Self(o).*member); }});
+    if constexpr (ObjectReference<V>::value) {
+      using Target = typename ObjectReference<V>::Target;
+      auto assign = [member](Object& o, Object* target) {
+        auto* typed = dynamic_cast<Target*>(target);
+        if (target && !typed) throw std::invalid_argument(target->Describe() + " is not of the field's class");
+        Self(o).*member = typed;
+      };
+      info_.AddField({std::move(name),
+                      [assign](Object& o, const JsonValue& v) {
+                        if (!v.IsNull()) ThrowJsonMismatch(v, "reference");
+                        assign(o, nullptr);
+                      },
+                      [member](const Object& o) {
+                        const Object* target;
+                        if constexpr (std::is_pointer_v<V>) target = Self(o).*member;
+                        else target = (Self(o).*member).Get();
+                        return target ? JsonValue(target->Describe()) : JsonValue();
+                      },
+                      assign});
+    } else {
+      info_.AddField({std::move(name), [member](Object& o, const JsonValue& v) { Self(o).*member = FromJson<V>(v); },
+                      [member](const Object& o) { return ToJson(Self(o).*member); }, nullptr});
+    }
     return *this;
   }
   // getter(const T&) -> JsonValue, setter(T&, const JsonValue&).
   template <class G, class S>
   ClassBinder& Field(std::string name, G getter, S setter) {
     info_.AddField({std::move(name), [setter](Object& o, const JsonValue& v) { setter(Self(o), v); },
-                    [getter](const Object& o) { return JsonValue(getter(Self(o))); }});
+                    [getter](const Object& o) { return JsonValue(getter(Self(o))); }, nullptr});
     return *this;
   }
 
