@@ -3,6 +3,8 @@
 // Ends with a table of MB/s (10^6 bytes per second) and the ratio ours/theirs; with
 // --benchmark_repetitions=N the table takes the medians.
 #include <benchmark/benchmark.h>
+
+#include "median_reporter.h"
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -184,34 +186,16 @@ void WriteRapid(benchmark::State& state, const std::string* text) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
 }
 
-// Keeps each run's rate for the closing table.
-class TableReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.error_occurred) continue;
-      // With --benchmark_repetitions the median stands for the task.
-      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type != Run::RT_Iteration && !median) continue;
-      auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) rates_[run.run_name.function_name] = it->second.value;
-    }
+void PrintTable(const bench::MedianReporter& rates) {
+  std::printf("\n%-10s %12s %14s %12s\n", "", "ours MB/s", "RapidJSON MB/s", "ours/theirs");
+  for (const char* task : {"parse_5K", "parse_1M", "write_5K", "write_1M"}) {
+    const std::string ours = std::string(task) + "/ours";
+    const std::string theirs = std::string(task) + "/rapidjson";
+    if (!rates.Has(ours) || !rates.Has(theirs)) continue;
+    std::printf("%-10s %12.1f %14.1f %12.2f\n", task, rates.Figure(ours) / 1e6, rates.Figure(theirs) / 1e6,
+                rates.Figure(ours) / rates.Figure(theirs));
   }
-  void PrintTable() const {
-    std::printf("\n%-10s %12s %14s %12s\n", "", "ours MB/s", "RapidJSON MB/s", "ours/theirs");
-    for (const char* task : {"parse_5K", "parse_1M", "write_5K", "write_1M"}) {
-      auto ours = rates_.find(std::string(task) + "/ours");
-      auto theirs = rates_.find(std::string(task) + "/rapidjson");
-      if (ours == rates_.end() || theirs == rates_.end()) continue;
-      std::printf("%-10s %12.1f %14.1f %12.2f\n", task, ours->second / 1e6, theirs->second / 1e6,
-                  ours->second / theirs->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> rates_;
-};
+}
 
 }  // namespace
 }  // namespace qemo
@@ -231,9 +215,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("write_1M/rapidjson", WriteRapid, large);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TableReporter reporter;
+  bench::MedianReporter reporter("bytes_per_second");
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintTable();
+  PrintTable(reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -5,6 +5,8 @@
 // (bench/pomelo_protocol_bench.js), their figures and the ratio ours/theirs.
 #include <benchmark/benchmark.h>
 
+#include "median_reporter.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -95,22 +97,6 @@ void Decode(benchmark::State& state, const Message& message) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// Keeps each run's rate for the closing table.
-class TableReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.error_occurred) continue;
-      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type != Run::RT_Iteration && !median) continue;
-      auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) rates[run.run_name.function_name] = it->second.value;
-    }
-  }
-  std::map<std::string, double> rates;
-};
-
 // The node script's figures on the same bodies, or none (with the reason printed).
 JsonObjectPtr RunPomeloProtocol() {
   const std::string bodies = "/tmp/qemo_net_codec_bench_bodies.json";
@@ -153,20 +139,20 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("push_decode", Decode, PushMessage());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TableReporter reporter;
+  qemo::bench::MedianReporter reporter("items_per_second");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
   qemo::JsonObjectPtr theirs = RunPomeloProtocol();
   std::printf("\n%-16s %14s %18s %12s\n", "", "ours msg/s", "pomelo-protocol", "ours/theirs");
   for (const char* task : kTasks) {
-    auto ours = reporter.rates.find(task);
-    if (ours == reporter.rates.end()) continue;
+    if (!reporter.Has(task)) continue;
+    const double ours = reporter.Figure(task);
     double other = theirs ? theirs->Get(task).NumberAsDouble() : 0;
     if (other > 0) {
-      std::printf("%-16s %14.0f %18.0f %12.2f\n", task, ours->second, other, ours->second / other);
+      std::printf("%-16s %14.0f %18.0f %12.2f\n", task, ours, other, ours / other);
     } else {
-      std::printf("%-16s %14.0f %18s %12s\n", task, ours->second, "-", "-");
+      std::printf("%-16s %14.0f %18s %12s\n", task, ours, "-", "-");
     }
   }
   return 0;

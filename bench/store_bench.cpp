@@ -3,6 +3,8 @@
 // runner's pass over many pending timers.
 #include <benchmark/benchmark.h>
 
+#include "median_reporter.h"
+
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -17,8 +19,6 @@
 
 namespace qemo {
 namespace {
-
-std::map<std::string, double> g_nanos;
 
 // One runtime per benchmark; the root store and the runner come and go with it.
 struct World {
@@ -85,38 +85,26 @@ void BM_RunnerPassTenThousandTimersOneRepeating(benchmark::State& state) {
 }
 BENCHMARK(BM_RunnerPassTenThousandTimersOneRepeating);
 
-// Prints the figures the goals are stated in, the two notification variants side by side.
-class Summary : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // With repetitions, the median stands for the benchmark.
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || run.run_type == Run::RT_Iteration) g_nanos[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto ns = [](const char* name) { return g_nanos[name]; };
-    std::printf("\nwrite, 2000 observed keys (5 under the path): ours %.0f ns, plain scan %.0f ns (goal: ours <= 2000 ns)\n",
-                ns("BM_Write2000"), ns("BM_Write2000PlainScan"));
-    std::printf("write, 20 observed keys: ours %.0f ns, plain scan %.0f ns, ours/scan %.2f (goal: <= 1.20)\n",
-                ns("BM_Write20"), ns("BM_Write20PlainScan"), ns("BM_Write20") / ns("BM_Write20PlainScan"));
-    std::printf("typed read of board.players[2].melds[1].cards: %.0f ns (goal: <= 150 ns)\n", ns("BM_TypedReadFiveSteps"));
-    std::printf("runner pass, 10000 idle timers: %.1f us (goal: <= 20 us); with one repeating action too: %.1f us\n",
-                ns("BM_RunnerPassTenThousandIdleTimers") / 1000.0,
-                ns("BM_RunnerPassTenThousandTimersOneRepeating") / 1000.0);
-  }
-};
+// The figures the goals are stated in, the two notification variants side by side.
+void PrintSummary(const bench::MedianReporter& nanos) {
+  auto ns = [&](const char* name) { return nanos.Figure(name); };
+  std::printf("\nwrite, 2000 observed keys (5 under the path): ours %.0f ns, plain scan %.0f ns (goal: ours <= 2000 ns)\n",
+              ns("BM_Write2000"), ns("BM_Write2000PlainScan"));
+  std::printf("write, 20 observed keys: ours %.0f ns, plain scan %.0f ns, ours/scan %.2f (goal: <= 1.20)\n",
+              ns("BM_Write20"), ns("BM_Write20PlainScan"), ns("BM_Write20") / ns("BM_Write20PlainScan"));
+  std::printf("typed read of board.players[2].melds[1].cards: %.0f ns (goal: <= 150 ns)\n", ns("BM_TypedReadFiveSteps"));
+  std::printf("runner pass, 10000 idle timers: %.1f us (goal: <= 20 us); with one repeating action too: %.1f us\n",
+              ns("BM_RunnerPassTenThousandIdleTimers") / 1000.0, ns("BM_RunnerPassTenThousandTimersOneRepeating") / 1000.0);
+}
 
 }  // namespace
 }  // namespace qemo
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  qemo::Summary summary;
-  benchmark::RunSpecifiedBenchmarks(&summary);
+  qemo::bench::MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  qemo::PrintSummary(reporter);
   benchmark::Shutdown();
   return 0;
 }

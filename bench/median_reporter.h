@@ -1,0 +1,45 @@
+// Prints the usual console report and keeps one figure per benchmark for the closing
+// table: a counter ("bytes_per_second", "items_per_second") or, with none, the real time
+// in nanoseconds. With --benchmark_repetitions the median stands for the benchmark.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qemo::bench {
+
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit MedianReporter(std::string counter = {}) : counter_(std::move(counter)) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
+      if (counter_.empty()) {
+        figures_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        continue;
+      }
+      auto it = run.counters.find(counter_);
+      if (it != run.counters.end()) figures_[run.run_name.function_name] = it->second.value;
+    }
+  }
+
+  // The figure of a benchmark, 0 when it did not run.
+  double Figure(const std::string& name) const {
+    auto it = figures_.find(name);
+    return it == figures_.end() ? 0 : it->second;
+  }
+  bool Has(const std::string& name) const { return figures_.count(name) != 0; }
+
+ private:
+  std::string counter_;
+  std::map<std::string, double> figures_;
+};
+
+}  // namespace qemo::bench
