@@ -185,22 +185,20 @@ engine::Routine Dispatcher::DispatchRoutine(std::shared_ptr<State> state, Store*
                                             ObserverCallbackEventArgs args,
                                             std::shared_ptr<const ObserverList> snapshot, size_t next,
                                             std::function<void()> done) {
-  // The observer at `next` is live and has a routine callback.
-  for (; next < snapshot->size(); ++next) {
+  // Each turn runs the observer at `next` (live, with a routine callback), then the plain
+  // ones behind it up to the next routine handler.
+  do {
     const ObserverPtr& observer = (*snapshot)[next];
-    if (IsStale(*state, observer, snapshot.get())) continue;
-    if (args.Handled) break;
     if (observer->Callback) observer->Callback(sender, args);
-    if (observer->RoutineCallback) {
-      engine::Routine routine = observer->RoutineCallback(sender, args);
-      if (routine.Valid()) {
-        co_await routine;
-      } else {
-        co_await engine::NextFrame();
-      }
+    engine::Routine routine = observer->RoutineCallback(sender, args);
+    if (routine.Valid()) {
+      co_await routine;
+    } else {
+      co_await engine::NextFrame();
     }
     if (observer->IsCallbackOnce) Remove(*state, observer);
-  }
+    ++next;
+  } while (!RunPlain(*state, sender, args, *snapshot, next));
   if (done) done();
 }
 

@@ -18,6 +18,16 @@ engine::Runtime& CurrentRuntime() {
   return *runtime;
 }
 
+// Calls the subscribers of an event. A copy: handlers may subscribe or unsubscribe while
+// it runs; one removed meanwhile is not called.
+template <class Handlers, class... Args>
+void Raise(const Handlers& live, Args... args) {
+  auto handlers = live;
+  for (auto& [id, handler] : handlers) {
+    if (live.count(id)) handler(args...);
+  }
+}
+
 }  // namespace
 
 int32_t Loom::InvokeOnMainThread(std::function<void()> action, float delay) {
@@ -172,11 +182,7 @@ void Loom::RemoveHandler(int subscription) {
 
 void Loom::RaiseUpdated() {
   PATCHABLE_VOID(Loom, RaiseUpdated, this);
-  // A copy: handlers may subscribe or unsubscribe while the event runs.
-  auto handlers = handlers_.updated;
-  for (auto& [id, handler] : handlers) {
-    if (handlers_.updated.count(id)) handler();
-  }
+  Raise(handlers_.updated);
 }
 
 void Loom::Awake() {
@@ -196,18 +202,12 @@ void Loom::OnDestroy() {
 
 void Loom::OnApplicationFocus(bool focused) {
   PATCHABLE_VOID(Loom, OnApplicationFocus, this, focused);
-  auto handlers = handlers_.focused;
-  for (auto& [id, handler] : handlers) {
-    if (handlers_.focused.count(id)) handler(focused);
-  }
+  Raise(handlers_.focused, focused);
 }
 
 void Loom::OnApplicationPause(bool paused) {
   PATCHABLE_VOID(Loom, OnApplicationPause, this, paused);
-  auto handlers = handlers_.paused;
-  for (auto& [id, handler] : handlers) {
-    if (handlers_.paused.count(id)) handler(paused);
-  }
+  Raise(handlers_.paused, paused);
 }
 
 }  // namespace qemo

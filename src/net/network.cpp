@@ -31,6 +31,12 @@ bool IsMaskedName(std::string_view name) {
   return name == "token" || name == "idCard" || name == "realName" || name == "phone";
 }
 
+// The transport still exists (callbacks queued from other threads may outlive it).
+bool Alive(const std::weak_ptr<std::atomic<bool>>& alive) {
+  auto flag = alive.lock();
+  return flag && *flag;
+}
+
 bool HasMaskedMember(const JsonValue& root) {
   std::vector<const JsonValue*> pending{&root};
   while (!pending.empty()) {
@@ -133,8 +139,7 @@ void Network::ProcessRequest(const NetworkRequestPtr& request) {
       _client->request(request->Route, request->Message, [this, alive, request](const JsonObjectPtr& answer) {
         // On a socket thread: the answer is handled on the main thread only.
         Loom::InvokeOnMainThread([this, alive, request, answer] {
-          auto flag = alive.lock();
-          if (flag && *flag) OnRequestResponded(request, answer);
+          if (Alive(alive)) OnRequestResponded(request, answer);
         });
       });
     }
@@ -170,8 +175,7 @@ engine::Routine Network::HttpRoutine(NetworkRequestPtr request) {
   std::weak_ptr<std::atomic<bool>> alive = _alive;
   auto web = engine::WebRequest::Send(std::move(params));
   co_await web;
-  auto flag = alive.lock();
-  if (!flag || !*flag) co_return;
+  if (!Alive(alive)) co_return;
   const engine::WebResponse& response = web->Response();
   if (!response.error.empty()) {
     OnRequestErrored(request, response.error);
@@ -277,8 +281,7 @@ void Network::ConnectSocket(const std::string& host, int port, const std::string
   std::weak_ptr<net::PomeloClient> weakClient = _client;
   std::weak_ptr<std::atomic<bool>> alive = _alive;
   _clientStateHandler = _client->AddStateHandler([this, alive, weakClient](net::ClientState state) {
-    auto flag = alive.lock();
-    if (flag && *flag) OnSessionStateChanged(weakClient.lock(), state);
+    if (Alive(alive)) OnSessionStateChanged(weakClient.lock(), state);
   });
   std::erase_if(_workers, [](Worker& w) {
     if (!w.done->load()) return false;
@@ -303,8 +306,7 @@ void Network::RunAttempt(const std::shared_ptr<Attempt>& attempt, const std::sha
   std::weak_ptr<Attempt> weakAttempt = attempt;
   attempt->timeoutAction = Loom::InvokeOnMainThread(
       [this, attempt, alive, current] {
-        auto flag = alive.lock();
-        if (!flag || !*flag || !current(*attempt)) return;
+        if (!Alive(alive) || !current(*attempt)) return;
         int undecided = 0;
         if (!attempt->outcome.compare_exchange_strong(undecided, 2)) return;
         OnSessionStateChanged(attempt->client, net::ClientState::TIMEOUT);
@@ -322,8 +324,7 @@ void Network::RunAttempt(const std::shared_ptr<Attempt>& attempt, const std::sha
           if (!answered->outcome.compare_exchange_strong(undecided, 1)) return;
           Loom::CancelInvoke(answered->timeoutAction.load());
           Loom::InvokeOnMainThread([this, answered, alive, current] {
-            auto flag = alive.lock();
-            if (!flag || !*flag || !current(*answered)) return;
+            if (!Alive(alive) || !current(*answered)) return;
             SocketConnected = true;
             UpdateSessionEvents();
             if (answered->onConnected) answered->onConnected();
@@ -361,8 +362,7 @@ void Network::OnSessionStateChanged(const std::shared_ptr<net::PomeloClient>& cl
   PATCHABLE_VOID(Network, OnSessionStateChanged, this, static_cast<int32_t>(state));
   std::weak_ptr<std::atomic<bool>> alive = _alive;
   Loom::InvokeOnMainThread([this, alive, client, state] {
-    auto flag = alive.lock();
-    if (!flag || !*flag) return;
+    if (!Alive(alive)) return;
     engine::Log::Info(std::string("Socket state: ") + net::ClientStateName(state) + "   date: " + NowText());
     if (!client || client != _client) return;
     HandleSessionError(state);
@@ -450,8 +450,7 @@ void Network::UpdateSessionEvents() {
   for (const auto& [name, registrants] : _events) {
     _client->on(name, [this, alive, name = name](const JsonObjectPtr& message) {
       Loom::InvokeOnMainThread([this, alive, name, message] {
-        auto flag = alive.lock();
-        if (flag && *flag) Deliver(name, message);
+        if (Alive(alive)) Deliver(name, message);
       });
     });
   }

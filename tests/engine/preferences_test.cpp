@@ -15,6 +15,7 @@
 #include "engine/folders.h"
 #include "engine/log_capture.h"
 #include "engine/runtime.h"
+#include "data_folder_test.h"
 #include "support/temp_folder.h"
 
 namespace qemo::engine {
@@ -22,32 +23,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PreferencesTest : public ::testing::Test {
+class PreferencesTest : public test::DataFolderTest {
  protected:
-  PreferencesTest() {
-    Folders::SetDataFolder(temp.path().string());
-    runtime.emplace();
-  }
-  ~PreferencesTest() override {
-    runtime.reset();
-    Folders::SetDataFolder("");
-  }
-  // A new run of the client: pending changes are saved at shutdown, the next run reads
-  // the file again.
-  void Restart() {
-    runtime.reset();
-    runtime.emplace();
-  }
+  PreferencesTest() : DataFolderTest("prefs") {}
   std::string FilePath() const { return (temp.path() / "prefs.json").string(); }
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(temp.path())) names.push_back(entry.path().filename().string());
     return names;
   }
-
-  test::TempFolder temp{"prefs"};
-  LogCapture log;
-  std::optional<Runtime> runtime;
 };
 
 TEST_F(PreferencesTest, ValuesSurviveARestartWithTheirKinds) {
@@ -188,7 +172,7 @@ TEST_F(PreferencesTest, MembersOfAnUnknownKindAreSkipped) {
 }
 
 TEST_F(PreferencesTest, ChangingTheDataFolderReloads) {
-  test::TempFolder other("prefs_other");
+  qemo::test::TempFolder other("prefs_other");
   Preferences::SetInt("first", 1);
   Folders::SetDataFolder(other.path().string());
   EXPECT_FALSE(Preferences::HasKey("first"));

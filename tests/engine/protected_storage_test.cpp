@@ -13,6 +13,7 @@
 #include "engine/folders.h"
 #include "engine/log_capture.h"
 #include "engine/runtime.h"
+#include "data_folder_test.h"
 #include "support/temp_folder.h"
 
 namespace qemo::engine {
@@ -22,20 +23,9 @@ namespace fs = std::filesystem;
 
 const std::string kSecret = "{\"Phone\":\"s3cr3t-t0ken-value\"}";
 
-class ProtectedStorageTest : public ::testing::Test {
+class ProtectedStorageTest : public test::DataFolderTest {
  protected:
-  ProtectedStorageTest() {
-    Folders::SetDataFolder(temp.path().string());
-    runtime.emplace();
-  }
-  ~ProtectedStorageTest() override {
-    runtime.reset();
-    Folders::SetDataFolder("");
-  }
-  void Restart() {
-    runtime.reset();
-    runtime.emplace();
-  }
+  ProtectedStorageTest() : DataFolderTest("protected") {}
   std::string KeyPath() const { return (temp.path() / "protected.key").string(); }
   std::vector<fs::path> EntryFiles() const {
     std::vector<fs::path> files;
@@ -50,10 +40,6 @@ class ProtectedStorageTest : public ::testing::Test {
       for (const std::string& secret : secrets) EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
     }
   }
-
-  test::TempFolder temp{"protected"};
-  LogCapture log;
-  std::optional<Runtime> runtime;
 };
 
 TEST_F(ProtectedStorageTest, ValuesSurviveRestarts) {
