@@ -4,13 +4,14 @@
 // and file host, a control endpoint and a "mute" TCP port.
 //
 //   node testserver/main.js [--scenario NAME|FILE.json] [--heartbeat SEC]
-//                           [--files DIR] [--verbose]
+//                           [--files DIR] [--content DIR] [--verbose]
 //
 // Everything listens on 127.0.0.1, on ports free at start. When ready it
 // prints one JSON line to stdout and nothing else there:
-//   {"ready":true,"connector":P,"connectorProtobuf":P,"control":P,"http":P,"mute":P,"pid":N}
+//   {"ready":true,"connector":P,"connectorProtobuf":P,"content":P,"control":P,"http":P,"mute":P,"pid":N}
 //   connector          hybrid connector (TCP), route dictionary, JSON bodies
 //   connectorProtobuf  hybrid connector (TCP), route dictionary and protobuf
+//   content            bundles from --content DIR, see lib/contenthost.js
 //   control            control endpoint, see lib/control.js
 //   http               "/gate/entry" and "/files/<name>", see lib/webhost.js
 //   mute               accepts TCP connections and never answers
@@ -23,6 +24,7 @@ const net = require('net');
 const os = require('os');
 const path = require('path');
 const { Worker } = require('worker_threads');
+const contenthost = require('./lib/contenthost');
 const control = require('./lib/control');
 const webhost = require('./lib/webhost');
 
@@ -35,7 +37,7 @@ function die(message) {
 }
 
 function parseArgs(argv) {
-  const opts = { scenario: 'default', heartbeat: 3, files: null, verbose: false };
+  const opts = { scenario: 'default', heartbeat: 3, files: null, content: null, verbose: false };
   for (let i = 0; i < argv.length; i++) {
     const arg = argv[i];
     const value = () => {
@@ -45,6 +47,7 @@ function parseArgs(argv) {
     if (arg === '--scenario') opts.scenario = value();
     else if (arg === '--heartbeat') opts.heartbeat = Number(value());
     else if (arg === '--files') opts.files = path.resolve(value());
+    else if (arg === '--content') opts.content = path.resolve(value());
     else if (arg === '--verbose') opts.verbose = true;
     else throw new Error('unknown argument ' + arg);
   }
@@ -190,9 +193,10 @@ function sum(results, key) {
   return results.reduce((n, r) => n + r[key], 0);
 }
 
-function makeRunner(connectors, webRecord, mute) {
+function makeRunner(connectors, webRecord, mute, content) {
   const all = (cmd, args) => Promise.all(connectors.map((w) => ask(w, cmd, args)));
   return async (cmd, args) => {
+    if (Object.prototype.hasOwnProperty.call(content.commands, cmd)) return content.commands[cmd](args);
     switch (cmd) {
       case 'push':
         if (typeof args.route !== 'string' || args.route === '') throw new Error('push needs "route"');
@@ -274,6 +278,14 @@ async function main() {
     record: webRecord,
   });
   ports.http = await listen(web);
+  let content;
+  try {
+    content = contenthost.create({ contentDir: opts.content });
+  } catch (e) {
+    die('--content: ' + e.message);
+    return;
+  }
+  ports.content = await listen(content.server);
   scenario = resolvePorts(scenarioTemplate, ports);
   if (scenario.gate.ip === undefined) scenario.gate.ip = HOST;
   if (scenario.gate.port === undefined) scenario.gate.port = ports.connector;
@@ -285,13 +297,14 @@ async function main() {
   const connectors = await Promise.all(
     layout.connectors.map((s) => startServer(s, 'connector', [], workerData)));
 
-  const controlServer = control.create(makeRunner(connectors, webRecord, mute), () => shutdown(0));
+  const controlServer = control.create(makeRunner(connectors, webRecord, mute, content), () => shutdown(0));
   ports.control = await listen(controlServer);
 
   process.stdout.write(JSON.stringify({
     ready: true,
     connector: ports.connector,
     connectorProtobuf: ports.connectorProtobuf,
+    content: ports.content,
     control: ports.control,
     http: ports.http,
     mute: ports.mute,

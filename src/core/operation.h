@@ -5,6 +5,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace qemo {
@@ -31,5 +32,7 @@ class Operation {
 };
 
 using OperationPtr = std::shared_ptr<Operation>;
+// How asynchronous work hands its record to the caller.
+using OperationCallback = std::function<void(const OperationPtr& operation)>;
 
 }  // namespace qemo

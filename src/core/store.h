@@ -123,6 +123,9 @@ class Store : public engine::Object {
   // The last step and the container path before it; nothing for an invalid path.
   static std::optional<Accessor> GetLastAccessor(std::string_view path, std::string_view* container = nullptr);
 
+  // The store's own top-level data, read-only (the root's is the whole tree).
+  const JsonObjectPtr& Data() const { return _data; }
+
  protected:
   // A service's reset, run at shutdown: the services go newest first, and always before
   // the root, whichever of the engine's shutdown hooks runs first.
@@ -130,7 +133,6 @@ class Store : public engine::Object {
 
   Dispatcher& DoDispatcher() { return _doDispatcher; }
   Dispatcher& UpdatedDispatcher() { return _updatedDispatcher; }
-  const JsonObjectPtr& Data() const { return _data; }
 
  private:
   template <class T>

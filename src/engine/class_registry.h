@@ -43,7 +43,17 @@ struct FieldInfo {
   // Set only for fields holding an object (T* or Handle<T>), which scene data fills by
   // reference; raises std::invalid_argument for a target of another class.
   std::function<void(Object& self, Object* target)> setObject;
+  std::function<Object*(const Object& self)> getObject;
+  // Copies the field's value from another object of the class (copies of scene objects).
+  std::function<void(Object& self, const Object& from)> copy;
 };
+
+template <class V>
+struct SharedAsset : std::false_type {};
+// Shared assets (atlases, textures) as field types: set in code, null from data.
+template <class T>
+  requires(!std::is_same_v<T, JsonObject> && !std::is_same_v<T, JsonArray>)
+struct SharedAsset<std::shared_ptr<T>> : std::true_type {};
 
 // Object pointers and handles as field types.
 template <class V>
@@ -118,21 +128,37 @@ class ClassBinder {
         if (target && !typed) throw std::invalid_argument(target->Describe() + " is not of the field's class");
         Self(o).*member = typed;
       };
+      auto target = [member](const Object& o) -> Object* {
+        if constexpr (std::is_pointer_v<V>) return Self(o).*member;
+        else return (Self(o).*member).Get();
+      };
       info_.AddField({std::move(name),
                       [assign](Object& o, const JsonValue& v) {
                         if (!v.IsNull()) ThrowJsonMismatch(v, "reference");
                         assign(o, nullptr);
                       },
-                      [member](const Object& o) {
-                        const Object* target;
-                        if constexpr (std::is_pointer_v<V>) target = Self(o).*member;
-                        else target = (Self(o).*member).Get();
-                        return target ? JsonValue(target->Describe()) : JsonValue();
+                      [target](const Object& o) {
+                        const Object* t = target(o);
+                        return t ? JsonValue(t->Describe()) : JsonValue();
                       },
-                      assign});
+                      assign, target, Copier(member)});
+    } else if constexpr (SharedAsset<V>::value) {
+      info_.AddField({std::move(name),
+                      [member](Object& o, const JsonValue& v) {
+                        if (!v.IsNull()) ThrowJsonMismatch(v, "null (assets are set in code)");
+                        Self(o).*member = nullptr;
+                      },
+                      [member](const Object& o) {
+                        const auto& asset = Self(o).*member;
+                        if (!asset) return JsonValue();
+                        if constexpr (requires { asset->Name(); }) return JsonValue(asset->Name());
+                        else return JsonValue("asset");
+                      },
+                      nullptr, nullptr, Copier(member)});
     } else {
       info_.AddField({std::move(name), [member](Object& o, const JsonValue& v) { Self(o).*member = FromJson<V>(v); },
-                      [member](const Object& o) { return ToJson(Self(o).*member); }, nullptr});
+                      [member](const Object& o) { return ToJson(Self(o).*member); }, nullptr, nullptr,
+                      Copier(member)});
     }
     return *this;
   }
@@ -140,7 +166,8 @@ class ClassBinder {
   template <class G, class S>
   ClassBinder& Field(std::string name, G getter, S setter) {
     info_.AddField({std::move(name), [setter](Object& o, const JsonValue& v) { setter(Self(o), v); },
-                    [getter](const Object& o) { return JsonValue(getter(Self(o))); }, nullptr});
+                    [getter](const Object& o) { return JsonValue(getter(Self(o))); }, nullptr, nullptr,
+                    [getter, setter](Object& o, const Object& from) { setter(Self(o), JsonValue(getter(Self(from)))); }});
     return *this;
   }
 
@@ -171,6 +198,10 @@ class ClassBinder {
     throw std::invalid_argument(o.Describe() + " is not of the bound class");
   }
   static const T& Self(const Object& o) { return Self(const_cast<Object&>(o)); }
+  template <class V, class C>
+  static auto Copier(V C::*member) {
+    return [member](Object& o, const Object& from) { Self(o).*member = Self(from).*member; };
+  }
 
   template <class R, class F>
   ClassBinder& Add(std::string name, int count, F call) {

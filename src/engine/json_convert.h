@@ -10,10 +10,38 @@
 #include <type_traits>
 
 #include "core/json.h"
+#include "engine/color.h"
+#include "engine/vector2.h"
+#include "engine/vector3.h"
 
 namespace qemo::engine {
 
 [[noreturn]] void ThrowJsonMismatch(const JsonValue& value, const char* wanted);
+
+// The JSON form of a value type of fields: a specialisation with static From and To.
+template <class T>
+struct JsonConvert;
+// Vectors and colours are arrays of numbers: [x, y], [x, y, z], [x, y, z, w], [r, g, b, a].
+template <>
+struct JsonConvert<Vector2> {
+  static Vector2 From(const JsonValue& value);
+  static JsonValue To(Vector2 v);
+};
+template <>
+struct JsonConvert<Vector3> {
+  static Vector3 From(const JsonValue& value);
+  static JsonValue To(Vector3 v);
+};
+template <>
+struct JsonConvert<Vector4> {
+  static Vector4 From(const JsonValue& value);
+  static JsonValue To(Vector4 v);
+};
+template <>
+struct JsonConvert<Color> {
+  static Color From(const JsonValue& value);
+  static JsonValue To(Color c);
+};
 
 template <class T>
 T FromJson(const JsonValue& value) {
@@ -22,7 +50,9 @@ T FromJson(const JsonValue& value) {
     return value;
   } else {
     if (value.IsNull()) return D{};
-    if constexpr (std::is_same_v<D, JsonObjectPtr>) {
+    if constexpr (requires { JsonConvert<D>::From(value); }) {
+      return JsonConvert<D>::From(value);
+    } else if constexpr (std::is_same_v<D, JsonObjectPtr>) {
       if (!value.IsObject()) ThrowJsonMismatch(value, "object");
       return value.Object();
     } else if constexpr (std::is_same_v<D, JsonArrayPtr>) {
@@ -66,7 +96,9 @@ T FromJson(const JsonValue& value) {
 template <class T>
 JsonValue ToJson(const T& value) {
   using D = std::remove_cvref_t<T>;
-  if constexpr (std::is_enum_v<D>) {
+  if constexpr (requires { JsonConvert<D>::To(value); }) {
+    return JsonConvert<D>::To(value);
+  } else if constexpr (std::is_enum_v<D>) {
     return ToJson(static_cast<std::underlying_type_t<D>>(value));
   } else if constexpr (std::is_same_v<D, bool> || std::is_floating_point_v<D>) {
     return JsonValue(value);

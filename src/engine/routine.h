@@ -172,6 +172,12 @@ struct WaitRealSeconds {
 };
 
 // Tested at once, then once per frame.
+//
+// Name a predicate that captures anything with a destructor before awaiting it:
+//   auto ready = [state] { return state->ready; };
+//   co_await WaitUntil(ready);
+// g++ 12 destroys a lambda written inside the co_await expression twice, which breaks
+// captured shared pointers and strings.
 struct WaitUntil {
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
   std::function<bool()> predicate;

@@ -1,5 +1,6 @@
-// Loading scenes by name (built-in resources and added trees) in single mode: the scene
-// replaces every object that is not persistent.
+// Loading scenes by name in single mode: the scene replaces every object that is not
+// persistent. Scenes of loaded bundles are found first, then built-in resources and
+// added trees.
 //
 // An asynchronous load rises over a few frames to 0.9, where it waits while activation is
 // not allowed; in the frame after it is allowed (at the earliest the one after 0.9 was
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +18,8 @@
 #include "core/json.h"
 
 namespace qemo::engine {
+
+class AssetBundle;
 
 class SceneLoadOperation {
  public:
@@ -55,7 +59,12 @@ class SceneLoader {
   // The name of the scene loaded last; empty before the first load.
   static const std::string& ActiveSceneName();
 
+  // Makes the bundle's scenes loadable by name until it is unloaded (or gone); the
+  // bundle added last wins a name.
+  static void AddBundleScenes(const std::shared_ptr<AssetBundle>& bundle);
+
  private:
+  static std::optional<JsonValue> FindScene(std::string_view name);
   static void Activate(const std::string& name, const JsonValue& tree);
   static void Advance(SceneLoadOperation& operation);
 };

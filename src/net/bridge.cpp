@@ -12,8 +12,11 @@
 
 #include "core/json_util.h"
 #include "core/patch_slot.h"
+#include "engine/camera.h"
 #include "engine/log.h"
+#include "launch/cache.h"
 #include "net/desktop_host.h"
+#include "ui/windows/ui_util.h"
 
 namespace qemo {
 
@@ -115,6 +118,25 @@ void Bridge::ShareImage(const std::string& jpegPath, Callback callback) {
   InvokeShareCallback();
   _shareCallback = std::move(callback);
   CallHost("shareImage", {jpegPath});
+}
+
+void Bridge::ShareImage(const engine::TexturePtr& texture, Callback callback) {
+  PATCHABLE_VOID(Bridge, ShareImage, this, texture, callback);
+  InvokeShareCallback();
+  if (!texture || texture->Width() == 0 || texture->Height() == 0) {
+    engine::Log::Error("Bridge: no picture to share");
+    if (callback) callback(Completed(OperationState::Errored, Text("no picture")));
+    return;
+  }
+  if (texture->Height() > MAX_IMAGE_HEIGHT_FOR_SHARE) {
+    UiUtil::Scale(*texture, static_cast<float>(MAX_IMAGE_HEIGHT_FOR_SHARE) / static_cast<float>(texture->Height()));
+  }
+  ShareImage(Cache::SetJpg("ScreenShotForShare", *texture), std::move(callback));
+}
+
+void Bridge::ShareImage(engine::Camera* camera, Callback callback) {
+  PATCHABLE_VOID(Bridge, ShareImage, this, camera, callback);
+  ShareImage(UiUtil::ScreenShot(camera, 0, 0), std::move(callback));
 }
 
 void Bridge::ShareImageUrl(const std::string& url, Callback callback) {

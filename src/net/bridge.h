@@ -19,7 +19,12 @@
 #include "core/operation.h"
 #include "core/undead_behaviour.h"
 #include "engine/class_registry.h"
+#include "engine/texture.h"
 #include "net/native_host.h"
+
+namespace qemo::engine {
+class Camera;
+}
 
 namespace qemo {
 
@@ -45,6 +50,11 @@ class Bridge : public UndeadBehaviour<Bridge> {
   // Shares the JPEG picture at that path (no taller than MAX_IMAGE_HEIGHT_FOR_SHARE).
   // Every share first completes the pending one as Canceled.
   void ShareImage(const std::string& jpegPath, Callback callback);
+  // Shares the picture: one taller than MAX_IMAGE_HEIGHT_FOR_SHARE is first scaled down
+  // to that height in place, then it is saved as the JPEG cache file "ScreenShotForShare".
+  void ShareImage(const engine::TexturePtr& texture, Callback callback);
+  // Shares what the camera shows, at the screen's size.
+  void ShareImage(engine::Camera* camera, Callback callback);
   void ShareImageUrl(const std::string& url, Callback callback);
   void ShareUrl(const std::string& title, const std::string& text, const std::string& url,
                 const std::string& imageUrl, Callback callback = {});

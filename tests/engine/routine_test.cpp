@@ -171,6 +171,25 @@ TEST_F(RoutineTest, ConditionsAreTestedAtOnceAndThenEveryFrame) {
   EXPECT_EQ(Take(), "host.Update while host.LateUpdate");
 }
 
+// A predicate holding a shared pointer, named before it is awaited: the capture lives
+// exactly as long as the wait.
+Routine WaitsOnSharedState(std::shared_ptr<bool> ready) {
+  auto isReady = [ready] { return *ready; };
+  co_await WaitUntil(isReady);
+  Note("ready");
+}
+
+TEST_F(RoutineTest, APredicateKeepsItsCapturesForTheWait) {
+  auto ready = std::make_shared<bool>(false);
+  host->StartRoutine(WaitsOnSharedState(ready));
+  runtime.Step(0.1);
+  EXPECT_GT(ready.use_count(), 1) << "the waiting routine holds the state";
+  *ready = true;
+  runtime.Step(0.1);
+  EXPECT_EQ(Take(), "host.Update host.LateUpdate host.Update ready host.LateUpdate");
+  EXPECT_EQ(ready.use_count(), 1) << "released once, when the routine ended";
+}
+
 struct FakeOperation {
   bool done = false;
   bool Done() const { return done; }

@@ -19,6 +19,7 @@
 #include "engine/log_capture.h"
 #include "engine/routine.h"
 #include "engine/runtime.h"
+#include "support/step_until.h"
 #include "support/temp_folder.h"
 #include "test_http_server.h"
 
@@ -37,17 +38,8 @@ struct Outcome {
   bool onMainThread = false;
 };
 
-// Runs frames of the manual clock until the condition holds; false after 5 s of real
-// time. Results come from a real thread, so this polls.
-bool StepUntil(Runtime& runtime, const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    runtime.Step(0.01);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+// Results come from a real thread, so tests poll with frames of the manual clock.
+using qemo::test::StepUntil;
 
 // Sends with a callback that fills the outcome.
 std::shared_ptr<WebRequest> SendInto(WebRequestParams params, Outcome& outcome) {
@@ -89,7 +81,7 @@ size_t ThreadCount() {
 
 class WebTest : public ::testing::Test {
  protected:
-  bool StepUntil(const std::function<bool()>& condition) { return test::StepUntil(*runtime, condition); }
+  bool StepUntil(const std::function<bool()>& condition) { return qemo::test::StepUntil(*runtime, condition); }
   // Sends and waits for the callback.
   Outcome Fetch(WebRequestParams params) {
     Outcome outcome;

@@ -15,6 +15,7 @@
 #include "engine/runtime.h"
 #include "net/network.h"
 #include "support/call_journal.h"
+#include "support/step_until.h"
 #include "support/test_server.h"
 
 namespace qemo {
@@ -49,13 +50,7 @@ class PomeloIntegrationTest : public ::testing::Test {
   // Steps frames until the condition holds or a real-time limit passes; the manual clock
   // moves by `frame` per step while real time passes by about a millisecond.
   bool Until(const std::function<bool()>& condition, double realSeconds = 10, double frame = 0.01) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      runtime.Step(frame);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return test::StepUntil(runtime, condition, realSeconds, frame);
   }
   void Connect(int port) {
     network->ConnectSocket("127.0.0.1", port, "test", [this] { calls.push_back("connected"); });

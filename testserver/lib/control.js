@@ -5,6 +5,10 @@
 //   /silence  {"uid"?: U}                             existing connections go silent
 //   /notifies {"clear"?: true}                        notifies received so far
 //   /stats    {}                                      sessions, request counts, gate hits
+//   /contentKnob    {"path": P, "status"?, "stall"?, "drop"?, "trickle"?}  content host knobs
+//                   for path P (replacing earlier ones), see lib/contenthost.js
+//   /contentClear   {"path"?: P}                      clears P's knobs, or every knob
+//   /contentFetches {"clear"?: true}                  {"fetches": {path: requests}} so far
 //   /stop     {}                                      the whole process exits at once
 // Every answer is JSON with "ok".
 

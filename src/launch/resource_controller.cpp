@@ -1,0 +1,174 @@
+#include "launch/resource_controller.h"
+
+#include <string>
+
+#include "core/json_util.h"
+#include "core/loom.h"
+#include "engine/class_registry.h"
+#include "engine/log.h"
+#include "launch/asset_bundle_manager.h"
+#include "launch/cache.h"
+#include "launch/configuration.h"
+#include "launch/navigation.h"
+#include "net/bridge.h"
+
+namespace qemo {
+
+ENGINE_CLASS(ResourceController, Store, "Qemo.ResourceController");
+
+namespace {
+
+constexpr const char* RESOURCE = "resource";
+constexpr const char* VERSION_PATH = "resource.version";
+constexpr const char* INTERNET_REACHABILITY_PATH = "resource.internetReachability";
+
+// A member name that is one path step: written under "resource." it must not reach a
+// deeper path or an array element.
+bool IsPlainKey(std::string_view name) {
+  return !name.empty() && name.find_first_of(".[]") == std::string_view::npos;
+}
+
+std::string_view BeforeIndex(std::string_view name) { return name.substr(0, name.find('[')); }
+
+}  // namespace
+
+ResourceController::ResourceController() {
+  PATCHABLE_VOID(ResourceController, ResourceController, this);
+  UpdateVersion();
+  Loom::InvokeRepeatedly([this](float delta) { UpdateInternetReachability(delta); },
+                         INTERNET_REACHABILITY_UPDATE_INTERVAL, 0);
+  Root()->Register(this, Navigation::NAVIGATED, [this](Store* sender, ObserverCallbackEventArgs& e) {
+    OnNavigated(sender, e);
+  });
+}
+
+int32_t ResourceController::VersionCode() const {
+  PATCHABLE(ResourceController, VersionCode, this);
+  return Cache::GetInt(VERSION_CODE_KEY, 0);
+}
+
+void ResourceController::SetVersionCode(int32_t versionCode) {
+  PATCHABLE_VOID(ResourceController, SetVersionCode, this, versionCode);
+  Cache::SetInt(VERSION_CODE_KEY, versionCode);
+  UpdateVersion();
+}
+
+std::string ResourceController::Version() const {
+  PATCHABLE(ResourceController, Version, this);
+  return GetString(VERSION_PATH);
+}
+
+void ResourceController::SetVersion(const std::string& version) {
+  PATCHABLE_VOID(ResourceController, SetVersion, this, version);
+  Set(VERSION_PATH, version);
+}
+
+JsonObjectPtr ResourceController::Resource() const {
+  PATCHABLE(ResourceController, Resource, this);
+  return GetObject(RESOURCE);
+}
+
+void ResourceController::SetResource(const JsonObjectPtr& resource) {
+  PATCHABLE_VOID(ResourceController, SetResource, this, resource);
+  Set(RESOURCE, resource);
+}
+
+JsonObjectPtr ResourceController::InternetReachability() const {
+  PATCHABLE(ResourceController, InternetReachability, this);
+  return GetObject(INTERNET_REACHABILITY_PATH);
+}
+
+void ResourceController::SetInternetReachability(const JsonObjectPtr& reachability) {
+  PATCHABLE_VOID(ResourceController, SetInternetReachability, this, reachability);
+  Update(INTERNET_REACHABILITY_PATH, reachability);
+}
+
+std::string ResourceController::GetEnvironmentPath(std::string_view sceneId, std::string_view key) const {
+  PATCHABLE(ResourceController, GetEnvironmentPath, this, sceneId, key);
+  const std::string plain = std::string(RESOURCE) + '.' + std::string(key);
+  if (sceneId.empty()) return plain;
+  std::string candidate = std::string(RESOURCE) + '.' + std::string(sceneId) + '.' + std::string(key);
+  return hasKey(candidate) ? candidate : plain;
+}
+
+bool ResourceController::hasKey(std::string_view envKey) const {
+  PATCHABLE(ResourceController, hasKey, this, envKey);
+  const size_t dot = envKey.rfind('.');
+  if (dot == std::string_view::npos) {
+    const JsonObjectPtr& top = Root()->Data();
+    return top && top->Contains(BeforeIndex(envKey));
+  }
+  JsonObjectPtr parent = Root()->GetObject(envKey.substr(0, dot));
+  return parent && parent->Contains(BeforeIndex(envKey.substr(dot + 1)));
+}
+
+void ResourceController::GetAsset(const std::string& bundleName, const std::string& assetName,
+                                  OperationCallback callback) {
+  PATCHABLE_VOID(ResourceController, GetAsset, this, bundleName, assetName, callback);
+  AssetBundleManager::GetAsset(bundleName, assetName, std::move(callback), CurrentSceneName());
+}
+
+void ResourceController::UnloadBundle(const std::string& bundleName) {
+  PATCHABLE_VOID(ResourceController, UnloadBundle, this, bundleName);
+  AssetBundleManager::UnloadBundle(bundleName, CurrentSceneName());
+}
+
+void ResourceController::ProcessMessage(const JsonObjectPtr& message) {
+  PATCHABLE_VOID(ResourceController, ProcessMessage, this, message);
+  if (!message) return;
+  SetEnvironment(message->Get("env").Object(), "env");
+  SetEnvironment(message->Get("userEnv").Object(), "userEnv");
+}
+
+void ResourceController::SetEnvironment(const JsonObjectPtr& environment, std::string_view name) {
+  PATCHABLE_VOID(ResourceController, SetEnvironment, this, environment, name);
+  if (!environment || environment->empty()) return;
+  auto context = MakeObject();
+  for (const auto& [key, value] : *environment) {
+    if (!IsPlainKey(key)) {
+      engine::Log::Warning("ResourceController: skipped the " + std::string(name) + " member \"" + key +
+                           "\": not a plain key");
+      continue;
+    }
+    context->Set(std::string(RESOURCE) + '.' + key, value);
+  }
+  if (!context->empty()) Set(std::move(context));
+}
+
+void ResourceController::UpdateVersion() {
+  PATCHABLE_VOID(ResourceController, UpdateVersion, this);
+  SetVersion("p:" + std::to_string(Configuration::VERSION_CODE) + " r:" + std::to_string(VersionCode()));
+}
+
+void ResourceController::UpdateInternetReachability(float delta) {
+  PATCHABLE_VOID(ResourceController, UpdateInternetReachability, this, delta);
+  // The application object makes the bridge; the poll waits for it rather than make it.
+  Bridge* bridge = Bridge::InstanceIfAny();
+  if (!bridge) return;
+  JsonObjectPtr reachability = bridge->GetInternetReachability();
+  if (reachability) SetInternetReachability(reachability);
+}
+
+void ResourceController::OnNavigated(Store* sender, ObserverCallbackEventArgs& e) {
+  PATCHABLE_VOID(ResourceController, OnNavigated, this, sender, e.Context);
+  JsonObjectPtr context = e.Context.Object();
+  if (!context) return;
+  UnloadPreviousSceneBundles(JsonUtil::Get<std::string>(context, "previousScene"));
+}
+
+void ResourceController::UnloadPreviousSceneBundles(const std::string& previousScene) {
+  PATCHABLE_VOID(ResourceController, UnloadPreviousSceneBundles, this, previousScene);
+  AssetBundleManager::UnloadBlockBundles(previousScene);
+}
+
+std::string ResourceController::CurrentSceneId() {
+  PATCHABLE(ResourceController, CurrentSceneId, nullptr);
+  return Navigation::Instance()->CurrentSceneContextSceneId();
+}
+
+std::string ResourceController::CurrentSceneName() {
+  PATCHABLE(ResourceController, CurrentSceneName, nullptr);
+  return Navigation::Instance()->CurrentSceneName();
+}
+
+}  // namespace qemo
