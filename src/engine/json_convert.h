@@ -43,6 +43,13 @@ struct JsonConvert<Color> {
   static JsonValue To(Color c);
 };
 
+// Whether FromJson<T> reads T.
+template <class T>
+inline constexpr bool kFromJson = std::is_same_v<T, JsonValue> || requires(const JsonValue& v) {
+  JsonConvert<T>::From(v);
+} || std::is_same_v<T, JsonObjectPtr> || std::is_same_v<T, JsonArrayPtr> || std::is_same_v<T, std::string> ||
+                                 std::is_arithmetic_v<T> || std::is_enum_v<T>;
+
 template <class T>
 T FromJson(const JsonValue& value) {
   using D = std::remove_cvref_t<T>;

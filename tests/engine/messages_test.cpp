@@ -1,3 +1,4 @@
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -7,9 +8,16 @@
 
 namespace qemo::engine::test {
 
+// A plain record handed over as a message argument.
+struct Notice {
+  std::string text;
+};
+using NoticePtr = std::shared_ptr<Notice>;
+
 // Registered components; each notes "<object>.<method>[(argument)]".
 class MessageReceiver : public Component {
  public:
+  void ShowNotice(NoticePtr notice) { Note(gameObject()->Name() + ".ShowNotice(" + (notice ? notice->text : "none") + ")"); }
   void Ping() { Note(gameObject()->Name() + ".Ping"); }
   void SetWindowData(JsonObjectPtr data) {
     Note(gameObject()->Name() + ".SetWindowData(" + (data ? WriteJson(data) : "null") + ")");
@@ -26,6 +34,7 @@ class MessageReceiver : public Component {
     c.Method("Ping", &MessageReceiver::Ping)
         .Method("SetWindowData", &MessageReceiver::SetWindowData)
         .Method("Tell", &MessageReceiver::Tell)
+        .Method("ShowNotice", &MessageReceiver::ShowNotice)
         .Method("Fail", &MessageReceiver::Fail)
         .Method("Animate", &MessageReceiver::Animate);
   }
@@ -112,6 +121,22 @@ TEST_F(MessagesTest, TheArgumentPicksTheMethodAndConvertsToItsParameter) {
   EXPECT_EQ(Take(), "");
   EXPECT_EQ(log.Count(LogLevel::Exception, "SetWindowData of Test.DerivedReceiver on 'root/middle/leaf'"), 1u);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "the receiver existed";
+}
+
+TEST_F(MessagesTest, ARecordTravelsAsItselfAndOnlyToItsOwnType) {
+  auto notice = std::make_shared<Notice>(Notice{"closing"});
+  SendMessage(leaf, "ShowNotice", Argument::Of(notice));
+  SendMessage(leaf, "ShowNotice");
+  EXPECT_EQ(Take(), "leaf.ShowNotice(closing) leaf.ShowNotice(none)");
+  SendMessage(leaf, "Tell", Argument::Of(notice));
+  SendMessage(leaf, "ShowNotice", "text");
+  SendMessage(leaf, "ShowNotice", Argument::Of(42));
+  EXPECT_EQ(Take(), "");
+  EXPECT_EQ(log.Count(LogLevel::Exception), 3u) << "each mismatch is a failure of its receiver";
+  Argument argument = Argument::Of(notice);
+  ASSERT_NE(argument.AnyAs<NoticePtr>(), nullptr);
+  EXPECT_EQ(argument.AnyAs<NoticePtr>()->get(), notice.get()) << "the same record, not a copy";
+  EXPECT_EQ(argument.AnyAs<int>(), nullptr);
 }
 
 TEST_F(MessagesTest, AFailingReceiverDoesNotStopTheOthers) {
