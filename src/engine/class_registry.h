@@ -46,6 +46,13 @@ struct FieldInfo {
   std::function<Object*(const Object& self)> getObject;
   // Copies the field's value from another object of the class (copies of scene objects).
   std::function<void(Object& self, const Object& from)> copy;
+  // Set only for lists whose entries each hold an object in "target" (click targets):
+  // scene data fills those by reference, entry by entry, after set made the list.
+  struct Entries {
+    std::function<size_t(const Object& self)> count;
+    std::function<void(Object& self, size_t index, Object* target)> setObject;
+    std::function<Object*(const Object& self, size_t index)> getObject;
+  } entries;
 };
 
 template <class V>
@@ -58,6 +65,17 @@ struct SharedAsset<std::shared_ptr<T>> : std::true_type {};
 // Object pointers and handles as field types.
 template <class V>
 struct ObjectReference : std::false_type {};
+// Lists of entries with a handle named target and a JSON form (engine::EventDelegate).
+template <class V>
+struct ObjectEntryList : std::false_type {};
+template <class E>
+  requires requires(E e) {
+    e.target.Get();
+    JsonConvert<E>::From(JsonValue());
+  }
+struct ObjectEntryList<std::vector<E>> : std::true_type {
+  using Entry = E;
+};
 template <class T>
   requires std::is_base_of_v<Object, T>
 struct ObjectReference<T*> : std::true_type {
@@ -121,7 +139,9 @@ class ClassBinder {
   template <class V, class C>
     requires(std::is_base_of_v<C, T> && !std::is_function_v<V>)
   ClassBinder& Field(std::string name, V C::*member) {
-    if constexpr (ObjectReference<V>::value) {
+    if constexpr (ObjectEntryList<V>::value) {
+      AddEntryList(std::move(name), member);
+    } else if constexpr (ObjectReference<V>::value) {
       using Target = typename ObjectReference<V>::Target;
       auto assign = [member](Object& o, Object* target) {
         auto* typed = dynamic_cast<Target*>(target);
@@ -141,7 +161,7 @@ class ClassBinder {
                         const Object* t = target(o);
                         return t ? JsonValue(t->Describe()) : JsonValue();
                       },
-                      assign, target, Copier(member)});
+                      assign, target, Copier(member), {}});
     } else if constexpr (SharedAsset<V>::value) {
       info_.AddField({std::move(name),
                       [member](Object& o, const JsonValue& v) {
@@ -154,11 +174,11 @@ class ClassBinder {
                         if constexpr (requires { asset->Name(); }) return JsonValue(asset->Name());
                         else return JsonValue("asset");
                       },
-                      nullptr, nullptr, Copier(member)});
+                      nullptr, nullptr, Copier(member), {}});
     } else {
       info_.AddField({std::move(name), [member](Object& o, const JsonValue& v) { Self(o).*member = FromJson<V>(v); },
                       [member](const Object& o) { return ToJson(Self(o).*member); }, nullptr, nullptr,
-                      Copier(member)});
+                      Copier(member), {}});
     }
     return *this;
   }
@@ -167,7 +187,8 @@ class ClassBinder {
   ClassBinder& Field(std::string name, G getter, S setter) {
     info_.AddField({std::move(name), [setter](Object& o, const JsonValue& v) { setter(Self(o), v); },
                     [getter](const Object& o) { return JsonValue(getter(Self(o))); }, nullptr, nullptr,
-                    [getter, setter](Object& o, const Object& from) { setter(Self(o), JsonValue(getter(Self(from)))); }});
+                    [getter, setter](Object& o, const Object& from) { setter(Self(o), JsonValue(getter(Self(from)))); },
+                    {}});
     return *this;
   }
 
@@ -198,6 +219,39 @@ class ClassBinder {
     throw std::invalid_argument(o.Describe() + " is not of the bound class");
   }
   static const T& Self(const Object& o) { return Self(const_cast<Object&>(o)); }
+  template <class V, class C>
+  void AddEntryList(std::string name, V C::*member) {
+    using E = typename ObjectEntryList<V>::Entry;
+    using Target = std::remove_pointer_t<decltype(std::declval<E&>().target.Get())>;
+    FieldInfo field{std::move(name),
+                    [member](Object& o, const JsonValue& v) {
+                      V list;
+                      if (const JsonArray* items = v.ArrayRaw()) {
+                        for (const JsonValue& item : *items) list.push_back(JsonConvert<E>::From(item));
+                      } else if (!v.IsNull()) {
+                        ThrowJsonMismatch(v, "array");
+                      }
+                      Self(o).*member = std::move(list);
+                    },
+                    [member](const Object& o) {
+                      JsonArrayPtr items = MakeArray();
+                      for (const E& e : Self(o).*member) items->push_back(JsonConvert<E>::To(e));
+                      return JsonValue(items);
+                    },
+                    nullptr, nullptr, Copier(member), {}};
+    field.entries.count = [member](const Object& o) { return (Self(o).*member).size(); };
+    field.entries.setObject = [member](Object& o, size_t index, Object* target) {
+      auto* typed = dynamic_cast<Target*>(target);
+      if (target && !typed) throw std::invalid_argument(target->Describe() + " is not of the entry's class");
+      V& list = Self(o).*member;
+      if (index < list.size()) list[index].target = typed;
+    };
+    field.entries.getObject = [member](const Object& o, size_t index) -> Object* {
+      const V& list = Self(o).*member;
+      return index < list.size() ? list[index].target.Get() : nullptr;
+    };
+    info_.AddField(std::move(field));
+  }
   template <class V, class C>
   static auto Copier(V C::*member) {
     return [member](Object& o, const Object& from) { Self(o).*member = Self(from).*member; };

@@ -76,6 +76,12 @@ class Copier {
           } else if (field.copy) {
             field.copy(to, from);
           }
+          if (field.entries.count && field.entries.getObject && field.entries.setObject) {
+            for (size_t i = 0; i < field.entries.count(from); ++i) {
+              auto inside = mapped_.find(field.entries.getObject(from, i));
+              if (inside != mapped_.end()) field.entries.setObject(to, i, inside->second);
+            }
+          }
         });
       }
     }

@@ -62,7 +62,9 @@ class Builder {
     Component* component;
     const FieldInfo* field;
     std::string path;
+    size_t entry = kNoEntry;  // the list entry whose target this is
   };
+  static constexpr size_t kNoEntry = static_cast<size_t>(-1);
 
   static std::string NodeName(const JsonObject& node, std::string_view where) {
     const JsonValue* name = node.Find("name");
@@ -189,12 +191,50 @@ class Builder {
         }
         continue;
       }
+      if (field->entries.setObject && value.IsArray()) {
+        SetEntryList(*field, value, *component, root, name);
+        continue;
+      }
       try {
         field->set(*component, value);
       } catch (const std::exception& e) {
         Log::Error("scene data: field \"" + name + "\" of " + component->Describe() + ": " + e.what());
       }
     }
+  }
+
+  // A list whose entries name their targets by reference: the list is set with the
+  // targets left empty, then each reference is resolved with the others.
+  void SetEntryList(const FieldInfo& field, const JsonValue& value, Component& component, GameObject& root,
+                    const std::string& name) {
+    JsonArrayPtr entries = MakeArray();
+    std::vector<PendingRef> refs;
+    const JsonArray& items = *value.ArrayRaw();
+    for (size_t i = 0; i < items.size(); ++i) {
+      const JsonObject* entry = items[i].ObjectRaw();
+      const JsonValue* target = entry ? entry->Find("target") : nullptr;
+      const JsonObject* ref = target ? target->ObjectRaw() : nullptr;
+      if (!ref || !ref->Contains(kRefKey)) {
+        entries->push_back(items[i]);
+        continue;
+      }
+      auto copy = std::make_shared<JsonObject>(*entry);
+      copy->Set("target", JsonValue());
+      entries->push_back(JsonValue(copy));
+      if (const std::string* path = ref->Find(kRefKey)->String()) {
+        refs.push_back({&root, &component, &field, *path, i});
+      } else {
+        Log::Error("scene data: the reference of entry " + std::to_string(i) + " of \"" + name + "\" on " +
+                   component.Describe() + " must be text");
+      }
+    }
+    try {
+      field.set(component, JsonValue(entries));
+    } catch (const std::exception& e) {
+      Log::Error("scene data: field \"" + name + "\" of " + component.Describe() + ": " + e.what());
+      return;
+    }
+    refs_.insert(refs_.end(), refs.begin(), refs.end());
   }
 
   static void Resolve(const PendingRef& ref) {
@@ -232,7 +272,8 @@ class Builder {
       }
     }
     try {
-      ref.field->setObject(*ref.component, target);
+      if (ref.entry == kNoEntry) ref.field->setObject(*ref.component, target);
+      else ref.field->entries.setObject(*ref.component, ref.entry, target);
     } catch (const std::exception& e) {
       Log::Error("scene data: " + where + ": " + e.what());
     }

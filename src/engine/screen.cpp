@@ -1,6 +1,10 @@
 #include "engine/screen.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -9,15 +13,29 @@ namespace qemo::engine {
 
 namespace {
 
+struct Subscriber {
+  int id;
+  std::shared_ptr<Screen::SizeChanged> callback;
+};
+
 struct Size {
   int width = Screen::kDefaultWidth;
   int height = Screen::kDefaultHeight;
   bool resetQueued = false;
+  std::vector<Subscriber> subscribers;
+  int nextId = 1;
 };
 
 Size& Current() {
   static Size size;
   return size;
+}
+
+void QueueReset() {
+  Size& size = Current();
+  if (size.resetQueued) return;
+  size.resetQueued = true;
+  Runtime::OnShutdown([] { Current() = Size{}; });
 }
 
 }  // namespace
@@ -32,12 +50,30 @@ void Screen::SetResolution(int width, int height) {
     return;
   }
   Size& size = Current();
+  const bool changed = size.width != width || size.height != height;
   size.width = width;
   size.height = height;
-  if (!size.resetQueued) {
-    size.resetQueued = true;
-    Runtime::OnShutdown([] { Current() = Size{}; });
+  QueueReset();
+  if (!changed) return;
+  // A copy: subscribers may subscribe or unsubscribe while told.
+  const std::vector<Subscriber> subscribers = size.subscribers;
+  for (const Subscriber& s : subscribers) {
+    const bool still = std::any_of(Current().subscribers.begin(), Current().subscribers.end(),
+                                   [&](const Subscriber& o) { return o.id == s.id; });
+    if (still) Log::Guarded("screen size subscriber", [&] { (*s.callback)(width, height); });
   }
+}
+
+int Screen::SubscribeSizeChanged(SizeChanged callback) {
+  Size& size = Current();
+  const int id = size.nextId++;
+  if (callback) size.subscribers.push_back({id, std::make_shared<SizeChanged>(std::move(callback))});
+  QueueReset();
+  return id;
+}
+
+void Screen::UnsubscribeSizeChanged(int id) {
+  std::erase_if(Current().subscribers, [id](const Subscriber& s) { return s.id == id; });
 }
 
 }  // namespace qemo::engine

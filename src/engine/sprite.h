@@ -23,6 +23,9 @@ class Sprite : public Widget {
   void SetAtlasName(std::string name) { atlasName_ = std::move(name); }
   const std::string& SpriteName() const { return spriteName_; }
   void SetSpriteName(std::string name) { spriteName_ = std::move(name); }
+  // The sprite's natural size from the atlas; nothing without an atlas or for a name the
+  // atlas does not have.
+  void MakePixelPerfect();
 
  private:
   std::string atlasName_;

@@ -15,6 +15,7 @@
 
 #include "engine/object.h"
 #include "engine/vector2.h"
+#include "engine/vector3.h"
 
 namespace qemo::engine {
 
@@ -81,7 +82,9 @@ class Tween {
 
 using TweenPtr = std::shared_ptr<Tween>;
 
-// A tween of a value type with +, - and * float (float, Vector2).
+class GameObject;
+
+// A tween of a value type with +, - and * float (float, Vector2, Vector3).
 template <class V>
 class ValueTween final : public Tween {
  public:
@@ -114,6 +117,18 @@ class Tweens {
                      float endValue, float duration);
   static TweenPtr To(Object* target, std::function<Vector2()> getter, std::function<void(Vector2)> setter,
                      Vector2 endValue, float duration);
+  static TweenPtr To(Object* target, std::function<Vector3()> getter, std::function<void(Vector3)> setter,
+                     Vector3 endValue, float duration);
+  // Transforms of a scene object, which is the tween's target; a null object raises
+  // std::invalid_argument. Local and world positions, one local axis, the local scale and
+  // the local rotation as Euler degrees.
+  static TweenPtr LocalMove(GameObject* object, Vector3 endValue, float duration);
+  static TweenPtr LocalMoveX(GameObject* object, float endValue, float duration);
+  static TweenPtr LocalMoveY(GameObject* object, float endValue, float duration);
+  static TweenPtr LocalMoveZ(GameObject* object, float endValue, float duration);
+  static TweenPtr Move(GameObject* object, Vector3 endValue, float duration);
+  static TweenPtr Scale(GameObject* object, Vector3 endValue, float duration);
+  static TweenPtr Rotate(GameObject* object, Vector3 endDegrees, float duration);
   // Kills every active tween of that target; the number killed.
   static int Kill(const Object* target, bool complete = false);
   // Active tweens, of every target.

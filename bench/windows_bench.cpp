@@ -1,0 +1,133 @@
+// Opening and closing a message box with three buttons: the built-in template loaded and
+// instantiated by the window controller, laid out, shown to the end of its animation,
+// closed and hidden to the end until it is destroyed. Goal: under 1 ms of CPU per box.
+// The peer lays the same box out on a copy of the parsed template, without the window
+// controller and the animations, which shows what loading and animating add.
+#include <benchmark/benchmark.h>
+
+#include "median_reporter.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "core/loom.h"
+#include "engine/builtin_resources.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/scene_data.h"
+#include "ui/windows/message_box.h"
+#include "ui/windows/ui_message_box.h"
+#include "ui/windows/ui_window_controller.h"
+
+namespace qemo {
+namespace {
+
+std::shared_ptr<MessageBox> ThreeButtons() {
+  std::vector<std::shared_ptr<ButtonData>> buttons;
+  for (int level : {-1, 0, 1}) {
+    buttons.push_back(ButtonData::Create("Button " + std::to_string(level), [] {}));
+    buttons.back()->Level = level;
+  }
+  auto box = MessageBox::Create("The connection was lost. Try again?", true, buttons);
+  box->Title = "Notice";
+  return box;
+}
+
+struct World {
+  World() {
+    engine::Log::SetEchoToStderr(false);
+    Loom::Instantiate();
+    ui = runtime.CreateObject("UI Root");
+    ui->AddComponent<UIWindowController>()->LoadFromResource = true;
+  }
+  engine::Runtime runtime;
+  engine::GameObject* ui = nullptr;
+};
+
+void BM_MessageBoxOpenAndClose(benchmark::State& state) {
+  World world;
+  const std::shared_ptr<MessageBox> record = ThreeButtons();
+  for (auto _ : state) {
+    UIMessageBox::ShowMessageBox(record);
+    world.runtime.Step(0);    // data and show
+    world.runtime.Step(0.5);  // the show animation ends
+    const auto boxes = UIMessageBox::MessageBoxes();
+    if (boxes.size() != 1 || boxes[0]->ButtonGrid()->gameObject()->ChildCount() != 4) {
+      state.SkipWithError("the box did not open with its three buttons");
+      return;
+    }
+    UIMessageBox::HideMessage(record);
+    world.runtime.Step(0.25);  // the hide animation ends and the box is destroyed
+    world.runtime.Step(0);
+    if (world.ui->ChildCount() != 0) {
+      state.SkipWithError("the box did not close");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_MessageBoxOpenAndClose)->Unit(benchmark::kMicrosecond);
+
+void BM_MessageBoxLayoutOnly(benchmark::State& state) {
+  World world;
+  const std::optional<JsonValue> tree = engine::BuiltinResources::FindWindow(UIMessageBox::kMessageBox);
+  if (!tree) {
+    state.SkipWithError("no built-in MessageBox template");
+    return;
+  }
+  const std::shared_ptr<MessageBox> record = ThreeButtons();
+  for (auto _ : state) {
+    engine::GameObject* object = engine::SceneData::Instantiate(*tree, nullptr);
+    auto* box = object ? object->GetComponent<UIMessageBox>() : nullptr;
+    if (!box || !box->SetWindowData(engine::Argument::Of(record))) {
+      state.SkipWithError("the box was not laid out");
+      return;
+    }
+    world.runtime.Destroy(object);
+    world.runtime.Step(0);
+  }
+}
+BENCHMARK(BM_MessageBoxLayoutOnly)->Unit(benchmark::kMicrosecond);
+
+// Also keeps the CPU time of each benchmark, the figure the goal is about.
+class CpuReporter : public bench::MedianReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    MedianReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median) cpu_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    }
+  }
+  bool HasCpu(const std::string& name) const { return cpu_.count(name) != 0; }
+  double Cpu(const std::string& name) const { return cpu_.at(name); }
+
+ private:
+  std::map<std::string, double> cpu_;
+};
+
+}  // namespace
+}  // namespace qemo
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  qemo::CpuReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double ms = 1e-3;  // the figures are in microseconds
+  if (reporter.HasCpu("BM_MessageBoxOpenAndClose")) {
+    const double figure = reporter.Cpu("BM_MessageBoxOpenAndClose") * ms;
+    std::printf("\nMessage box with three buttons opened and closed: %.3f ms CPU (goal under 1 ms: %s)\n", figure,
+                figure < 1.0 ? "met" : "MISSED");
+  }
+  if (reporter.HasCpu("BM_MessageBoxLayoutOnly")) {
+    std::printf("  of which instantiating, laying out and destroying the copy: %.3f ms CPU\n",
+                reporter.Cpu("BM_MessageBoxLayoutOnly") * ms);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

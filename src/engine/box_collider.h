@@ -1,0 +1,16 @@
+// What makes a widget's object catch taps. Switched off (the component disabled), taps on
+// its object do nothing.
+#pragma once
+
+#include "engine/class_registry.h"
+#include "engine/component.h"
+
+namespace qemo::engine {
+
+class BoxCollider : public Component {
+ public:
+  // Defined with the registration, so that any use of the class links it in.
+  ~BoxCollider() override;
+};
+
+}  // namespace qemo::engine

@@ -1,0 +1,54 @@
+// A checkbox or one option of a group. A tap flips it; turning one on turns off the
+// others of its group (group 0: no group). In a group that may not be empty
+// (optionCanBeNone false) a tap on the option that is on keeps it on. Its active sprite,
+// if set, is shown (alpha 1) while it is on and hidden (alpha 0) while off; onChange
+// targets run after each change.
+#pragma once
+
+#include <vector>
+
+#include "engine/class_registry.h"
+#include "engine/component.h"
+#include "engine/event_delegate.h"
+#include "engine/widget.h"
+
+namespace qemo::engine {
+
+class Toggle : public Component {
+ public:
+  // Defined with the registration, so that any use of the class links it in.
+  ~Toggle() override;
+  static void Bind(ClassBinder<Toggle>& c);
+
+  bool Value() const { return value_; }
+  // Turning it on turns off the enabled toggles of its group on active objects.
+  void SetValue(bool value);
+  int Group() const { return group_; }
+  void SetGroup(int group) { group_ = group; }
+  bool OptionCanBeNone() const { return optionCanBeNone_; }
+  void SetOptionCanBeNone(bool can) { optionCanBeNone_ = can; }
+  Widget* ActiveSprite() const { return activeSprite_.Get(); }
+  void SetActiveSprite(Widget* widget);
+  std::vector<EventDelegate>& OnChange() { return onChange_; }
+
+  // The tap handler.
+  void OnClick();
+
+  // The option of that group that is on (enabled, on an active object), or null.
+  static Toggle* GetActiveToggle(int group);
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+
+ private:
+  void Show();
+
+  bool value_ = false;
+  int group_ = 0;
+  bool optionCanBeNone_ = false;
+  Handle<Widget> activeSprite_;
+  std::vector<EventDelegate> onChange_;
+};
+
+}  // namespace qemo::engine

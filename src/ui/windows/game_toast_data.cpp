@@ -1,0 +1,25 @@
+#include "ui/windows/game_toast_data.h"
+
+#include <utility>
+
+#include "core/patch_slot.h"
+
+namespace qemo {
+
+GameToastData::GameToastData() { PATCHABLE_VOID(GameToastData, GameToastData, this); }
+
+GameToastData::GameToastData(std::string type, float duration, std::string content)
+    : Type(std::move(type)), LifeTime(duration), Content(std::move(content)) {
+  PATCHABLE_VOID(GameToastData, GameToastData, this, Type, LifeTime, Content);
+}
+
+GameToastData::GameToastData(std::string content) : Content(std::move(content)) {
+  PATCHABLE_VOID(GameToastData, GameToastData, this, Content);
+}
+
+GameToastData::GameToastData(std::string type, std::string content)
+    : Type(std::move(type)), Content(std::move(content)) {
+  PATCHABLE_VOID(GameToastData, GameToastData, this, Type, Content);
+}
+
+}  // namespace qemo

@@ -1,0 +1,54 @@
+#include "ui/windows/ui_do_store_action_button.h"
+
+#include "core/patch_slot.h"
+#include "engine/argument.h"
+#include "ui/windows/ui_window_controller.h"
+
+namespace qemo {
+
+ENGINE_CLASS(UIDoStoreActionButton, engine::Component, "Qemo.UIDoStoreActionButton");
+
+namespace {
+constexpr const char* kGet = "get";
+constexpr const char* kGot = "got";
+}  // namespace
+
+UIDoStoreActionButton::~UIDoStoreActionButton() = default;
+
+void UIDoStoreActionButton::Bind(engine::ClassBinder<UIDoStoreActionButton>& c) {
+  c.Field("DoActionKey", &UIDoStoreActionButton::DoActionKey)
+      .Field("CallBackKey", &UIDoStoreActionButton::CallBackKey)
+      .Field("WindowName", &UIDoStoreActionButton::WindowName)
+      .Method("OnClick", &UIDoStoreActionButton::OnClick);
+}
+
+void UIDoStoreActionButton::OnEnable() {
+  PATCHABLE_VOID(UIDoStoreActionButton, OnEnable, this);
+  Store* root = Store::Root();
+  root->Register(this, kGot, [this](Store* s, ObserverCallbackEventArgs& e) { OnGot(s, e); });
+  root->Register(this, CallBackKey, [this](Store* s, ObserverCallbackEventArgs& e) { OnCallBack(s, e); });
+}
+
+void UIDoStoreActionButton::OnDisable() {
+  PATCHABLE_VOID(UIDoStoreActionButton, OnDisable, this);
+  Store::Root()->Unregister(this);
+}
+
+void UIDoStoreActionButton::OnClick() {
+  PATCHABLE_VOID(UIDoStoreActionButton, OnClick, this);
+  Store::Root()->Do(kGet, DoActionKey);
+}
+
+void UIDoStoreActionButton::OnGot(Store* sender, ObserverCallbackEventArgs& e) {
+  PATCHABLE_VOID(UIDoStoreActionButton, OnGot, this, sender, e.Context);
+  Store::Root()->Do(DoActionKey, e.Context);
+}
+
+void UIDoStoreActionButton::OnCallBack(Store* sender, ObserverCallbackEventArgs& e) {
+  PATCHABLE_VOID(UIDoStoreActionButton, OnCallBack, this, sender, e.Context);
+  JsonObjectPtr data = e.Context.Object();
+  UIWindowController::CreateWindow(WindowName, UIWindowState::Show,
+                                   data ? engine::Argument(JsonValue(data)) : engine::Argument(), nullptr);
+}
+
+}  // namespace qemo
