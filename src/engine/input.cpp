@@ -38,6 +38,22 @@ Queue& TheQueue() {
 
 void Deliver();
 
+struct Device {
+  Vector3 gravity;
+  bool gyroEnabled = false;
+  bool resetHooked = false;
+};
+
+// Device state set now is dropped when the runtime ends.
+Device& TheDevice() {
+  static Device device;
+  if (!device.resetHooked) {
+    device.resetHooked = true;
+    Runtime::OnShutdown([] { TheDevice() = Device{}; });
+  }
+  return device;
+}
+
 void Push(Event event) {
   Runtime* runtime = Runtime::Current();
   if (!runtime) throw std::logic_error("input needs a running engine");
@@ -127,5 +143,17 @@ bool Input::Click(GameObject* object) {
   }
   return true;
 }
+
+}  // namespace qemo::engine
+
+namespace qemo::engine {
+
+Vector3 Input::Gravity() { return TheDevice().gravity; }
+
+void Input::SetGravity(Vector3 gravity) { TheDevice().gravity = gravity; }
+
+bool Input::GyroEnabled() { return TheDevice().gyroEnabled; }
+
+void Input::SetGyroEnabled(bool enabled) { TheDevice().gyroEnabled = enabled; }
 
 }  // namespace qemo::engine

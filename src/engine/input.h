@@ -8,12 +8,16 @@
 // "OnDrag" with the delta (an Argument::Of(Vector2)) and moves the nearest scroll view
 // at or above the object by it. A key press makes GetKeyDown true for that key during
 // the frame it is delivered in.
+//
+// The device's gravity vector (what its gyroscope reads) is set by tests; (0, 0, 0) and
+// the gyroscope off until then, and again when the runtime ends.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "engine/vector2.h"
+#include "engine/vector3.h"
 
 namespace qemo::engine {
 
@@ -37,6 +41,11 @@ class Input {
   static bool Click(GameObject* object);
   // Whether a tap on the object would reach it.
   static bool TakesTaps(const GameObject* object);
+
+  static Vector3 Gravity();
+  static void SetGravity(Vector3 gravity);
+  static bool GyroEnabled();
+  static void SetGyroEnabled(bool enabled);
 };
 
 }  // namespace qemo::engine

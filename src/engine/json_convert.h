@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "core/json.h"
 #include "engine/color.h"
@@ -100,6 +101,14 @@ T FromJson(const JsonValue& value) {
   }
 }
 
+// Lists of convertible values are JSON arrays.
+template <class T>
+  requires kFromJson<T>
+struct JsonConvert<std::vector<T>> {
+  static std::vector<T> From(const JsonValue& value);
+  static JsonValue To(const std::vector<T>& list);
+};
+
 template <class T>
 JsonValue ToJson(const T& value) {
   using D = std::remove_cvref_t<T>;
@@ -116,6 +125,25 @@ JsonValue ToJson(const T& value) {
   } else {
     return JsonValue(value);
   }
+}
+
+template <class T>
+  requires kFromJson<T>
+std::vector<T> JsonConvert<std::vector<T>>::From(const JsonValue& value) {
+  const JsonArray* items = value.ArrayRaw();
+  if (!items) ThrowJsonMismatch(value, "array");
+  std::vector<T> list;
+  list.reserve(items->size());
+  for (const JsonValue& item : *items) list.push_back(FromJson<T>(item));
+  return list;
+}
+
+template <class T>
+  requires kFromJson<T>
+JsonValue JsonConvert<std::vector<T>>::To(const std::vector<T>& list) {
+  JsonArrayPtr items = MakeArray();
+  for (const T& item : list) items->push_back(ToJson(item));
+  return JsonValue(items);
 }
 
 }  // namespace qemo::engine

@@ -11,6 +11,8 @@ Toggle::~Toggle() = default;
 
 namespace {
 
+Toggle* current = nullptr;
+
 // The group's toggles that are live, in the order their objects sit in the tree.
 std::vector<Toggle*> GroupOf(int group) {
   std::vector<Toggle*> found;
@@ -27,7 +29,9 @@ std::vector<Toggle*> GroupOf(int group) {
 }  // namespace
 
 void Toggle::Bind(ClassBinder<Toggle>& c) {
-  c.Field("value", &Toggle::value_)
+  c.Field(
+       "value", [](const Toggle& t) { return t.value_; },
+       [](Toggle& t, const JsonValue& v) { t.value_ = t.startsActive_ = FromJson<bool>(v); })
       .Field("group", &Toggle::group_)
       .Field("optionCanBeNone", &Toggle::optionCanBeNone_)
       .Field("activeSprite", &Toggle::activeSprite_)
@@ -46,7 +50,7 @@ void Toggle::OnEnable() {
   }
 }
 
-void Toggle::SetValue(bool value) {
+void Toggle::Set(bool value, bool notify) {
   if (value == value_) return;
   value_ = value;
   if (value_ && group_ != 0) {
@@ -55,9 +59,26 @@ void Toggle::SetValue(bool value) {
     }
   }
   Show();
+  if (!notify) return;
+  Handle<Toggle> self(this);
   const std::vector<EventDelegate> targets = onChange_;
-  for (const EventDelegate& target : targets) target.Execute();
+  Toggle* const outer = current;
+  for (const EventDelegate& target : targets) {
+    // A listener may change other toggles; each sees its own toggle as current.
+    current = self.Get();
+    target.Execute();
+  }
+  current = outer;
 }
+
+void Toggle::AddOnChange(Object* target, std::string method) {
+  for (const EventDelegate& listener : onChange_) {
+    if (listener.target.Get() == target && listener.method == method) return;
+  }
+  onChange_.push_back({target, std::move(method)});
+}
+
+Toggle* Toggle::Current() { return current; }
 
 void Toggle::SetActiveSprite(Widget* widget) {
   activeSprite_ = widget;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/runtime.h"
 #include "engine/screen.h"
 
 namespace qemo::engine {
@@ -28,5 +29,14 @@ float UIRoot::ActiveHeight() const {
 }
 
 float UIRoot::Scale() const { return static_cast<float>(Screen::Height()) / ActiveHeight(); }
+
+UIRoot* UIRoot::For(const GameObject& object) {
+  if (auto* root = object.GetComponentInParent<UIRoot>()) return root;
+  for (GameObject* top : object.runtime().Roots()) {
+    const auto roots = top->GetComponentsInChildren<UIRoot>();
+    if (!roots.empty()) return roots.front();
+  }
+  return nullptr;
+}
 
 }  // namespace qemo::engine

@@ -9,6 +9,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/component.h"
+#include "engine/game_object.h"
 
 namespace qemo::engine {
 
@@ -17,6 +18,8 @@ class UIRoot : public Component {
   // Defined with the registration, so that any use of the class links it in.
   ~UIRoot() override;
   static void Bind(ClassBinder<UIRoot>& c);
+  // The interface root above the object, else the first one in the scene; null when none.
+  static UIRoot* For(const GameObject& object);
 
   int ManualWidth() const { return manualWidth_; }
   void SetManualWidth(int width) { manualWidth_ = width; }

@@ -193,10 +193,12 @@ engine::Routine Network::HttpRoutine(NetworkRequestPtr request) {
 }
 
 bool Network::InFlight(const NetworkRequestPtr& request) const {
+  PATCHABLE(Network, InFlight, this, request.get());
   return std::find(_requests.begin(), _requests.end(), request) != _requests.end();
 }
 
 void Network::Remove(const NetworkRequestPtr& request) {
+  PATCHABLE_VOID(Network, Remove, this, request.get());
   auto it = std::find(_requests.begin(), _requests.end(), request);
   if (it != _requests.end()) _requests.erase(it);
 }

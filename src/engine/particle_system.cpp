@@ -1,0 +1,44 @@
+#include "engine/particle_system.h"
+
+#include <utility>
+
+#include "engine/game_object.h"
+#include "engine/renderer.h"
+
+namespace qemo::engine {
+
+ENGINE_CLASS(ParticleSystem, Component, "Engine.ParticleSystem");
+
+ParticleSystem::~ParticleSystem() = default;
+
+void ParticleSystem::Bind(ClassBinder<ParticleSystem>& c) {
+  // The main module's settings, flat in scene data.
+  auto bindFloat = [&c](const char* name, float MainModule::*member) {
+    c.Field(
+        name, [member](const ParticleSystem& p) { return p.main_.*member; },
+        [member](ParticleSystem& p, const JsonValue& v) { p.main_.*member = FromJson<float>(v); });
+  };
+  bindFloat("startSize", &MainModule::startSize);
+  bindFloat("startSizeX", &MainModule::startSizeX);
+  bindFloat("startSizeY", &MainModule::startSizeY);
+  bindFloat("startSizeZ", &MainModule::startSizeZ);
+  c.Field(
+      "startSize3D", [](const ParticleSystem& p) { return p.main_.startSize3D; },
+      [](ParticleSystem& p, const JsonValue& v) { p.main_.startSize3D = FromJson<bool>(v); });
+}
+
+void ParticleSystem::Stop() {
+  playing_ = false;
+  particles_.clear();
+}
+
+void ParticleSystem::SetParticles(std::vector<Particle> particles) { particles_ = std::move(particles); }
+
+Renderer* ParticleSystem::GetRenderer() {
+  GameObject* object = gameObject();
+  if (!object) return nullptr;
+  if (Renderer* renderer = object->GetComponent<Renderer>()) return renderer;
+  return object->AddComponent<Renderer>();
+}
+
+}  // namespace qemo::engine

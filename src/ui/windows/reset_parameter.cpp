@@ -1,0 +1,18 @@
+#include "ui/windows/reset_parameter.h"
+
+#include "core/patch_slot.h"
+
+namespace qemo {
+
+ENGINE_CLASS(ResetParameter, engine::StateMachineBehaviour, "Qemo.ResetParameter");
+
+ResetParameter::~ResetParameter() = default;
+
+void ResetParameter::Bind(engine::ClassBinder<ResetParameter>& c) { c.Field("Key", &ResetParameter::Key); }
+
+void ResetParameter::OnStateEnter(engine::Animator& animator) {
+  PATCHABLE_VOID(ResetParameter, OnStateEnter, this, &animator);
+  animator.SetBool(Key, false);
+}
+
+}  // namespace qemo

@@ -1,0 +1,40 @@
+#include "ui/windows/ui_ancthor_updater.h"
+
+#include "core/patch_slot.h"
+#include "engine/anchor.h"
+#include "engine/game_object.h"
+#include "engine/runtime.h"
+#include "engine/screen.h"
+
+namespace qemo {
+
+ENGINE_CLASS(UIAncthorUpdater, engine::Component, "Qemo.UIAncthorUpdater");
+
+UIAncthorUpdater::~UIAncthorUpdater() = default;
+
+void UIAncthorUpdater::Bind(engine::ClassBinder<UIAncthorUpdater>& c) {
+  c.Method("OnUpdateAnchor", &UIAncthorUpdater::OnUpdateAnchor);
+}
+
+void UIAncthorUpdater::Awake() {
+  PATCHABLE_VOID(UIAncthorUpdater, Awake, this);
+  subscription_ = engine::Screen::SubscribeSizeChanged([this](int, int) { OnUpdateAnchor(); });
+}
+
+void UIAncthorUpdater::OnDestroy() {
+  PATCHABLE_VOID(UIAncthorUpdater, OnDestroy, this);
+  engine::Screen::UnsubscribeSizeChanged(subscription_);
+  subscription_ = 0;
+}
+
+void UIAncthorUpdater::OnUpdateAnchor() {
+  PATCHABLE_VOID(UIAncthorUpdater, OnUpdateAnchor, this);
+  if (!gameObject()) return;
+  for (engine::GameObject* root : gameObject()->runtime().Roots()) {
+    for (engine::Anchor* anchor : root->GetComponentsInChildren<engine::Anchor>()) {
+      if (anchor->RunOnlyOnce()) anchor->SetEnabled(true);
+    }
+  }
+}
+
+}  // namespace qemo

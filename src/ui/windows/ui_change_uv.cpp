@@ -1,0 +1,48 @@
+#include "ui/windows/ui_change_uv.h"
+
+#include <cstdio>
+
+#include "core/patch_slot.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+
+namespace qemo {
+
+ENGINE_CLASS(UIChangeUV, engine::Component, "Qemo.UIChangeUV");
+
+UIChangeUV::~UIChangeUV() = default;
+
+void UIChangeUV::Bind(engine::ClassBinder<UIChangeUV>& c) {
+  c.Field("mf", &UIChangeUV::mf)
+      .Field("target", &UIChangeUV::target)
+      .Method("SetUV", &UIChangeUV::SetUV)
+      .Method("ShowUV", &UIChangeUV::ShowUV);
+}
+
+void UIChangeUV::Update() {
+  PATCHABLE_VOID(UIChangeUV, Update, this);
+  SetUV();
+}
+
+void UIChangeUV::SetUV() {
+  PATCHABLE_VOID(UIChangeUV, SetUV, this);
+  mf = gameObject()->GetComponent<engine::MeshFilter>();
+  engine::MeshFilter* own = mf.Get();
+  engine::MeshFilter* source = target.Get();
+  if (!own || !source || !source->SharedMesh()) return;
+  own->GetMesh().uv = source->SharedMesh()->uv;
+}
+
+void UIChangeUV::ShowUV() {
+  PATCHABLE_VOID(UIChangeUV, ShowUV, this);
+  if (!mf.Get()) mf = gameObject()->GetComponent<engine::MeshFilter>();
+  engine::MeshFilter* own = mf.Get();
+  if (!own || !own->SharedMesh()) return;
+  for (const engine::Vector2& uv : own->SharedMesh()->uv) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%g, %g)", static_cast<double>(uv.x), static_cast<double>(uv.y));
+    engine::Log::Info(text);
+  }
+}
+
+}  // namespace qemo

@@ -1,0 +1,34 @@
+#include "ui/windows/ui_custom_key.h"
+
+#include "core/patch_slot.h"
+#include "engine/messages.h"
+
+namespace qemo {
+
+ENGINE_CLASS(UICustomKey, engine::Component, "Qemo.UICustomKey");
+
+UICustomKey::~UICustomKey() = default;
+
+void UICustomKey::Bind(engine::ClassBinder<UICustomKey>& c) {
+  c.Field("Key", &UICustomKey::Key).Field("Target", &UICustomKey::_target).Method("OnClick", &UICustomKey::OnClick);
+}
+
+engine::GameObject* UICustomKey::Target() const {
+  PATCHABLE(UICustomKey, Target, this);
+  return _target.Get();
+}
+
+void UICustomKey::SetTarget(engine::GameObject* target) {
+  PATCHABLE_VOID(UICustomKey, SetTarget, this, target);
+  _target = target;
+}
+
+void UICustomKey::OnClick() {
+  PATCHABLE_VOID(UICustomKey, OnClick, this);
+  engine::GameObject* target = _target.Get();
+  if (!target) return;
+  // A target without a handler simply ignores the key.
+  engine::SendMessage(target, "InputCode", Key, false);
+}
+
+}  // namespace qemo

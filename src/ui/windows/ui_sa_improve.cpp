@@ -1,0 +1,18 @@
+#include "ui/windows/ui_sa_improve.h"
+
+#include "core/patch_slot.h"
+#include "engine/game_object.h"
+#include "engine/runtime.h"
+
+namespace qemo {
+
+ENGINE_CLASS(UISAImprove, engine::SpriteAnimation, "Qemo.UISAImprove");
+
+UISAImprove::~UISAImprove() = default;
+
+void UISAImprove::Update() {
+  PATCHABLE_VOID(UISAImprove, Update, this);
+  Advance(gameObject()->runtime().DeltaTime());
+}
+
+}  // namespace qemo

@@ -1,0 +1,42 @@
+#include "ui/windows/ui_text_ani.h"
+
+#include "core/patch_slot.h"
+#include "engine/game_object.h"
+#include "engine/runtime.h"
+
+namespace qemo {
+
+ENGINE_CLASS(UITextAni, engine::Component, "Qemo.UITextAni");
+
+UITextAni::~UITextAni() = default;
+
+void UITextAni::Bind(engine::ClassBinder<UITextAni>& c) {
+  c.Field("Label", &UITextAni::Label)
+      .Field("Text", &UITextAni::Text)
+      .Field("Duration", &UITextAni::Duration)
+      .Method("SetText", &UITextAni::SetText);
+}
+
+void UITextAni::Start() {
+  PATCHABLE_VOID(UITextAni, Start, this);
+  if (Duration < 0) Duration = 0.01f;
+}
+
+void UITextAni::Update() {
+  PATCHABLE_VOID(UITextAni, Update, this);
+  _delta += static_cast<float>(gameObject()->runtime().DeltaTime());
+  if (_delta < Duration) return;
+  // The excess is dropped, so each text stays up to the next whole frame.
+  _delta = 0;
+  SetText();
+}
+
+void UITextAni::SetText() {
+  PATCHABLE_VOID(UITextAni, SetText, this);
+  if (Text.empty()) return;
+  if (_index < 0 || static_cast<size_t>(_index) >= Text.size()) _index = 0;
+  if (engine::Label* label = Label.Get()) label->SetText(Text[static_cast<size_t>(_index)]);
+  ++_index;
+}
+
+}  // namespace qemo
