@@ -32,9 +32,14 @@ app.configure('development', 'connector', () => {
     useProtobuf: app.getCurServer().protobuf === 'true',
     distinctHost: true, // listen on clientHost only
     setNoDelay: true,
+    // Records the client's handshake "user" for the control command "stats".
+    handshake(msg, cb) {
+      app.get('record').handshakes.push(msg.user === undefined ? null : msg.user);
+      cb(null, {});
+    },
   });
   app.set('scenario', workerData.scenario);
-  app.set('record', { notifies: [], requests: {}, connections: 0 });
+  app.set('record', { notifies: [], requests: {}, connections: 0, handshakes: [] });
   app.before({
     before(msg, session, next) {
       const requests = app.get('record').requests;
@@ -132,6 +137,7 @@ const commands = {
       protobuf: app.getCurServer().protobuf === 'true',
       connections: record.connections,
       requests: record.requests,
+      handshakes: record.handshakes,
       sessions: sessionsOf().map((s) => ({
         sid: s.id,
         uid: s.uid,

@@ -4,9 +4,11 @@
 // and file host, a control endpoint and a "mute" TCP port.
 //
 //   node testserver/main.js [--scenario NAME|FILE.json] [--heartbeat SEC]
-//                           [--files DIR] [--content DIR] [--verbose]
+//                           [--files DIR] [--content DIR] [--connector-port P]
+//                           [--verbose]
 //
-// Everything listens on 127.0.0.1, on ports free at start. When ready it
+// Everything listens on 127.0.0.1, on ports free at start (the JSON connector on
+// P when given, so that a restarted server is found where the last one was). When ready it
 // prints one JSON line to stdout and nothing else there:
 //   {"ready":true,"connector":P,"connectorProtobuf":P,"content":P,"control":P,"http":P,"mute":P,"pid":N}
 //   connector          hybrid connector (TCP), route dictionary, JSON bodies
@@ -37,7 +39,7 @@ function die(message) {
 }
 
 function parseArgs(argv) {
-  const opts = { scenario: 'default', heartbeat: 3, files: null, content: null, verbose: false };
+  const opts = { scenario: 'default', heartbeat: 3, files: null, content: null, connectorPort: 0, verbose: false };
   for (let i = 0; i < argv.length; i++) {
     const arg = argv[i];
     const value = () => {
@@ -48,10 +50,14 @@ function parseArgs(argv) {
     else if (arg === '--heartbeat') opts.heartbeat = Number(value());
     else if (arg === '--files') opts.files = path.resolve(value());
     else if (arg === '--content') opts.content = path.resolve(value());
+    else if (arg === '--connector-port') opts.connectorPort = Number(value());
     else if (arg === '--verbose') opts.verbose = true;
     else throw new Error('unknown argument ' + arg);
   }
   if (!(opts.heartbeat > 0)) throw new Error('--heartbeat needs a positive number of seconds');
+  if (!(Number.isInteger(opts.connectorPort) && opts.connectorPort >= 0 && opts.connectorPort < 65536)) {
+    throw new Error('--connector-port needs a port number');
+  }
   return opts;
 }
 
@@ -266,7 +272,7 @@ async function main() {
 
   const ports = {
     master: await freePort(),
-    connector: await freePort(),
+    connector: opts.connectorPort || await freePort(),
     connectorProtobuf: await freePort(),
     mute: await listen(muteServer),
   };

@@ -1,8 +1,9 @@
 // Build constants: what the client knows before the server has told it anything.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace qemo {
 
@@ -12,13 +13,16 @@ class Configuration {
   static inline int32_t VERSION_CODE = 10800;
   // The product code; also the mahjong scene id.
   static constexpr const char* APP = "qemo";
-  // The gate hosts; the preference "GateServerIndex" chooses one.
-  static constexpr std::array<const char*, 8> GATE_SERVER_URLS{
-      "http://gate1.qemo.example:6088/gate/entry", "http://gate2.qemo.example:6088/gate/entry",
-      "http://gate3.qemo.example:6088/gate/entry", "http://gate4.qemo.example:6088/gate/entry",
-      "http://gate5.qemo.example:6088/gate/entry", "http://gate6.qemo.example:6088/gate/entry",
-      "http://gate7.qemo.example:6088/gate/entry", "http://gate8.qemo.example:6088/gate/entry",
+  // Deployment settings, which the app's options may replace: the gate addresses (the
+  // preference "GateServerIndex" chooses one) and the text the gate expects with every
+  // request. The built-in addresses are loopback hosts, so that a plain build finds a gate
+  // running on this machine; the built-in text is no credential.
+  static inline std::vector<std::string> GATE_SERVER_URLS{
+      "http://127.0.0.1:6088/gate/entry", "http://127.0.0.2:6088/gate/entry", "http://127.0.0.3:6088/gate/entry",
+      "http://127.0.0.4:6088/gate/entry", "http://127.0.0.5:6088/gate/entry", "http://127.0.0.6:6088/gate/entry",
+      "http://127.0.0.7:6088/gate/entry", "http://127.0.0.8:6088/gate/entry",
   };
+  static inline std::string GATE_TOKEN = "qemogate";
   static constexpr const char* USER_AGREEMENT_URL = "http://www.qemo.example/agreement/qemo_agree.html";
   // The voice SDK's application id.
   static constexpr int32_t VOICE_APP_ID = 1400108;

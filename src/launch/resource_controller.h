@@ -2,10 +2,13 @@
 // subtree of the root store, read by every part of the client, with per-scene overrides
 // under "resource.{sceneId}". Also keeps the resource version text, polls the native
 // network reachability and loads assets under the current scene, so that they are
-// released when that scene is left.
+// released when that scene is left. Before the client connects, every gate answer runs
+// the resource initialisation: manifest, "Init" scene bundle and fresh patch loader, each
+// moving on to the next content host when it fails.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +16,8 @@
 #include "core/operation.h"
 #include "core/patch_slot.h"
 #include "core/store.h"
+#include "engine/asset.h"
+#include "engine/routine.h"
 
 namespace qemo {
 
@@ -65,11 +70,42 @@ class ResourceController : public SingletonStore<ResourceController> {
   void OnNavigated(Store* sender, ObserverCallbackEventArgs& e);
   void UnloadPreviousSceneBundles(const std::string& previousScene);
 
+  // ---- Resource initialisation, stepped to its end by the gate routine. With no content
+  // host in "resource.assetBundle.hosts" it sets `operation` Canceled and ends; when a
+  // step fails on the last host it shows a box that only quits and never ends, so the
+  // client does not connect. Otherwise `operation` is left untouched.
+  engine::Routine Init(JsonObjectPtr message, OperationPtr operation);
+  // Starts again from the first host.
+  bool InitAssetBundleHost();
+  // Moves AssetBundleManager's host to the next one; false when none is left.
+  bool SwitchAssetBundleHost();
+  // The steps: each reports (processIndex + progress) / processCount on "resource.initing"
+  // and, when it fails on the last host, sets `operation` Errored with its error text.
+  engine::Routine InitManifest(OperationPtr operation, int32_t processCount, int32_t processIndex);
+  engine::Routine DownloadInitScene(OperationPtr operation, int32_t processCount, int32_t processIndex);
+  engine::Routine ProcessHotfix(OperationPtr operation, int32_t processCount, int32_t processIndex);
+
+  // Instantiates the fresh patch loader from its template and steps
+  // HotfixLoader::Init(true, operation) to its end; that may set `operation` Errored or
+  // Canceled. The patch loader sets it; without it the patch step succeeds at once.
+  using HotfixLoaderRunner = std::function<engine::Routine(engine::AssetPtr loaderTemplate, OperationPtr operation)>;
+  HotfixLoaderRunner RunHotfixLoader;
+
  private:
   friend class SingletonStore<ResourceController>;
   ResourceController();
 
   void SetEnvironment(const JsonObjectPtr& environment, std::string_view name);
+  // Reports every step report on the initialisation operation; keeps the final one.
+  OperationCallback ReportStep(const OperationPtr& operation, int32_t processCount, int32_t processIndex,
+                               const std::shared_ptr<OperationPtr>& finalReport);
+  // After a failed report: true when the step should run again on the next host;
+  // otherwise `operation` is Errored with errorText followed by the report's result.
+  bool RetryOnNextHost(const OperationPtr& operation, const OperationPtr& report, std::string_view errorText);
+  void ShowInitError(const OperationPtr& operation, bool reviewing);
+
+  // Into "resource.assetBundle.hosts"; -1 before the first host is chosen.
+  int32_t _assetBundleHostIndex = -1;
   static std::string CurrentSceneId();
   static std::string CurrentSceneName();
 };

@@ -114,8 +114,11 @@ JsonValue ReadCommandValue(std::string_view escaped) {
 }  // namespace
 
 CommandController::CommandController(bool connect)
-    : OpenBrowser([](const std::string& url) { engine::Log::Info("open in browser: " + url); }) {
+    : OpenBrowser([](const std::string& url) { engine::Log::Info("open in browser: " + url); }),
+      OpenInAppBrowser([](const std::string& url) { engine::Log::Info("open in app: " + url); }),
+      PlaySound([](const std::string& name) { engine::Log::Info("play sound: " + name); }) {
   PATCHABLE_VOID(CommandController, CommandController, this, connect);
+  RegisterCommandTable();
   if (!connect) return;
   NetworkController::Instance()->RegisterNetworkEvent(
       this, COMMANDED_NETWORK_EVENT_NAME, [this](const JsonObjectPtr& message) { OnCommanded(message); });

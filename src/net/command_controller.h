@@ -19,6 +19,8 @@ class CommandController : public SingletonStore<CommandController> {
   static constexpr const char* BROADCASTED = "command.broadcasted";
 
   using Processor = std::function<void(const JsonObjectPtr& dic)>;
+  // A processor of the "call" command; its argument is the parsed "args", or null.
+  using CallProcessor = std::function<void(const JsonObjectPtr& args)>;
 
   ~CommandController() override;
 
@@ -33,12 +35,22 @@ class CommandController : public SingletonStore<CommandController> {
 
   // Types are matched with exact letters; an empty handler removes the type.
   void RegisterProcessor(const std::string& type, Processor processor);
+  // The server's "call" command reaches these by key; an empty processor removes the key.
+  void RegisterCallProcessor(const std::string& key, CallProcessor processor);
 
   void OnCommanded(const JsonObjectPtr& message);
   void OnLinkClicked(const std::string& url);
 
   // The system browser. The engine has none: by default the address is only logged.
   std::function<void(const std::string& url)> OpenBrowser;
+  // The in-app browser and the sound player; the engine has neither, so by default the
+  // address or the sound name is only logged.
+  std::function<void(const std::string& url)> OpenInAppBrowser;
+  std::function<void(const std::string& name)> PlaySound;
+  // Set by the services that own them, once they are made: UserController::ProcessCurrency
+  // and BadgeController::ProcessCommand. Until then their commands log a warning.
+  std::function<void(const JsonObjectPtr& message, bool isDelta)> ProcessCurrency;
+  std::function<void(const JsonObjectPtr& dic)> ProcessBadge;
 
  protected:
   // connect = false leaves out the push registration and the link-tap handler, for a
@@ -49,7 +61,32 @@ class CommandController : public SingletonStore<CommandController> {
   friend class SingletonStore<CommandController>;
   CommandController() : CommandController(true) {}
 
+  // The server's command types (command_table.cpp).
+  void RegisterCommandTable();
+  void ProcessGate(const JsonObjectPtr& dic);
+  void ProcessGoto(const JsonObjectPtr& dic);
+  void ProcessUrl(const JsonObjectPtr& dic);
+  void ProcessPlay(const JsonObjectPtr& dic);
+  void ProcessMsgbox(const JsonObjectPtr& dic);
+  void ProcessWindow(const JsonObjectPtr& dic);
+  void ProcessToast(const JsonObjectPtr& dic);
+  void ProcessBroadcast(const JsonObjectPtr& dic);
+  void ProcessBadgeCommand(const JsonObjectPtr& dic);
+  void ProcessEnv(const JsonObjectPtr& dic);
+  void ProcessCall(const JsonObjectPtr& dic);
+  void ProcessCallback(const JsonObjectPtr& dic);
+  void ProcessRoomAction(const JsonObjectPtr& dic);
+  void ProcessPay(const JsonObjectPtr& dic);
+  void ProcessRewards(const JsonObjectPtr& dic);
+  void ProcessCurrencyCommand(const JsonObjectPtr& dic);
+  void ProcessAds(const JsonObjectPtr& dic);
+  void ProcessQuit(const JsonObjectPtr& dic);
+  void ProcessExec(const JsonObjectPtr& dic);
+  void ProcessMulti(const JsonObjectPtr& dic);
+  void ProcessEntry(const JsonObjectPtr& dic);
+
   std::map<std::string, Processor, std::less<>> _processors;
+  std::map<std::string, CallProcessor, std::less<>> _callProcessors;
   bool _connected = false;
 };
 

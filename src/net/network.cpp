@@ -66,7 +66,8 @@ struct Network::Attempt {
   std::string tag;
   std::function<void()> onConnected;
   std::shared_ptr<net::PomeloClient> client;
-  // 0 while undecided, then 1 when the handshake won or 2 when the time-out did.
+  // 0 while undecided, then 1 when the handshake won, 2 when the time-out did, 3 when the
+  // client failed first.
   std::atomic<int> outcome{0};
   std::atomic<int32_t> timeoutAction{0};
 };
@@ -281,8 +282,16 @@ void Network::ConnectSocket(const std::string& host, int port, const std::string
   _client = attempt->client;
   _attempt = attempt;
   std::weak_ptr<net::PomeloClient> weakClient = _client;
+  std::weak_ptr<Attempt> weakAttempt = attempt;
   std::weak_ptr<std::atomic<bool>> alive = _alive;
-  _clientStateHandler = _client->AddStateHandler([this, alive, weakClient](net::ClientState state) {
+  _clientStateHandler = _client->AddStateHandler([this, alive, weakClient, weakAttempt](net::ClientState state) {
+    // A failure settles the attempt: its connect time-out must not report a second error.
+    if (state == net::ClientState::ERROR || state == net::ClientState::DISCONNECTED) {
+      if (auto failed = weakAttempt.lock()) {
+        int undecided = 0;
+        if (failed->outcome.compare_exchange_strong(undecided, 3)) Loom::CancelInvoke(failed->timeoutAction.load());
+      }
+    }
     if (Alive(alive)) OnSessionStateChanged(weakClient.lock(), state);
   });
   std::erase_if(_workers, [](Worker& w) {

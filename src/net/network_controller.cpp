@@ -31,6 +31,8 @@ NetworkController::NetworkController()
   PATCHABLE_VOID(NetworkController, NetworkController, this);
   Store::Root()->Register(this, "user.logined", [this](Store* s, ObserverCallbackEventArgs& a) { OnLogined(s, a); });
   Store::Root()->Register(this, "user.logouted", [this](Store* s, ObserverCallbackEventArgs& a) { OnLogouted(s, a); });
+  _network->RegisterEvent(this, GAME_SERVER_CHANGED_NETWORK_EVENT_NAME,
+                          [this](const JsonObjectPtr& message) { OnGameServerChanged(message); });
 }
 
 NetworkRequestPtr NetworkController::Request(const std::string& route, JsonObjectPtr message,
@@ -103,12 +105,6 @@ void NetworkController::UnregisterNetworkEvent(const void* registrant, const std
 void NetworkController::UnregisterNetworkEvent(const void* registrant) {
   PATCHABLE_VOID(NetworkController, UnregisterNetworkEvent, this, registrant);
   _network->UnregisterEvent(registrant);
-}
-
-void NetworkController::Network_Errored(NetworkError error, const NetworkRequestPtr& request) {
-  PATCHABLE_VOID(NetworkController, Network_Errored, this, static_cast<int32_t>(error), request.get());
-  // Any failure counts as a broken session: the player must log in again.
-  _logined = false;
 }
 
 void NetworkController::OnLogined(Store*, ObserverCallbackEventArgs& args) {

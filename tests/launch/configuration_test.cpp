@@ -18,8 +18,7 @@ TEST(ConfigurationTest, BuildVersionShowsAsOneEightZero) {
 
 TEST(ConfigurationTest, EightDistinctGateAddressesOnPort6088) {
   std::set<std::string> distinct;
-  for (const char* url : Configuration::GATE_SERVER_URLS) {
-    const std::string text = url;
+  for (const std::string& text : Configuration::GATE_SERVER_URLS) {
     SCOPED_TRACE(text);
     EXPECT_TRUE(DataUtil::IsUrl(text));
     EXPECT_EQ(text.rfind("http://", 0), 0u);

@@ -153,6 +153,17 @@ TEST_F(NetworkTest, AnUnansweredHandshakeTimesOutOnceAndALateOneIsIgnored) {
   EXPECT_FALSE(network->SocketConnected);
 }
 
+TEST_F(NetworkTest, AFailedAttemptReportsOneErrorAndNoLaterTimeout) {
+  network->ConnectSocket("127.0.0.1", 1, "t", [this] { calls.push_back("connected"); });
+  auto& client = *clients.back();
+  ASSERT_TRUE(client.WaitInitialised());
+  client.Report(ClientState::ERROR);
+  Frames(1);
+  EXPECT_EQ(calls.Take(), "errored 0");
+  Frames(60);  // past the 5 s connect time-out, nothing replaced the attempt
+  EXPECT_EQ(calls.Take(), "") << "the failure settled the attempt";
+}
+
 TEST_F(NetworkTest, SessionStatesMapToErrors) {
   struct Case {
     ClientState state;

@@ -1,0 +1,330 @@
+#include "patch/lua_env.h"
+
+#include <lua.hpp>
+
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "core/patch_slot.h"
+#include "engine/log.h"
+
+namespace qemo {
+
+namespace {
+
+constexpr const char* OPAQUE_METATABLE = "qemo.ScriptValue";
+// Deeper tables (or cycles) are cut off there.
+constexpr int MAX_DEPTH = 32;
+
+void PushValue(lua_State* L, const ScriptValue& value, int depth = 0);
+
+void PushJson(lua_State* L, const JsonValue& value, int depth) {
+  if (depth > MAX_DEPTH || !lua_checkstack(L, 3)) {
+    lua_pushnil(L);
+    return;
+  }
+  if (auto b = value.If<bool>()) {
+    lua_pushboolean(L, *b);
+  } else if (auto i32 = value.If<int32_t>()) {
+    lua_pushinteger(L, *i32);
+  } else if (auto u32 = value.If<uint32_t>()) {
+    lua_pushinteger(L, *u32);
+  } else if (auto i64 = value.If<int64_t>()) {
+    lua_pushinteger(L, *i64);
+  } else if (value.IsNumber()) {
+    lua_pushnumber(L, value.NumberAsDouble());
+  } else if (auto s = value.String()) {
+    lua_pushlstring(L, s->data(), s->size());
+  } else if (auto object = value.ObjectRaw()) {
+    lua_createtable(L, 0, static_cast<int>(object->size()));
+    for (const auto& member : *object) {
+      PushJson(L, member.second, depth + 1);
+      lua_setfield(L, -2, member.first.c_str());
+    }
+  } else if (auto array = value.ArrayRaw()) {
+    lua_createtable(L, static_cast<int>(array->size()), 0);
+    for (size_t i = 0; i < array->size(); ++i) {
+      PushJson(L, (*array)[i], depth + 1);
+      lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+  } else {
+    lua_pushnil(L);
+  }
+}
+
+void PushOpaque(lua_State* L, const ScriptValue& value) {
+  void* memory = lua_newuserdatauv(L, sizeof(ScriptValue), 0);
+  new (memory) ScriptValue(value);
+  luaL_setmetatable(L, OPAQUE_METATABLE);
+}
+
+void PushValue(lua_State* L, const ScriptValue& value, int depth) {
+  const auto& v = value.variant();
+  if (auto b = std::get_if<bool>(&v)) {
+    lua_pushboolean(L, *b);
+  } else if (auto i = std::get_if<int64_t>(&v)) {
+    lua_pushinteger(L, *i);
+  } else if (auto d = std::get_if<double>(&v)) {
+    lua_pushnumber(L, *d);
+  } else if (auto s = std::get_if<std::string>(&v)) {
+    lua_pushlstring(L, s->data(), s->size());
+  } else if (auto j = std::get_if<JsonValue>(&v)) {
+    PushJson(L, *j, depth);
+  } else if (std::holds_alternative<ScriptRef>(v) || std::holds_alternative<ScriptHost>(v)) {
+    PushOpaque(L, value);
+  } else {
+    lua_pushnil(L);
+  }
+}
+
+JsonValue TableToJson(lua_State* L, int index, int depth);
+
+JsonValue ToJson(lua_State* L, int index, int depth) {
+  switch (lua_type(L, index)) {
+    case LUA_TBOOLEAN:
+      return JsonValue(lua_toboolean(L, index) != 0);
+    case LUA_TNUMBER:
+      if (lua_isinteger(L, index)) return JsonValue(static_cast<int64_t>(lua_tointeger(L, index)));
+      return JsonValue(static_cast<double>(lua_tonumber(L, index)));
+    case LUA_TSTRING: {
+      size_t length = 0;
+      const char* text = lua_tolstring(L, index, &length);
+      return JsonValue(std::string(text, length));
+    }
+    case LUA_TTABLE:
+      return TableToJson(L, index, depth);
+    default:
+      return {};
+  }
+}
+
+JsonValue TableToJson(lua_State* L, int index, int depth) {
+  if (depth > MAX_DEPTH || !lua_checkstack(L, 4)) return {};
+  index = lua_absindex(L, index);
+  const lua_Unsigned length = lua_rawlen(L, index);
+  size_t keys = 0;
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    ++keys;
+    lua_pop(L, 1);
+  }
+  if (length > 0 && keys == length) {
+    auto array = MakeArray();
+    for (lua_Unsigned i = 1; i <= length; ++i) {
+      lua_rawgeti(L, index, static_cast<lua_Integer>(i));
+      array->push_back(ToJson(L, -1, depth + 1));
+      lua_pop(L, 1);
+    }
+    return JsonValue(array);
+  }
+  auto object = MakeObject();
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    if (lua_type(L, -2) == LUA_TSTRING) {
+      size_t length2 = 0;
+      const char* key = lua_tolstring(L, -2, &length2);
+      object->Set(std::string(key, length2), ToJson(L, -1, depth + 1));
+    }
+    lua_pop(L, 1);
+  }
+  return JsonValue(object);
+}
+
+ScriptValue ToValue(lua_State* L, int index) {
+  switch (lua_type(L, index)) {
+    case LUA_TBOOLEAN:
+      return ScriptValue::Variant(lua_toboolean(L, index) != 0);
+    case LUA_TNUMBER:
+      if (lua_isinteger(L, index)) return ScriptValue::Variant(static_cast<int64_t>(lua_tointeger(L, index)));
+      return ScriptValue::Variant(static_cast<double>(lua_tonumber(L, index)));
+    case LUA_TSTRING: {
+      size_t length = 0;
+      const char* text = lua_tolstring(L, index, &length);
+      return ScriptValue::Variant(std::string(text, length));
+    }
+    case LUA_TTABLE:
+      return ScriptValue::Variant(TableToJson(L, index, 0));
+    case LUA_TUSERDATA:
+      if (auto held = static_cast<ScriptValue*>(luaL_testudata(L, index, OPAQUE_METATABLE))) return *held;
+      return {};
+    default:
+      return {};
+  }
+}
+
+std::string ErrorText(lua_State* L) {
+  size_t length = 0;
+  const char* text = lua_tolstring(L, -1, &length);
+  return text ? std::string(text, length) : std::string("(error object is not a string)");
+}
+
+// Runs the function on top of the stack under pcall with the values pushed after it;
+// leaves one result. False, with the message on top, on failure.
+bool PushAndCall(lua_State* L, const ScriptValue* self, const std::vector<ScriptValue>& args) {
+  const int count = static_cast<int>(args.size()) + (self ? 1 : 0);
+  if (!lua_checkstack(L, count + 2)) {
+    lua_pop(L, 1);
+    lua_pushliteral(L, "too many arguments");
+    return false;
+  }
+  if (self) PushValue(L, *self);
+  for (const auto& arg : args) PushValue(L, arg);
+  return lua_pcall(L, count, 1, 0) == LUA_OK;
+}
+
+PatchBody MakeBody(std::shared_ptr<LuaState> state, int reference, std::string key) {
+  return [state = std::move(state), reference, key = std::move(key)](const ScriptValue& self,
+                                                                    std::vector<ScriptValue>& args) -> ScriptValue {
+    std::lock_guard lock(state->mutex);
+    lua_State* L = state->L;
+    const int top = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
+    ScriptValue result;
+    if (PushAndCall(L, &self, args)) {
+      result = ToValue(L, -1);
+    } else {
+      engine::Log::Error("hotfix " + key + " failed: " + ErrorText(L));
+    }
+    lua_settop(L, top);
+    return result;
+  };
+}
+
+// Pushes table_on_top[name] without metamethods; its type.
+int RawField(lua_State* L, const std::string& name) {
+  lua_pushlstring(L, name.data(), name.size());
+  return lua_rawget(L, -2);
+}
+
+int HotfixInstall(lua_State* L) {
+  size_t length = 0;
+  const char* key = luaL_checklstring(L, 1, &length);
+  std::string name(key, length);
+  luaL_argcheck(L, name.find('.') != std::string::npos, 1, "expected \"Class.Method\"");
+  luaL_checktype(L, 2, LUA_TFUNCTION);
+  auto* weak = static_cast<std::weak_ptr<LuaState>*>(lua_touserdata(L, lua_upvalueindex(1)));
+  auto state = weak->lock();
+  if (!state) return luaL_error(L, "hotfix state is gone");
+  lua_pushvalue(L, 2);
+  const int reference = luaL_ref(L, LUA_REGISTRYINDEX);
+  PatchSlots::Install(name, MakeBody(std::move(state), reference, name));
+  return 0;
+}
+
+int HotfixRemove(lua_State* L) {
+  size_t length = 0;
+  const char* key = luaL_checklstring(L, 1, &length);
+  lua_pushboolean(L, PatchSlots::Remove(std::string(key, length)));
+  return 1;
+}
+
+int OpaqueGc(lua_State* L) {
+  if (auto held = static_cast<ScriptValue*>(luaL_testudata(L, 1, OPAQUE_METATABLE))) held->~ScriptValue();
+  return 0;
+}
+
+int WeakGc(lua_State* L) {
+  static_cast<std::weak_ptr<LuaState>*>(lua_touserdata(L, 1))->~weak_ptr();
+  return 0;
+}
+
+void OpenSandbox(lua_State* L) {
+  static const luaL_Reg libraries[] = {
+      {LUA_GNAME, luaopen_base},        {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
+      {LUA_STRLIBNAME, luaopen_string}, {LUA_MATHLIBNAME, luaopen_math},   {LUA_UTF8LIBNAME, luaopen_utf8},
+  };
+  for (const auto& library : libraries) {
+    luaL_requiref(L, library.name, library.func, 1);
+    lua_pop(L, 1);
+  }
+  for (const char* name : {"load", "loadfile", "dofile", "require"}) {
+    lua_pushnil(L);
+    lua_setglobal(L, name);
+  }
+  // Nothing may turn a function back into loadable bytes either.
+  lua_getglobal(L, LUA_STRLIBNAME);
+  lua_pushnil(L);
+  lua_setfield(L, -2, "dump");
+  lua_pop(L, 1);
+}
+
+}  // namespace
+
+LuaState::LuaState() : L(luaL_newstate()) {
+  PATCHABLE_VOID(LuaState, LuaState, this);
+  if (!L) throw std::bad_alloc();
+}
+
+LuaState::~LuaState() {
+  if (L) lua_close(L);
+}
+
+LuaEnv::LuaEnv() : state_(std::make_shared<LuaState>()) {
+  PATCHABLE_VOID(LuaEnv, LuaEnv, this);
+  lua_State* L = state_->L;
+  OpenSandbox(L);
+  luaL_newmetatable(L, OPAQUE_METATABLE);
+  lua_pushcfunction(L, OpaqueGc);
+  lua_setfield(L, -2, "__gc");
+  lua_pushliteral(L, "locked");
+  lua_setfield(L, -2, "__metatable");
+  lua_pop(L, 1);
+
+  // The hotfix functions reach the shared state through a weak handle owned by Lua.
+  lua_createtable(L, 0, 2);
+  void* memory = lua_newuserdatauv(L, sizeof(std::weak_ptr<LuaState>), 0);
+  new (memory) std::weak_ptr<LuaState>(state_);
+  lua_createtable(L, 0, 1);
+  lua_pushcfunction(L, WeakGc);
+  lua_setfield(L, -2, "__gc");
+  lua_setmetatable(L, -2);
+  lua_pushvalue(L, -1);
+  lua_pushcclosure(L, HotfixInstall, 1);
+  lua_setfield(L, -3, "install");
+  lua_pop(L, 1);
+  lua_pushcfunction(L, HotfixRemove);
+  lua_setfield(L, -2, "remove");
+  lua_setglobal(L, "hotfix");
+}
+
+void LuaEnv::DoString(std::string_view text, const std::string& chunkName) {
+  PATCHABLE_VOID(LuaEnv, DoString, this, text, chunkName);
+  std::lock_guard lock(state_->mutex);
+  lua_State* L = state_->L;
+  const int top = lua_gettop(L);
+  if (luaL_loadbufferx(L, text.data(), text.size(), chunkName.c_str(), "t") != LUA_OK ||
+      lua_pcall(L, 0, 0, 0) != LUA_OK) {
+    std::string message = ErrorText(L);
+    lua_settop(L, top);
+    throw std::runtime_error(message);
+  }
+  lua_settop(L, top);
+}
+
+ScriptValue LuaEnv::Call(const std::string& tableName, const std::string& className, const std::string& methodName,
+                         const ScriptValue& instance, const std::vector<ScriptValue>& args, bool& found) {
+  PATCHABLE(LuaEnv, Call, this, tableName, className, methodName, instance, args);
+  std::lock_guard lock(state_->mutex);
+  lua_State* L = state_->L;
+  const int top = lua_gettop(L);
+  found = false;
+  // Raw lookups: a script's metamethods must not run (and fail) outside a protected call.
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  if (RawField(L, tableName) != LUA_TTABLE || RawField(L, className) != LUA_TTABLE ||
+      RawField(L, methodName) != LUA_TFUNCTION) {
+    lua_settop(L, top);
+    return {};
+  }
+  found = true;
+  if (!PushAndCall(L, instance.IsNull() ? nullptr : &instance, args)) {
+    std::string message = ErrorText(L);
+    lua_settop(L, top);
+    throw std::runtime_error(message);
+  }
+  ScriptValue result = ToValue(L, -1);
+  lua_settop(L, top);
+  return result;
+}
+
+}  // namespace qemo

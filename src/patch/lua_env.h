@@ -1,0 +1,55 @@
+// A sandboxed Lua 5.4 state for patch files. Only text chunks are accepted (a precompiled
+// chunk could break the interpreter's safety checks), and the state has no io, os,
+// package or debug library, nor load, loadfile, dofile or require that could reach them.
+// Scripts get a `hotfix` table:
+//   hotfix.install("Class.Method", function(self, ...) ... end)  -- replaces that body
+//   hotfix.remove("Class.Method")                                 -- true when one was installed
+// Values cross as: nil, booleans, integers, numbers and strings as themselves; JSON
+// objects and arrays as tables (a table with the keys 1..n goes back as an array, any
+// other as an object of its string keys); object references and host values as opaque
+// userdata that go back unchanged.
+// An installed body keeps its state alive, so a patch stays in force after its LuaEnv
+// is gone, until another body replaces it. A body that fails logs an error and gives null.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/script_value.h"
+
+struct lua_State;
+
+namespace qemo {
+
+// The shared core: the interpreter and the lock serialising every entry into it.
+struct LuaState {
+  LuaState();
+  ~LuaState();
+  LuaState(const LuaState&) = delete;
+  LuaState& operator=(const LuaState&) = delete;
+
+  lua_State* L = nullptr;
+  std::recursive_mutex mutex;
+};
+
+class LuaEnv {
+ public:
+  LuaEnv();
+
+  // Compiles the text (a binary chunk is refused) and runs it; a compile or run error
+  // raises std::runtime_error with Lua's message.
+  void DoString(std::string_view text, const std::string& chunkName = "chunk");
+  // Calls global[tableName][className][methodName] with (instance, args...) or, without
+  // an instance, (args...). Null, and found false, when there is no such function; a
+  // failing call raises std::runtime_error.
+  ScriptValue Call(const std::string& tableName, const std::string& className, const std::string& methodName,
+                   const ScriptValue& instance, const std::vector<ScriptValue>& args, bool& found);
+
+ private:
+  std::shared_ptr<LuaState> state_;
+};
+
+}  // namespace qemo

@@ -1,0 +1,60 @@
+#include "patch/patch_domain.h"
+
+#include <exception>
+
+#include "core/patch_slot.h"
+#include "engine/log.h"
+
+namespace qemo {
+
+PatchAppDomain::PatchAppDomain() {
+  PATCHABLE_VOID(PatchAppDomain, PatchAppDomain, this);
+  env_.DoString(std::string(CLASS_TABLE) + " = {}", "=domain");
+}
+
+void PatchAppDomain::LoadAssembly(const std::string& assembly, const std::optional<std::string>& symbols) {
+  PATCHABLE_VOID(PatchAppDomain, LoadAssembly, this, assembly, symbols);
+  ++loaded_;
+  const std::string name = symbols && !symbols->empty() ? "=" + *symbols : "=assembly " + std::to_string(loaded_);
+  env_.DoString(assembly, name);
+}
+
+ScriptValue PatchAppDomain::Invoke(const std::string& className, const std::string& methodName,
+                                   const ScriptValue& instance, const std::vector<ScriptValue>& args, bool& found) {
+  PATCHABLE(PatchAppDomain, Invoke, this, className, methodName, instance, args);
+  return env_.Call(CLASS_TABLE, className, methodName, instance, args, found);
+}
+
+PatchDomain* PatchDomain::Instance() {
+  PATCHABLE(PatchDomain, Instance, nullptr);
+  static PatchDomain instance;
+  return &instance;
+}
+
+void PatchDomain::ResetDomain() {
+  PATCHABLE_VOID(PatchDomain, ResetDomain, this);
+  if (!domain_) return;
+  engine::Log::Guarded("PatchUtil.UnloadPatch", [&] { InvokeMethod("PatchUtil", "UnloadPatch", {}, {}); });
+  domain_.reset();
+}
+
+std::shared_ptr<PatchAppDomain> PatchDomain::Domain() {
+  PATCHABLE(PatchDomain, Domain, this);
+  if (!domain_) domain_ = std::make_shared<PatchAppDomain>();
+  return domain_;
+}
+
+bool PatchDomain::HasDomain() const {
+  PATCHABLE(PatchDomain, HasDomain, this);
+  return domain_ != nullptr;
+}
+
+ScriptValue PatchDomain::InvokeMethod(const std::string& className, const std::string& methodName,
+                                      const ScriptValue& instance, const std::vector<ScriptValue>& args) {
+  PATCHABLE(PatchDomain, InvokeMethod, this, className, methodName, instance, args);
+  if (!domain_) return {};
+  bool found = false;
+  return domain_->Invoke(className, methodName, instance, args, found);
+}
+
+}  // namespace qemo

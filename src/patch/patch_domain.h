@@ -1,0 +1,55 @@
+// The patch domain: where patch assemblies run. A patch assembly is a Lua module (text)
+// that defines classes as tables under the global `PatchHotfix`, e.g.
+//   PatchHotfix.PatchUtil = { InitFromPatch = function() ... end, UnloadPatch = function() end }
+// in the domain's own sandboxed Lua state (see LuaEnv; the `hotfix` table is there too).
+// PatchDomain owns the one current domain; a reset unloads it and the next use makes a
+// fresh one.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/script_value.h"
+#include "patch/lua_env.h"
+
+namespace qemo {
+
+class PatchAppDomain {
+ public:
+  static constexpr const char* CLASS_TABLE = "PatchHotfix";
+
+  PatchAppDomain();
+  // Runs the assembly's text in the domain. The symbol file, when given, names the
+  // assembly in error messages. A failure raises std::runtime_error.
+  void LoadAssembly(const std::string& assembly, const std::optional<std::string>& symbols);
+  // PatchHotfix[className][methodName](instance?, args...); found false when it is absent.
+  ScriptValue Invoke(const std::string& className, const std::string& methodName, const ScriptValue& instance,
+                     const std::vector<ScriptValue>& args, bool& found);
+
+ private:
+  LuaEnv env_;
+  int loaded_ = 0;
+};
+
+class PatchDomain {
+ public:
+  static PatchDomain* Instance();
+
+  // When a domain exists: runs PatchUtil.UnloadPatch in it (a failure is logged) and drops it.
+  void ResetDomain();
+  // The current domain, made when there is none.
+  std::shared_ptr<PatchAppDomain> Domain();
+  bool HasDomain() const;
+  // Invokes PatchHotfix.{className}.{methodName} in the domain. Null without a domain or
+  // without that method; a failing method raises std::runtime_error.
+  ScriptValue InvokeMethod(const std::string& className, const std::string& methodName, const ScriptValue& instance,
+                           const std::vector<ScriptValue>& args);
+
+ private:
+  PatchDomain() = default;
+  std::shared_ptr<PatchAppDomain> domain_;
+};
+
+}  // namespace qemo

@@ -1,0 +1,156 @@
+#include "ui/windows/overdose_preventor.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "core/data_util.h"
+#include "core/loom.h"
+#include "core/patch_slot.h"
+#include "engine/class_registry.h"
+#include "engine/log.h"
+#include "engine/preferences.h"
+#include "engine/runtime.h"
+#include "launch/cache.h"
+#include "ui/windows/message_box.h"
+#include "ui/windows/message_box_controller.h"
+
+namespace qemo {
+
+ENGINE_CLASS(OverdosePreventor, Store, "Qemo.OverdosePreventor");
+
+namespace {
+
+constexpr const char* ENABLE_PATH = "resource.enables.fcm";
+constexpr const char* IDENTITY_SUBMITTED_PATH = "user.identitySubmitted";
+
+engine::Runtime& CurrentRuntime() {
+  engine::Runtime* runtime = engine::Runtime::Current();
+  if (!runtime) throw std::logic_error("the online-time limit needs an engine runtime");
+  return *runtime;
+}
+
+DateTime Now() { return CurrentRuntime().Now(); }
+
+// Today's date plus one day, at 00:00 local time.
+DateTime Tomorrow() {
+  const DateTime now = Now();
+  return DateTime{now.ticks - now.ticks % DateTime::kTicksPerDay + DateTime::kTicksPerDay, DateTimeKind::Local};
+}
+
+bool IsTrue(const JsonValue& value) {
+  const bool* flag = value.If<bool>();
+  return flag != nullptr && *flag;
+}
+
+void Show(const char* text) { MessageBoxController::Instance()->Show(MessageBox::Create(text, ButtonData::Action{})); }
+
+}  // namespace
+
+OverdosePreventor::OverdosePreventor() {
+  PATCHABLE_VOID(OverdosePreventor, OverdosePreventor, this);
+  Load();
+  Loom::InvokeRepeatedly([this](float delta) { OnUpdate(delta); }, UPDATE_INTERVAL, 0);
+  Loom::ApplicationPaused([this](bool pause) { OnApplicationPaused(pause); });
+}
+
+bool OverdosePreventor::Enable() const {
+  PATCHABLE(OverdosePreventor, Enable, this);
+  return IsTrue(GetObj(ENABLE_PATH));
+}
+
+bool OverdosePreventor::Adult() {
+  PATCHABLE(OverdosePreventor, Adult, nullptr);
+  return IsTrue(Root()->GetObj(IDENTITY_SUBMITTED_PATH));
+}
+
+bool OverdosePreventor::Overdosed() const {
+  PATCHABLE(OverdosePreventor, Overdosed, this);
+  return !Adult() && _elapsedTime > TOTAL_TIME;
+}
+
+bool OverdosePreventor::CheckOverdosed(bool prompt) {
+  PATCHABLE(OverdosePreventor, CheckOverdosed, this, prompt);
+  if (!Enable() || Adult()) return false;
+  if (Overdosed()) {
+    PromptOverdosed(prompt);
+    return true;
+  }
+  if (_elapsedTime > WARING_TIME) PromptWaring();
+  return false;
+}
+
+void OverdosePreventor::OnUpdate(float delta) {
+  PATCHABLE_VOID(OverdosePreventor, OnUpdate, this, delta);
+  UpdateElapsedTime(delta);
+  CheckOverdosed(false);
+  // Saved on every tick so that a killed process keeps its count; not while paused, as
+  // resuming goes back to what the pause saved.
+  if (!CurrentRuntime().IsPaused()) Save();
+}
+
+void OverdosePreventor::OnApplicationPaused(bool pause) {
+  PATCHABLE_VOID(OverdosePreventor, OnApplicationPaused, this, pause);
+  if (pause) {
+    Save();
+  } else {
+    Load();
+  }
+}
+
+void OverdosePreventor::Load() {
+  PATCHABLE_VOID(OverdosePreventor, Load, this);
+  const std::string stored = Cache::GetString(RESET_TIMESTAMP_KEY, "");
+  std::optional<DateTime> resetDate;
+  if (!stored.empty()) {
+    resetDate = DataUtil::ParseDateTime(std::optional<std::string>(stored));
+    if (!resetDate) {
+      engine::Log::Warning(std::string("OverdosePreventor: the stored ") + RESET_TIMESTAMP_KEY + " \"" + stored +
+                           "\" is no timestamp; the counter restarts at the coming midnight");
+    }
+  }
+  _resetDate = resetDate.value_or(Tomorrow());
+  _elapsedTime = Cache::GetFloat(ELAPSED_TIME_KEY, 0);
+}
+
+void OverdosePreventor::Save() {
+  PATCHABLE_VOID(OverdosePreventor, Save, this);
+  Cache::SetString(RESET_TIMESTAMP_KEY, DataUtil::ToTimestampString(_resetDate));
+  Cache::SetFloat(ELAPSED_TIME_KEY, _elapsedTime);
+  // Written at once: a process that is killed never reaches the shutdown save.
+  engine::Preferences::Save();
+}
+
+void OverdosePreventor::UpdateElapsedTime(float delta) {
+  PATCHABLE_VOID(OverdosePreventor, UpdateElapsedTime, this, delta);
+  if (Now().ticks < _resetDate.ticks) {
+    _elapsedTime += delta;
+    return;
+  }
+  _elapsedTime = 0;
+  _resetDate = Tomorrow();
+}
+
+void OverdosePreventor::PromptWaring() {
+  PATCHABLE_VOID(OverdosePreventor, PromptWaring, this);
+  if (_promptedWaring) return;
+  _promptedWaring = true;
+  Show(WARING_TEXT);
+}
+
+void OverdosePreventor::PromptOverdosed(bool prompt) {
+  PATCHABLE_VOID(OverdosePreventor, PromptOverdosed, this, prompt);
+  if (!prompt && _promptedTimeOver) return;
+  _promptedTimeOver = true;
+  StartCooldown();
+  Show(TIME_OVER_TEXT);
+}
+
+void OverdosePreventor::StartCooldown() {
+  PATCHABLE_VOID(OverdosePreventor, StartCooldown, this);
+  DateTime latest = Now();
+  latest.ticks += static_cast<int64_t>(COOLDOWN * DateTime::kTicksPerSecond);
+  if (_resetDate.ticks > latest.ticks) _resetDate = latest;
+}
+
+}  // namespace qemo
