@@ -225,6 +225,15 @@ std::string DataUtil::GetDeviceId() {
   return id;
 }
 
+bool DataUtil::IsPlainIdentifier(std::string_view name) {
+  PATCHABLE(DataUtil, IsPlainIdentifier, nullptr, name);
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
 bool DataUtil::IsUrl(std::string_view value) {
   PATCHABLE(DataUtil, IsUrl, nullptr, value);
   const size_t colon = value.find(':');

@@ -72,6 +72,9 @@ class DataUtil {
   static std::string GetDeviceId();
   // An absolute http or https address (any letter case).
   static bool IsUrl(std::string_view value);
+  // Not empty, and only ASCII letters, digits and '_': names from the server that become
+  // store paths, scene, window or bundle names.
+  static bool IsPlainIdentifier(std::string_view name);
   // Creates the folder that would hold filePath, with its parents.
   static void ValidateDirectory(const std::string& filePath);
   // Deletes everything inside the folder; the folder stays. A missing folder raises.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/data_util.h"
 #include "core/loom.h"
 #include "core/patch_slot.h"
 #include "engine/builtin_resources.h"
@@ -191,10 +192,7 @@ std::string AssetsHelper::GetWindowBundleName(const std::string& windowName) {
 bool AssetsHelper::IsWindowName(const std::string& windowName) {
   PATCHABLE(AssetsHelper, IsWindowName, nullptr, windowName);
   // Window names come from server commands and become bundle and resource names.
-  bool plain = !windowName.empty();
-  for (char c : windowName) {
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) plain = false;
-  }
+  const bool plain = DataUtil::IsPlainIdentifier(windowName);
   if (!plain) engine::Log::Warning("AssetsHelper: refused the window \"" + windowName + "\": not a plain identifier");
   return plain;
 }

@@ -20,17 +20,6 @@ namespace {
 constexpr const char* LOADING_PROGRESS = "navigation.loadingProgress";
 constexpr const char* SCENE_CONTEXTS = "navigation.sceneContexts.";
 
-// Scene names and scene ids come from the server and become store paths and scene or
-// bundle names: letters, digits and '_' only.
-bool IsPlainIdentifier(std::string_view name) {
-  if (name.empty()) return false;
-  for (char c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    if (!plain) return false;
-  }
-  return true;
-}
-
 // A scene bundle request's operation, filled by its reports.
 using SceneRequest = std::shared_ptr<OperationPtr>;
 
@@ -43,7 +32,7 @@ Navigation::Navigation() { PATCHABLE_VOID(Navigation, Navigation, this); }
 void Navigation::Navigate(const std::string& sceneName, bool doseShowLoading, const JsonObjectPtr& sceneContext,
                           NavigatedCallback navigated) {
   PATCHABLE_VOID(Navigation, Navigate, this, sceneName, doseShowLoading, sceneContext, navigated);
-  if (!IsPlainIdentifier(sceneName)) {
+  if (!DataUtil::IsPlainIdentifier(sceneName)) {
     engine::Log::Warning("Navigation: refused the scene \"" + sceneName + "\": not a plain identifier");
     return;
   }
@@ -51,7 +40,7 @@ void Navigation::Navigate(const std::string& sceneName, bool doseShowLoading, co
     // An empty or missing scene id means none; anything else must be a plain identifier.
     const JsonValue sceneId = sceneContext->Get("sceneId");
     const std::string* id = sceneId.String();
-    if (!sceneId.IsNull() && !(id && (id->empty() || IsPlainIdentifier(*id)))) {
+    if (!sceneId.IsNull() && !(id && (id->empty() || DataUtil::IsPlainIdentifier(*id)))) {
       engine::Log::Warning("Navigation: refused the scene \"" + sceneName + "\": its scene id " + WriteJson(sceneId) +
                            " is not a plain identifier");
       return;

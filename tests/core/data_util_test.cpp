@@ -260,6 +260,17 @@ TEST(DeviceIdTest, StableDigestThatHidesTheSystemId) {
   }
 }
 
+TEST(IsPlainIdentifierTest, LettersDigitsAndUnderscoreOnly) {
+  const struct {
+    const char* text;
+    bool plain;
+  } cases[] = {
+      {"GameTable", true}, {"Mail_Window2", true}, {"_", true}, {"", false},       {"../Login", false},
+      {"a/b", false},      {"a.b", false},         {"a b", false}, {"名字", false}, {"a\\b", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DataUtil::IsPlainIdentifier(c.text), c.plain) << c.text;
+}
+
 TEST(IsUrlTest, OnlyAbsoluteWebAddresses) {
   struct Case {
     const char* text;
