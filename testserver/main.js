@@ -70,11 +70,15 @@ function loadScenario(name) {
   return scenario;
 }
 
-// Scenario texts "$connector", "$connectorProtobuf" and "$http" stand for
-// the ports chosen at start.
+// Scenario texts "$connector", "$connectorProtobuf", "$http" and "$content" stand
+// for the ports chosen at start: a text that is only the name becomes the number,
+// a name inside a longer text ("http://127.0.0.1:$content") is replaced in it.
 function resolvePorts(value, ports) {
   if (typeof value === 'string' && value.startsWith('$') && ports[value.slice(1)] !== undefined) {
     return ports[value.slice(1)];
+  }
+  if (typeof value === 'string') {
+    return value.replace(/\$([A-Za-z]+)/g, (whole, name) => (ports[name] !== undefined ? String(ports[name]) : whole));
   }
   if (Array.isArray(value)) return value.map((v) => resolvePorts(v, ports));
   if (value && typeof value === 'object') {

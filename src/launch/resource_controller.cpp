@@ -11,6 +11,7 @@
 #include "launch/configuration.h"
 #include "launch/navigation.h"
 #include "net/bridge.h"
+#include "patch/hotfix_loader.h"
 
 namespace qemo {
 
@@ -34,6 +35,9 @@ std::string_view BeforeIndex(std::string_view name) { return name.substr(0, name
 
 ResourceController::ResourceController() {
   PATCHABLE_VOID(ResourceController, ResourceController, this);
+  RunHotfixLoader = [](engine::AssetPtr loaderTemplate, OperationPtr operation) {
+    return HotfixLoader::Instantiate(std::move(loaderTemplate), true, std::move(operation));
+  };
   UpdateVersion();
   Loom::InvokeRepeatedly([this](float delta) { UpdateInternetReachability(delta); },
                          INTERNET_REACHABILITY_UPDATE_INTERVAL, 0);

@@ -87,7 +87,7 @@ class ResourceController : public SingletonStore<ResourceController> {
 
   // Instantiates the fresh patch loader from its template and steps
   // HotfixLoader::Init(true, operation) to its end; that may set `operation` Errored or
-  // Canceled. The patch loader sets it; without it the patch step succeeds at once.
+  // Canceled. Replaceable (tests, patches); when cleared the patch step succeeds at once.
   using HotfixLoaderRunner = std::function<engine::Routine(engine::AssetPtr loaderTemplate, OperationPtr operation)>;
   HotfixLoaderRunner RunHotfixLoader;
 

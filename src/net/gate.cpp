@@ -165,10 +165,10 @@ engine::Routine NetworkController::OnGateResponded(NetworkRequestPtr, JsonObject
   operation->SetState(OperationState::Processing);
   if (!answer) co_return;
   CommandController::Instance()->ProcessCommand(JsonUtil::Get<std::string>(answer, "cmds"));
-  // The resource initialisation (asset-bundle manifest, the "Init" scene bundle, the
-  // fresh patch loader) is stepped to its end here and may end the operation. Until it
-  // exists only the configuration is applied, and the operation goes straight on.
-  ResourceController::Instance()->ProcessMessage(answer);
+  // Configuration, manifest, the "Init" scene bundle and the fresh patch loader; without a
+  // content host it cancels the operation, and when it fails it never ends.
+  engine::Routine init = ResourceController::Instance()->Init(answer, operation);
+  co_await init;
   if (!operation->Done()) {
     const std::string postcmds = JsonUtil::Get<std::string>(answer, "postcmds");
     if (!postcmds.empty()) {

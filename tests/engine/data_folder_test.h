@@ -18,11 +18,15 @@ class DataFolderTest : public ::testing::Test {
  protected:
   explicit DataFolderTest(const std::string& tag) : temp(tag) {
     Folders::SetDataFolder(temp.path().string());
+    // Downloaded bundles too: a cache shared between tests would let one test's
+    // downloads answer another's.
+    Folders::SetCacheFolder((temp.path() / "cache").string());
     runtime.emplace();
   }
   ~DataFolderTest() override {
     runtime.reset();
     Folders::SetDataFolder("");
+    Folders::SetCacheFolder("");
   }
   // Pending changes are saved at shutdown; the next run reads the files again.
   void Restart() {

@@ -23,6 +23,7 @@
 #include "launch/resource_controller.h"
 #include "net/bridge.h"
 #include "net/scripted_host.h"
+#include "support/content_host.h"
 #include "support/step_until.h"
 #include "support/temp_folder.h"
 #include "ui/windows/message_box.h"
@@ -31,58 +32,18 @@
 namespace qemo {
 namespace {
 
+using test::ContentHost;
 using engine::AssetKind;
 using engine::LogLevel;
 using engine::test::TestHttpServer;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-std::string ToText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 std::string Text(const std::any& value) {
   const auto* text = std::any_cast<std::string>(&value);
   return text ? *text : "";
 }
-
-constexpr const char* INIT_SCENE_BUNDLE = "scenes/init";
-
-// A content host: bundles under "/Android/", the manifest bundle "Android" listing them.
-// What a host lacks it answers with 404.
-class ContentHost {
- public:
-  enum Serves : int { Manifest = 1, InitScene = 2, Hotfix = 4, All = 7 };
-
-  explicit ContentHost(int serves, bool listInitScene = true) {
-    std::vector<engine::Manifest::Entry> entries;
-    const auto bundle = [&](const std::string& name, const std::string& asset, AssetKind kind, bool served) {
-      engine::BundleWriter writer(name);
-      writer.AddAsset(asset, kind, asset + ".json", ToBytes(R"({"name":")" + asset + R"("})"));
-      const Bytes bytes = writer.Write();
-      entries.push_back({name, *FileUtil::GetMD5Hash(&bytes), {}});
-      if (served) server.Answer("/Android/" + name, {.body = ToText(bytes)});
-    };
-    if (listInitScene) bundle(INIT_SCENE_BUNDLE, "Init", AssetKind::Scene, serves & InitScene);
-    bundle(ResourceController::HOTFIX_LOADER_BUNDLE_NAME, ResourceController::HOTFIX_LOADER_NAME, AssetKind::Template,
-           serves & Hotfix);
-    if (serves & Manifest) {
-      engine::BundleWriter writer("Android");
-      writer.AddAsset(AssetBundleManager::MANIFEST_NAME, AssetKind::Text, "manifest.json",
-                      ToBytes(engine::Manifest(entries).ToJson()));
-      server.Answer("/Android/Android", {.body = ToText(writer.Write())});
-    }
-  }
-
-  std::string Url() const { return server.Url(""); }
-  // The bundle names asked for, in order.
-  std::string Asked() const {
-    std::string text;
-    for (const auto& request : server.Requests()) text += (text.empty() ? "" : " ") + request.target.substr(9);
-    return text;
-  }
-
-  TestHttpServer server;
-};
 
 struct Progress {
   std::string content;
@@ -202,8 +163,8 @@ TEST_F(ResourceInitTest, SucceedsOnTheFirstHostWithTheProgressOfThreeSteps) {
   EXPECT_EQ(AssetBundleManager::Host(), first.Url());
   EXPECT_THAT(loaderTemplates, ::testing::ElementsAre(ResourceController::HOTFIX_LOADER_NAME));
   // The Init scene is only brought into the cache.
-  EXPECT_TRUE(AssetBundleManager::IsDownloaded(INIT_SCENE_BUNDLE));
-  EXPECT_EQ(AssetBundleManager::LoadedRecord(INIT_SCENE_BUNDLE), nullptr);
+  EXPECT_TRUE(AssetBundleManager::IsDownloaded(ContentHost::INIT_SCENE_BUNDLE));
+  EXPECT_EQ(AssetBundleManager::LoadedRecord(ContentHost::INIT_SCENE_BUNDLE), nullptr);
   EXPECT_TRUE(boxes.empty());
 
   // One text throughout; 0 first, never going back, each step ending on its third.
@@ -359,7 +320,8 @@ TEST_F(ResourceInitTest, WithoutHostsTheGateOperationIsCanceledAndNothingShows) 
 }
 
 TEST_F(ResourceInitTest, AManifestWithoutTheInitSceneAndNoPatchLoaderEndAfterTheManifest) {
-  // No loader set: the patch step succeeds at once, asking for nothing.
+  // With the loader runner cleared the patch step succeeds at once, asking for nothing.
+  Resources()->RunHotfixLoader = nullptr;
   ContentHost only(ContentHost::All, /*listInitScene=*/false);
   Run(Answer(std::vector<std::string>{only.Url()}));
   ASSERT_TRUE(routine.Done());
@@ -368,6 +330,18 @@ TEST_F(ResourceInitTest, AManifestWithoutTheInitSceneAndNoPatchLoaderEndAfterThe
   EXPECT_EQ(only.Asked(), "Android");
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back().progress, 1.0f / 3);
+}
+
+TEST_F(ResourceInitTest, TheFreshPatchLoaderRunsThroughThePatchLoaderByDefault) {
+  // The host's loader data is no loader's: the real loader refuses it and runs nothing,
+  // and the initialisation still succeeds.
+  ContentHost only(ContentHost::All);
+  Run(Answer(std::vector<std::string>{only.Url()}));
+  ASSERT_TRUE(routine.Done());
+  ASSERT_TRUE(initOperation);
+  EXPECT_EQ(initOperation->State(), OperationState::Successful);
+  EXPECT_EQ(only.Asked(), "Android scenes/init hotfix/hotfixloader");
+  EXPECT_EQ(log.Count(LogLevel::Error, "HotfixLoader: malformed loader data."), 1u);
 }
 
 TEST_F(ResourceInitTest, HostChoiceMovesForwardOnlyAndANonTextHostIsNone) {

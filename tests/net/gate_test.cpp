@@ -21,6 +21,7 @@
 #include "net/network_controller.h"
 #include "net/scripted_host.h"
 #include "support/call_journal.h"
+#include "support/content_host.h"
 #include "support/step_until.h"
 #include "ui/windows/message_box_controller.h"
 
@@ -145,8 +146,11 @@ TEST_F(GateTest, TheClientInformationNamesTheProductBuildResourcesChannelAndDevi
 }
 
 TEST_F(GateTest, TheGateIsAskedByFormAndItsAnswerLeadsToTheConnectorEntry) {
+  test::ContentHost content(test::ContentHost::All);
   TestHttpServer gate;
-  gate.Answer("/gate/entry", {200, R"({"code":200,"ip":"10.0.0.9","port":3014,"tag":"room-7"})"});
+  gate.Answer("/gate/entry", {200, R"({"code":200,"ip":"10.0.0.9","port":3014,"tag":"room-7",)"
+                                   R"("env":{"assetBundle":{"hosts":[")" +
+                                       content.Url() + R"("]}}})"});
   Store::Root()->Set("resource.requestTimeout", 3);  // not for the gate
   auto waiting = controller->Request("lobby.handler.hello", nullptr, false, true, true);
 
@@ -225,29 +229,37 @@ TEST_F(GateTest, AGateAnswerRunsItsCommandsThenAppliesTheConfigurationThenPostCo
     calls.push_back(JsonUtil::GetDicValue<std::string>(dic, "n") + "(x=" +
                     std::to_string(Store::Root()->GetInt("resource.x")) + ")");
   });
+  test::ContentHost content(test::ContentHost::All);
+  // "$hosts" stands for the content host's list; without it the resource initialisation
+  // cancels the gate operation, so neither "postcmds" nor the connection follow.
   struct Case {
     const char* answer;
     const char* calls;
     bool connects;
   } cases[] = {
-      {R"({"cmds":"mark://n=pre","env":{"x":1},"ip":"h","port":1})", "pre(x=0)", true},
-      {R"({"cmds":"mark://n=pre","env":{"x":2},"postcmds":"mark://n=post","ip":"h","port":1})", "pre(x=0) post(x=2)",
-       false},
-      {R"({"env":{"x":3},"userEnv":{"x":4},"postcmds":"mark://n=post"})", "post(x=4)", false},
-      {R"({"cmds":"","postcmds":"","ip":""})", "", false},
-      {R"({"cmds":7,"ip":5})", "", false},
-      {R"({"code":200})", "", false},
+      {R"({"cmds":"mark://n=pre","env":{"x":1,$hosts},"ip":"h","port":1})", "pre(x=0)", true},
+      {R"({"cmds":"mark://n=pre","env":{"x":2,$hosts},"postcmds":"mark://n=post","ip":"h","port":1})",
+       "pre(x=0) post(x=2)", false},
+      {R"({"env":{"x":3,$hosts},"userEnv":{"x":4},"postcmds":"mark://n=post"})", "post(x=4)", false},
+      {R"({"cmds":"","env":{$hosts},"postcmds":"","ip":""})", "", false},
+      {R"({"cmds":7,"env":{$hosts},"ip":5})", "", false},
+      {R"({"code":200,"env":{$hosts}})", "", false},
+      {R"({"cmds":"mark://n=pre","env":{"x":5},"postcmds":"mark://n=post","ip":"h","port":1})", "pre(x=0)", false},
   };
   TestHttpServer gate;
   gate.Answer("/gate/entry", {200, "{}", {}, TestHttpServer::Fault::Stall});
   controller->SetGateUrl(gate.Url("/gate/entry"));
+  const std::string hosts = R"("assetBundle":{"hosts":[")" + content.Url() + R"("]})";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     Store::Root()->Set("resource.x", 0);
+    Store::Root()->Set("resource.assetBundle", nullptr);
     controller->Connect(nullptr);  // asks the gate, which never answers: the test does
     const size_t before = clients.size();
-    Loom::Instance()->StartRoutine(controller->OnGateResponded(nullptr, ParseJsonObject(c.answer)));
-    Frames(2);
+    std::string answer = c.answer;
+    if (const size_t at = answer.find("$hosts"); at != std::string::npos) answer.replace(at, 6, hosts);
+    engine::RoutineHandle routine = Loom::Instance()->StartRoutine(controller->OnGateResponded(nullptr, ParseJsonObject(answer)));
+    ASSERT_TRUE(Until([&] { return routine.Done(); }));
     EXPECT_EQ(calls.Take(), c.calls);
     EXPECT_EQ(clients.size(), before + (c.connects ? 1 : 0));
     EXPECT_EQ(State(), NetworkState::Connecting);

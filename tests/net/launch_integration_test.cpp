@@ -2,15 +2,19 @@
 // queue, reconnection after the server went away, and the server change push.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/json_util.h"
 #include "core/loom.h"
+#include "engine/bundle_packer.h"
 #include "engine/data_folder_test.h"
 #include "net/network_controller.h"
 #include "support/step_until.h"
+#include "support/temp_folder.h"
 #include "support/test_server.h"
 #include "ui/windows/message_box_controller.h"
 
@@ -20,7 +24,11 @@ namespace {
 class LaunchIntegrationTest : public engine::test::DataFolderTest {
  protected:
   LaunchIntegrationTest() : DataFolderTest("launch_integration") {
-    server = std::make_unique<test::TestServer>(std::vector<std::string>{"--heartbeat", "1"});
+    std::string error;
+    EXPECT_TRUE(engine::BundlePacker::Pack(std::string(QEMO_SOURCE_DIR) + "/testserver/content", content.string(),
+                                           "Android", &error))
+        << error;
+    server = std::make_unique<test::TestServer>(ServerArguments());
     Loom::Instantiate();
     controller = NetworkController::Instance();
     MessageBoxController::Instance()->Register(this, MessageBoxController::SHOWED,
@@ -51,6 +59,15 @@ class LaunchIntegrationTest : public engine::test::DataFolderTest {
     return sessions ? sessions->size() : 0;
   }
 
+  // The gate answer names the content host, which serves the packed bundles of testserver/.
+  std::vector<std::string> ServerArguments(std::optional<int> connectorPort = std::nullopt) const {
+    std::vector<std::string> arguments = {"--heartbeat", "1", "--content", content.string()};
+    if (connectorPort) arguments.insert(arguments.end(), {"--connector-port", std::to_string(*connectorPort)});
+    return arguments;
+  }
+
+  test::TempFolder folder{"launch_integration_content"};
+  std::filesystem::path content = folder.path() / "content";
   std::unique_ptr<test::TestServer> server;
   NetworkController* controller = nullptr;
   std::vector<std::shared_ptr<MessageBox>> boxes;
@@ -85,6 +102,9 @@ TEST_F(LaunchIntegrationTest, TheLaunchAsksTheGateEntersTheConnectorAndThenSends
   ASSERT_TRUE(connector);
   EXPECT_EQ(WriteJson(connector->Get("handshakes")), R"([{"tag":"test"}])");
   EXPECT_EQ(JsonUtil::Get<int32_t>(JsonUtil::Get<JsonObjectPtr>(connector, "requests"), "connector.handler.entry"), 1);
+  // Before connecting, the content host gave the manifest, the "Init" scene and the patch loader.
+  const std::string fetched = WriteJson(server->Control("contentFetches")->Get("fetches"));
+  EXPECT_EQ(fetched, R"({"Android/Android":1,"Android/scenes/init":1,"Android/hotfix/hotfixloader":1})");
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -105,8 +125,7 @@ TEST_F(LaunchIntegrationTest, AfterTheServerStopsOneBoxIsShownAndItsButtonReconn
   ASSERT_EQ(boxes[0]->Buttons.size(), 1u);
   EXPECT_EQ(boxes[0]->Buttons[0]->Text, "确定");
 
-  server = std::make_unique<test::TestServer>(
-      std::vector<std::string>{"--heartbeat", "1", "--connector-port", std::to_string(port)});
+  server = std::make_unique<test::TestServer>(ServerArguments(port));
   boxes[0]->Buttons[0]->Click();
   EXPECT_EQ(controller->State(), NetworkState::Connecting);
   ASSERT_TRUE(Until([&] { return Connected(); }));
