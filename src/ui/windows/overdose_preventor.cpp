@@ -110,6 +110,13 @@ void OverdosePreventor::Load() {
     }
   }
   _resetDate = resetDate.value_or(Tomorrow());
+  // The restart never lies beyond the coming midnight. A date further out was stored
+  // while the device clock ran ahead, and would keep the count (and the block) for days.
+  if (_resetDate.ticks > Tomorrow().ticks) {
+    engine::Log::Warning(std::string("OverdosePreventor: the stored ") + RESET_TIMESTAMP_KEY +
+                         " lies beyond the coming midnight; the counter restarts then");
+    _resetDate = Tomorrow();
+  }
   _elapsedTime = Cache::GetFloat(ELAPSED_TIME_KEY, 0);
 }
 

@@ -299,6 +299,31 @@ TEST_F(OverdosePreventorTest, WithoutAUsableStoredRestartTheCounterRestartsAtThe
   }
 }
 
+TEST_F(OverdosePreventorTest, ARestartStoredBeyondTheComingMidnightIsPulledInToIt) {
+  // Stored while the device clock ran days ahead; the clock is right again now.
+  struct Case {
+    DateTime stored;
+    DateTime restart;
+    size_t warnings;
+  };
+  const Case cases[] = {
+      {At(0, 0, 9), At(0, 0, 2), 1},
+      {At(0, 0, 2), At(0, 0, 2), 0},
+      {At(15), At(15), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Stamp(c.stored));
+    NewRun(At(10));
+    Cache::SetString(OverdosePreventor::RESET_TIMESTAMP_KEY, Stamp(c.stored));
+    const size_t before = log.Count(LogLevel::Warning, "beyond the coming midnight");
+    Start(100);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "beyond the coming midnight") - before, c.warnings);
+    FirstTick();
+    EXPECT_EQ(StoredReset(), Stamp(c.restart));
+    EXPECT_EQ(StoredElapsed(), 102);  // the day's count is kept until the restart
+  }
+}
+
 TEST_F(OverdosePreventorTest, ResumingRestoresTheCountSavedAtThePause) {
   Limit(true, false);
   Start(4998);
