@@ -36,9 +36,20 @@ class UndeadBehaviour : public engine::Component {
     engine::GameObject* object = runtime->CreateObject(ObjectName());
     runtime->DontDestroyOnLoad(object);
     T* behaviour = object->AddComponent<T>();
+    _self.store(static_cast<UndeadBehaviour*>(behaviour), std::memory_order_release);
     _instance.store(behaviour, std::memory_order_release);
     engine::Runtime::OnShutdown([] { _instance.store(nullptr, std::memory_order_release); });
     return behaviour;
+  }
+
+ protected:
+  // The runtime destroys its objects before its shutdown hooks run: services torn down in
+  // between must not find the destroyed instance.
+  ~UndeadBehaviour() override {
+    const UndeadBehaviour* self = this;
+    if (_self.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel)) {
+      _instance.store(nullptr, std::memory_order_release);
+    }
   }
 
  private:
@@ -47,6 +58,8 @@ class UndeadBehaviour : public engine::Component {
     return info ? std::string(info->ShortName()) : std::string(typeid(T).name());
   }
   static inline std::atomic<T*> _instance{nullptr};
+  // The instance as this base, compared by the destructor.
+  static inline std::atomic<const UndeadBehaviour*> _self{nullptr};
 };
 
 }  // namespace qemo

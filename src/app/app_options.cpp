@@ -1,0 +1,155 @@
+#include "app/app_options.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "core/data_util.h"
+
+namespace qemo::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::RuntimePlatform;
+
+// The names the gate request sends for each platform.
+constexpr std::pair<const char*, RuntimePlatform> kPlatforms[] = {
+    {"Android", RuntimePlatform::Android},
+    {"IPhonePlayer", RuntimePlatform::IPhonePlayer},
+    {"WindowsPlayer", RuntimePlatform::WindowsPlayer},
+    {"WindowsEditor", RuntimePlatform::WindowsEditor},
+    {"WSAPlayerX86", RuntimePlatform::WSAPlayerX86},
+    {"WSAPlayerX64", RuntimePlatform::WSAPlayerX64},
+    {"WSAPlayerARM", RuntimePlatform::WSAPlayerARM},
+    {"OSXPlayer", RuntimePlatform::OSXPlayer},
+    {"OSXEditor", RuntimePlatform::OSXEditor},
+    {"WebGLPlayer", RuntimePlatform::WebGLPlayer},
+    {"LinuxPlayer", RuntimePlatform::LinuxPlayer},
+};
+
+std::string PlatformNames() {
+  std::string names;
+  for (const auto& [name, platform] : kPlatforms) {
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
+  return names;
+}
+
+// A finite number above 0, the whole text.
+std::optional<double> PositiveSeconds(std::string_view text) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<int64_t> PositiveCount(std::string_view text) {
+  int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<RuntimePlatform> PlatformByName(std::string_view name) {
+  for (const auto& [known, platform] : kPlatforms) {
+    if (name == known) return platform;
+  }
+  return std::nullopt;
+}
+
+ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
+  ParsedOptions parsed;
+  AppOptions& options = parsed.options;
+  std::set<std::string> seen;
+  auto fail = [&parsed](std::string error) {
+    parsed.error = std::move(error);
+    return parsed;
+  };
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& name = arguments[i];
+    if (name == "--help") {
+      options.help = true;
+      continue;
+    }
+    if (!name.starts_with("--")) return fail("unexpected argument '" + name + "'");
+    static const std::set<std::string> kWithValue = {"--gate",    "--data",   "--cache",     "--platform",
+                                                     "--seconds", "--frames", "--dump-every"};
+    if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
+    if (!seen.insert(name).second) return fail(name + " is given twice");
+    if (i + 1 >= arguments.size()) return fail(name + " needs a value");
+    const std::string& value = arguments[++i];
+
+    if (name == "--gate") {
+      if (!DataUtil::IsUrl(value)) return fail("--gate needs an http:// or https:// address, not '" + value + "'");
+      options.gate = value;
+    } else if (name == "--data" || name == "--cache") {
+      if (value.empty()) return fail(name + " needs a folder");
+      (name == "--data" ? options.data : options.cache) = value;
+    } else if (name == "--platform") {
+      options.platform = PlatformByName(value);
+      if (!options.platform) return fail("unknown platform '" + value + "' (known: " + PlatformNames() + ")");
+    } else if (name == "--seconds") {
+      std::optional<double> seconds = PositiveSeconds(value);
+      if (!seconds) return fail("--seconds needs a number of seconds above 0, not '" + value + "'");
+      options.seconds = *seconds;
+    } else if (name == "--frames") {
+      options.frames = PositiveCount(value);
+      if (!options.frames) return fail("--frames needs a whole number above 0, not '" + value + "'");
+    } else if (name == "--dump-every") {
+      options.dumpEvery = PositiveSeconds(value);
+      if (!options.dumpEvery) return fail("--dump-every needs a number of seconds above 0, not '" + value + "'");
+    }
+  }
+  if (seen.contains("--seconds") && seen.contains("--frames")) return fail("--seconds and --frames exclude each other");
+  return parsed;
+}
+
+std::string AppUsage() {
+  return "usage: qemo-client [options]\n"
+         "Runs the client in real time from scene \"Main\"; the log goes to standard error, screen dumps to\n"
+         "standard output.\n"
+         "  --gate URL        the gate to ask (instead of the built-in addresses)\n"
+         "  --data DIR        the data folder (preferences, protected storage); made when missing\n"
+         "  --cache DIR       the cache folder (downloaded bundles, cached files); made when missing\n"
+         "  --platform NAME   the device to claim (default Android), one of\n"
+         "                    " +
+         PlatformNames() +
+         "\n"
+         "  --seconds S       run for S seconds (default 10)\n"
+         "  --frames N        run for N frames instead\n"
+         "  --dump-every S    print the screen every S seconds (it is always printed once at the end)\n"
+         "  --help            this text\n";
+}
+
+std::string PrepareFolder(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (fs::exists(status)) {
+    if (!fs::is_directory(status)) return path + " is not a folder";
+  } else {
+    fs::create_directories(path, error);
+    if (error) return "cannot create " + path + ": " + error.message();
+  }
+  // Permission bits do not tell the whole story (read-only mounts, root): try a file.
+  const fs::path probe = fs::path(path) / (".qemo-client-probe-" + std::to_string(::getpid()));
+  {
+    std::ofstream file(probe);
+    if (!file || !(file << "probe") || !file.flush()) return "cannot write in " + path;
+  }
+  fs::remove(probe, error);
+  return "";
+}
+
+}  // namespace qemo::app

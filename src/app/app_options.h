@@ -1,0 +1,47 @@
+// The command line of qemo-client: which gate to ask, where the client keeps its files,
+// which device it claims to be, how long it runs and how often it prints the screen.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/application.h"
+
+namespace qemo::app {
+
+struct AppOptions {
+  // Replaces the built-in gate addresses when given.
+  std::optional<std::string> gate;
+  // Empty: the engine's default folders.
+  std::string data;
+  std::string cache;
+  std::optional<engine::RuntimePlatform> platform;
+  // How long the run lasts: the frame count when given, else the seconds.
+  double seconds = 10;
+  std::optional<int64_t> frames;
+  // Seconds between screen dumps; none: one dump at the end only.
+  std::optional<double> dumpEvery;
+  bool help = false;
+};
+
+struct ParsedOptions {
+  AppOptions options;
+  // One line saying what is wrong; empty when the command line is good.
+  std::string error;
+};
+
+// The arguments after the program name.
+ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments);
+std::string AppUsage();
+
+// The platform by the name the gate request sends ("Android", "IPhonePlayer", ...).
+std::optional<engine::RuntimePlatform> PlatformByName(std::string_view name);
+
+// Makes the folder when missing and checks that files can be written in it. The reason
+// when it cannot be used (a file in the way, no permission); empty when it can.
+std::string PrepareFolder(const std::string& path);
+
+}  // namespace qemo::app

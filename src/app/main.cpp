@@ -1,0 +1,113 @@
+// qemo-client: the client without a screen. It loads scene "Main" and runs frames in real
+// time at the engine's target frame rate; the scenes and services do the rest (splash,
+// Init, the gate, resources, the game server). The log goes to standard error; the
+// screen, as engine::DumpTree prints it, to standard output.
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/app_options.h"
+#include "core/loom.h"
+#include "engine/application.h"
+#include "engine/dump_tree.h"
+#include "engine/folders.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/scene_loader.h"
+#include "launch/configuration.h"
+#include "launch/navigation.h"
+
+using namespace qemo;
+
+namespace {
+
+constexpr int kExitBadOptions = 2;
+
+// The frame rate until scene "Init" sets the client's own.
+constexpr int kStartFrameRate = 30;
+
+void PrintScreen(const engine::Runtime& runtime, const char* when) {
+  char header[96];
+  std::snprintf(header, sizeof header, "=== screen at %.2f s, frame %lld%s\n", runtime.UnscaledTime(),
+                static_cast<long long>(runtime.FrameCount()), when);
+  std::cout << header << engine::DumpTree() << std::flush;
+}
+
+std::string Describe(const app::AppOptions& options) {
+  char length[48];
+  if (options.frames) {
+    std::snprintf(length, sizeof length, "%lld frames", static_cast<long long>(*options.frames));
+  } else {
+    std::snprintf(length, sizeof length, "%g s", options.seconds);
+  }
+  std::string text = std::string("qemo-client: ") + length;
+  text += ", gate " + (Configuration::GATE_SERVER_URLS.empty() ? std::string("none") : Configuration::GATE_SERVER_URLS[0]);
+  text += ", data " + engine::Folders::DataFolder() + ", cache " + engine::Folders::CacheFolder();
+  return text;
+}
+
+int Run(const app::AppOptions& options) {
+  engine::Runtime runtime;
+  engine::Log::Info(Describe(options));
+  // Made here, on the main thread, before any worker hands it an action.
+  Loom::Instantiate();
+  if (!engine::SceneLoader::LoadScene(Navigation::MAIN_SCENE_NAME)) return 1;
+
+  const double dumpEvery = options.dumpEvery.value_or(0);
+  double nextDump = dumpEvery > 0 ? dumpEvery : std::numeric_limits<double>::infinity();
+  runtime.RunRealTime(kStartFrameRate, [&] {
+    if (options.frames ? runtime.FrameCount() >= *options.frames : runtime.UnscaledTime() >= options.seconds) {
+      return false;
+    }
+    if (runtime.UnscaledTime() >= nextDump) {
+      PrintScreen(runtime, "");
+      while (nextDump <= runtime.UnscaledTime()) nextDump += dumpEvery;
+    }
+    return true;
+  });
+
+  const bool quitAsked = runtime.IsQuitting();
+  PrintScreen(runtime, ", the end");
+  if (quitAsked) {
+    engine::Log::Info("qemo-client: the client quit itself");
+  } else {
+    runtime.Quit();  // the components hear of the end as they would when the player closes the app
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const app::ParsedOptions parsed = app::ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::cerr << "qemo-client: " << parsed.error << " (see qemo-client --help)\n";
+    return kExitBadOptions;
+  }
+  const app::AppOptions& options = parsed.options;
+  if (options.help) {
+    std::cout << app::AppUsage();
+    return 0;
+  }
+  for (const auto& [flag, folder] : {std::pair{"--data", options.data}, std::pair{"--cache", options.cache}}) {
+    if (folder.empty()) continue;
+    if (const std::string why = app::PrepareFolder(folder); !why.empty()) {
+      std::cerr << "qemo-client: " << flag << ": " << why << "\n";
+      return 1;
+    }
+  }
+  if (!options.data.empty()) engine::Folders::SetDataFolder(options.data);
+  if (!options.cache.empty()) engine::Folders::SetCacheFolder(options.cache);
+  if (options.gate) Configuration::GATE_SERVER_URLS = {*options.gate};
+  if (options.platform) engine::Application::SetPlatform(*options.platform);
+
+  try {
+    return Run(options);
+  } catch (const std::exception& e) {
+    std::cerr << "qemo-client: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,60 @@
+#include "launch/app.h"
+
+#include <optional>
+#include <vector>
+
+#include "core/patch_slot.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/runtime.h"
+#include "launch/resource_controller.h"
+#include "net/bridge.h"
+#include "net/command_controller.h"
+#include "net/network_controller.h"
+#include "ui/windows/message_box_controller.h"
+#include "ui/windows/overdose_preventor.h"
+
+namespace qemo {
+
+ENGINE_CLASS(App, engine::Component, "Qemo.App");
+
+App::~App() = default;
+
+void App::Start() {
+  PATCHABLE_VOID(App, Start, this);
+  engine::Runtime& runtime = gameObject()->runtime();
+  runtime.SetTargetFrameRate(TARGET_FRAME_RATE);
+  runtime.SetNeverSleep(true);
+  UndeadBehaviour<Bridge>::Instantiate();
+  NetworkController::Instance()->ConnectWithGate(std::nullopt);
+  // Each constructor registers its keys, observers and server events; later services
+  // rely on the earlier ones.
+  SingletonStore<ResourceController>::Instantiate();
+  SingletonStore<CommandController>::Instantiate();
+  SingletonStore<OverdosePreventor>::Instantiate();
+  SingletonStore<MessageBoxController>::Instantiate();
+}
+
+void App::Update() {
+  PATCHABLE_VOID(App, Update, this);
+  ConfirmQuit();
+}
+
+void App::ConfirmQuit() {
+  PATCHABLE_VOID(App, ConfirmQuit, this);
+  if (!engine::Input::GetKeyDown("Escape")) return;
+  if (!_quitConfirmation) {
+    std::vector<std::shared_ptr<ButtonData>> buttons{
+        ButtonData::Create(QUIT_BUTTON_TEXT, [] { Bridge::Instance()->ForceQuit(); }),
+        ButtonData::Create(CANCEL_BUTTON_TEXT, nullptr),
+    };
+    _quitConfirmation = MessageBox::Create(QUIT_TEXT, false, std::move(buttons));
+    MessageBoxController::Instance()->Show(_quitConfirmation);
+  } else {
+    // Forgotten only here: after "取消" closed the box this Escape closes nothing.
+    MessageBoxController::Instance()->Close(_quitConfirmation);
+    _quitConfirmation = nullptr;
+  }
+}
+
+}  // namespace qemo

@@ -1,0 +1,96 @@
+#include "launch/init.h"
+
+#include <any>
+#include <string>
+
+#include "core/data_util.h"
+#include "core/json_util.h"
+#include "core/patch_slot.h"
+#include "core/store.h"
+#include "launch/app.h"
+#include "launch/resource_controller.h"
+#include "net/network_controller.h"
+#include "net/network_state.h"
+
+namespace qemo {
+
+namespace {
+constexpr const char* GUEST_LOGIN_PATH = "resource.enables.guestLogin";
+constexpr const char* SHOW_AGREEMENT_KEY = "user.show.agreement";
+}  // namespace
+
+ENGINE_CLASS(Init, engine::Component, "Qemo.Init");
+
+Init::~Init() = default;
+
+void Init::Bind(engine::ClassBinder<Init>& c) {
+  c.Field("Content", &Init::Content)
+      .Field("Progress", &Init::Progress)
+      .Method("GuestAllowed", &Init::GuestAllowed)
+      .Method("GetProtocol", &Init::GetProtocol);
+}
+
+void Init::OnEnable() {
+  PATCHABLE_VOID(Init, OnEnable, this);
+  if (engine::ProgressBar* bar = Progress.Get()) bar->SetValue(0);
+  Store* root = Store::Root();
+  root->Updated(this, NetworkController::STATE_PATH,
+                [this](Store* sender, ObserverCallbackEventArgs& e) { OnNetworkStateChanged(sender, e); });
+  root->Register(
+      this, ResourceController::INITING,
+      [this](Store* sender, ObserverCallbackEventArgs& e) { OnResourceIniting(sender, e); }, 0);
+}
+
+void Init::Start() {
+  PATCHABLE_VOID(Init, Start, this);
+  App::Instantiate();
+}
+
+void Init::OnDisable() {
+  PATCHABLE_VOID(Init, OnDisable, this);
+  Store::Root()->Unregister(this);
+}
+
+bool Init::GuestAllowed() {
+  PATCHABLE(Init, GuestAllowed, this);
+  return Store::Root()->GetBool(GUEST_LOGIN_PATH);
+}
+
+void Init::GetProtocol() {
+  PATCHABLE_VOID(Init, GetProtocol, this);
+  Store::Root()->Do(SHOW_AGREEMENT_KEY);
+}
+
+void Init::OnNetworkStateChanged(Store* sender, ObserverCallbackEventArgs& e) {
+  PATCHABLE_VOID(Init, OnNetworkStateChanged, this, sender, e.Context);
+  const JsonValue& value = e.Context.Json();
+  if (value.IsNull()) return;
+  engine::Label* label = Content.Get();
+  if (!label) return;
+  switch (DataUtil::ParseEnum<NetworkState>(JsonUtil::ReadAs<int32_t>(value))) {
+    case NetworkState::Closed:
+      label->SetText(CLOSED_TEXT);
+      break;
+    case NetworkState::Connecting:
+      label->SetText(CONNECTING_TEXT);
+      break;
+    case NetworkState::Errored:
+      label->SetText(ERRORED_TEXT);
+      break;
+    case NetworkState::Connected:
+      break;
+  }
+}
+
+void Init::OnResourceIniting(Store* sender, ObserverCallbackEventArgs& e) {
+  PATCHABLE_VOID(Init, OnResourceIniting, this, sender, e.Context);
+  const OperationPtr operation = e.Context.Operation();
+  if (!operation) return;
+  if (engine::Label* label = Content.Get()) {
+    const auto* args = std::any_cast<JsonObjectPtr>(&operation->Args);
+    label->SetText(args && *args ? JsonUtil::Get<std::string>(*args, "content") : std::string());
+  }
+  if (engine::ProgressBar* bar = Progress.Get()) bar->SetValue(operation->Progress);
+}
+
+}  // namespace qemo

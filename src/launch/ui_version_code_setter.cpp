@@ -1,0 +1,39 @@
+#include "launch/ui_version_code_setter.h"
+
+#include <string>
+
+#include "core/data_util.h"
+#include "core/patch_slot.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "launch/configuration.h"
+#include "launch/resource_controller.h"
+
+namespace qemo {
+
+ENGINE_CLASS(UIVersionCodeSetter, engine::Component, "Qemo.UIVersionCodeSetter");
+
+UIVersionCodeSetter::~UIVersionCodeSetter() = default;
+
+void UIVersionCodeSetter::Bind(engine::ClassBinder<UIVersionCodeSetter>& c) {
+  c.Field("VersionCodeLabel", &UIVersionCodeSetter::VersionCodeLabel).Method("UpdateText", &UIVersionCodeSetter::UpdateText);
+}
+
+void UIVersionCodeSetter::Start() {
+  PATCHABLE_VOID(UIVersionCodeSetter, Start, this);
+  if (!VersionCodeLabel) VersionCodeLabel = gameObject()->GetComponent<engine::Label>();
+  UpdateText();
+}
+
+void UIVersionCodeSetter::UpdateText() {
+  PATCHABLE_VOID(UIVersionCodeSetter, UpdateText, this);
+  engine::Label* label = VersionCodeLabel.Get();
+  if (!label) {
+    engine::Log::Warning("UIVersionCodeSetter: " + Describe() + " has no label");
+    return;
+  }
+  label->SetText("Ver." + DataUtil::ToVersionString(Configuration::VERSION_CODE) + ".r" +
+                 std::to_string(ResourceController::Instance()->VersionCode()));
+}
+
+}  // namespace qemo

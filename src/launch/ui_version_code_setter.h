@@ -1,0 +1,25 @@
+// The version label: "Ver.{build version}.r{resource version}", written once at start.
+#pragma once
+
+#include "engine/class_registry.h"
+#include "engine/component.h"
+#include "engine/label.h"
+
+namespace qemo {
+
+class UIVersionCodeSetter : public engine::Component {
+ public:
+  // Defined with the registration, so that any use of the class links it in.
+  ~UIVersionCodeSetter() override;
+  static void Bind(engine::ClassBinder<UIVersionCodeSetter>& c);
+
+  void UpdateText();
+
+  // The label on the same object when unset.
+  engine::Handle<engine::Label> VersionCodeLabel;
+
+ protected:
+  void Start() override;
+};
+
+}  // namespace qemo

@@ -1,0 +1,161 @@
+#include "app/app_options.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/json_util.h"
+#include "engine/application.h"
+#include "engine/data_folder_test.h"
+#include "net/network_controller.h"
+#include "support/temp_folder.h"
+
+namespace qemo::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every field, so that a table row states the whole outcome.
+std::string Describe(const AppOptions& o) {
+  char numbers[96];
+  std::snprintf(numbers, sizeof numbers, "seconds=%g frames=%lld dump=%g", o.seconds,
+                o.frames ? static_cast<long long>(*o.frames) : -1LL, o.dumpEvery.value_or(-1));
+  return "gate=" + o.gate.value_or("-") + " data=" + o.data + " cache=" + o.cache +
+         " platform=" + std::to_string(o.platform ? static_cast<int>(*o.platform) : -1) + " " + numbers +
+         " help=" + std::to_string(o.help);
+}
+
+TEST(AppOptionsTest, GoodCommandLinesGiveTheirSettings) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{}, "gate=- data= cache= platform=-1 seconds=10 frames=-1 dump=-1 help=0"},
+      {{"--gate", "http://127.0.0.1:9/gate/entry", "--data", "/d", "--cache", "/c", "--platform", "IPhonePlayer",
+        "--seconds", "6", "--dump-every", "0.5"},
+       "gate=http://127.0.0.1:9/gate/entry data=/d cache=/c platform=1 seconds=6 frames=-1 dump=0.5 help=0"},
+      {{"--frames", "5", "--platform", "LinuxPlayer", "--gate", "https://gate.example/gate/entry"},
+       "gate=https://gate.example/gate/entry data= cache= platform=10 seconds=10 frames=5 dump=-1 help=0"},
+      {{"--seconds", "2.25"}, "gate=- data= cache= platform=-1 seconds=2.25 frames=-1 dump=-1 help=0"},
+      {{"--help"}, "gate=- data= cache= platform=-1 seconds=10 frames=-1 dump=-1 help=1"},
+      // A value that looks like an option is still the value.
+      {{"--data", "--cache"}, "gate=- data=--cache cache= platform=-1 seconds=10 frames=-1 dump=-1 help=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ParsedOptions parsed = ParseAppOptions(c.arguments);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(Describe(parsed.options), c.expected);
+  }
+}
+
+TEST(AppOptionsTest, BadCommandLinesGiveOneLineNamingTheFault) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string fragment;
+  };
+  const Case cases[] = {
+      {{"--gate"}, "--gate needs a value"},
+      {{"--gate", "127.0.0.1:6088/gate/entry"}, "--gate needs an http:// or https:// address, not '127.0.0.1:6088"},
+      {{"--gate", "ftp://127.0.0.1/gate"}, "--gate needs an http"},
+      {{"--data", ""}, "--data needs a folder"},
+      {{"--cache"}, "--cache needs a value"},
+      {{"--platform", "android"}, "unknown platform 'android' (known: Android, IPhonePlayer,"},
+      {{"--platform", ""}, "unknown platform ''"},
+      {{"--seconds", "0"}, "--seconds needs a number of seconds above 0, not '0'"},
+      {{"--seconds", "-3"}, "not '-3'"},
+      {{"--seconds", "6s"}, "not '6s'"},
+      {{"--seconds", "nan"}, "not 'nan'"},
+      {{"--seconds", "inf"}, "not 'inf'"},
+      {{"--seconds", ""}, "--seconds needs a number"},
+      {{"--frames", "1.5"}, "--frames needs a whole number above 0, not '1.5'"},
+      {{"--frames", "0"}, "not '0'"},
+      {{"--frames", "99999999999999999999"}, "not '99999999999999999999'"},
+      {{"--dump-every", "-1"}, "--dump-every needs a number of seconds above 0"},
+      {{"--seconds", "6", "--frames", "5"}, "--seconds and --frames exclude each other"},
+      {{"--data", "/a", "--data", "/b"}, "--data is given twice"},
+      {{"--verbose"}, "unknown option '--verbose'"},
+      {{"--gate=http://127.0.0.1:9/gate/entry"}, "unknown option '--gate=http"},
+      {{"-h"}, "unexpected argument '-h'"},
+      {{"--frames", "5", "extra"}, "unexpected argument 'extra'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ParsedOptions parsed = ParseAppOptions(c.arguments);
+    EXPECT_NE(parsed.error.find(c.fragment), std::string::npos) << parsed.error;
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(AppOptionsTest, TheUsageNamesEveryOption) {
+  const std::string usage = AppUsage();
+  for (const char* option : {"--gate URL", "--data DIR", "--cache DIR", "--platform NAME", "--seconds S", "--frames N",
+                             "--dump-every S", "--help", "WebGLPlayer"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+// The names are those the gate request sends as the device.
+class PlatformNameTest : public engine::test::DataFolderTest {
+ protected:
+  PlatformNameTest() : DataFolderTest("platform_name") {}
+  ~PlatformNameTest() override { engine::Application::SetPlatform(engine::RuntimePlatform::Android); }
+};
+
+TEST_F(PlatformNameTest, EveryPlatformByTheNameTheGateRequestSends) {
+  for (const char* name : {"Android", "IPhonePlayer", "WindowsPlayer", "WindowsEditor", "WSAPlayerX86", "WSAPlayerX64",
+                           "WSAPlayerARM", "OSXPlayer", "OSXEditor", "WebGLPlayer", "LinuxPlayer"}) {
+    SCOPED_TRACE(name);
+    const std::optional<engine::RuntimePlatform> platform = PlatformByName(name);
+    ASSERT_TRUE(platform);
+    engine::Application::SetPlatform(*platform);
+    EXPECT_EQ(JsonUtil::Get<std::string>(NetworkController::GetClientInfo(), "device"), name);
+  }
+  for (const char* name : {"", "Unknown", "android", "Android "}) EXPECT_FALSE(PlatformByName(name)) << name;
+}
+
+TEST(PrepareFolderTest, MakesMissingFoldersAndRefusesFilesInTheWay) {
+  test::TempFolder temp("prepare_folder");
+  const fs::path file = temp.path() / "file";
+  std::ofstream(file) << "x";
+  struct Case {
+    fs::path path;
+    std::string fragment;  // empty: usable
+  };
+  const Case cases[] = {
+      {temp.path(), ""},
+      {temp.path() / "new" / "deeper", ""},
+      {file, file.string() + " is not a folder"},
+      {file / "below", "cannot create " + (file / "below").string() + ": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string why = PrepareFolder(c.path.string());
+    if (c.fragment.empty()) {
+      EXPECT_EQ(why, "");
+      EXPECT_TRUE(fs::is_directory(c.path));
+      // The probe is gone again.
+      EXPECT_EQ(std::distance(fs::directory_iterator(c.path), fs::directory_iterator()),
+                c.path == temp.path() ? 1 : 0);  // "file" only
+    } else {
+      EXPECT_NE(why.find(c.fragment), std::string::npos) << why;
+    }
+  }
+  // Root writes anywhere; for anyone else a read-only folder is refused.
+  if (::geteuid() != 0) {
+    const fs::path locked = temp.path() / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(PrepareFolder(locked.string()), "cannot write in " + locked.string());
+    fs::permissions(locked, fs::perms::owner_all);
+  }
+}
+
+}  // namespace
+}  // namespace qemo::app
