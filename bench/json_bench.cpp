@@ -11,9 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "core/json.h"
 

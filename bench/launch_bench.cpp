@@ -22,7 +22,6 @@
 
 #include "core/json.h"
 #include "core/loom.h"
-#include "engine/bundle_packer.h"
 #include "engine/folders.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -104,10 +103,9 @@ void BM_LaunchWithWarmCache(benchmark::State& state) {
   const int frameRate = static_cast<int>(state.range(0));
   const fs::path root = fs::temp_directory_path() / ("qemo_launch_bench_" + std::to_string(::getpid()));
   fs::remove_all(root);
-  std::string error;
-  if (!engine::BundlePacker::Pack(std::string(QEMO_SOURCE_DIR) + "/testserver/content", (root / "content").string(),
-                                  "Android", &error)) {
-    state.SkipWithError(("packing failed: " + error).c_str());
+  const std::string error = test::TestServer::PackContent(test::TestServer::ContentSources(), (root / "content").string());
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
     return;
   }
   std::optional<test::TestServer> server;
@@ -118,7 +116,7 @@ void BM_LaunchWithWarmCache(benchmark::State& state) {
     state.SkipWithError(e.what());
     return;
   }
-  const std::string gateUrl = "http://127.0.0.1:" + std::to_string(server->Port("http")) + "/gate/entry";
+  const std::string gateUrl = server->Url("http") + "/gate/entry";
   engine::Folders::SetCacheFolder((root / "cache").string());
 
   // The first run fills the version cache.

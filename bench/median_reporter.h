@@ -1,6 +1,7 @@
 // Prints the usual console report and keeps one figure per benchmark for the closing
-// table: a counter ("bytes_per_second", "items_per_second") or, with none, the real time
-// in nanoseconds. With --benchmark_repetitions the median stands for the benchmark.
+// table: a counter ("bytes_per_second", "items_per_second") or, with none, the real or the
+// CPU time in the benchmark's unit. With --benchmark_repetitions the median stands for the
+// benchmark.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,7 +14,10 @@ namespace qemo::bench {
 
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
+  enum class Time { Real, Cpu };
+
   explicit MedianReporter(std::string counter = {}) : counter_(std::move(counter)) {}
+  explicit MedianReporter(Time time) : time_(time) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
@@ -22,7 +26,8 @@ class MedianReporter : public benchmark::ConsoleReporter {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type != Run::RT_Iteration && !median) continue;
       if (counter_.empty()) {
-        figures_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        figures_[run.run_name.function_name] =
+            time_ == Time::Cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
         continue;
       }
       auto it = run.counters.find(counter_);
@@ -39,6 +44,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
 
  private:
   std::string counter_;
+  Time time_ = Time::Real;
   std::map<std::string, double> figures_;
 };
 

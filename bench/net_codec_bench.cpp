@@ -10,9 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "core/json.h"
 #include "net/pomelo_protocol.h"

@@ -8,10 +8,8 @@
 #include "median_reporter.h"
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "core/json.h"
@@ -93,40 +91,23 @@ void BM_MessageBoxLayoutOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_MessageBoxLayoutOnly)->Unit(benchmark::kMicrosecond);
 
-// Also keeps the CPU time of each benchmark, the figure the goal is about.
-class CpuReporter : public bench::MedianReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    MedianReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Iteration || median) cpu_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-  }
-  bool HasCpu(const std::string& name) const { return cpu_.count(name) != 0; }
-  double Cpu(const std::string& name) const { return cpu_.at(name); }
-
- private:
-  std::map<std::string, double> cpu_;
-};
-
 }  // namespace
 }  // namespace qemo
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  qemo::CpuReporter reporter;
+  // The goal is about CPU time.
+  qemo::bench::MedianReporter reporter(qemo::bench::MedianReporter::Time::Cpu);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double ms = 1e-3;  // the figures are in microseconds
-  if (reporter.HasCpu("BM_MessageBoxOpenAndClose")) {
-    const double figure = reporter.Cpu("BM_MessageBoxOpenAndClose") * ms;
+  if (reporter.Has("BM_MessageBoxOpenAndClose")) {
+    const double figure = reporter.Figure("BM_MessageBoxOpenAndClose") * ms;
     std::printf("\nMessage box with three buttons opened and closed: %.3f ms CPU (goal under 1 ms: %s)\n", figure,
                 figure < 1.0 ? "met" : "MISSED");
   }
-  if (reporter.HasCpu("BM_MessageBoxLayoutOnly")) {
+  if (reporter.Has("BM_MessageBoxLayoutOnly")) {
     std::printf("  of which instantiating, laying out and destroying the copy: %.3f ms CPU\n",
-                reporter.Cpu("BM_MessageBoxLayoutOnly") * ms);
+                reporter.Figure("BM_MessageBoxLayoutOnly") * ms);
   }
   benchmark::Shutdown();
   return 0;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/json_util.h"
 #include "core/loom.h"
 #include "core/store.h"
 #include "engine/folders.h"
@@ -70,8 +72,7 @@ class Road {
     engine::Folders::SetDataFolder(options_.data + "/data");
     engine::Folders::SetCacheFolder(options_.data + "/cache");
     logSubscription_ = engine::Log::AddSubscriber([](engine::LogLevel level, const std::string& text) {
-      static const char* names[] = {"error", "assert", "warning", "log", "exception"};
-      std::cout << Stamp() << "log " << names[static_cast<int>(level)] << ": " << text << "\n";
+      std::cout << Stamp() << "log " << engine::Log::LevelName(level) << ": " << text << "\n";
     });
     int status = Drive();
     engine::Log::RemoveSubscriber(logSubscription_);
@@ -98,10 +99,10 @@ class Road {
       JsonObjectPtr event = args.Context.Object();
       std::cout << Stamp() << "navigated " << (event ? WriteJson(JsonValue(event)) : "null") << "\n";
       PrintProgress();
-      lastScene_ = event ? event->Get("currentScene").String() ? *event->Get("currentScene").String() : "" : "";
+      lastScene_ = JsonUtil::Get<std::string>(event, "currentScene");
     });
-    Store::Root()->Updated(this, "navigation.loadingProgress", [](Store* store, ObserverCallbackEventArgs&) {
-      Progress().push_back(store->Get<double>("navigation.loadingProgress"));
+    Store::Root()->Updated(this, Navigation::LOADING_PROGRESS_PATH, [this](Store* store, ObserverCallbackEventArgs&) {
+      progress_.push_back(store->Get<double>(Navigation::LOADING_PROGRESS_PATH));
     });
 
     if (!options_.host.empty()) AssetBundleManager::SetHost(options_.host);
@@ -128,20 +129,15 @@ class Road {
     return 0;
   }
 
-  static std::vector<double>& Progress() {
-    static std::vector<double> series;
-    return series;
-  }
-
-  static void PrintProgress() {
+  void PrintProgress() {
     std::cout << "progress";
-    for (double p : Progress()) {
+    for (double p : progress_) {
       char text[16];
       std::snprintf(text, sizeof text, " %.3g", p);
       std::cout << text;
     }
     std::cout << "\n";
-    Progress().clear();
+    progress_.clear();
   }
 
   static void PrintScene(engine::Runtime& runtime) {
@@ -189,6 +185,8 @@ class Road {
 
   Options options_;
   std::string lastScene_;
+  // The loading progress written since the last navigation event.
+  std::vector<double> progress_;
   int logSubscription_ = 0;
 };
 

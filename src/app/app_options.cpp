@@ -19,26 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 using engine::RuntimePlatform;
 
-// The names the gate request sends for each platform.
-constexpr std::pair<const char*, RuntimePlatform> kPlatforms[] = {
-    {"Android", RuntimePlatform::Android},
-    {"IPhonePlayer", RuntimePlatform::IPhonePlayer},
-    {"WindowsPlayer", RuntimePlatform::WindowsPlayer},
-    {"WindowsEditor", RuntimePlatform::WindowsEditor},
-    {"WSAPlayerX86", RuntimePlatform::WSAPlayerX86},
-    {"WSAPlayerX64", RuntimePlatform::WSAPlayerX64},
-    {"WSAPlayerARM", RuntimePlatform::WSAPlayerARM},
-    {"OSXPlayer", RuntimePlatform::OSXPlayer},
-    {"OSXEditor", RuntimePlatform::OSXEditor},
-    {"WebGLPlayer", RuntimePlatform::WebGLPlayer},
-    {"LinuxPlayer", RuntimePlatform::LinuxPlayer},
-};
 
 std::string PlatformNames() {
   std::string names;
-  for (const auto& [name, platform] : kPlatforms) {
+  for (RuntimePlatform platform : engine::Application::kPlatforms) {
     if (!names.empty()) names += ", ";
-    names += name;
+    names += engine::Application::PlatformName(platform);
   }
   return names;
 }
@@ -61,13 +47,6 @@ std::optional<int64_t> PositiveCount(std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<RuntimePlatform> PlatformByName(std::string_view name) {
-  for (const auto& [known, platform] : kPlatforms) {
-    if (name == known) return platform;
-  }
-  return std::nullopt;
-}
 
 ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
   ParsedOptions parsed;
@@ -98,7 +77,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
       if (value.empty()) return fail(name + " needs a folder");
       (name == "--data" ? options.data : options.cache) = value;
     } else if (name == "--platform") {
-      options.platform = PlatformByName(value);
+      options.platform = engine::Application::PlatformByName(value);
       if (!options.platform) return fail("unknown platform '" + value + "' (known: " + PlatformNames() + ")");
     } else if (name == "--seconds") {
       std::optional<double> seconds = PositiveSeconds(value);

@@ -37,9 +37,6 @@ struct ParsedOptions {
 ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments);
 std::string AppUsage();
 
-// The platform by the name the gate request sends ("Android", "IPhonePlayer", ...).
-std::optional<engine::RuntimePlatform> PlatformByName(std::string_view name);
-
 // Makes the folder when missing and checks that files can be written in it. The reason
 // when it cannot be used (a file in the way, no permission); empty when it can.
 std::string PrepareFolder(const std::string& path);

@@ -22,4 +22,11 @@ bool Operation::Done() const {
          _state == OperationState::Canceled;
 }
 
+std::string Operation::ResultText() const {
+  PATCHABLE(Operation, ResultText, this);
+  if (const auto* text = std::any_cast<std::string>(&Result)) return *text;
+  if (const auto* text = std::any_cast<const char*>(&Result)) return *text ? *text : "";
+  return "";
+}
+
 }  // namespace qemo

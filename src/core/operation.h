@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace qemo {
 
@@ -26,6 +27,8 @@ class Operation {
   void SetState(OperationState state);
   // Successful, Errored or Canceled.
   bool Done() const;
+  // The result when it is text (std::string or const char*); "" for any other or none.
+  std::string ResultText() const;
 
  private:
   OperationState _state = OperationState::Pending;

@@ -20,11 +20,11 @@ class UndeadBehaviour : public engine::Component {
  public:
   // Made on the main thread by the first use; later reads from any thread only load it.
   static T* Instance() {
-    T* instance = _instance.load(std::memory_order_acquire);
+    T* instance = InstanceIfAny();
     return instance ? instance : Create();
   }
   // The instance when one exists; never makes one (for teardown).
-  static T* InstanceIfAny() { return _instance.load(std::memory_order_acquire); }
+  static T* InstanceIfAny() { return static_cast<T*>(_instance.load(std::memory_order_acquire)); }
   static T* Instantiate() {
     PATCHABLE(UndeadBehaviour, Instantiate, nullptr);
     return Instance();
@@ -36,7 +36,6 @@ class UndeadBehaviour : public engine::Component {
     engine::GameObject* object = runtime->CreateObject(ObjectName());
     runtime->DontDestroyOnLoad(object);
     T* behaviour = object->AddComponent<T>();
-    _self.store(static_cast<UndeadBehaviour*>(behaviour), std::memory_order_release);
     _instance.store(behaviour, std::memory_order_release);
     engine::Runtime::OnShutdown([] { _instance.store(nullptr, std::memory_order_release); });
     return behaviour;
@@ -46,10 +45,8 @@ class UndeadBehaviour : public engine::Component {
   // The runtime destroys its objects before its shutdown hooks run: services torn down in
   // between must not find the destroyed instance.
   ~UndeadBehaviour() override {
-    const UndeadBehaviour* self = this;
-    if (_self.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel)) {
-      _instance.store(nullptr, std::memory_order_release);
-    }
+    UndeadBehaviour* self = this;
+    _instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
   }
 
  private:
@@ -57,9 +54,8 @@ class UndeadBehaviour : public engine::Component {
     const engine::ClassInfo* info = engine::ClassRegistry::Find(std::type_index(typeid(T)));
     return info ? std::string(info->ShortName()) : std::string(typeid(T).name());
   }
-  static inline std::atomic<T*> _instance{nullptr};
-  // The instance as this base, compared by the destructor.
-  static inline std::atomic<const UndeadBehaviour*> _self{nullptr};
+  // Held as this base: the destructor compares it with `this` once T's part is gone.
+  static inline std::atomic<UndeadBehaviour*> _instance{nullptr};
 };
 
 }  // namespace qemo

@@ -9,12 +9,6 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(key
   std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
-void AnimationCurve::AddKey(float time, float value) {
-  auto at = std::upper_bound(keys_.begin(), keys_.end(), time,
-                             [](float t, const Keyframe& key) { return t < key.time; });
-  keys_.insert(at, {time, value});
-}
-
 float AnimationCurve::Evaluate(float time) const {
   if (keys_.empty()) return 0;
   if (time <= keys_.front().time) return keys_.front().value;

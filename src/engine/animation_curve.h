@@ -21,7 +21,6 @@ class AnimationCurve {
   explicit AnimationCurve(std::vector<Keyframe> keys);
 
   const std::vector<Keyframe>& Keys() const { return keys_; }
-  void AddKey(float time, float value);
   // 0 for a curve without keys.
   float Evaluate(float time) const;
 

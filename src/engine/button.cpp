@@ -1,7 +1,5 @@
 #include "engine/button.h"
 
-#include <utility>
-
 namespace qemo::engine {
 
 ENGINE_CLASS(Button, Component, "Engine.Button");
@@ -21,21 +19,7 @@ void Button::SetIsEnabled(bool enabled) {
   ShowState();
 }
 
-void Button::SetNormalSprite(std::string name) {
-  normalSprite_ = std::move(name);
-  ShowState();
-}
-
-void Button::SetDisabledSprite(std::string name) {
-  disabledSprite_ = std::move(name);
-  ShowState();
-}
-
-void Button::Click() {
-  // A copy: a target may change the list.
-  const std::vector<EventDelegate> targets = onClick_;
-  for (const EventDelegate& target : targets) target.Execute();
-}
+void Button::Click() { ExecuteAll(onClick_); }
 
 void Button::ShowState() {
   Sprite* sprite = tweenTarget_.Get();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/class_registry.h"
@@ -32,9 +33,7 @@ class Button : public Component {
   Sprite* TweenTarget() const { return tweenTarget_.Get(); }
   void SetTweenTarget(Sprite* sprite) { tweenTarget_ = sprite; }
   const std::string& NormalSprite() const { return normalSprite_; }
-  void SetNormalSprite(std::string name);
   const std::string& DisabledSprite() const { return disabledSprite_; }
-  void SetDisabledSprite(std::string name);
 
   // Runs every click target, in order (a target may remove the button; the rest still run).
   void Click();

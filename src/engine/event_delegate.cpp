@@ -19,6 +19,10 @@ void EventDelegate::Execute() const {
   if (!CallMethod(*object, method)) Log::Error(object->Describe() + " has no method \"" + method + "\"");
 }
 
+void ExecuteAll(std::vector<EventDelegate> delegates) {
+  for (const EventDelegate& delegate : delegates) delegate.Execute();
+}
+
 EventDelegate JsonConvert<EventDelegate>::From(const JsonValue& value) {
   const JsonObject* entry = value.ObjectRaw();
   if (!entry) ThrowJsonMismatch(value, "{\"target\": reference, \"method\": text}");

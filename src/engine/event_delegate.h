@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/json.h"
 #include "engine/json_convert.h"
@@ -19,6 +20,9 @@ struct EventDelegate {
   // Logs an error when the target is gone or has no such method.
   void Execute() const;
 };
+
+// Runs each in order, from a copy: a target may change the list it came from.
+void ExecuteAll(std::vector<EventDelegate> delegates);
 
 // {"method": text}; the target comes by reference ("$ref") only, so here it must be null.
 template <>

@@ -1,5 +1,7 @@
 #include "engine/grid.h"
 
+#include <array>
+
 #include "engine/game_object.h"
 
 namespace qemo::engine {
@@ -8,19 +10,19 @@ ENGINE_CLASS(Grid, Component, "Engine.Grid");
 
 Grid::~Grid() = default;
 
+namespace {
+
+constexpr std::array<const char*, 2> kArrangementNames = {"Horizontal", "Vertical"};
+
+}  // namespace
+
 Arrangement JsonConvert<Arrangement>::From(const JsonValue& value) {
-  if (const std::string* name = value.String()) {
-    if (*name == "Horizontal") return Arrangement::Horizontal;
-    if (*name == "Vertical") return Arrangement::Vertical;
-    ThrowJsonMismatch(value, "\"Horizontal\" or \"Vertical\"");
-  }
-  const int index = FromJson<int>(value);
-  if (index != 0 && index != 1) ThrowJsonMismatch(value, "arrangement 0 or 1");
-  return static_cast<Arrangement>(index);
+  return static_cast<Arrangement>(
+      NamedIndexFromJson(value, kArrangementNames, "\"Horizontal\" or \"Vertical\"", "arrangement 0 or 1"));
 }
 
 JsonValue JsonConvert<Arrangement>::To(Arrangement arrangement) {
-  return JsonValue(arrangement == Arrangement::Vertical ? "Vertical" : "Horizontal");
+  return JsonValue(kArrangementNames[arrangement == Arrangement::Vertical ? 1 : 0]);
 }
 
 void Grid::Bind(ClassBinder<Grid>& c) {

@@ -1,7 +1,7 @@
 #include "engine/input.h"
 
-#include <any>
 #include <algorithm>
+#include <any>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -143,10 +143,6 @@ bool Input::Click(GameObject* object) {
   }
   return true;
 }
-
-}  // namespace qemo::engine
-
-namespace qemo::engine {
 
 Vector3 Input::Gravity() { return TheDevice().gravity; }
 

@@ -30,8 +30,7 @@ void InputField::SetLabel(Label* label) {
 
 void InputField::Submit() {
   if (!IsActiveAndEnabled()) return;
-  const std::vector<EventDelegate> targets = onSubmit_;
-  for (const EventDelegate& target : targets) target.Execute();
+  ExecuteAll(onSubmit_);
   if (GameObject* object = gameObject(); object && !object->IsDestroyed()) {
     SendMessage(object, "OnSubmit", Argument(value_), false);
   }

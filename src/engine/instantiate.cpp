@@ -1,9 +1,7 @@
 #include "engine/instantiate.h"
 
-#include <exception>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "engine/class_registry.h"

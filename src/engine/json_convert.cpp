@@ -11,6 +11,19 @@ void ThrowJsonMismatch(const JsonValue& value, const char* wanted) {
                               WriteJson(value));
 }
 
+size_t NamedIndexFromJson(const JsonValue& value, std::span<const char* const> names, const char* badName,
+                          const char* badNumber) {
+  if (const std::string* name = value.String()) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (*name == names[i]) return i;
+    }
+    ThrowJsonMismatch(value, badName);
+  }
+  const int index = FromJson<int>(value);
+  if (index < 0 || static_cast<size_t>(index) >= names.size()) ThrowJsonMismatch(value, badNumber);
+  return static_cast<size_t>(index);
+}
+
 namespace {
 
 template <size_t N>

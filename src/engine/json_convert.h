@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -18,6 +19,12 @@
 namespace qemo::engine {
 
 [[noreturn]] void ThrowJsonMismatch(const JsonValue& value, const char* wanted);
+
+// The index of an enum value in data, given as one of its names (in the enum's order) or
+// as its number; an unknown name or a number out of range raises std::invalid_argument
+// wanting badName or badNumber.
+size_t NamedIndexFromJson(const JsonValue& value, std::span<const char* const> names, const char* badName,
+                          const char* badNumber);
 
 // The JSON form of a value type of fields: a specialisation with static From and To.
 template <class T>

@@ -81,15 +81,7 @@ void Wrap(std::string_view line, int fontSize, float width, std::vector<std::str
 }  // namespace
 
 Overflow JsonConvert<Overflow>::From(const JsonValue& value) {
-  if (const std::string* name = value.String()) {
-    for (size_t i = 0; i < kOverflowNames.size(); ++i) {
-      if (*name == kOverflowNames[i]) return static_cast<Overflow>(i);
-    }
-    ThrowJsonMismatch(value, "overflow name");
-  }
-  const int index = FromJson<int>(value);
-  if (index < 0 || index >= static_cast<int>(kOverflowNames.size())) ThrowJsonMismatch(value, "overflow 0..3");
-  return static_cast<Overflow>(index);
+  return static_cast<Overflow>(NamedIndexFromJson(value, kOverflowNames, "overflow name", "overflow 0..3"));
 }
 
 JsonValue JsonConvert<Overflow>::To(Overflow overflow) {

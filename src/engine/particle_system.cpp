@@ -13,18 +13,16 @@ ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::Bind(ClassBinder<ParticleSystem>& c) {
   // The main module's settings, flat in scene data.
-  auto bindFloat = [&c](const char* name, float MainModule::*member) {
+  auto bind = [&c]<class V>(const char* name, V MainModule::*member) {
     c.Field(
         name, [member](const ParticleSystem& p) { return p.main_.*member; },
-        [member](ParticleSystem& p, const JsonValue& v) { p.main_.*member = FromJson<float>(v); });
+        [member](ParticleSystem& p, const JsonValue& v) { p.main_.*member = FromJson<V>(v); });
   };
-  bindFloat("startSize", &MainModule::startSize);
-  bindFloat("startSizeX", &MainModule::startSizeX);
-  bindFloat("startSizeY", &MainModule::startSizeY);
-  bindFloat("startSizeZ", &MainModule::startSizeZ);
-  c.Field(
-      "startSize3D", [](const ParticleSystem& p) { return p.main_.startSize3D; },
-      [](ParticleSystem& p, const JsonValue& v) { p.main_.startSize3D = FromJson<bool>(v); });
+  bind("startSize", &MainModule::startSize);
+  bind("startSizeX", &MainModule::startSizeX);
+  bind("startSizeY", &MainModule::startSizeY);
+  bind("startSizeZ", &MainModule::startSizeZ);
+  bind("startSize3D", &MainModule::startSize3D);
 }
 
 void ParticleSystem::Stop() {

@@ -1,7 +1,6 @@
 #include "engine/pivot.h"
 
 #include <array>
-#include <string_view>
 
 namespace qemo::engine {
 
@@ -24,15 +23,7 @@ const char* PivotName(Pivot pivot) {
 }
 
 Pivot JsonConvert<Pivot>::From(const JsonValue& value) {
-  if (const std::string* name = value.String()) {
-    for (size_t i = 0; i < kNames.size(); ++i) {
-      if (*name == kNames[i]) return static_cast<Pivot>(i);
-    }
-    ThrowJsonMismatch(value, "pivot name");
-  }
-  const int index = FromJson<int>(value);
-  if (index < 0 || index >= static_cast<int>(kNames.size())) ThrowJsonMismatch(value, "pivot 0..8");
-  return static_cast<Pivot>(index);
+  return static_cast<Pivot>(NamedIndexFromJson(value, kNames, "pivot name", "pivot 0..8"));
 }
 
 JsonValue JsonConvert<Pivot>::To(Pivot pivot) { return JsonValue(PivotName(pivot)); }

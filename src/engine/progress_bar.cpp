@@ -29,12 +29,6 @@ void ProgressBar::SetValue(float value) {
   Show();
 }
 
-void ProgressBar::SetForeground(Widget* widget, int fullWidth) {
-  foreground_ = widget;
-  fullWidth_ = fullWidth;
-  Show();
-}
-
 void ProgressBar::Show() {
   Widget* foreground = foreground_.Get();
   if (!foreground || fullWidth_ <= 0) return;

@@ -18,7 +18,6 @@ class ProgressBar : public Component {
   float Value() const { return value_; }
   void SetValue(float value);
   Widget* Foreground() const { return foreground_.Get(); }
-  void SetForeground(Widget* widget, int fullWidth);
   int FullWidth() const { return fullWidth_; }
 
  protected:

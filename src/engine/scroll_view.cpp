@@ -44,12 +44,8 @@ Rect ScrollView::Bounds() {
   for (Widget* widget : object->GetComponentsInChildren<Widget>()) {
     GameObject* box = widget->gameObject();
     if (box == object) continue;
-    const Vector3 local = Vector3::Divide(box->WorldPosition() - origin, scale);
-    const Vector3 size = Vector3::Divide(box->WorldScale(), scale);
-    const float w = static_cast<float>(widget->Width()) * size.x;
-    const float h = static_cast<float>(widget->Height()) * size.y;
-    const Vector2 pivot = PivotOffset(widget->GetPivot());
-    const Rect r{local.x - pivot.x * w, local.y - pivot.y * h, local.x - pivot.x * w + w, local.y - pivot.y * h + h};
+    const Rect r = widget->RectAt(Vector3::Divide(box->WorldPosition() - origin, scale),
+                                  Vector3::Divide(box->WorldScale(), scale));
     if (!any) {
       bounds = r;
       any = true;

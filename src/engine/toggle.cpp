@@ -41,23 +41,13 @@ void Toggle::Bind(ClassBinder<Toggle>& c) {
 
 void Toggle::Awake() { Show(); }
 
-void Toggle::OnEnable() {
-  // Two options authored on: the one enabled later wins.
-  if (value_ && group_ != 0) {
-    for (Toggle* other : GroupOf(group_)) {
-      if (other != this && other->value_) other->SetValue(false);
-    }
-  }
-}
+// Two options authored on: the one enabled later wins.
+void Toggle::OnEnable() { TurnOffOthers(); }
 
 void Toggle::Set(bool value, bool notify) {
   if (value == value_) return;
   value_ = value;
-  if (value_ && group_ != 0) {
-    for (Toggle* other : GroupOf(group_)) {
-      if (other != this && other->value_) other->SetValue(false);
-    }
-  }
+  TurnOffOthers();
   Show();
   if (!notify) return;
   Handle<Toggle> self(this);
@@ -96,6 +86,13 @@ Toggle* Toggle::GetActiveToggle(int group) {
     if (t->value_) return t;
   }
   return nullptr;
+}
+
+void Toggle::TurnOffOthers() {
+  if (!value_ || group_ == 0) return;
+  for (Toggle* other : GroupOf(group_)) {
+    if (other != this && other->value_) other->SetValue(false);
+  }
 }
 
 void Toggle::Show() {

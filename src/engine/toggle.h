@@ -54,6 +54,8 @@ class Toggle : public Component {
   void OnEnable() override;
 
  private:
+  // While on, turns off the others of its group.
+  void TurnOffOthers();
   void Show();
 
   bool value_ = false;

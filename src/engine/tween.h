@@ -49,7 +49,6 @@ class Tween {
   bool IsRelative() const { return relative_; }
   // Null for a tween without a target, and once the target is gone.
   Object* Target() const { return target_.Get(); }
-  bool HasTarget() const { return hasTarget_; }
 
  protected:
   Tween(Object* target, float duration);

@@ -47,8 +47,10 @@ void Widget::SetPivot(Pivot pivot) {
 
 Rect Widget::LocalRect() const {
   const GameObject* object = gameObject();
-  const Vector3 position = object ? object->LocalPosition() : Vector3{};
-  const Vector3 scale = object ? object->LocalScale() : Vector3{1, 1, 1};
+  return RectAt(object ? object->LocalPosition() : Vector3{}, object ? object->LocalScale() : Vector3{1, 1, 1});
+}
+
+Rect Widget::RectAt(Vector3 position, Vector3 scale) const {
   const float w = static_cast<float>(width_) * scale.x;
   const float h = static_cast<float>(height_) * scale.y;
   const Vector2 offset = PivotOffset(pivot_);

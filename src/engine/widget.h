@@ -45,6 +45,8 @@ class Widget : public Component {
   // The rectangle in the parent's space: the size scaled by the local scale, placed so
   // that the pivot point is at the local position. Needs the object (Awake on).
   Rect LocalRect() const;
+  // The size scaled by scale, placed so that the pivot point is at position.
+  Rect RectAt(Vector3 position, Vector3 scale) const;
 
  protected:
   // After the width or height was set; a label sizes itself to its text here.

@@ -366,12 +366,13 @@ engine::Routine AssetBundleManager::GetBundleFromWww(std::string bundleName, boo
   const auto count = static_cast<int32_t>(names.size());
 
   std::vector<JsonObjectPtr> fetched;
-  std::vector<std::pair<std::string, BundlePtr>> loaded;
+  // The bundles this call loaded, with their records; kept only once all have loaded.
+  std::vector<LoadedBundle> loaded;
   // Loaded bundles this call counts on; their hold is taken at once, so that no other
   // request can unload one while this call is still fetching.
   std::vector<std::string> held;
   auto undo = [&] {
-    for (auto& [name, bundle] : loaded) bundle->Unload();
+    for (const LoadedBundle& entry : loaded) entry.bundle->Unload();
     for (const std::string& name : held) ReleaseReference(name);
   };
 
@@ -445,7 +446,7 @@ engine::Routine AssetBundleManager::GetBundleFromWww(std::string bundleName, boo
         Fail(operation, "Asset bundle load error:   name: " + name + "   url: " + url);
         co_return;
       }
-      loaded.emplace_back(name, request->Bundle());
+      loaded.push_back(LoadedBundle{record, request->Bundle()});
     }
   }
 
@@ -467,13 +468,11 @@ engine::Routine AssetBundleManager::GetBundleFromWww(std::string bundleName, boo
   if (onlyDownload) co_return;
 
   State& state = TheState();
-  for (size_t i = 0; i < loaded.size(); ++i) {
-    const std::string& name = loaded[i].first;
-    auto record = std::find_if(fetched.begin(), fetched.end(),
-                               [&](const JsonObjectPtr& r) { return *r->Get("name").String() == name; });
-    (*record)->Set("referenceCount", JsonValue(int32_t{1}));
-    (*record)->Set("directReferenceCount", JsonValue(int32_t{name == bundleName ? 1 : 0}));
-    state.bundles[name] = LoadedBundle{*record, loaded[i].second};
+  for (LoadedBundle& entry : loaded) {
+    const std::string name = *entry.record->Get("name").String();
+    entry.record->Set("referenceCount", JsonValue(int32_t{1}));
+    entry.record->Set("directReferenceCount", JsonValue(int32_t{name == bundleName ? 1 : 0}));
+    state.bundles[name] = std::move(entry);
   }
   operation->Result = state.bundles.at(bundleName).bundle;
 }

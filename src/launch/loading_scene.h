@@ -9,6 +9,7 @@
 #include "engine/component.h"
 #include "engine/label.h"
 #include "engine/progress_bar.h"
+#include "launch/navigation.h"
 
 namespace qemo {
 
@@ -16,7 +17,7 @@ class Store;
 
 class LoadingScene : public engine::Component {
  public:
-  static constexpr const char* PROGRESS_PATH = "navigation.loadingProgress";
+  static constexpr const char* PROGRESS_PATH = Navigation::LOADING_PROGRESS_PATH;
 
   // Defined with the registration, so that any use of the class links it in.
   ~LoadingScene() override;

@@ -100,7 +100,8 @@ void Main::OnSplashScreenLoaded(const OperationPtr& operation) {
 engine::Routine Main::NavigateToInitScene() {
   if (_initSceneNavigating) co_return;
   _initSceneNavigating = true;
-  // A routine stopped with its scene must not keep the next Main from navigating.
+  // Cleared however the routine ends, also when it is stopped with its scene, so that the
+  // next Main can navigate.
   struct Clear {
     ~Clear() { _initSceneNavigating = false; }
   } clear;
@@ -111,7 +112,6 @@ engine::Routine Main::NavigateToInitScene() {
   auto showing = [this] { return _splashScreenShowing; };
   co_await engine::WaitWhile(showing);
   Navigation::Instance()->NavigateToInit();
-  _initSceneNavigating = false;
 }
 
 engine::Routine Main::InitAssetBundleManifest() {

@@ -17,7 +17,6 @@ ENGINE_CLASS(Navigation, Store, "Qemo.Navigation");
 
 namespace {
 
-constexpr const char* LOADING_PROGRESS = "navigation.loadingProgress";
 constexpr const char* SCENE_CONTEXTS = "navigation.sceneContexts.";
 
 // A scene bundle request's operation, filled by its reports.
@@ -232,14 +231,14 @@ std::optional<std::string> Navigation::LastNavigateSceneName() const {
 
 double Navigation::LoadingProgress() const {
   PATCHABLE(Navigation, LoadingProgress, this);
-  return GetDouble(LOADING_PROGRESS);
+  return GetDouble(LOADING_PROGRESS_PATH);
 }
 
 void Navigation::SetLoadingProgress(double progress) {
   PATCHABLE_VOID(Navigation, SetLoadingProgress, this, progress);
-  const JsonValue stored = GetObj(LOADING_PROGRESS);
+  const JsonValue stored = GetObj(LOADING_PROGRESS_PATH);
   if (stored.IsNumber() && stored.NumberAsDouble() == progress) return;
-  Set(LOADING_PROGRESS, progress);
+  Set(LOADING_PROGRESS_PATH, progress);
 }
 
 JsonObjectPtr Navigation::CurrentSceneContext() const {

@@ -10,7 +10,6 @@
 #include <optional>
 #include <stack>
 #include <string>
-#include <string_view>
 
 #include "core/json.h"
 #include "core/operation.h"
@@ -24,6 +23,8 @@ class Navigation : public SingletonStore<Navigation> {
  public:
   static constexpr const char* POSTLOADING_DISPATCH_KEY = "__SCENE_POSTLOADING_";
   static constexpr const char* NAVIGATED = "navigation.navigated";
+  // A double from 0 to 1 in the root store; the loading scene shows it.
+  static constexpr const char* LOADING_PROGRESS_PATH = "navigation.loadingProgress";
   static constexpr const char* MAIN_SCENE_NAME = "Main";
   static constexpr const char* INIT_SCENE_NAME = "Init";
   static constexpr const char* LOGIN_SCENE_NAME = "Login";

@@ -25,13 +25,6 @@ constexpr const char* MANIFEST_BUNDLE_NAME_PATH = "resource.assetBundle.manifest
 constexpr const char* INIT_SCENE = "Init";
 constexpr int32_t PROCESS_COUNT = 3;
 
-// An operation's result as text; other results (or none) give "".
-std::string ResultText(const std::any& result) {
-  if (const auto* text = std::any_cast<std::string>(&result)) return *text;
-  if (const auto* text = std::any_cast<const char*>(&result)) return *text ? *text : "";
-  return "";
-}
-
 }  // namespace
 
 bool ResourceController::InitAssetBundleHost() {
@@ -73,7 +66,7 @@ bool ResourceController::RetryOnNextHost(const OperationPtr& operation, const Op
                                          std::string_view errorText) {
   PATCHABLE(ResourceController, RetryOnNextHost, this, operation, report, errorText);
   if (SwitchAssetBundleHost()) return true;
-  operation->Result = std::string(errorText) + ResultText(report->Result);
+  operation->Result = std::string(errorText) + report->ResultText();
   operation->SetState(OperationState::Errored);
   return false;
 }
@@ -163,7 +156,7 @@ engine::Routine ResourceController::ProcessHotfix(OperationPtr operation, int32_
 
 void ResourceController::ShowInitError(const OperationPtr& operation, bool reviewing) {
   PATCHABLE_VOID(ResourceController, ShowInitError, this, operation, reviewing);
-  engine::Log::Error("Resource init error: " + ResultText(operation->Result));
+  engine::Log::Error("Resource init error: " + operation->ResultText());
   auto quit = ButtonData::Create("退出", [] { Bridge::Instance()->ForceQuit(); });
   MessageBoxController::Instance()->Show(MessageBox::Create(reviewing ? "加载失败！" : "检测版本失败！", false, {quit}));
 }

@@ -30,7 +30,7 @@ namespace qemo {
 
 class Bridge : public UndeadBehaviour<Bridge> {
  public:
-  using Callback = std::function<void(const OperationPtr& operation)>;
+  using Callback = OperationCallback;
 
   static constexpr int32_t MAX_IMAGE_HEIGHT_FOR_SHARE = 720;
   static constexpr const char* WECHAT_REFUSED = "拒绝。";

@@ -3,7 +3,6 @@
 // malformed argument) ends its own command only: the interpreter logs the failure.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>

@@ -21,29 +21,6 @@
 
 namespace qemo {
 
-namespace {
-
-// The platform's name as the engine spells its enumeration.
-const char* PlatformName(engine::RuntimePlatform platform) {
-  using engine::RuntimePlatform;
-  switch (platform) {
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
-    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
-    case RuntimePlatform::WindowsEditor: return "WindowsEditor";
-    case RuntimePlatform::WSAPlayerX86: return "WSAPlayerX86";
-    case RuntimePlatform::WSAPlayerX64: return "WSAPlayerX64";
-    case RuntimePlatform::WSAPlayerARM: return "WSAPlayerARM";
-    case RuntimePlatform::OSXPlayer: return "OSXPlayer";
-    case RuntimePlatform::OSXEditor: return "OSXEditor";
-    case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
-    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-  }
-  return "Unknown";
-}
-
-}  // namespace
-
 // ---- Properties
 
 NetworkState NetworkController::State() const {
@@ -85,7 +62,7 @@ JsonObjectPtr NetworkController::GetClientInfo() {
   PATCHABLE(NetworkController, GetClientInfo, nullptr);
   return MakeObject({
       {"app", Configuration::APP},
-      {"device", PlatformName(engine::Application::Platform())},
+      {"device", engine::Application::PlatformName(engine::Application::Platform())},
       {"version", Configuration::VERSION_CODE},
       {"packageVersion", Configuration::VERSION_CODE},
       {"resourceVersion", ResourceController::Instance()->VersionCode()},

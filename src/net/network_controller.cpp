@@ -71,10 +71,7 @@ void NetworkController::Request(const NetworkRequestPtr& request) {
 bool NetworkController::CanRequest(const NetworkRequest& request) const {
   PATCHABLE(NetworkController, CanRequest, this, &request);
   if (request.LoginedOnly && !_logined) return false;
-  if (request.ConnectedOnly &&
-      Store::Root()->GetInt("network.state") != static_cast<int32_t>(NetworkState::Connected)) {
-    return false;
-  }
+  if (request.ConnectedOnly && State() != NetworkState::Connected) return false;
   return request.IsUrl() || _network->SocketConnected;
 }
 

@@ -1,6 +1,5 @@
 #include "patch/hotfix_loader.h"
 
-#include <any>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -39,12 +38,6 @@ std::string MemberText(const JsonObject& object, std::string_view key) {
   if (!value) return {};
   if (const std::string* text = value->String()) return *text;
   return value->IsNull() ? std::string() : WriteJson(*value);
-}
-
-std::string ResultText(const std::any& result) {
-  if (auto text = std::any_cast<std::string>(&result)) return *text;
-  if (auto text = std::any_cast<const char*>(&result)) return *text ? *text : "";
-  return {};
 }
 
 void RaiseIniting(const OperationPtr& download) { Store::Root()->Do(ResourceController::INITING, download); }
@@ -195,7 +188,7 @@ engine::Routine HotfixLoader::PredownloadAssetBundles(OperationPtr operation) {
   }
   if (download->Done()) {
     if (operation) {
-      operation->Result = "Predownload error: " + ResultText(download->Result);
+      operation->Result = "Predownload error: " + download->ResultText();
       operation->SetState(download->State());
     }
     co_return;

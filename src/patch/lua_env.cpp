@@ -303,12 +303,11 @@ void LuaEnv::DoString(std::string_view text, const std::string& chunkName) {
 }
 
 ScriptValue LuaEnv::Call(const std::string& tableName, const std::string& className, const std::string& methodName,
-                         const ScriptValue& instance, const std::vector<ScriptValue>& args, bool& found) {
+                         const ScriptValue& instance, const std::vector<ScriptValue>& args) {
   PATCHABLE(LuaEnv, Call, this, tableName, className, methodName, instance, args);
   std::lock_guard lock(state_->mutex);
   lua_State* L = state_->L;
   const int top = lua_gettop(L);
-  found = false;
   // Raw lookups: a script's metamethods must not run (and fail) outside a protected call.
   lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
   if (RawField(L, tableName) != LUA_TTABLE || RawField(L, className) != LUA_TTABLE ||
@@ -316,7 +315,6 @@ ScriptValue LuaEnv::Call(const std::string& tableName, const std::string& classN
     lua_settop(L, top);
     return {};
   }
-  found = true;
   if (!PushAndCall(L, instance.IsNull() ? nullptr : &instance, args)) {
     std::string message = ErrorText(L);
     lua_settop(L, top);

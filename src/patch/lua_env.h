@@ -43,10 +43,10 @@ class LuaEnv {
   // raises std::runtime_error with Lua's message.
   void DoString(std::string_view text, const std::string& chunkName = "chunk");
   // Calls global[tableName][className][methodName] with (instance, args...) or, without
-  // an instance, (args...). Null, and found false, when there is no such function; a
-  // failing call raises std::runtime_error.
+  // an instance, (args...). Null when there is no such function; a failing call raises
+  // std::runtime_error.
   ScriptValue Call(const std::string& tableName, const std::string& className, const std::string& methodName,
-                   const ScriptValue& instance, const std::vector<ScriptValue>& args, bool& found);
+                   const ScriptValue& instance, const std::vector<ScriptValue>& args);
 
  private:
   std::shared_ptr<LuaState> state_;

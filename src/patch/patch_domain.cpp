@@ -1,7 +1,5 @@
 #include "patch/patch_domain.h"
 
-#include <exception>
-
 #include "core/patch_slot.h"
 #include "engine/log.h"
 
@@ -20,9 +18,9 @@ void PatchAppDomain::LoadAssembly(const std::string& assembly, const std::option
 }
 
 ScriptValue PatchAppDomain::Invoke(const std::string& className, const std::string& methodName,
-                                   const ScriptValue& instance, const std::vector<ScriptValue>& args, bool& found) {
+                                   const ScriptValue& instance, const std::vector<ScriptValue>& args) {
   PATCHABLE(PatchAppDomain, Invoke, this, className, methodName, instance, args);
-  return env_.Call(CLASS_TABLE, className, methodName, instance, args, found);
+  return env_.Call(CLASS_TABLE, className, methodName, instance, args);
 }
 
 PatchDomain* PatchDomain::Instance() {
@@ -53,8 +51,7 @@ ScriptValue PatchDomain::InvokeMethod(const std::string& className, const std::s
                                       const ScriptValue& instance, const std::vector<ScriptValue>& args) {
   PATCHABLE(PatchDomain, InvokeMethod, this, className, methodName, instance, args);
   if (!domain_) return {};
-  bool found = false;
-  return domain_->Invoke(className, methodName, instance, args, found);
+  return domain_->Invoke(className, methodName, instance, args);
 }
 
 }  // namespace qemo

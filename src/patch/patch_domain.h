@@ -24,9 +24,9 @@ class PatchAppDomain {
   // Runs the assembly's text in the domain. The symbol file, when given, names the
   // assembly in error messages. A failure raises std::runtime_error.
   void LoadAssembly(const std::string& assembly, const std::optional<std::string>& symbols);
-  // PatchHotfix[className][methodName](instance?, args...); found false when it is absent.
+  // PatchHotfix[className][methodName](instance?, args...); null when it is absent.
   ScriptValue Invoke(const std::string& className, const std::string& methodName, const ScriptValue& instance,
-                     const std::vector<ScriptValue>& args, bool& found);
+                     const std::vector<ScriptValue>& args);
 
  private:
   LuaEnv env_;

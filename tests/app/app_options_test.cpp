@@ -112,12 +112,12 @@ TEST_F(PlatformNameTest, EveryPlatformByTheNameTheGateRequestSends) {
   for (const char* name : {"Android", "IPhonePlayer", "WindowsPlayer", "WindowsEditor", "WSAPlayerX86", "WSAPlayerX64",
                            "WSAPlayerARM", "OSXPlayer", "OSXEditor", "WebGLPlayer", "LinuxPlayer"}) {
     SCOPED_TRACE(name);
-    const std::optional<engine::RuntimePlatform> platform = PlatformByName(name);
+    const std::optional<engine::RuntimePlatform> platform = engine::Application::PlatformByName(name);
     ASSERT_TRUE(platform);
     engine::Application::SetPlatform(*platform);
     EXPECT_EQ(JsonUtil::Get<std::string>(NetworkController::GetClientInfo(), "device"), name);
   }
-  for (const char* name : {"", "Unknown", "android", "Android "}) EXPECT_FALSE(PlatformByName(name)) << name;
+  for (const char* name : {"", "Unknown", "android", "Android "}) EXPECT_FALSE(engine::Application::PlatformByName(name)) << name;
 }
 
 TEST(PrepareFolderTest, MakesMissingFoldersAndRefusesFilesInTheWay) {

@@ -1,11 +1,6 @@
 // qemo-client started as a user starts it: its exit status, its screen dumps on standard
 // output and its messages on standard error.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,20 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/file_util.h"
 #include "engine/test_http_server.h"
 #include "support/temp_folder.h"
+#include "support/tool_run.h"
 
 namespace qemo {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ClientRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -36,39 +25,20 @@ size_t Count(const std::string& text, const std::string& part) {
 
 class ClientRunTest : public ::testing::Test {
  protected:
-  ClientRun Run(const std::string& arguments) {
-    const fs::path out = temp.path() / "out.txt";
-    const fs::path err = temp.path() / "err.txt";
-    const std::string command =
-        std::string(QEMO_CLIENT) + " " + arguments + " >" + out.string() + " 2>" + err.string() + " </dev/null";
-    ClientRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = FileUtil::ReadString(out.string()).value_or("");
-    run.err = FileUtil::ReadString(err.string()).value_or("");
-    return run;
+  test::ToolRun Run(const std::string& arguments) const {
+    return test::RunTool(std::string(QEMO_CLIENT) + " " + arguments, temp.path());
   }
-
-  // A gate address where nothing listens: the port was free a moment ago.
-  static std::string RefusingGate() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/gate/entry";
-  }
+  // A gate address where nothing listens.
+  std::string RefusingGate() const { return refused.Url("/gate/entry"); }
 
   test::TempFolder temp{"client_run"};
+  engine::test::RefusingPort refused;
 };
 
 TEST_F(ClientRunTest, AShortRunEndsWellAndPrintsTheScreen) {
   const fs::path data = temp.path() / "data";
   const fs::path cache = temp.path() / "cache" / "deeper";
-  const ClientRun run =
+  const test::ToolRun run =
       Run("--frames 5 --data " + data.string() + " --cache " + cache.string() + " --gate " + RefusingGate());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::is_directory(data));
@@ -84,7 +54,7 @@ TEST_F(ClientRunTest, AShortRunEndsWellAndPrintsTheScreen) {
 }
 
 TEST_F(ClientRunTest, TheScreenIsPrintedEverySoOftenAndOnceAtTheEnd) {
-  const ClientRun run = Run("--seconds 1.2 --dump-every 0.5 --data " + (temp.path() / "data").string() + " --cache " +
+  const test::ToolRun run = Run("--seconds 1.2 --dump-every 0.5 --data " + (temp.path() / "data").string() + " --cache " +
                             (temp.path() / "cache").string() + " --gate " + RefusingGate());
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<double> times;
@@ -110,7 +80,7 @@ TEST_F(ClientRunTest, TheScreenIsPrintedEverySoOftenAndOnceAtTheEnd) {
 TEST_F(ClientRunTest, AQuitFromTheServerEndsTheRunWell) {
   engine::test::TestHttpServer gate;
   gate.Answer("/gate/entry", {200, R"({"code":200,"cmds":"quit://"})"});
-  const ClientRun run = Run("--seconds 60 --data " + (temp.path() / "data").string() + " --cache " +
+  const test::ToolRun run = Run("--seconds 60 --data " + (temp.path() / "data").string() + " --cache " +
                             (temp.path() / "cache").string() + " --gate " + gate.Url("/gate/entry"));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(gate.Requests().size(), 1u);
@@ -135,7 +105,7 @@ TEST_F(ClientRunTest, UnusableCommandLinesStopBeforeTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
-    const ClientRun run = Run(c.arguments);
+    const test::ToolRun run = Run(c.arguments);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err.find(c.message), 0u) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
@@ -144,7 +114,7 @@ TEST_F(ClientRunTest, UnusableCommandLinesStopBeforeTheRun) {
 }
 
 TEST_F(ClientRunTest, HelpPrintsTheUsageAndRunsNothing) {
-  const ClientRun run = Run("--help");
+  const test::ToolRun run = Run("--help");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.find("usage: qemo-client [options]\n"), 0u) << run.out;
   EXPECT_EQ(run.err, "");

@@ -1,11 +1,32 @@
 #include "core/operation.h"
 
+#include <any>
 #include <string>
 
 #include <gtest/gtest.h>
 
 namespace qemo {
 namespace {
+
+TEST(OperationTest, ResultTextIsTheTextResultAndEmptyForAnythingElse) {
+  struct Case {
+    const char* name;
+    std::any result;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"text", std::string("bundle missing"), "bundle missing"},
+      {"literal", static_cast<const char*>("time-out"), "time-out"},
+      {"null literal", static_cast<const char*>(nullptr), ""},
+      {"number", 7, ""},
+      {"nothing", std::any(), ""},
+  };
+  for (const Case& c : cases) {
+    Operation op;
+    op.Result = c.result;
+    EXPECT_EQ(op.ResultText(), c.text) << c.name;
+  }
+}
 
 TEST(OperationTest, NewRecordIsPendingAndEmpty) {
   Operation op;

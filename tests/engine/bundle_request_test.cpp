@@ -7,19 +7,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "core/file_util.h"
+#include "data_folder_test.h"
 #include "engine/builtin_resources.h"
 #include "engine/bundle_writer.h"
-#include "engine/folders.h"
-#include "engine/log_capture.h"
-#include "engine/runtime.h"
 #include "engine/scene_loader.h"
 #include "support/step_until.h"
-#include "support/temp_folder.h"
 #include "test_http_server.h"
 
 namespace qemo::engine::test {
@@ -48,16 +44,12 @@ std::string Md5(const std::string& text) {
   return *FileUtil::GetMD5Hash(&bytes);
 }
 
-class BundleRequestTest : public ::testing::Test {
+class BundleRequestTest : public DataFolderTest {
  protected:
-  BundleRequestTest() : cacheFolder("bundle_request") {
-    Folders::SetCacheFolder(cacheFolder.path().string());
-    runtime.emplace();
-  }
+  BundleRequestTest() : DataFolderTest("bundle_request") {}
   ~BundleRequestTest() override {
     BuiltinResources::Reset();
     runtime.reset();
-    Folders::SetCacheFolder("");
   }
 
   // Frames of the manual clock until the request is done; false after 5 s of real time.
@@ -65,10 +57,7 @@ class BundleRequestTest : public ::testing::Test {
     return qemo::test::StepUntil(*runtime, [&] { return request->Done(); });
   }
 
-  qemo::test::TempFolder cacheFolder;
-  LogCapture log;
   TestHttpServer server;
-  std::optional<Runtime> runtime;
 };
 
 TEST_F(BundleRequestTest, StoresAFetchedBundleAndLoadsItFromTheCacheWithoutTransfer) {
@@ -91,9 +80,7 @@ TEST_F(BundleRequestTest, StoresAFetchedBundleAndLoadsItFromTheCacheWithoutTrans
   EXPECT_FALSE(BundleRequest::IsCached("window/box", Md5("other")));
 
   // A later run without a host: the relative URL is served from the cache, at once.
-  Folders::SetCacheFolder(cacheFolder.path().string());
-  runtime.reset();
-  runtime.emplace();
+  Restart();
   auto again = BundleRequest::Send({.url = "Android/window/box", .bundleName = "window/box", .versionOrHash = hash});
   EXPECT_TRUE(again->Done());
   EXPECT_EQ(again->Error(), "");
@@ -139,7 +126,7 @@ TEST_F(BundleRequestTest, FailedRequestsStoreNothing) {
     EXPECT_THAT(request->Error(), HasSubstr(c.error));
     EXPECT_FALSE(request->Bundle());
   }
-  const auto folder = cacheFolder.path() / "bundles";
+  const auto folder = temp.path() / "cache" / "bundles";
   EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder));
 }
 

@@ -1,5 +1,5 @@
-// Shared by the engine tests: a journal of events and a fixture with a fresh runtime and
-// a log capture.
+// Shared by the engine tests: a journal of events, a vector check and a fixture with a fresh
+// runtime and a log capture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -53,6 +53,13 @@ class Recorder : public Component {
  private:
   void Note(const char* what) { test::Note(gameObject()->Name() + "." + what); }
 };
+
+// Each coordinate of a vector within the tolerance.
+inline void ExpectNear(Vector3 actual, Vector3 expected, double tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
 
 class EngineTest : public ::testing::Test {
  protected:

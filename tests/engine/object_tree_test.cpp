@@ -99,12 +99,6 @@ TEST_F(ObjectTreeTest, SetParentMovesObjectsAndRefusesCycles) {
   EXPECT_EQ(gameRoot->Children(), (std::vector<GameObject*>{hidden}));
 }
 
-void ExpectNear(Vector3 actual, Vector3 expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-4);
-  EXPECT_NEAR(actual.y, expected.y, 1e-4);
-  EXPECT_NEAR(actual.z, expected.z, 1e-4);
-}
-
 TEST_F(ObjectTreeTest, WorldTransformsCombineTheParents) {
   GameObject* parent = runtime.CreateObject("parent");
   parent->SetLocalPosition({10, 0, 0});
@@ -112,29 +106,29 @@ TEST_F(ObjectTreeTest, WorldTransformsCombineTheParents) {
   parent->SetLocalScale({2, 2, 2});
   GameObject* child = runtime.CreateObject("child", parent);
   child->SetLocalPosition({1, 0, 0});
-  ExpectNear(child->WorldPosition(), {10, 2, 0});
-  ExpectNear(child->WorldScale(), {2, 2, 2});
+  ExpectNear(child->WorldPosition(), {10, 2, 0}, 1e-4);
+  ExpectNear(child->WorldScale(), {2, 2, 2}, 1e-4);
 
   child->SetParent(nullptr, true);  // keeps the world transform
-  ExpectNear(child->LocalPosition(), {10, 2, 0});
-  ExpectNear(child->LocalEulerAngles(), {0, 0, 90});
+  ExpectNear(child->LocalPosition(), {10, 2, 0}, 1e-4);
+  ExpectNear(child->LocalEulerAngles(), {0, 0, 90}, 1e-4);
   child->SetParent(parent, false);  // keeps the local transform
-  ExpectNear(child->LocalPosition(), {10, 2, 0});
-  ExpectNear(child->WorldPosition(), {6, 20, 0});
+  ExpectNear(child->LocalPosition(), {10, 2, 0}, 1e-4);
+  ExpectNear(child->WorldPosition(), {6, 20, 0}, 1e-4);
 
   child->SetWorldPosition({10, 4, 0});
-  ExpectNear(child->LocalPosition(), {2, 0, 0});
+  ExpectNear(child->LocalPosition(), {2, 0, 0}, 1e-4);
 }
 
 TEST_F(ObjectTreeTest, EulerAnglesRoundTrip) {
   const Vector3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 270}, {10, 20, 30}, {350, 100, 5}};
   for (Vector3 angles : cases) {
     SCOPED_TRACE(testing::Message() << angles.x << " " << angles.y << " " << angles.z);
-    ExpectNear(Quaternion::Euler(angles).EulerAngles(), angles);
+    ExpectNear(Quaternion::Euler(angles).EulerAngles(), angles, 1e-4);
   }
   // Z, then X, then Y.
-  ExpectNear(Quaternion::Euler({90, 90, 0}) * Vector3{0, 0, 1}, {0, -1, 0});
-  ExpectNear(Quaternion::Euler({0, 90, 90}) * Vector3{1, 0, 0}, {0, 1, 0});
+  ExpectNear(Quaternion::Euler({90, 90, 0}) * Vector3{0, 0, 1}, {0, -1, 0}, 1e-4);
+  ExpectNear(Quaternion::Euler({0, 90, 90}) * Vector3{1, 0, 0}, {0, 1, 0}, 1e-4);
 }
 
 TEST_F(ObjectTreeTest, ComponentsAreFoundUpAndDownTheTree) {

@@ -13,8 +13,6 @@
 #include "core/file_util.h"
 #include "core/json.h"
 #include "engine/folders.h"
-#include "engine/log_capture.h"
-#include "engine/runtime.h"
 #include "data_folder_test.h"
 #include "support/temp_folder.h"
 

@@ -5,16 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/file_util.h"
-#include "engine/folders.h"
-#include "engine/log_capture.h"
-#include "engine/runtime.h"
 #include "data_folder_test.h"
-#include "support/temp_folder.h"
 
 namespace qemo::engine {
 namespace {

@@ -12,12 +12,6 @@ namespace {
 
 using TransformTweenTest = EngineTest;
 
-void ExpectNear(Vector3 actual, Vector3 expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-3);
-  EXPECT_NEAR(actual.y, expected.y, 1e-3);
-  EXPECT_NEAR(actual.z, expected.z, 1e-3);
-}
-
 TEST_F(TransformTweenTest, EachTransformTweenMovesItsValueThroughTheEase) {
   struct Case {
     const char* name;
@@ -55,9 +49,9 @@ TEST_F(TransformTweenTest, EachTransformTweenMovesItsValueThroughTheEase) {
     TweenPtr tween = c.make(object);
     tween->SetEase(Ease::Linear);
     runtime.Step(0.5);
-    ExpectNear(c.read(object), c.half);
+    ExpectNear(c.read(object), c.half, 1e-3);
     runtime.Step(0.5);
-    ExpectNear(c.read(object), c.end);
+    ExpectNear(c.read(object), c.end, 1e-3);
     EXPECT_TRUE(tween->IsComplete());
     runtime.Destroy(parent);
   }

@@ -18,14 +18,11 @@
 #include "core/file_util.h"
 #include "core/json_util.h"
 #include "engine/bundle_writer.h"
-#include "engine/folders.h"
-#include "engine/log_capture.h"
-#include "engine/runtime.h"
+#include "engine/data_folder_test.h"
 #include "engine/scene_loader.h"
 #include "engine/test_http_server.h"
 #include "launch/cache.h"
 #include "support/step_until.h"
-#include "support/temp_folder.h"
 
 namespace qemo {
 namespace {
@@ -50,24 +47,11 @@ std::string Text(const std::any& value) {
 
 // A content host on the test server: bundles under "/Android/", with the manifest bundle
 // "Android" listing them.
-class AssetBundleManagerTest : public ::testing::Test {
+class AssetBundleManagerTest : public engine::test::DataFolderTest {
  protected:
-  AssetBundleManagerTest() : folder("asset_bundle_manager") {
-    engine::Folders::SetDataFolder((folder.path() / "data").string());
-    engine::Folders::SetCacheFolder((folder.path() / "cache").string());
-    runtime.emplace();
-  }
-  ~AssetBundleManagerTest() override {
-    runtime.reset();
-    engine::Folders::SetDataFolder("");
-    engine::Folders::SetCacheFolder("");
-  }
-
-  // A new run of the client: the state in memory goes, files and preferences stay.
-  void Restart() {
-    runtime.reset();
-    runtime.emplace();
-  }
+  AssetBundleManagerTest() : DataFolderTest("asset_bundle_manager") {}
+  // The runtime's transfers end before the server goes.
+  ~AssetBundleManagerTest() override { runtime.reset(); }
 
   std::string Url(const std::string& bundleName) const { return server.Url("/Android/" + bundleName); }
 
@@ -142,10 +126,7 @@ class AssetBundleManagerTest : public ::testing::Test {
     return count;
   }
 
-  qemo::test::TempFolder folder;
-  engine::LogCapture log;
   TestHttpServer server;
-  std::optional<engine::Runtime> runtime;
   std::map<std::string, engine::Manifest::Entry> entries;
 };
 

@@ -1,5 +1,6 @@
 // Bundles put straight into the engine's version cache with a manifest that lists them,
-// so the bundle manager loads them without a transfer.
+// so the bundle manager loads them without a transfer; the manifest may list others that
+// only a content host has.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,6 +29,10 @@ class CachedBundles {
     const std::string hash = *FileUtil::GetMD5Hash(&bytes);
     ASSERT_TRUE(engine::BundleRequest::Cache().Put(bundleName, hash, bytes));
     entries_.push_back({bundleName, hash, {}});
+  }
+  // Lists a bundle that is not put into the cache: one a content host serves.
+  void List(const std::string& bundleName, const Bytes& bytes) {
+    entries_.push_back({bundleName, *FileUtil::GetMD5Hash(&bytes), {}});
   }
   // True once the manifest has loaded.
   bool LoadManifest(engine::Runtime& runtime) {

@@ -13,7 +13,6 @@
 #include "core/file_util.h"
 #include "core/json.h"
 #include "engine/asset_bundle.h"
-#include "engine/bundle_packer.h"
 #include "engine/runtime.h"
 #include "engine/web/web_request.h"
 #include "support/step_until.h"
@@ -53,8 +52,7 @@ std::string PackContent(const fs::path& folder) {
                         R"({"name":"atlas/common","assets":[{"name":"Common","kind":"atlas","path":"Common.json"}]})");
   FileUtil::WriteString((in / "common/Common.json").string(), "{}");
   const fs::path out = folder / "out";
-  std::string error;
-  if (!engine::BundlePacker::Pack(in.string(), out.string(), "Android", &error)) ADD_FAILURE() << error;
+  EXPECT_EQ(test::TestServer::PackContent(in.string(), out.string()), "");
   // A link inside the content folder to the sources outside it.
   fs::create_directory_symlink(in, out / "Android" / "escape");
   return out.string();
@@ -79,9 +77,7 @@ class ContentHostIntegrationTest : public ::testing::Test {
   // Steps frames for that much real time.
   void Wait(double realSeconds) { Until([] { return false; }, realSeconds); }
 
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(server.Port("content")) + "/" + path;
-  }
+  std::string Url(const std::string& path) const { return server.Url("content") + "/" + path; }
   const Fetch& Get(const std::string& path) {
     auto fetch = std::make_shared<Fetch>();
     fetch->request = engine::WebRequest::Send(
@@ -95,18 +91,8 @@ class ContentHostIntegrationTest : public ::testing::Test {
     EXPECT_TRUE(Until([&] { return fetch.request->Done(); })) << path;
     return fetch.request->Response();
   }
-  void SetKnob(const std::string& json) {
-    auto answer = server.Control("contentKnob", ParseJsonObject(json));
-    ASSERT_TRUE(answer && answer->Get("ok") == JsonValue(true)) << json;
-  }
-  // Requests so far by path, from the server's record.
-  int Fetches(const std::string& path) const {
-    auto answer = server.Control("contentFetches");
-    JsonObjectPtr fetches = answer ? answer->Get("fetches").Object() : nullptr;
-    if (!fetches) return -1;
-    const JsonValue* count = fetches->Find(path);
-    return count ? static_cast<int>(count->NumberAsDouble()) : 0;
-  }
+  void SetKnob(const std::string& json) { EXPECT_TRUE(server.SetContentKnob(json)) << json; }
+  int Fetches(const std::string& path) const { return server.ContentFetches(path); }
   std::string FileBytes(const std::string& path) const {
     auto bytes = FileUtil::ReadBytes((fs::path(content_) / path).string());
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();

@@ -3,7 +3,6 @@
 // its signature, and the update box with the pre-download and the restart.
 #include <gtest/gtest.h>
 
-#include <any>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,7 +18,6 @@
 #include "core/loom.h"
 #include "core/patch_slot.h"
 #include "core/store.h"
-#include "engine/bundle_packer.h"
 #include "engine/folders.h"
 #include "engine/log_capture.h"
 #include "engine/runtime.h"
@@ -32,11 +30,11 @@
 #include "patch/patch_domain.h"
 #include "patch/patch_signature.h"
 #include "patch/patch_test_support.h"
+#include "support/init_reports.h"
+#include "support/shown_boxes.h"
 #include "support/step_until.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
-#include "ui/windows/message_box.h"
-#include "ui/windows/message_box_controller.h"
 
 namespace qemo {
 namespace {
@@ -47,12 +45,6 @@ using engine::LogLevel;
 constexpr const char* kContentHost = "http://127.0.0.1:$content";
 constexpr const char* kPatchDeviceId =
     R"(hotfix.install("DataUtil.GetDeviceId", function() return "patched-device" end))";
-
-JsonArrayPtr Texts(const std::vector<std::string>& texts) {
-  auto array = MakeArray();
-  for (const auto& text : texts) array->emplace_back(text);
-  return array;
-}
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -94,13 +86,8 @@ class LaunchRoadIntegrationTest : public ::testing::Test {
   // Replaces the patch loader's data; signed by the test publisher, or by another key.
   void WriteLoader(const LoaderData& d, bool publisherSigned = true) {
     const PatchContents contents{d.versionCode, d.luaFiles, {}, {}, d.predownload};
-    const Bytes signature = publisherSigned ? publisher.Sign(contents) : test::TestPublisher().Sign(contents);
-    auto data = MakeObject({{"versionCode", d.versionCode},
-                            {"luaFiles", Texts(d.luaFiles)},
-                            {"dlls", MakeArray()},
-                            {"pdbs", MakeArray()},
-                            {"predownloadAssetBundles", Texts(d.predownload)},
-                            {"signature", test::TestPublisher::Hex(signature)}});
+    const JsonObjectPtr data =
+        publisherSigned ? publisher.SignedLoader(contents) : test::TestPublisher().SignedLoader(contents);
     FileUtil::WriteString((sources / "hotfix/hotfixloader/HotfixLoader.json").string(), WriteJson(JsonValue(data)));
   }
   // Packs the sources and starts a server whose gate answers gateJson: "$content" becomes
@@ -109,17 +96,12 @@ class LaunchRoadIntegrationTest : public ::testing::Test {
   void Serve(const std::string& gateJson) {
     server.reset();
     fs::remove_all(content);
-    std::string error;
-    ASSERT_TRUE(engine::BundlePacker::Pack(sources.string(), content.string(), "Android", &error)) << error;
+    ASSERT_EQ(test::TestServer::PackContent(sources.string(), content.string()), "");
     const std::string gate = Replace(gateJson, "$refused", refused.Url(""));
     auto scenario = MakeObject({{"gate", ParseJsonObject(gate)}});
     const fs::path file = folder.path() / "scenario.json";
     FileUtil::WriteString(file.string(), WriteJson(JsonValue(scenario)));
     server.emplace(std::vector<std::string>{"--content", content.string(), "--scenario", file.string()});
-  }
-  void SetKnob(const std::string& json) {
-    auto answer = server->Control("contentKnob", ParseJsonObject(json));
-    ASSERT_TRUE(answer && answer->Get("ok") == JsonValue(true)) << json;
   }
 
   // ---- the client
@@ -135,16 +117,8 @@ class LaunchRoadIntegrationTest : public ::testing::Test {
     progress.clear();
     forceQuits = 0;
     Loom::Instantiate();
-    Store::Root()->Register(this, MessageBoxController::SHOWED, [this](Store*, ObserverCallbackEventArgs& e) {
-      if (const auto* box = e.Context.Get<std::shared_ptr<MessageBox>>()) boxes.push_back(*box);
-    });
-    Store::Root()->Register(this, ResourceController::INITING, [this](Store*, ObserverCallbackEventArgs& e) {
-      OperationPtr operation = e.Context.Operation();
-      ASSERT_TRUE(operation);
-      const auto* args = std::any_cast<JsonObjectPtr>(&operation->Args);
-      ASSERT_TRUE(args && *args);
-      progress.push_back({operation.get(), JsonUtil::Get<std::string>(*args, "content"), operation->Progress});
-    });
+    test::RecordShownBoxes(boxes);
+    test::RecordInitReports(progress);
     PatchSlots::Install("Bridge.ForceQuit", [this](const ScriptValue&, std::vector<ScriptValue>&) {
       ++forceQuits;
       return ScriptValue();
@@ -171,21 +145,10 @@ class LaunchRoadIntegrationTest : public ::testing::Test {
   // Asks the gate and steps until the client is connected or a box shows.
   bool Launch() {
     if (!server) return false;
-    Network()->ConnectWithGate("http://127.0.0.1:" + std::to_string(server->Port("http")) + "/gate/entry");
+    Network()->ConnectWithGate(server->Url("http") + "/gate/entry");
     return Until([&] { return Connected() || !boxes.empty(); });
   }
-  void Click(const std::string& label) {
-    ASSERT_FALSE(boxes.empty());
-    for (const auto& button : boxes.back()->Buttons) {
-      if (button->Text == label) return button->Click();
-    }
-    FAIL() << "no button " << label;
-  }
-  static std::vector<std::string> Labels(const MessageBox& box) {
-    std::vector<std::string> labels;
-    for (const auto& button : box.Buttons) labels.push_back(button->Text);
-    return labels;
-  }
+  void Click(const std::string& label) { test::ClickNewest(boxes, label); }
   // The texts of the "resource.initing" reports in order, repeats folded.
   std::vector<std::string> ProgressTexts() const {
     std::vector<std::string> texts;
@@ -200,13 +163,8 @@ class LaunchRoadIntegrationTest : public ::testing::Test {
   JsonObjectPtr Stats() const { return server->Control("stats"); }
   // The JSON connector's record, which the gate names.
   JsonObjectPtr Connector() const {
-    JsonObjectPtr stats = Stats();
-    JsonArrayPtr connectors = JsonUtil::GetArray(stats, "connectors");
-    if (connectors) {
-      for (const JsonValue& c : *connectors) {
-        if (JsonUtil::Get<int32_t>(c.Object(), "port") == server->Port("connector")) return c.Object();
-      }
-    }
+    if (JsonObjectPtr connector = server->Connector(server->Port("connector"))) return connector;
+    const JsonObjectPtr stats = Stats();
     ADD_FAILURE() << "no record of the connector in " << (stats ? WriteJson(JsonValue(stats)) : "(no answer)");
     return MakeObject();
   }
@@ -227,19 +185,8 @@ class LaunchRoadIntegrationTest : public ::testing::Test {
     EXPECT_EQ(WriteJson(connector->Get("sessions")), "[]");
     EXPECT_EQ(Network()->State(), NetworkState::Connecting);
   }
-  int Fetches(const std::string& path) const {
-    auto answer = server->Control("contentFetches");
-    JsonObjectPtr fetches = answer ? answer->Get("fetches").Object() : nullptr;
-    if (!fetches) return -1;
-    const JsonValue* count = fetches->Find(path);
-    return count ? static_cast<int>(count->NumberAsDouble()) : 0;
-  }
+  int Fetches(const std::string& path) const { return server->ContentFetches(path); }
 
-  struct Progress {
-    const Operation* operation;
-    std::string content;
-    float value;
-  };
   test::TempFolder folder{"launch_road"};
   fs::path sources = folder.path() / "sources";
   fs::path content = folder.path() / "content";
@@ -250,8 +197,8 @@ class LaunchRoadIntegrationTest : public ::testing::Test {
   std::optional<engine::Runtime> runtime;
   int runs = 0;
   engine::LogCapture log;
-  std::vector<std::shared_ptr<MessageBox>> boxes;
-  std::vector<Progress> progress;
+  test::ShownBoxes boxes;
+  std::vector<test::InitReport> progress;
   int forceQuits = 0;
 };
 
@@ -269,7 +216,7 @@ TEST_F(LaunchRoadIntegrationTest, TheGateAnswerConfiguresResourceThenTheContentS
   // Each member replaced whole, "userEnv" after "env"; members neither names stay.
   JsonObjectPtr resource = ResourceController::Instance()->Resource();
   ASSERT_TRUE(resource);
-  const std::string host = "http://127.0.0.1:" + std::to_string(server->Port("content"));
+  const std::string host = server->Url("content");
   EXPECT_EQ(WriteJson(resource->Get("assetBundle")),
             R"({"hosts":[")" + host + R"("],"manifestBundleVersion":3})");
   EXPECT_EQ(WriteJson(resource->Get("enables")), R"({"guestLogin":false})");
@@ -324,7 +271,7 @@ TEST_F(LaunchRoadIntegrationTest, AFailingContentHostGivesWayToTheNextForTheRema
     Serve(std::string(R"({"env": {"assetBundle": {"hosts": )") + c.hosts + "}}}");
     fs::create_directories(content / "mirror");
     fs::copy(content / "Android", content / "mirror/Android", fs::copy_options::recursive);
-    if (*c.knob) SetKnob(c.knob);
+    if (*c.knob) { EXPECT_TRUE(server->SetContentKnob(c.knob)) << c.knob; }
     BeginRun();
     ASSERT_TRUE(Launch());
     EXPECT_TRUE(Connected());
@@ -344,7 +291,7 @@ TEST_F(LaunchRoadIntegrationTest, WhenEveryContentHostFailsOneBoxOffersOnlyToQui
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0]->Message, "检测版本失败！");
   EXPECT_FALSE(boxes[0]->Cancelable);
-  EXPECT_EQ(Labels(*boxes[0]), std::vector<std::string>{"退出"});
+  EXPECT_EQ(test::ButtonLabels(*boxes[0]), std::vector<std::string>{"退出"});
   ASSERT_EQ(log.Count(LogLevel::Error, "Resource init error: "), 1u);
   EXPECT_EQ(log.Count(LogLevel::Error, "Resource init error: Init maninfest error: "), 1u);
   EXPECT_EQ(log.Count(LogLevel::Warning, "2 asset bundle host had been switched, no more to switch."), 1u);
@@ -426,7 +373,7 @@ TEST_F(LaunchRoadIntegrationTest, TheUpdateBoxDecidesThePredownloadAndARestartKe
     EXPECT_EQ(boxes[0]->Type, "update");
     EXPECT_EQ(boxes[0]->Title, "版本更新");
     EXPECT_EQ(boxes[0]->Message, "1.8.1\r\n修复\r\n2026-12-01\r\n\r\n1.8.2\r\n新玩法\r\n2026-12-20\r\n\r\n");
-    EXPECT_EQ(Labels(*boxes[0]), (std::vector<std::string>{"更新", "取消"}));
+    EXPECT_EQ(test::ButtonLabels(*boxes[0]), (std::vector<std::string>{"更新", "取消"}));
     EXPECT_EQ(Fetches("Android/extra/one"), 0);  // nothing before the answer
 
     Click(c.choice);
@@ -441,7 +388,7 @@ TEST_F(LaunchRoadIntegrationTest, TheUpdateBoxDecidesThePredownloadAndARestartKe
     if (c.fetches > 0) {
       EXPECT_TRUE(AssetBundleManager::IsDownloaded("extra/two"));
       // The download's own operation: its progress only grows and ends at 1.
-      const Operation* download = progress.back().operation;
+      const OperationPtr download = progress.back().operation;
       float previous = 0;
       for (const auto& p : progress) {
         if (p.operation != download) continue;
@@ -464,7 +411,7 @@ TEST_F(LaunchRoadIntegrationTest, TheUpdateBoxDecidesThePredownloadAndARestartKe
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1]->Message, c.secondBox);
     EXPECT_FALSE(boxes[1]->Cancelable);
-    EXPECT_EQ(Labels(*boxes[1]), std::vector<std::string>{c.secondButton});
+    EXPECT_EQ(test::ButtonLabels(*boxes[1]), std::vector<std::string>{c.secondButton});
     // Its only button quits; the client still does not connect.
     Click(c.secondButton);
     Frames(50);

@@ -17,7 +17,6 @@
 #include "core/store.h"
 #include "engine/builtin_resources.h"
 #include "engine/data_folder_test.h"
-#include "engine/folders.h"
 #include "engine/image_codec.h"
 #include "engine/input.h"
 #include "engine/label.h"
@@ -41,8 +40,8 @@
 #include "patch/patch_domain.h"
 #include "patch/patch_test_support.h"
 #include "support/call_journal.h"
+#include "support/shown_boxes.h"
 #include "support/step_until.h"
-#include "ui/windows/message_box_controller.h"
 #include "ui/windows/ui_game_event_listener_across_scenes.h"
 #include "ui/windows/ui_message_box.h"
 #include "ui/windows/ui_window_controller.h"
@@ -59,16 +58,9 @@ std::string JpegOf(int width, int height) {
   return {bytes.begin(), bytes.end()};
 }
 
-JsonArrayPtr Texts(const std::vector<std::string>& texts) {
-  auto array = MakeArray();
-  for (const auto& text : texts) array->push_back(JsonValue(text));
-  return array;
-}
-
 class LaunchSequenceTest : public engine::test::DataFolderTest {
  protected:
   LaunchSequenceTest() : DataFolderTest("launch_sequence") {
-    engine::Folders::SetCacheFolder((temp.path() / "cache").string());
     savedUrls = Configuration::GATE_SERVER_URLS;
     Configuration::GATE_SERVER_URLS = {web.Url("/gate/entry")};
     savedKey = PatchSignature::PUBLIC_KEY;
@@ -94,7 +86,6 @@ class LaunchSequenceTest : public engine::test::DataFolderTest {
     Configuration::GATE_SERVER_URLS = savedUrls;
     PatchSignature::PUBLIC_KEY = savedKey;
     Configuration::VERSION_CODE = savedBuild;
-    engine::Folders::SetCacheFolder("");
     engine::BuiltinResources::Reset();
   }
 
@@ -289,14 +280,12 @@ TEST_F(LaunchSequenceTest, TheCachedPatchLoaderIsInForceWhenInitOpens) {
   WithoutGate();
   test::TestPublisher publisher;
   PatchSignature::PUBLIC_KEY = publisher.PublicKeyHex();
-  const std::vector<std::string> lua{
-      R"(hotfix.install("Greeter.Greet", function(self, name) return "patched " .. name end))"};
-  const PatchContents contents{Configuration::VERSION_CODE, lua, {}, {}, {}};
-  const std::string loader = WriteJson(JsonValue(MakeObject({
-      {"versionCode", Configuration::VERSION_CODE},
-      {"luaFiles", Texts(lua)},
-      {"signature", test::TestPublisher::Hex(publisher.Sign(contents))},
-  })));
+  const std::string loader = WriteJson(JsonValue(publisher.SignedLoader(
+      {Configuration::VERSION_CODE,
+       {R"(hotfix.install("Greeter.Greet", function(self, name) return "patched " .. name end))"},
+       {},
+       {},
+       {}})));
   test::CachedBundles bundles;
   bundles.Add(Main::HOTFIX_LOADER_BUNDLE_NAME, Main::HOTFIX_LOADER_NAME, engine::AssetKind::Text,
               Bytes(loader.begin(), loader.end()));
@@ -483,9 +472,7 @@ class QuitConfirmationTest : public LaunchSequenceTest {
     runtime->CreateObject("Listener")->AddComponent<UIGameEventListenerAcrossScenes>();
     GameObject* root = runtime->CreateObject("UI Root");
     runtime->CreateObject("WindowController", root)->AddComponent<UIWindowController>()->LoadFromResource = true;
-    Store::Root()->Register(this, MessageBoxController::SHOWED, [this](Store*, ObserverCallbackEventArgs& e) {
-      boxes.push_back(*e.Context.Get<std::shared_ptr<MessageBox>>());
-    });
+    test::RecordShownBoxes(boxes);
     App::Instantiate();
     Frames(2);
   }
@@ -509,7 +496,7 @@ class QuitConfirmationTest : public LaunchSequenceTest {
     }
   }
 
-  std::vector<std::shared_ptr<MessageBox>> boxes;
+  test::ShownBoxes boxes;
 };
 
 TEST_F(QuitConfirmationTest, EscapeShowsTheBoxAndCloseForgetsItOnlyOnEscape) {

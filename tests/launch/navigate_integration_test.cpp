@@ -5,13 +5,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/file_util.h"
-#include "core/json.h"
-#include "engine/bundle_packer.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
+#include "support/tool_run.h"
 
 namespace qemo {
 namespace {
@@ -19,25 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kLogin = "Android/scenes/login";
-
-// The tool's standard output and exit status.
-struct ToolRun {
-  std::string out;
-  int status = -1;
-};
-
-ToolRun Navigate(const std::string& host, const fs::path& data) {
-  const std::string command =
-      std::string(QEMO_NAVIGATE) + " --host " + host + " --data " + data.string() + " --max-seconds 60 2>/dev/null";
-  ToolRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  run.status = pclose(pipe);
-  return run;
-}
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -55,16 +37,14 @@ double StampOf(const std::string& text, const std::string& part) {
 class NavigateIntegrationTest : public ::testing::Test {
  protected:
   NavigateIntegrationTest() {
-    std::string error;
-    EXPECT_TRUE(engine::BundlePacker::Pack(std::string(QEMO_SOURCE_DIR) + "/testserver/content", content.string(),
-                                           "Android", &error))
-        << error;
+    EXPECT_EQ(test::TestServer::PackContent(test::TestServer::ContentSources(), content.string()), "");
     server.emplace(std::vector<std::string>{"--content", content.string()});
   }
-  std::string Host() const { return "http://127.0.0.1:" + std::to_string(server->Port("content")); }
-  void SetKnob(const std::string& json) {
-    auto answer = server->Control("contentKnob", ParseJsonObject(json));
-    ASSERT_TRUE(answer && answer->Get("ok") == JsonValue(true)) << json;
+  std::string Host() const { return server->Url("content"); }
+  test::ToolRun Navigate(const std::string& host) const {
+    return test::RunTool(
+        std::string(QEMO_NAVIGATE) + " --host " + host + " --data " + data.string() + " --max-seconds 60",
+        folder.path());
   }
 
   test::TempFolder folder{"navigate"};
@@ -74,7 +54,7 @@ class NavigateIntegrationTest : public ::testing::Test {
 };
 
 TEST_F(NavigateIntegrationTest, GoesFromMainThroughInitAndLoadingToTheBundledScene) {
-  ToolRun run = Navigate(Host(), data);
+  test::ToolRun run = Navigate(Host());
   EXPECT_EQ(run.status, 0) << run.out;
   const char* expected[] = {
       "manifest loaded\n",
@@ -99,7 +79,7 @@ TEST_F(NavigateIntegrationTest, GoesFromMainThroughInitAndLoadingToTheBundledSce
 TEST_F(NavigateIntegrationTest, WithTheHostGoneTheBuiltInScenesAreShown) {
   const std::string host = Host();
   server.reset();
-  ToolRun run = Navigate(host, data);
+  test::ToolRun run = Navigate(host);
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(Has(run.out, "manifest failed: Asset bundle download error: ")) << run.out;
   EXPECT_TRUE(Has(run.out, "navigated {\"previousScene\":\"Loading\",\"currentScene\":\"Login\"}")) << run.out;
@@ -108,17 +88,18 @@ TEST_F(NavigateIntegrationTest, WithTheHostGoneTheBuiltInScenesAreShown) {
 }
 
 TEST_F(NavigateIntegrationTest, ASecondRunWithoutTheHostUsesTheBundlesOfTheFirst) {
-  ASSERT_EQ(Navigate(Host(), data).status, 0);
+  ASSERT_EQ(Navigate(Host()).status, 0);
   const std::string host = Host();
   server.reset();
-  ToolRun run = Navigate(host, data);
+  test::ToolRun run = Navigate(host);
   EXPECT_TRUE(Has(run.out, "manifest loaded\n")) << run.out;
   EXPECT_TRUE(Has(run.out, "scene Login: Loom Login Root /Guest Button /Wechat Button\n")) << run.out;
 }
 
 TEST_F(NavigateIntegrationTest, AStalledBundleTimesOutAfterTenVirtualSeconds) {
-  SetKnob(std::string(R"({"path":")") + kLogin + R"(","stall":"start"})");
-  ToolRun run = Navigate(Host(), data);
+  const std::string knob = std::string(R"({"path":")") + kLogin + R"(","stall":"start"})";
+  EXPECT_TRUE(server->SetContentKnob(knob)) << knob;
+  test::ToolRun run = Navigate(Host());
   EXPECT_EQ(run.status, 0) << run.out;
   const std::string timeout = "Asset bundle download timeout.   name: scenes/login   url: " + Host() + "/" + kLogin;
   ASSERT_TRUE(Has(run.out, timeout)) << run.out;
@@ -132,7 +113,7 @@ TEST_F(NavigateIntegrationTest, AStalledBundleTimesOutAfterTenVirtualSeconds) {
 
 TEST_F(NavigateIntegrationTest, ACorruptedBundleFailsItsHashAndLeavesTheCacheAsItWas) {
   FileUtil::WriteString((content / kLogin).string(), "not the bundle the manifest lists");
-  ToolRun run = Navigate(Host(), data);
+  test::ToolRun run = Navigate(Host());
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(Has(run.out, "Asset bundle download error: content hash mismatch.   name: scenes/login")) << run.out;
   EXPECT_TRUE(Has(run.out, "scene Login: Loom Login Root /Built-in\n")) << run.out;

@@ -18,6 +18,7 @@
 #include "launch/asset_bundle_manager.h"
 #include "launch/asset_bundle_util.h"
 #include "launch/cached_bundles.h"
+#include "support/call_journal.h"
 
 namespace qemo {
 namespace {
@@ -53,16 +54,11 @@ class NavigationTest : public engine::test::DataFolderTest {
   void Frames(int count = 12) {
     for (int i = 0; i < count; ++i) runtime->Step(1.0 / 30);
   }
-  std::string Events() {
-    std::string text;
-    for (const std::string& e : events) text += (text.empty() ? "" : " ") + e;
-    events.clear();
-    return text;
-  }
+  std::string Events() { return events.Take(); }
   static Navigation* Nav() { return Navigation::Instance(); }
   static std::string Active() { return engine::SceneLoader::ActiveSceneName(); }
 
-  std::vector<std::string> events;
+  test::CallJournal events;
 };
 
 TEST_F(NavigationTest, FirstNavigatePushesLoginSoGoingBackLoadsLogin) {

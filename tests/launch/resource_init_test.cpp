@@ -24,10 +24,10 @@
 #include "net/bridge.h"
 #include "net/scripted_host.h"
 #include "support/content_host.h"
+#include "support/init_reports.h"
+#include "support/shown_boxes.h"
 #include "support/step_until.h"
 #include "support/temp_folder.h"
-#include "ui/windows/message_box.h"
-#include "ui/windows/message_box_controller.h"
 
 namespace qemo {
 namespace {
@@ -45,11 +45,6 @@ std::string Text(const std::any& value) {
   return text ? *text : "";
 }
 
-struct Progress {
-  std::string content;
-  float progress;
-};
-
 class ResourceInitTest : public ::testing::Test {
  protected:
   ResourceInitTest() : folder("resource_init") { Fresh("first"); }
@@ -64,21 +59,10 @@ class ResourceInitTest : public ::testing::Test {
     progress.clear();
     boxes.clear();
     loaderTemplates.clear();
-    initOperation = nullptr;
     gateOperation = std::make_shared<Operation>();
     gateOperation->SetState(OperationState::Processing);
-    Store::Root()->Register(this, ResourceController::INITING, [this](Store*, ObserverCallbackEventArgs& e) {
-      initOperation = e.Context.Operation();
-      ASSERT_TRUE(initOperation);
-      const auto* args = std::any_cast<JsonObjectPtr>(&initOperation->Args);
-      ASSERT_TRUE(args && *args);
-      progress.push_back({JsonUtil::Get<std::string>(*args, "content"), initOperation->Progress});
-    });
-    Store::Root()->Register(this, MessageBoxController::SHOWED, [this](Store*, ObserverCallbackEventArgs& e) {
-      const auto* box = e.Context.Get<std::shared_ptr<MessageBox>>();
-      ASSERT_TRUE(box && *box);
-      boxes.push_back(*box);
-    });
+    test::RecordInitReports(progress);
+    test::RecordShownBoxes(boxes);
   }
   ~ResourceInitTest() override {
     runtime.reset();
@@ -128,9 +112,11 @@ class ResourceInitTest : public ::testing::Test {
     operation->SetState(outcome);
   }
 
+  // The operation of the last report.
+  OperationPtr InitOperation() const { return progress.empty() ? nullptr : progress.back().operation; }
   std::string Contents() const {
     std::string text;
-    for (const Progress& p : progress) {
+    for (const test::InitReport& p : progress) {
       if (text.find(p.content) == std::string::npos) text += (text.empty() ? "" : " ") + p.content;
     }
     return text;
@@ -141,9 +127,8 @@ class ResourceInitTest : public ::testing::Test {
   std::optional<engine::Runtime> runtime;
   OperationPtr gateOperation;
   engine::RoutineHandle routine;
-  OperationPtr initOperation;
-  std::vector<Progress> progress;
-  std::vector<std::shared_ptr<MessageBox>> boxes;
+  std::vector<test::InitReport> progress;
+  test::ShownBoxes boxes;
   std::vector<std::string> loaderTemplates;
 };
 
@@ -156,8 +141,8 @@ TEST_F(ResourceInitTest, SucceedsOnTheFirstHostWithTheProgressOfThreeSteps) {
   ASSERT_TRUE(routine.Done());
   EXPECT_EQ(routine.State(), engine::RoutineState::Finished);
   EXPECT_EQ(gateOperation->State(), OperationState::Processing);
-  ASSERT_TRUE(initOperation);
-  EXPECT_EQ(initOperation->State(), OperationState::Successful);
+  ASSERT_TRUE(InitOperation());
+  EXPECT_EQ(InitOperation()->State(), OperationState::Successful);
   EXPECT_EQ(first.Asked(), "Android scenes/init hotfix/hotfixloader");
   EXPECT_EQ(second.Asked(), "");
   EXPECT_EQ(AssetBundleManager::Host(), first.Url());
@@ -170,16 +155,16 @@ TEST_F(ResourceInitTest, SucceedsOnTheFirstHostWithTheProgressOfThreeSteps) {
   // One text throughout; 0 first, never going back, each step ending on its third.
   EXPECT_EQ(Contents(), "正在检测版本...");
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress.front().progress, 0);
+  EXPECT_EQ(progress.front().value, 0);
   std::vector<float> stepEnds;
   for (size_t i = 1; i < progress.size(); ++i) {
-    EXPECT_GE(progress[i].progress, progress[i - 1].progress) << i;
+    EXPECT_GE(progress[i].value, progress[i - 1].value) << i;
     for (float end : {1.0f / 3, 2.0f / 3, 1.0f}) {
-      if (progress[i].progress == end && (stepEnds.empty() || stepEnds.back() != end)) stepEnds.push_back(end);
+      if (progress[i].value == end && (stepEnds.empty() || stepEnds.back() != end)) stepEnds.push_back(end);
     }
   }
   EXPECT_THAT(stepEnds, ::testing::ElementsAre(1.0f / 3, 2.0f / 3, 1.0f));
-  EXPECT_EQ(progress.back().progress, 1.0f);
+  EXPECT_EQ(progress.back().value, 1.0f);
   // The configuration is in the store.
   EXPECT_EQ(Store::Root()->GetString("resource.marker"), "kept");
 }
@@ -208,13 +193,13 @@ TEST_F(ResourceInitTest, AStepThatFailsMovesOnToTheNextHostAndNeverBack) {
     Run(Answer(std::vector<std::string>{first.Url(), second.Url()}));
 
     ASSERT_TRUE(routine.Done());
-    ASSERT_TRUE(initOperation);
-    EXPECT_EQ(initOperation->State(), OperationState::Successful) << Text(initOperation->Result);
+    ASSERT_TRUE(InitOperation());
+    EXPECT_EQ(InitOperation()->State(), OperationState::Successful) << Text(InitOperation()->Result);
     EXPECT_EQ(gateOperation->State(), OperationState::Processing);
     EXPECT_EQ(first.Asked(), c.firstAsked);
     EXPECT_EQ(second.Asked(), c.secondAsked);
     EXPECT_EQ(loaderTemplates.size(), 1u);
-    EXPECT_EQ(progress.back().progress, 1.0f);
+    EXPECT_EQ(progress.back().value, 1.0f);
   }
   EXPECT_TRUE(boxes.empty());
 }
@@ -260,8 +245,8 @@ TEST_F(ResourceInitTest, WhenNoHostIsLeftTheBoxOnlyQuitsAndTheRoutineNeverEnds) 
     EXPECT_FALSE(boxes[0]->Cancelable);
     ASSERT_EQ(boxes[0]->Buttons.size(), 1u);
     EXPECT_EQ(boxes[0]->Buttons[0]->Text, "退出");
-    ASSERT_TRUE(initOperation);
-    EXPECT_THAT(Text(initOperation->Result), StartsWith(c.result));
+    ASSERT_TRUE(InitOperation());
+    EXPECT_THAT(Text(InitOperation()->Result), StartsWith(c.result));
     EXPECT_EQ(log.Count(LogLevel::Error, std::string("Resource init error: ") + c.result), 1u);
     EXPECT_EQ(Contents(), c.content);
     // The gate routine must not go on to connect.
@@ -325,11 +310,11 @@ TEST_F(ResourceInitTest, AManifestWithoutTheInitSceneAndNoPatchLoaderEndAfterThe
   ContentHost only(ContentHost::All, /*listInitScene=*/false);
   Run(Answer(std::vector<std::string>{only.Url()}));
   ASSERT_TRUE(routine.Done());
-  ASSERT_TRUE(initOperation);
-  EXPECT_EQ(initOperation->State(), OperationState::Successful);
+  ASSERT_TRUE(InitOperation());
+  EXPECT_EQ(InitOperation()->State(), OperationState::Successful);
   EXPECT_EQ(only.Asked(), "Android");
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress.back().progress, 1.0f / 3);
+  EXPECT_EQ(progress.back().value, 1.0f / 3);
 }
 
 TEST_F(ResourceInitTest, TheFreshPatchLoaderRunsThroughThePatchLoaderByDefault) {
@@ -338,8 +323,8 @@ TEST_F(ResourceInitTest, TheFreshPatchLoaderRunsThroughThePatchLoaderByDefault) 
   ContentHost only(ContentHost::All);
   Run(Answer(std::vector<std::string>{only.Url()}));
   ASSERT_TRUE(routine.Done());
-  ASSERT_TRUE(initOperation);
-  EXPECT_EQ(initOperation->State(), OperationState::Successful);
+  ASSERT_TRUE(InitOperation());
+  EXPECT_EQ(InitOperation()->State(), OperationState::Successful);
   EXPECT_EQ(only.Asked(), "Android scenes/init hotfix/hotfixloader");
   EXPECT_EQ(log.Count(LogLevel::Error, "HotfixLoader: malformed loader data."), 1u);
 }

@@ -11,10 +11,8 @@
 #include "core/patch_slot.h"
 #include "core/store.h"
 #include "engine/builtin_resources.h"
-#include "engine/folders.h"
+#include "engine/data_folder_test.h"
 #include "engine/game_object.h"
-#include "engine/log_capture.h"
-#include "engine/runtime.h"
 #include "engine/scene_data.h"
 #include "engine/scene_loader.h"
 #include "launch/navigation.h"
@@ -24,9 +22,8 @@
 #include "net/network_controller.h"
 #include "net/scripted_host.h"
 #include "support/call_journal.h"
-#include "support/temp_folder.h"
+#include "support/shown_boxes.h"
 #include "ui/windows/message_box.h"
-#include "ui/windows/message_box_controller.h"
 #include "ui/windows/ui_game_toast.h"
 #include "ui/windows/ui_game_toast_controller.h"
 #include "ui/windows/ui_window_controller.h"
@@ -42,11 +39,9 @@ class UnconnectedCommandController : public CommandController {
 
 std::string Json(const JsonObjectPtr& object) { return object ? WriteJson(object) : "none"; }
 
-class CommandTableTest : public ::testing::Test {
+class CommandTableTest : public engine::test::DataFolderTest {
  protected:
-  CommandTableTest() : temp("command_table") {
-    engine::Folders::SetDataFolder(temp.path().string());
-    runtime.emplace();
+  CommandTableTest() : DataFolderTest("command_table") {
     Loom::Instantiate();
     NetworkController::UseClientFactory([] { return std::make_shared<test::FakePomeloClient>(); });
     Bridge::UseHostFactory([this]() -> std::unique_ptr<INativeHost> {
@@ -65,7 +60,6 @@ class CommandTableTest : public ::testing::Test {
     runtime.reset();
     Bridge::UseHostFactory({});
     NetworkController::UseClientFactory({});
-    engine::Folders::SetDataFolder("");
   }
 
   void Run(const std::string& url) { commands->ProcessCommand(std::string_view(url)); }
@@ -82,10 +76,8 @@ class CommandTableTest : public ::testing::Test {
     });
   }
   // The message boxes shown from now on.
-  std::vector<std::shared_ptr<MessageBox>>& Boxes() {
-    Store::Root()->Register(this, MessageBoxController::SHOWED, [this](Store*, ObserverCallbackEventArgs& args) {
-      if (const auto* box = args.Context.Get<std::shared_ptr<MessageBox>>()) boxes.push_back(*box);
-    });
+  test::ShownBoxes& Boxes() {
+    test::RecordShownBoxes(boxes);
     return boxes;
   }
   Bridge* TheBridge() {
@@ -99,13 +91,10 @@ class CommandTableTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) runtime->Step(1.0 / 30);
   }
 
-  test::TempFolder temp;
-  engine::LogCapture log;
-  std::optional<engine::Runtime> runtime;
   test::ScriptedHost* host = nullptr;
   std::optional<UnconnectedCommandController> commands;
   test::CallJournal calls;
-  std::vector<std::shared_ptr<MessageBox>> boxes;
+  test::ShownBoxes boxes;
 };
 
 // ---- gate, url, play

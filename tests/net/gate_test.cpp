@@ -22,8 +22,8 @@
 #include "net/scripted_host.h"
 #include "support/call_journal.h"
 #include "support/content_host.h"
+#include "support/shown_boxes.h"
 #include "support/step_until.h"
-#include "ui/windows/message_box_controller.h"
 
 namespace qemo {
 namespace {
@@ -61,10 +61,7 @@ class GateTest : public engine::test::DataFolderTest {
       return clients.back();
     });
     controller = NetworkController::Instance();
-    MessageBoxController::Instance()->Register(this, MessageBoxController::SHOWED,
-                                               [this](Store*, ObserverCallbackEventArgs& e) {
-                                                 boxes.push_back(*e.Context.Get<std::shared_ptr<MessageBox>>());
-                                               });
+    test::RecordShownBoxes(boxes);
   }
   ~GateTest() override {
     runtime.reset();
@@ -129,7 +126,7 @@ class GateTest : public engine::test::DataFolderTest {
   test::ScriptedHost* host = nullptr;
   std::vector<std::shared_ptr<test::FakePomeloClient>> clients;
   NetworkController* controller = nullptr;
-  std::vector<std::shared_ptr<MessageBox>> boxes;
+  test::ShownBoxes boxes;
   test::CallJournal calls;
 };
 

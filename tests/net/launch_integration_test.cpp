@@ -10,13 +10,12 @@
 
 #include "core/json_util.h"
 #include "core/loom.h"
-#include "engine/bundle_packer.h"
 #include "engine/data_folder_test.h"
 #include "net/network_controller.h"
+#include "support/shown_boxes.h"
 #include "support/step_until.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
-#include "ui/windows/message_box_controller.h"
 
 namespace qemo {
 namespace {
@@ -24,37 +23,21 @@ namespace {
 class LaunchIntegrationTest : public engine::test::DataFolderTest {
  protected:
   LaunchIntegrationTest() : DataFolderTest("launch_integration") {
-    std::string error;
-    EXPECT_TRUE(engine::BundlePacker::Pack(std::string(QEMO_SOURCE_DIR) + "/testserver/content", content.string(),
-                                           "Android", &error))
-        << error;
+    EXPECT_EQ(test::TestServer::PackContent(test::TestServer::ContentSources(), content.string()), "");
     server = std::make_unique<test::TestServer>(ServerArguments());
     Loom::Instantiate();
     controller = NetworkController::Instance();
-    MessageBoxController::Instance()->Register(this, MessageBoxController::SHOWED,
-                                               [this](Store*, ObserverCallbackEventArgs& e) {
-                                                 boxes.push_back(*e.Context.Get<std::shared_ptr<MessageBox>>());
-                                               });
+    test::RecordShownBoxes(boxes);
   }
   ~LaunchIntegrationTest() override { runtime.reset(); }
 
   bool Until(const std::function<bool()>& condition, double realSeconds = 15) {
     return test::StepUntil(*runtime, condition, realSeconds, 0.01);
   }
-  std::string GateUrl() const {
-    return "http://127.0.0.1:" + std::to_string(server->Port("http")) + "/gate/entry";
-  }
+  std::string GateUrl() const { return server->Url("http") + "/gate/entry"; }
   bool Connected() const { return controller->State() == NetworkState::Connected; }
-  // The stats of the connector on that port.
-  JsonObjectPtr Connector(int port) const {
-    JsonObjectPtr stats = server->Control("stats");
-    for (const JsonValue& c : *JsonUtil::GetArray(stats, "connectors")) {
-      if (JsonUtil::Get<int32_t>(c.Object(), "port") == port) return c.Object();
-    }
-    return nullptr;
-  }
   size_t Sessions(int port) const {
-    JsonObjectPtr connector = Connector(port);
+    JsonObjectPtr connector = server->Connector(port);
     JsonArrayPtr sessions = JsonUtil::GetArray(connector, "sessions");
     return sessions ? sessions->size() : 0;
   }
@@ -70,7 +53,7 @@ class LaunchIntegrationTest : public engine::test::DataFolderTest {
   std::filesystem::path content = folder.path() / "content";
   std::unique_ptr<test::TestServer> server;
   NetworkController* controller = nullptr;
-  std::vector<std::shared_ptr<MessageBox>> boxes;
+  test::ShownBoxes boxes;
 };
 
 TEST_F(LaunchIntegrationTest, TheLaunchAsksTheGateEntersTheConnectorAndThenSendsTheQueue) {
@@ -98,7 +81,7 @@ TEST_F(LaunchIntegrationTest, TheLaunchAsksTheGateEntersTheConnectorAndThenSends
   EXPECT_EQ(JsonUtil::Get<std::string>(posted, "version"), "10800");
   EXPECT_EQ(JsonUtil::Get<std::string>(posted, "device"), "Android");
 
-  JsonObjectPtr connector = Connector(server->Port("connector"));
+  JsonObjectPtr connector = server->Connector(server->Port("connector"));
   ASSERT_TRUE(connector);
   EXPECT_EQ(WriteJson(connector->Get("handshakes")), R"([{"tag":"test"}])");
   EXPECT_EQ(JsonUtil::Get<int32_t>(JsonUtil::Get<JsonObjectPtr>(connector, "requests"), "connector.handler.entry"), 1);
@@ -148,7 +131,7 @@ TEST_F(LaunchIntegrationTest, AServerChangePushMovesTheClientToTheOtherServer) {
   ASSERT_TRUE(Until([&] { return Connected(); }));
   ASSERT_TRUE(Until([&] { return Sessions(first) == 0; }));
   EXPECT_EQ(Sessions(second), 1u);
-  EXPECT_EQ(WriteJson(Connector(second)->Get("handshakes")), R"([{"tag":"second"}])");
+  EXPECT_EQ(WriteJson(server->Connector(second)->Get("handshakes")), R"([{"tag":"second"}])");
   EXPECT_EQ(JsonUtil::Get<int32_t>(controller->SocketInfo(), "port"), second);
   EXPECT_TRUE(boxes.empty());
 }

@@ -13,23 +13,20 @@
 #include "core/loom.h"
 #include "core/patch_slot.h"
 #include "core/store.h"
-#include "engine/bundle_request.h"
 #include "engine/bundle_writer.h"
 #include "engine/data_folder_test.h"
-#include "engine/folders.h"
-#include "engine/manifest.h"
 #include "engine/test_http_server.h"
 #include "launch/asset_bundle_manager.h"
 #include "launch/asset_bundle_util.h"
 #include "launch/cache.h"
+#include "launch/cached_bundles.h"
 #include "launch/configuration.h"
 #include "launch/resource_controller.h"
 #include "patch/patch_domain.h"
 #include "patch_test_support.h"
+#include "support/init_reports.h"
+#include "support/shown_boxes.h"
 #include "support/step_until.h"
-#include "support/temp_folder.h"
-#include "ui/windows/message_box.h"
-#include "ui/windows/message_box_controller.h"
 
 namespace qemo {
 namespace {
@@ -48,12 +45,6 @@ struct LoaderData {
   int32_t versionCode = 10800;
 };
 
-JsonArrayPtr Texts(const std::vector<std::string>& texts) {
-  auto array = MakeArray();
-  for (const auto& text : texts) array->push_back(JsonValue(text));
-  return array;
-}
-
 // The integer a script gave; -1 for anything else.
 int64_t Int(const ScriptValue& value) {
   const int64_t* i = value.If<int64_t>();
@@ -64,20 +55,12 @@ Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end());
 
 class HotfixLoaderTest : public engine::test::DataFolderTest {
  protected:
-  HotfixLoaderTest() : DataFolderTest("hotfix_loader"), cache("hotfix_loader_cache") {
-    engine::Folders::SetCacheFolder(cache.path().string());
+  HotfixLoaderTest() : DataFolderTest("hotfix_loader") {
     savedKey = PatchSignature::PUBLIC_KEY;
     PatchSignature::PUBLIC_KEY = publisher.PublicKeyHex();
     Loom::Instantiate();
-    Store::Root()->Register(this, MessageBoxController::SHOWED, [this](Store*, ObserverCallbackEventArgs& args) {
-      if (const auto* box = args.Context.Get<std::shared_ptr<MessageBox>>()) boxes.push_back(*box);
-    });
-    Store::Root()->Register(this, ResourceController::INITING, [this](Store*, ObserverCallbackEventArgs& args) {
-      if (OperationPtr report = args.Context.Operation()) {
-        const auto* content = std::any_cast<JsonObjectPtr>(&report->Args);
-        progress.push_back({report->Progress, content && *content ? JsonUtil::Get<std::string>(*content, "content") : ""});
-      }
-    });
+    test::RecordShownBoxes(boxes);
+    test::RecordInitReports(progress);
     PatchSlots::Install("Bridge.ForceQuit", [this](const ScriptValue&, std::vector<ScriptValue>&) {
       ++forceQuits;
       return ScriptValue();
@@ -88,17 +71,10 @@ class HotfixLoaderTest : public engine::test::DataFolderTest {
     PatchSlots::RemoveAll();
     PatchSignature::PUBLIC_KEY = savedKey;
     runtime.reset();
-    engine::Folders::SetCacheFolder("");
   }
 
   JsonObjectPtr Signed(const LoaderData& d) {
-    const PatchContents contents{d.versionCode, d.luaFiles, d.dlls, d.pdbs, d.predownload};
-    return MakeObject({{"versionCode", d.versionCode},
-                       {"luaFiles", Texts(d.luaFiles)},
-                       {"dlls", Texts(d.dlls)},
-                       {"pdbs", Texts(d.pdbs)},
-                       {"predownloadAssetBundles", Texts(d.predownload)},
-                       {"signature", test::TestPublisher::Hex(publisher.Sign(contents))}});
+    return publisher.SignedLoader({d.versionCode, d.luaFiles, d.dlls, d.pdbs, d.predownload});
   }
   std::shared_ptr<HotfixLoader> Loader(const LoaderData& d) {
     auto loader = HotfixLoader::FromJson(Signed(d));
@@ -113,30 +89,16 @@ class HotfixLoaderTest : public engine::test::DataFolderTest {
     return handle.Done();
   }
   static int32_t StoredVersionCode() { return Cache::GetInt(ResourceController::VERSION_CODE_KEY, -1); }
-  void Click(const std::string& label) {
-    ASSERT_FALSE(boxes.empty());
-    for (const auto& button : boxes.back()->Buttons) {
-      if (button->Text == label) return button->Click();
-    }
-    FAIL() << "no button " << label;
-  }
+  void Click(const std::string& label) { test::ClickNewest(boxes, label); }
+  // The labels of the newest box's buttons.
   std::vector<std::string> Labels() const {
-    std::vector<std::string> labels;
-    if (!boxes.empty()) {
-      for (const auto& button : boxes.back()->Buttons) labels.push_back(button->Text);
-    }
-    return labels;
+    return boxes.empty() ? std::vector<std::string>() : test::ButtonLabels(*boxes.back());
   }
 
-  struct Progress {
-    float value;
-    std::string content;
-  };
-  qemo::test::TempFolder cache;
   test::TestPublisher publisher;
   std::string savedKey;
-  std::vector<std::shared_ptr<MessageBox>> boxes;
-  std::vector<Progress> progress;
+  test::ShownBoxes boxes;
+  std::vector<test::InitReport> progress;
   int forceQuits = 0;
   engine::RoutineHandle handle;
   Greeter greeter;
@@ -168,8 +130,9 @@ TEST_F(HotfixLoaderTest, NothingRunsOrIsStoredUnlessTheSignatureVerifies) {
   const Case cases[] = {
       {"signature missing", [](JsonObject& data) { data.Remove("signature"); }},
       {"Lua file changed after signing",
-       [](JsonObject& data) { data.Set("luaFiles", Texts({std::string(kPatchGreet) + " "})); }},
-      {"pre-download list changed after signing", [](JsonObject& data) { data.Set("predownloadAssetBundles", Texts({"x"})); }},
+       [](JsonObject& data) { data.Set("luaFiles", JsonUtil::ToJsonArray(Texts_{std::string(kPatchGreet) + " "})); }},
+      {"pre-download list changed after signing",
+       [](JsonObject& data) { data.Set("predownloadAssetBundles", JsonUtil::ToJsonArray(Texts_{"x"})); }},
       {"signature of another key", [](JsonObject& data) {
          test::TestPublisher other;
          data.Set("signature", test::TestPublisher::Hex(other.Sign(PatchContents{10800, {kPatchGreet}, {"PatchHotfix.PatchUtil = {}"}, {}, {}})));
@@ -364,34 +327,17 @@ TEST_F(HotfixLoaderTest, TheUpdateBoxListsTheNotesAndItsAnswerDecidesTheUpdate) 
 // A content host with a manifest listing bundles, some of them already in the bundle cache.
 class PredownloadTest : public HotfixLoaderTest {
  protected:
-  static Bytes BundleBytes(const std::string& name) {
-    engine::BundleWriter writer(name);
-    writer.AddAsset("greeting", engine::AssetKind::Text, "greeting.txt", ToBytes("hello from " + name));
-    return writer.Write();
-  }
-  void Cached(const std::string& name) {
-    const Bytes bytes = BundleBytes(name);
-    const std::string hash = *FileUtil::GetMD5Hash(&bytes);
-    ASSERT_TRUE(engine::BundleRequest::Cache().Put(name, hash, bytes));
-    entries.push_back({name, hash, {}});
-  }
+  static Bytes Greeting(const std::string& name) { return ToBytes("hello from " + name); }
+  void Cached(const std::string& name) { bundles.Add(name, "greeting", engine::AssetKind::Text, Greeting(name)); }
   void Served(const std::string& name, int status = 200) {
-    const Bytes bytes = BundleBytes(name);
+    engine::BundleWriter writer(name);
+    writer.AddAsset("greeting", engine::AssetKind::Text, "greeting.txt", Greeting(name));
+    const Bytes bytes = writer.Write();
     server.Answer("/" + platform + "/" + name, {.status = status, .body = std::string(bytes.begin(), bytes.end())});
-    entries.push_back({name, *FileUtil::GetMD5Hash(&bytes), {}});
+    bundles.List(name, bytes);
   }
   void LoadManifest() {
-    const std::string manifest = engine::Manifest(entries).ToJson();
-    engine::BundleWriter writer(platform);
-    writer.AddAsset(engine::Manifest::kAssetName, engine::AssetKind::Text, engine::Manifest::kFileName,
-                    ToBytes(manifest));
-    ASSERT_TRUE(engine::BundleRequest::Cache().Put(platform, "1", writer.Write()));
-    OperationPtr done;
-    AssetBundleManager::InitManifest(1, [&](const OperationPtr& op) {
-      if (op->Done()) done = op;
-    });
-    for (int i = 0; i < 10 && !done; ++i) runtime->Step(1.0 / 30);
-    ASSERT_TRUE(done && done->State() == OperationState::Successful);
+    ASSERT_TRUE(bundles.LoadManifest(*runtime));
     AssetBundleManager::SetHost(server.Url(""));
   }
   // Steps Init until it ends; false after 10 s of real time.
@@ -402,7 +348,7 @@ class PredownloadTest : public HotfixLoaderTest {
 
   engine::test::TestHttpServer server;
   std::string platform = *AssetBundleUtil::CurrentPlatformName();
-  std::vector<engine::Manifest::Entry> entries;
+  test::CachedBundles bundles;
 };
 
 TEST_F(PredownloadTest, DownloadsWhatIsNotCachedReportingProgressThenStoresTheVersionCode) {
@@ -414,7 +360,7 @@ TEST_F(PredownloadTest, DownloadsWhatIsNotCachedReportingProgressThenStoresTheVe
   const Case cases[] = {{false, "正在下载中，请稍候...", "下载完成。"}, {true, "正在加载...", "加载完成。"}};
   for (const auto& c : cases) {
     progress.clear();
-    entries.clear();
+    bundles = test::CachedBundles();
     Store::Root()->Set("resource.appStoreReviewing", c.reviewing);
     const std::string prefix = c.reviewing ? "r" : "d";
     Cached(prefix + "/first");

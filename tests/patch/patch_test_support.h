@@ -1,5 +1,5 @@
-// Shared by the patch tests: a publisher key pair made for the test run, a signer, and
-// classes with patch slots whose behaviour the scripts change.
+// Shared by the patch tests: a publisher key pair made for the test run, a signer of
+// patch loaders, and classes with patch slots whose behaviour the scripts change.
 #pragma once
 
 #include <openssl/evp.h>
@@ -10,6 +10,7 @@
 
 #include "core/file_util.h"
 #include "core/json.h"
+#include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "patch/patch_signature.h"
 
@@ -37,6 +38,15 @@ class TestPublisher {
       throw std::runtime_error("signing failed");
     }
     return signature;
+  }
+  // A patch loader's data: the contents and this publisher's signature over them.
+  JsonObjectPtr SignedLoader(const PatchContents& contents) const {
+    return MakeObject({{"versionCode", contents.versionCode},
+                       {"luaFiles", JsonUtil::ToJsonArray(contents.luaFiles)},
+                       {"dlls", JsonUtil::ToJsonArray(contents.dlls)},
+                       {"pdbs", JsonUtil::ToJsonArray(contents.pdbs)},
+                       {"predownloadAssetBundles", JsonUtil::ToJsonArray(contents.predownloadAssetBundles)},
+                       {"signature", Hex(Sign(contents))}});
   }
   static std::string Hex(const unsigned char* bytes, size_t length) {
     static const char* digits = "0123456789abcdef";

@@ -1,5 +1,6 @@
 // Starts testserver/ (the Node peer on the real Pomelo framework) for one test and stops
-// it afterwards; reads its ready line and talks to its control endpoint.
+// it afterwards; reads its ready line, talks to its control endpoint and packs what its
+// content host serves.
 #pragma once
 
 #include <arpa/inet.h>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/json_util.h"
+#include "engine/bundle_packer.h"
 
 extern char** environ;
 
@@ -76,6 +79,17 @@ class TestServer {
     const JsonValue* v = ready_->Find(name);
     return v && v->IsInteger() ? static_cast<int>(v->NumberAsDouble()) : 0;
   }
+  // "http://127.0.0.1:<port>" of that endpoint ("http", "content", ...).
+  std::string Url(const char* name) const { return "http://127.0.0.1:" + std::to_string(Port(name)); }
+
+  // The bundle sources in testserver/content.
+  static std::string ContentSources() { return std::string(QEMO_SOURCE_DIR) + "/testserver/content"; }
+  // Packs bundle sources into out, as "--content out" wants them; the error, or "".
+  static std::string PackContent(const std::string& sources, const std::string& out) {
+    std::string error;
+    if (engine::BundlePacker::Pack(sources, out, "Android", &error)) return "";
+    return "cannot pack " + sources + ": " + error;
+  }
 
   // POST /<command> with a JSON body to the control endpoint; the answer's JSON.
   JsonObjectPtr Control(const std::string& command, const JsonObjectPtr& body = MakeObject()) const {
@@ -103,6 +117,29 @@ class TestServer {
     } catch (const JsonParseError&) {
       return nullptr;
     }
+  }
+
+  // The record in "stats" of the connector on that port; null when there is none.
+  JsonObjectPtr Connector(int port) const {
+    const JsonArrayPtr connectors = JsonUtil::GetArray(Control("stats"), "connectors");
+    if (!connectors) return nullptr;
+    for (const JsonValue& c : *connectors) {
+      if (JsonUtil::Get<int32_t>(c.Object(), "port") == port) return c.Object();
+    }
+    return nullptr;
+  }
+  // Sets content host knobs (see lib/contenthost.js) from JSON text; true when taken.
+  bool SetContentKnob(const std::string& json) const {
+    const JsonObjectPtr answer = Control("contentKnob", ParseJsonObject(json));
+    return answer && answer->Get("ok") == JsonValue(true);
+  }
+  // The content host's requests for that path so far; -1 without an answer.
+  int ContentFetches(const std::string& path) const {
+    const JsonObjectPtr answer = Control("contentFetches");
+    const JsonObjectPtr fetches = answer ? answer->Get("fetches").Object() : nullptr;
+    if (!fetches) return -1;
+    const JsonValue* count = fetches->Find(path);
+    return count ? static_cast<int>(count->NumberAsDouble()) : 0;
   }
 
   // Ends the server (closing its stdin is enough; SIGKILL after a grace period).

@@ -17,14 +17,7 @@
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
-
-function sendText(res, status, text) {
-  res.writeHead(status, {
-    'Content-Type': 'text/plain; charset=utf-8',
-    'Content-Length': Buffer.byteLength(text),
-  });
-  res.end(text);
-}
+const { sendText } = require('./webhost');
 
 function plainParts(name) {
   if (name === '' || name.includes('\\') || name.includes('\0')) return false;
@@ -191,4 +184,4 @@ function create(opts) {
   return { server, commands };
 }
 
-module.exports = { create, parseKnob };
+module.exports = { create };

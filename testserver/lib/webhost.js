@@ -115,4 +115,4 @@ function create(opts) {
   return server;
 }
 
-module.exports = { create };
+module.exports = { create, sendText };

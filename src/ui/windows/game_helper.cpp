@@ -32,6 +32,14 @@ engine::TweenPtr WidgetAlpha(W* widget, float endValue, float duration) {
 
 bool IsLive(const engine::GameObject* trans) { return trans && !trans->IsDestroyed(); }
 
+// One coordinate of the local position; the other two stay.
+void SetLocalCoordinate(engine::GameObject* trans, float engine::Vector3::*coordinate, float value) {
+  if (!IsLive(trans)) return;
+  engine::Vector3 p = trans->LocalPosition();
+  p.*coordinate = value;
+  trans->SetLocalPosition(p);
+}
+
 // The request each texture widget waits for: only the latest one may set its picture.
 struct TextureRequests {
   std::unordered_map<const engine::TextureWidget*, uint64_t> latest;
@@ -92,26 +100,17 @@ engine::GameObject* GameHelper::NewObject(bool activeSelf) {
 
 void GameHelper::SetLocalpositionX(engine::GameObject* trans, float value) {
   PATCHABLE_VOID(GameHelper, SetLocalpositionX, nullptr, trans, value);
-  if (!IsLive(trans)) return;
-  engine::Vector3 p = trans->LocalPosition();
-  p.x = value;
-  trans->SetLocalPosition(p);
+  SetLocalCoordinate(trans, &engine::Vector3::x, value);
 }
 
 void GameHelper::SetLocalpositionY(engine::GameObject* trans, float value) {
   PATCHABLE_VOID(GameHelper, SetLocalpositionY, nullptr, trans, value);
-  if (!IsLive(trans)) return;
-  engine::Vector3 p = trans->LocalPosition();
-  p.y = value;
-  trans->SetLocalPosition(p);
+  SetLocalCoordinate(trans, &engine::Vector3::y, value);
 }
 
 void GameHelper::SetLocalpositionZ(engine::GameObject* trans, float value) {
   PATCHABLE_VOID(GameHelper, SetLocalpositionZ, nullptr, trans, value);
-  if (!IsLive(trans)) return;
-  engine::Vector3 p = trans->LocalPosition();
-  p.z = value;
-  trans->SetLocalPosition(p);
+  SetLocalCoordinate(trans, &engine::Vector3::z, value);
 }
 
 void GameHelper::SetLocalRotation(engine::GameObject* trans, engine::Vector3 value) {
@@ -180,13 +179,7 @@ ObserverPtr GameHelper::Register(Store* store, const void* registrant, const std
                                  ObserverCallback callback, int32_t priority) {
   PATCHABLE(GameHelper, Register, nullptr, store, registrant, key, callback, priority);
   if (!store) throw std::invalid_argument("Register needs a store");
-  auto observer = std::make_shared<Observer>();
-  observer->Registrant = registrant;
-  observer->Key = key;
-  observer->Callback = std::move(callback);
-  observer->Priority = priority;
-  observer->IsCallbackOnce = false;
-  return store->Register(std::move(observer));
+  return store->Register(registrant, key, std::move(callback), priority);
 }
 
 }  // namespace qemo

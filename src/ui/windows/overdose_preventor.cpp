@@ -109,13 +109,14 @@ void OverdosePreventor::Load() {
                            "\" is no timestamp; the counter restarts at the coming midnight");
     }
   }
-  _resetDate = resetDate.value_or(Tomorrow());
+  const DateTime tomorrow = Tomorrow();
+  _resetDate = resetDate.value_or(tomorrow);
   // The restart never lies beyond the coming midnight. A date further out was stored
   // while the device clock ran ahead, and would keep the count (and the block) for days.
-  if (_resetDate.ticks > Tomorrow().ticks) {
+  if (_resetDate.ticks > tomorrow.ticks) {
     engine::Log::Warning(std::string("OverdosePreventor: the stored ") + RESET_TIMESTAMP_KEY +
                          " lies beyond the coming midnight; the counter restarts then");
-    _resetDate = Tomorrow();
+    _resetDate = tomorrow;
   }
   _elapsedTime = Cache::GetFloat(ELAPSED_TIME_KEY, 0);
 }

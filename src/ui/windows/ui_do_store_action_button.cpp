@@ -1,7 +1,6 @@
 #include "ui/windows/ui_do_store_action_button.h"
 
 #include "core/patch_slot.h"
-#include "engine/argument.h"
 #include "ui/windows/ui_window_controller.h"
 
 namespace qemo {
@@ -46,9 +45,8 @@ void UIDoStoreActionButton::OnGot(Store* sender, ObserverCallbackEventArgs& e) {
 
 void UIDoStoreActionButton::OnCallBack(Store* sender, ObserverCallbackEventArgs& e) {
   PATCHABLE_VOID(UIDoStoreActionButton, OnCallBack, this, sender, e.Context);
-  JsonObjectPtr data = e.Context.Object();
-  UIWindowController::CreateWindow(WindowName, UIWindowState::Show,
-                                   data ? engine::Argument(JsonValue(data)) : engine::Argument(), nullptr);
+  UIWindowController::CreateWindow(WindowName, UIWindowState::Show, UIWindowController::DataOf(e.Context.Object()),
+                                   nullptr);
 }
 
 }  // namespace qemo

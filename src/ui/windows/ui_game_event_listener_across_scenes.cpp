@@ -12,6 +12,7 @@
 #include "engine/runtime.h"
 #include "launch/resource_controller.h"
 #include "ui/windows/message_box.h"
+#include "ui/windows/message_box_controller.h"
 #include "ui/windows/ui_message_box.h"
 #include "ui/windows/ui_window_controller.h"
 
@@ -21,8 +22,6 @@ ENGINE_CLASS(UIGameEventListenerAcrossScenes, engine::Component, "Qemo.UIGameEve
 
 namespace {
 
-constexpr const char* kMessageBoxShowed = "messageBox.showed";
-constexpr const char* kMessageBoxClosed = "messageBox.closed";
 constexpr const char* kWindowShow = "window.show";
 constexpr const char* kWindowHide = "window.hide";
 constexpr const char* kAlmsTag = "resource.alms.tag";
@@ -60,8 +59,10 @@ void UIGameEventListenerAcrossScenes::OnEnable() {
   }
   _current = this;
   Store* root = Store::Root();
-  root->Register(this, kMessageBoxShowed, [this](Store* s, ObserverCallbackEventArgs& e) { OnMessageBoxShowed(s, e); });
-  root->Register(this, kMessageBoxClosed, [this](Store* s, ObserverCallbackEventArgs& e) { OnMessageBoxClosed(s, e); });
+  root->Register(this, MessageBoxController::SHOWED,
+                 [this](Store* s, ObserverCallbackEventArgs& e) { OnMessageBoxShowed(s, e); });
+  root->Register(this, MessageBoxController::CLOSED,
+                 [this](Store* s, ObserverCallbackEventArgs& e) { OnMessageBoxClosed(s, e); });
   root->Register(this, kWindowShow, [this](Store* s, ObserverCallbackEventArgs& e) { OnWindowShow(s, e); });
   root->Register(this, kWindowHide, [this](Store* s, ObserverCallbackEventArgs& e) { OnWindowHide(s, e); });
   root->Updated(this, kAlmsTag, [this](Store* s, ObserverCallbackEventArgs& e) { OnAlmsTagChanged(s, e); });
@@ -76,12 +77,10 @@ void UIGameEventListenerAcrossScenes::OnDisable() {
 
 void UIGameEventListenerAcrossScenes::OnMessageBoxShowed(Store* sender, ObserverCallbackEventArgs& e) {
   PATCHABLE_VOID(UIGameEventListenerAcrossScenes, OnMessageBoxShowed, this, sender, e.Context);
-  auto waiting = std::make_shared<Waiting>();
-  waiting->box = BoxOf(e.Context);
+  auto waiting = std::make_shared<Waiting>(Waiting{BoxOf(e.Context)});
   _waiting.push_back(waiting);
-  engine::RoutineHandle routine = StartRoutine(WaitForController(waiting));
   // Shown within the request when a controller is enabled; otherwise it waits listed.
-  if (std::find(_waiting.begin(), _waiting.end(), waiting) != _waiting.end()) waiting->routine = routine;
+  StartRoutine(WaitForController(waiting));
 }
 
 engine::Routine UIGameEventListenerAcrossScenes::WaitForController(std::shared_ptr<Waiting> waiting) {
@@ -106,16 +105,9 @@ size_t UIGameEventListenerAcrossScenes::WaitingCount() const {
 void UIGameEventListenerAcrossScenes::OnMessageBoxClosed(Store* sender, ObserverCallbackEventArgs& e) {
   PATCHABLE_VOID(UIGameEventListenerAcrossScenes, OnMessageBoxClosed, this, sender, e.Context);
   std::shared_ptr<MessageBox> box = BoxOf(e.Context);
-  // A record closed while it still waits for a controller must not appear later.
-  if (box) {
-    std::vector<std::shared_ptr<Waiting>> cancelled;
-    std::erase_if(_waiting, [&](const std::shared_ptr<Waiting>& w) {
-      if (w->box != box) return false;
-      cancelled.push_back(w);
-      return true;
-    });
-    for (const auto& w : cancelled) StopRoutine(w->routine);
-  }
+  // A record closed while it still waits for a controller must not appear later: its
+  // routine finds it no longer listed.
+  if (box) std::erase_if(_waiting, [&](const std::shared_ptr<Waiting>& w) { return w->box == box; });
   UIMessageBox::HideMessage(box);
 }
 
@@ -128,7 +120,7 @@ void UIGameEventListenerAcrossScenes::OnWindowShow(Store* sender, ObserverCallba
   }
   JsonObjectPtr data = JsonUtil::GetObject(context, "context");
   UIWindowController::CreateWindow(JsonUtil::Get<std::string>(context, "name"), UIWindowState::Show,
-                                   data ? engine::Argument(JsonValue(data)) : engine::Argument(), nullptr);
+                                   UIWindowController::DataOf(data), nullptr);
 }
 
 void UIGameEventListenerAcrossScenes::OnWindowHide(Store* sender, ObserverCallbackEventArgs& e) {
@@ -152,8 +144,7 @@ void UIGameEventListenerAcrossScenes::OnAlmsTagChanged(Store* sender, ObserverCa
   }
   if (*value.If<bool>()) {
     JsonObjectPtr config = ResourceController::Instance()->GetEnvironmentVariable<JsonObjectPtr>("alms.config");
-    UIWindowController::CreateWindow(kAlmsWindow, UIWindowState::Show,
-                                     config ? engine::Argument(JsonValue(config)) : engine::Argument(), nullptr);
+    UIWindowController::CreateWindow(kAlmsWindow, UIWindowState::Show, UIWindowController::DataOf(config), nullptr);
   } else {
     UIWindowController::SetWindowState(kAlmsWindow, UIWindowState::Hide, engine::Argument());
   }

@@ -42,10 +42,10 @@ class UIGameEventListenerAcrossScenes : public engine::Component {
   void OnDisable() override;
 
  private:
-  // A request that waits for a window controller; closing its record cancels it.
+  // A request that waits for a window controller, listed until it is shown; closing its
+  // record takes it off the list, which cancels it.
   struct Waiting {
     std::shared_ptr<MessageBox> box;
-    engine::RoutineHandle routine;
   };
   // Shows the box as soon as a window controller is enabled: at once when one is.
   engine::Routine WaitForController(std::shared_ptr<Waiting> waiting);

@@ -1,6 +1,5 @@
 #include "ui/windows/ui_message_box.h"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 

@@ -4,7 +4,6 @@
 
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "engine/argument.h"
 #include "ui/windows/ui_window.h"
 #include "ui/windows/ui_window_controller.h"
 
@@ -52,8 +51,7 @@ void UIOpenWindowButton::OnClick() {
   if (engine::GameObject* window = _window.Get()) {
     // A hidden, kept window is shown again with the data it was opened with.
     if (!window->ActiveSelf()) {
-      UIWindowController::SetWindowState(WindowName, UIWindowState::Show,
-                                         _data ? engine::Argument(JsonValue(_data)) : engine::Argument());
+      UIWindowController::SetWindowState(WindowName, UIWindowState::Show, UIWindowController::DataOf(_data));
     }
     return;
   }
@@ -62,8 +60,7 @@ void UIOpenWindowButton::OnClick() {
     for (const BaseArg& item : Items) JsonUtil::Set(_data, item.Key, item.Value);
   }
   engine::Handle<UIOpenWindowButton> self(this);
-  UIWindowController::CreateWindow(WindowName, UIWindowState::Show,
-                                   _data ? engine::Argument(JsonValue(_data)) : engine::Argument(),
+  UIWindowController::CreateWindow(WindowName, UIWindowState::Show, UIWindowController::DataOf(_data),
                                    [self](UIWindow* window) {
                                      if (self && window) self->_window = window->gameObject();
                                    });

@@ -3,7 +3,6 @@
 #include "core/patch_slot.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "engine/runtime.h"
 #include "engine/screen.h"
 
 namespace qemo {

@@ -5,7 +5,6 @@
 #include "core/patch_slot.h"
 #include "engine/game_object.h"
 #include "engine/screen.h"
-#include "engine/runtime.h"
 
 namespace qemo {
 

@@ -23,6 +23,16 @@ bool IsBoolType(ValueType type) { return type == ValueType::BOOL || type == Valu
 // The option is on and its own object is active.
 bool Selected(UITargetValue* child) { return child && child->gameObject()->ActiveSelf() && child->Value(); }
 
+// That value of each selected child, in order.
+template <class T>
+std::vector<T> SelectedValues(const std::vector<UITargetValue*>& children, T UITargetValue::*value) {
+  std::vector<T> values;
+  for (UITargetValue* child : children) {
+    if (Selected(child)) values.push_back(child->*value);
+  }
+  return values;
+}
+
 }  // namespace
 
 void UITargetValueGroup::Bind(engine::ClassBinder<UITargetValueGroup>& c) {
@@ -46,29 +56,17 @@ std::vector<UITargetValue*> UITargetValueGroup::Children() const {
 
 std::vector<int32_t> UITargetValueGroup::IntValue() const {
   PATCHABLE(UITargetValueGroup, IntValue, this);
-  std::vector<int32_t> values;
-  for (UITargetValue* child : Children()) {
-    if (Selected(child)) values.push_back(child->IntValue);
-  }
-  return values;
+  return SelectedValues(Children(), &UITargetValue::IntValue);
 }
 
 std::vector<float> UITargetValueGroup::FloatValue() const {
   PATCHABLE(UITargetValueGroup, FloatValue, this);
-  std::vector<float> values;
-  for (UITargetValue* child : Children()) {
-    if (Selected(child)) values.push_back(child->FloatValue);
-  }
-  return values;
+  return SelectedValues(Children(), &UITargetValue::FloatValue);
 }
 
 std::vector<std::string> UITargetValueGroup::StringValue() const {
   PATCHABLE(UITargetValueGroup, StringValue, this);
-  std::vector<std::string> values;
-  for (UITargetValue* child : Children()) {
-    if (Selected(child)) values.push_back(child->StringValue);
-  }
-  return values;
+  return SelectedValues(Children(), &UITargetValue::StringValue);
 }
 
 bool UITargetValueGroup::Value() const {

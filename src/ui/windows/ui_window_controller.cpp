@@ -1,5 +1,6 @@
 #include "ui/windows/ui_window_controller.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/game_object.h"
@@ -14,6 +15,21 @@
 namespace qemo {
 
 ENGINE_CLASS(UIWindowController, engine::Component, "Qemo.UIWindowController");
+
+namespace {
+
+// The highest panel depth among the shown windows of one band; 0 with none.
+int32_t HighestShownDepth(const std::vector<UIWindow*>& windows, bool stickTop) {
+  int32_t depth = 0;
+  for (const UIWindow* window : windows) {
+    if (window->CurrentWindowState() == UIWindowState::Show && window->StickTop == stickTop) {
+      depth = std::max(depth, window->PanelMaxDepth);
+    }
+  }
+  return depth;
+}
+
+}  // namespace
 
 UIWindowController::~UIWindowController() = default;
 
@@ -72,26 +88,19 @@ bool UIWindowController::Check() {
   return _controllerCount > 0;
 }
 
+engine::Argument UIWindowController::DataOf(const JsonObjectPtr& data) {
+  PATCHABLE(UIWindowController, DataOf, nullptr, data);
+  return data ? engine::Argument(JsonValue(data)) : engine::Argument();
+}
+
 int32_t UIWindowController::MaxDepth() {
   PATCHABLE(UIWindowController, MaxDepth, nullptr);
-  int32_t depth = 0;
-  for (UIWindow* window : LiveWindows()) {
-    if (window->CurrentWindowState() == UIWindowState::Show && !window->StickTop) {
-      depth = std::max(depth, window->PanelMaxDepth);
-    }
-  }
-  return depth;
+  return HighestShownDepth(LiveWindows(), false);
 }
 
 int32_t UIWindowController::TopDepth() {
   PATCHABLE(UIWindowController, TopDepth, nullptr);
-  int32_t depth = 0;
-  for (UIWindow* window : LiveWindows()) {
-    if (window->CurrentWindowState() == UIWindowState::Show && window->StickTop) {
-      depth = std::max(depth, window->PanelMaxDepth);
-    }
-  }
-  return depth;
+  return HighestShownDepth(LiveWindows(), true);
 }
 
 int32_t UIWindowController::WindowCount() {

@@ -120,6 +120,9 @@ class UIWindowController : public engine::Component {
   static bool SetWindowState(const std::string& name, UIWindowState state, const engine::Argument& data = {});
   // At least one controller is enabled.
   static bool Check();
+  // Window data from a JSON object, or none for a null one (a null JSON value would still
+  // be an argument to the receivers of "SetWindowData").
+  static engine::Argument DataOf(const JsonObjectPtr& data);
   // The highest panel depth among shown windows outside (MaxDepth) and inside (TopDepth)
   // the stick-top band; 0 with none.
   static int32_t MaxDepth();

@@ -10,7 +10,6 @@
 #include "core/store.h"
 #include "engine/data_folder_test.h"
 #include "engine/engine_test_util.h"
-#include "engine/folders.h"
 #include "engine/image_codec.h"
 #include "engine/scene_data.h"
 #include "engine/test_http_server.h"
@@ -233,13 +232,10 @@ TEST_F(GameHelperTest, RegisterAddsAnObserverWithThePriority) {
 class SetTextureTest : public engine::test::DataFolderTest {
  protected:
   SetTextureTest() : DataFolderTest("set_texture") {
-    engine::Folders::SetCacheFolder((temp.path() / "cache").string());
     widget = runtime->CreateObject("Avatar")->AddComponent<engine::TextureWidget>();
   }
-  ~SetTextureTest() override {
-    runtime.reset();
-    engine::Folders::SetCacheFolder("");
-  }
+  // The runtime's transfers end before the server goes.
+  ~SetTextureTest() override { runtime.reset(); }
 
   static std::string Jpeg(int width, int height) {
     engine::Texture texture(width, height, engine::TextureFormat::RGB24);

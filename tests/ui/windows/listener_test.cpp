@@ -10,7 +10,6 @@
 #include "core/patch_slot.h"
 #include "core/store.h"
 #include "engine/builtin_resources.h"
-#include "engine/engine_test_util.h"
 #include "engine/messages.h"
 #include "engine/scene_data.h"
 #include "ui/windows/message_box.h"
@@ -18,6 +17,7 @@
 #include "ui/windows/ui_message_box.h"
 #include "ui/windows/ui_window.h"
 #include "ui/windows/ui_window_controller.h"
+#include "ui/windows/window_test_util.h"
 
 namespace qemo {
 
@@ -38,18 +38,11 @@ namespace {
 
 using engine::GameObject;
 
-JsonValue WindowTemplate(const std::string& name) {
-  return ParseJson(R"({"name": ")" + name + R"(", "components": [
-      {"class": "Qemo.UIWindow", "fields": {"WindowName": ")" + name + R"(", "Duration": 0.2}},
-      {"class": "Test.ListenerDataProbe"}],
-    "children": [{"name": "Panel", "components": [{"class": "Engine.Panel"}]}]})");
-}
-
-class ListenerTest : public engine::test::EngineTest {
+class ListenerTest : public test::WindowTest {
  protected:
   ListenerTest() {
     for (const char* name : {"TestWindow", "AlmsWindow"}) {
-      engine::BuiltinResources::Add(engine::ResourceKind::Window, name, WindowTemplate(name));
+      engine::BuiltinResources::Add(engine::ResourceKind::Window, name, ProbedWindow(name, "Test.ListenerDataProbe"));
     }
   }
   ~ListenerTest() override {
@@ -66,13 +59,6 @@ class ListenerTest : public engine::test::EngineTest {
     object->AddComponent<UIWindowController>()->LoadFromResource = true;
     return object;
   }
-  static std::vector<GameObject*> CopiesOf(const GameObject* controller, const std::string& name) {
-    std::vector<GameObject*> copies;
-    for (GameObject* child : controller->Children()) {
-      if (child->Name() == name && !child->IsDestroyed()) copies.push_back(child);
-    }
-    return copies;
-  }
   static std::vector<std::shared_ptr<MessageBox>> OpenRecords() {
     std::vector<std::shared_ptr<MessageBox>> records;
     for (UIMessageBox* box : UIMessageBox::MessageBoxes()) records.push_back(box->CurrentData());
@@ -80,9 +66,6 @@ class ListenerTest : public engine::test::EngineTest {
   }
   static void Show(const std::shared_ptr<MessageBox>& box) { MessageBoxController::Instance()->Show(box); }
   static void Close(const std::shared_ptr<MessageBox>& box) { MessageBoxController::Instance()->Close(box); }
-  void Steps(int frames, double seconds = 0.1) {
-    for (int i = 0; i < frames; ++i) runtime.Step(seconds);
-  }
 };
 
 TEST_F(ListenerTest, BoxRequestedBeforeAnyControllerAppearsInTheFirstFrameWithOne) {

@@ -6,31 +6,17 @@
 #include <vector>
 
 #include "core/context.h"
-#include "core/loom.h"
 #include "core/store.h"
-#include "engine/engine_test_util.h"
 #include "ui/windows/message_box_controller.h"
+#include "ui/windows/window_test_util.h"
 
 namespace qemo {
 namespace {
 
 using engine::LogLevel;
 
-class MessageBoxTest : public engine::test::EngineTest {
+class MessageBoxTest : public test::MessageBoxClockTest {
  protected:
-  MessageBoxTest() {
-    runtime.SetWallClock(DateTime::FromParts(2024, 5, 1, 12, 0, 0, 0, DateTimeKind::Local));
-    Loom::Instantiate();
-  }
-  DateTime In(double seconds) const {
-    DateTime date = runtime.Now();
-    date.ticks += static_cast<int64_t>(seconds * DateTime::kTicksPerSecond);
-    return date;
-  }
-  // Frames of 0.1 s for that many seconds.
-  void Run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5); ++i) runtime.Step(0.1);
-  }
   std::shared_ptr<ButtonData> Counting(int& count) {
     return ButtonData::Create("Go", [&count] { ++count; });
   }

@@ -13,7 +13,6 @@
 #include "core/store.h"
 #include "engine/builtin_resources.h"
 #include "engine/dump_tree.h"
-#include "engine/engine_test_util.h"
 #include "engine/input.h"
 #include "engine/scene_data.h"
 #include "ui/windows/game_broadcast_data.h"
@@ -24,6 +23,7 @@
 #include "ui/windows/ui_game_toast_controller.h"
 #include "ui/windows/ui_scroll_message_controller.h"
 #include "ui/windows/ui_window_controller.h"
+#include "ui/windows/window_test_util.h"
 
 namespace qemo {
 namespace {
@@ -53,7 +53,7 @@ int IndentOf(const std::string& dump, const std::string& name) {
   return -1;
 }
 
-class NoticesSceneTest : public engine::test::EngineTest {
+class NoticesSceneTest : public test::WindowTest {
  protected:
   NoticesSceneTest() {
     engine::BuiltinResources::Add(engine::ResourceKind::Window, "NoticeWindow", ParseJson(R"({"name": "NoticeWindow",
@@ -81,9 +81,6 @@ class NoticesSceneTest : public engine::test::EngineTest {
     const std::string dump = engine::DumpTree();
     std::cout << "---- " << moment << " ----\n" << dump << std::flush;
     return dump;
-  }
-  void Steps(int frames, double seconds = 0.1) {
-    for (int i = 0; i < frames; ++i) runtime.Step(seconds);
   }
 };
 

@@ -14,10 +14,8 @@
 #include "core/loom.h"
 #include "core/store.h"
 #include "engine/data_folder_test.h"
-#include "engine/folders.h"
 #include "engine/preferences.h"
 #include "launch/cache.h"
-#include "support/temp_folder.h"
 #include "ui/windows/message_box.h"
 #include "ui/windows/message_box_controller.h"
 
@@ -39,14 +37,12 @@ std::string Stamp(const DateTime& date) { return DataUtil::ToTimestampString(dat
 
 class OverdosePreventorTest : public engine::test::DataFolderTest {
  protected:
-  OverdosePreventorTest() : DataFolderTest("overdose_preventor"), cache("overdose_preventor_cache") {
+  OverdosePreventorTest() : DataFolderTest("overdose_preventor") {
     TimeZone::SetLocal(TimeZone::Fixed(8 * 60));
-    engine::Folders::SetCacheFolder(cache.path().string());
     Begin(At(10));
   }
   ~OverdosePreventorTest() override {
     runtime.reset();
-    engine::Folders::SetCacheFolder("");
     TimeZone::SetLocal(nullptr);
   }
 
@@ -93,7 +89,6 @@ class OverdosePreventorTest : public engine::test::DataFolderTest {
     return texts;
   }
 
-  qemo::test::TempFolder cache;
   std::vector<std::shared_ptr<MessageBox>> boxes;
 };
 

@@ -186,11 +186,7 @@ class ParallaxTest : public engine::test::EngineTest {
   ParallaxEffect* effect = nullptr;
 };
 
-void ExpectAngles(Vector3 actual, Vector3 expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-3);
-  EXPECT_NEAR(actual.y, expected.y, 1e-3);
-  EXPECT_NEAR(actual.z, expected.z, 1e-3);
-}
+void ExpectAngles(Vector3 actual, Vector3 expected) { engine::test::ExpectNear(actual, expected, 1e-3); }
 
 TEST_F(ParallaxTest, ASteadyGravityVectorSettlesAtItsTilt) {
   const float half = std::sqrt(3.0f) / 2;

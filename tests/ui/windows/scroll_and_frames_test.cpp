@@ -15,6 +15,7 @@
 #include "engine/tween.h"
 #include "ui/windows/ui_my_scroll_view.h"
 #include "ui/windows/ui_sa_improve.h"
+#include "ui/windows/window_test_util.h"
 
 namespace qemo {
 namespace {
@@ -24,7 +25,7 @@ using engine::LogLevel;
 
 // --- UIMyScrollView ---
 
-class MyScrollViewTest : public engine::test::EngineTest {
+class MyScrollViewTest : public test::WindowTest {
  protected:
   MyScrollViewTest() {
     // A 100 x 100 window on a 100 x 400 list whose top is 50 above the window's centre.
@@ -40,9 +41,6 @@ class MyScrollViewTest : public engine::test::EngineTest {
     bar = object->FindChild("Bar")->GetComponent<engine::ScrollBar>();
     runtime.Step(0.1);
   }
-  void Steps(int frames) {
-    for (int i = 0; i < frames; ++i) runtime.Step(0.1);
-  }
   // The clip region stays where it is on the screen while the content moves.
   void ExpectClipRegionInPlace() {
     const engine::Vector3 p = object->LocalPosition();
@@ -52,10 +50,7 @@ class MyScrollViewTest : public engine::test::EngineTest {
   // Float sums of the steps of a move.
   static constexpr float kSlack = 1e-3f;
   void ExpectAt(engine::Vector3 position, engine::Vector2 clipOffset) {
-    const engine::Vector3 p = object->LocalPosition();
-    EXPECT_NEAR(p.x, position.x, kSlack);
-    EXPECT_NEAR(p.y, position.y, kSlack);
-    EXPECT_NEAR(p.z, position.z, kSlack);
+    engine::test::ExpectNear(object->LocalPosition(), position, kSlack);
     EXPECT_NEAR(panel->ClipOffset().x, clipOffset.x, kSlack);
     EXPECT_NEAR(panel->ClipOffset().y, clipOffset.y, kSlack);
   }

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,24 +11,18 @@
 
 #include "core/json.h"
 #include "engine/camera.h"
-#include "engine/folders.h"
+#include "engine/data_folder_test.h"
 #include "engine/image_codec.h"
-#include "engine/log_capture.h"
-#include "engine/runtime.h"
 #include "engine/screen.h"
 #include "net/bridge.h"
 #include "net/scripted_host.h"
-#include "support/temp_folder.h"
 
 namespace qemo {
 namespace {
 
-class ShareImageTest : public ::testing::Test {
+class ShareImageTest : public engine::test::DataFolderTest {
  protected:
-  ShareImageTest() : temp("share_image") {
-    engine::Folders::SetDataFolder(temp.path().string());
-    engine::Folders::SetCacheFolder((temp.path() / "cache").string());
-    runtime.emplace();
+  ShareImageTest() : DataFolderTest("share_image") {
     Bridge::UseHostFactory([this]() -> std::unique_ptr<INativeHost> {
       auto made = std::make_unique<test::ScriptedHost>();
       host = made.get();
@@ -42,8 +35,6 @@ class ShareImageTest : public ::testing::Test {
   ~ShareImageTest() override {
     runtime.reset();
     Bridge::UseHostFactory({});
-    engine::Folders::SetCacheFolder("");
-    engine::Folders::SetDataFolder("");
   }
 
   // The picture at the path of the one shareImage call since the last look.
@@ -66,9 +57,6 @@ class ShareImageTest : public ::testing::Test {
     };
   }
 
-  qemo::test::TempFolder temp;
-  engine::LogCapture log;
-  std::optional<engine::Runtime> runtime;
   test::ScriptedHost* host = nullptr;
   Bridge* bridge = nullptr;
   engine::Camera* camera = nullptr;

@@ -25,6 +25,7 @@
 #include "ui/windows/ui_item_list.h"
 #include "ui/windows/ui_set_active_toggle.h"
 #include "ui/windows/ui_text_ani.h"
+#include "ui/windows/window_test_util.h"
 
 namespace qemo {
 
@@ -44,13 +45,7 @@ namespace {
 using engine::GameObject;
 using engine::LogLevel;
 
-class SmallWidgetsTest : public engine::test::EngineTest {
- protected:
-  GameObject* Build(const std::string& node) { return engine::SceneData::Instantiate(ParseJson(node), nullptr); }
-  void Steps(int frames, double seconds) {
-    for (int i = 0; i < frames; ++i) runtime.Step(seconds);
-  }
-};
+using SmallWidgetsTest = test::WindowTest;
 
 // --- UITextAni ---
 

@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/loom.h"
 #include "core/store.h"
 #include "engine/builtin_resources.h"
 #include "engine/class_registry.h"
-#include "engine/engine_test_util.h"
 #include "engine/input.h"
 #include "engine/scene_data.h"
 #include "ui/windows/game_helper.h"
@@ -17,6 +15,7 @@
 #include "ui/windows/ui_message_box_button.h"
 #include "ui/windows/ui_window.h"
 #include "ui/windows/ui_window_controller.h"
+#include "ui/windows/window_test_util.h"
 
 namespace qemo {
 namespace {
@@ -33,24 +32,13 @@ class HideCounter : public engine::Component {
 };
 ENGINE_CLASS(HideCounter, engine::Component, "Test.HideCounter");
 
-class UIMessageBoxTest : public engine::test::EngineTest {
+class UIMessageBoxTest : public test::MessageBoxClockTest {
  protected:
   UIMessageBoxTest() {
-    runtime.SetWallClock(DateTime::FromParts(2024, 5, 1, 12, 0, 0, 0, DateTimeKind::Local));
-    Loom::Instantiate();
     ui = runtime.CreateObject("UI Root");
     ui->AddComponent<UIWindowController>()->LoadFromResource = true;
   }
 
-  // Frames of 0.1 s for that many seconds.
-  void Run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5); ++i) runtime.Step(0.1);
-  }
-  DateTime In(double seconds) const {
-    DateTime date = runtime.Now();
-    date.ticks += static_cast<int64_t>(seconds * DateTime::kTicksPerSecond);
-    return date;
-  }
   static void SetSceneId(const char* id) {
     Store::Root()->Set("navigation.sceneContexts.Main", id ? JsonValue(MakeObject({{"sceneId", id}})) : JsonValue());
   }

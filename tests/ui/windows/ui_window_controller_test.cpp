@@ -16,6 +16,7 @@
 #include "engine/scene_loader.h"
 #include "launch/assets_helper.h"
 #include "ui/windows/ui_window.h"
+#include "ui/windows/window_test_util.h"
 
 namespace qemo {
 namespace {
@@ -86,7 +87,7 @@ class FakeWindowLoader {
   static constexpr const char* kKey = "AssetsHelper.LoadWindow";
 };
 
-class UIWindowControllerTest : public engine::test::EngineTest {
+class UIWindowControllerTest : public test::WindowTest {
  protected:
   UIWindowControllerTest() {
     completedId_ = UIWindowController::AddOnCreateWindowCompleted(
@@ -111,32 +112,15 @@ class UIWindowControllerTest : public engine::test::EngineTest {
     EXPECT_NE(object, nullptr);
     return object ? object->GetComponent<UIWindowController>() : nullptr;
   }
-  // A window template: the window fields as given, a panel at each depth (the first on
-  // the root) and the logic.
-  static JsonValue Template(const std::string& fields, std::vector<int> depths = {0},
+  // A window template "Template": the window fields as given, a panel at each depth and
+  // the logic.
+  static JsonValue Template(const std::string& fields, const std::vector<int>& depths = {0},
                             const std::string& logic = "Qemo.Test.ControllerWindowLogic") {
-    std::string children;
-    for (size_t i = 1; i < depths.size(); ++i) {
-      children += std::string(children.empty() ? "" : ", ") + R"({"name": "Part)" + std::to_string(i) +
-                  R"(", "components": [{"class": "Engine.Panel", "fields": {"depth": )" + std::to_string(depths[i]) +
-                  "}}]}";
-    }
-    const std::string panel = depths.empty()
-                                  ? ""
-                                  : R"(, {"class": "Engine.Panel", "fields": {"depth": )" + std::to_string(depths[0]) + "}}";
-    return ParseJson(R"({"name": "Template", "position": [0, 0, 0], "components": [{"class": "Qemo.UIWindow", "fields": )" +
-                     fields + "}" + panel + R"(, {"class": ")" + logic + R"("}], "children": [)" + children + "]}");
+    return WindowWithPanels("Template", fields, depths, logic);
   }
-  static void AddTemplate(const std::string& name, const std::string& fields, std::vector<int> depths = {0},
+  static void AddTemplate(const std::string& name, const std::string& fields, const std::vector<int>& depths = {0},
                           const std::string& logic = "Qemo.Test.ControllerWindowLogic") {
-    engine::BuiltinResources::Add(engine::ResourceKind::Window, name, Template(fields, std::move(depths), logic));
-  }
-  static std::vector<int> Depths(UIWindow* window) {
-    std::vector<int> depths;
-    for (auto* panel : window->gameObject()->GetComponentsInChildren<engine::Panel>(true)) {
-      depths.push_back(panel->Depth());
-    }
-    return depths;
+    engine::BuiltinResources::Add(engine::ResourceKind::Window, name, Template(fields, depths, logic));
   }
   // The copies under a controller, in order (its mask left out).
   static std::vector<UIWindow*> Copies(UIWindowController* controller) {
@@ -153,9 +137,6 @@ class UIWindowControllerTest : public engine::test::EngineTest {
     UIWindow* received = nullptr;
     UIWindowController::CreateWindow(name, state, data, customDepth, [&](UIWindow* window) { received = window; });
     return received;
-  }
-  void Frames(double seconds, double frame = 0.05) {
-    for (double t = 0; t < seconds - 1e-9; t += frame) runtime.Step(frame);
   }
 
   std::vector<UIWindowControllerMessagePtr> completed;

@@ -11,6 +11,7 @@
 #include "engine/panel.h"
 #include "engine/scene_data.h"
 #include "ui/windows/ui_window_controller.h"
+#include "ui/windows/window_test_util.h"
 
 namespace qemo {
 namespace {
@@ -41,41 +42,19 @@ class WindowLogic : public engine::Component {
 WindowLogic::~WindowLogic() = default;
 ENGINE_CLASS(WindowLogic, engine::Component, "Qemo.Test.WindowLogic");
 
-class UIWindowTest : public engine::test::EngineTest {
+class UIWindowTest : public test::WindowTest {
  protected:
   ~UIWindowTest() override {
     UIWindow::OnShow = nullptr;
     UIWindow::OnHide = nullptr;
   }
 
-  // A window root with a panel at each depth: the first on the root, the others on
-  // children; the window fields as given.
+  // A window root "Window" with a panel at each depth and the noting logic.
   UIWindow* MakeWindow(const std::string& fields, std::vector<int> depths = {0}) {
-    std::string children;
-    for (size_t i = 1; i < depths.size(); ++i) {
-      children += std::string(children.empty() ? "" : ", ") + R"({"name": "Part)" + std::to_string(i) +
-                  R"(", "components": [{"class": "Engine.Panel", "fields": {"depth": )" + std::to_string(depths[i]) +
-                  "}}]}";
-    }
-    const std::string panel = depths.empty()
-                                  ? ""
-                                  : R"(, {"class": "Engine.Panel", "fields": {"depth": )" + std::to_string(depths[0]) + "}}";
-    engine::GameObject* object = engine::SceneData::Instantiate(
-        ParseJson(R"({"name": "Window", "components": [{"class": "Qemo.UIWindow", "fields": )" + fields + "}" + panel +
-                  R"(, {"class": "Qemo.Test.WindowLogic"}], "children": [)" + children + "]}"),
-        nullptr);
+    engine::GameObject* object =
+        engine::SceneData::Instantiate(WindowWithPanels("Window", fields, depths, "Qemo.Test.WindowLogic"), nullptr);
     EXPECT_NE(object, nullptr);
     return object ? object->GetComponent<UIWindow>() : nullptr;
-  }
-  static std::vector<int> Depths(UIWindow* window) {
-    std::vector<int> depths;
-    for (auto* panel : window->gameObject()->GetComponentsInChildren<engine::Panel>(true)) {
-      depths.push_back(panel->Depth());
-    }
-    return depths;
-  }
-  void Frames(double seconds, double frame = 0.05) {
-    for (double t = 0; t < seconds - 1e-9; t += frame) runtime.Step(frame);
   }
 };
 

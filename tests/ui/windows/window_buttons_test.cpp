@@ -9,7 +9,6 @@
 #include "core/store.h"
 #include "engine/atlas.h"
 #include "engine/builtin_resources.h"
-#include "engine/engine_test_util.h"
 #include "engine/input.h"
 #include "engine/scene_data.h"
 #include "engine/sprite.h"
@@ -18,6 +17,7 @@
 #include "ui/windows/ui_open_window_button_for_app_store.h"
 #include "ui/windows/ui_window.h"
 #include "ui/windows/ui_window_controller.h"
+#include "ui/windows/window_test_util.h"
 
 namespace qemo {
 
@@ -41,39 +41,26 @@ namespace {
 
 using engine::GameObject;
 
-JsonValue WindowTemplate(const std::string& name, bool autoDestroy) {
-  return ParseJson(R"({"name": ")" + name + R"(", "components": [
-      {"class": "Qemo.UIWindow", "fields": {"WindowName": ")" + name + R"(", "Duration": 0.2,
-       "AutoDestroy": )" + (autoDestroy ? "true" : "false") + R"(}},
-      {"class": "Test.ButtonWindowProbe"}],
-    "children": [{"name": "Panel", "components": [{"class": "Engine.Panel"}]}]})");
-}
-
-class WindowButtonsTest : public engine::test::EngineTest {
+class WindowButtonsTest : public test::WindowTest {
  protected:
   WindowButtonsTest() {
-    engine::BuiltinResources::Add(engine::ResourceKind::Window, "ShopWindow", WindowTemplate("ShopWindow", true));
-    engine::BuiltinResources::Add(engine::ResourceKind::Window, "KeptWindow", WindowTemplate("KeptWindow", false));
+    AddWindow("ShopWindow");
+    AddWindow("KeptWindow", false);
     controller = runtime.CreateObject("WindowController", runtime.CreateObject("UI Root"));
     controller->AddComponent<UIWindowController>()->LoadFromResource = true;
   }
   ~WindowButtonsTest() override { engine::BuiltinResources::Reset(); }
 
-  GameObject* Build(const std::string& node) { return engine::SceneData::Instantiate(ParseJson(node), nullptr); }
+  static void AddWindow(const std::string& name, bool autoDestroy = true) {
+    engine::BuiltinResources::Add(engine::ResourceKind::Window, name,
+                                  ProbedWindow(name, "Test.ButtonWindowProbe", autoDestroy));
+  }
+
   void Tap(GameObject* button) {
     engine::Input::Tap(button);
     runtime.Step(0.1);
   }
-  void Steps(int frames) {
-    for (int i = 0; i < frames; ++i) runtime.Step(0.1);
-  }
-  std::vector<GameObject*> Copies(const std::string& name) const {
-    std::vector<GameObject*> copies;
-    for (GameObject* child : controller->Children()) {
-      if (child->Name() == name && !child->IsDestroyed()) copies.push_back(child);
-    }
-    return copies;
-  }
+  std::vector<GameObject*> Copies(const std::string& name) const { return CopiesOf(controller, name); }
   // What every live copy of the window received, copy by copy.
   std::vector<std::vector<std::string>> Received(const std::string& name) const {
     std::vector<std::vector<std::string>> all;
@@ -146,7 +133,7 @@ TEST_F(WindowButtonsTest, OpenWindowButtonWithoutNameDataOrTemplate) {
   open->WindowName = "LaterWindow";  // no template yet: nothing is kept, the next click loads again
   Tap(open->gameObject());
   EXPECT_EQ(open->Window(), nullptr);
-  engine::BuiltinResources::Add(engine::ResourceKind::Window, "LaterWindow", WindowTemplate("LaterWindow", true));
+  AddWindow("LaterWindow");
   Tap(open->gameObject());
   EXPECT_EQ(Received("LaterWindow"), (PerCopy{{"none"}}));  // without HasData, no data
   EXPECT_NE(open->Window(), nullptr);
