@@ -12,6 +12,8 @@
 
 #include "core/file_util.h"
 
+#define PATCH_CLASS DataUtil
+
 namespace qemo {
 
 std::atomic<int32_t> DataUtil::_identity{0};
@@ -120,7 +122,7 @@ bool IsValidPort(std::string_view port) {
 }  // namespace
 
 int32_t DataUtil::GenerateIdentity() {
-  PATCHABLE(DataUtil, GenerateIdentity, nullptr);
+  PATCHABLE_STATIC(GenerateIdentity);
   int32_t current = _identity.load(std::memory_order_relaxed);
   for (;;) {
     int32_t value = current == 0 ? 1 : current;
@@ -130,12 +132,12 @@ int32_t DataUtil::GenerateIdentity() {
 }
 
 void DataUtil::SetIdentityForTest(int32_t next) {
-  PATCHABLE_VOID(DataUtil, SetIdentityForTest, nullptr, next);
+  PATCHABLE_STATIC_VOID(SetIdentityForTest, next);
   _identity.store(next, std::memory_order_relaxed);
 }
 
 uint32_t DataUtil::GetStringHash(std::string_view value) {
-  PATCHABLE(DataUtil, GetStringHash, nullptr, value);
+  PATCHABLE_STATIC(GetStringHash, value);
   std::u16string units;
   units.reserve(value.size());
   AppendUtf16(value, units);
@@ -145,7 +147,7 @@ uint32_t DataUtil::GetStringHash(std::string_view value) {
 }
 
 DateTime DataUtil::ParseDateTime(double timestamp) {
-  PATCHABLE(DataUtil, ParseDateTime, nullptr, timestamp);
+  PATCHABLE_STATIC(ParseDateTime, timestamp);
   const double ticks = RoundHalfEven(timestamp * static_cast<double>(DateTime::kTicksPerMillisecond));
   // Anything this large is far outside the date range; the bound keeps the cast defined.
   if (!std::isfinite(ticks) || std::fabs(ticks) > 9.0e18) {
@@ -159,7 +161,7 @@ DateTime DataUtil::ParseDateTime(double timestamp) {
 }
 
 std::optional<DateTime> DataUtil::ParseDateTime(const std::optional<std::string>& timestamp) {
-  PATCHABLE(DataUtil, ParseDateTime, nullptr, timestamp);
+  PATCHABLE_STATIC(ParseDateTime/text, timestamp);
   if (!timestamp) return std::nullopt;
   std::string_view text = TrimBlanks(*timestamp);
   if (!text.empty() && text.front() == '+') {
@@ -178,13 +180,13 @@ std::optional<DateTime> DataUtil::ParseDateTime(const std::optional<std::string>
 }
 
 double DataUtil::ToTimestamp(const DateTime& date) {
-  PATCHABLE(DataUtil, ToTimestamp, nullptr, date);
+  PATCHABLE_STATIC(ToTimestamp, date);
   return static_cast<double>(UtcTicks(date) - DateTime::kUnixEpochTicks) /
          static_cast<double>(DateTime::kTicksPerMillisecond);
 }
 
 std::string DataUtil::ToTimestampString(const DateTime& date) {
-  PATCHABLE(DataUtil, ToTimestampString, nullptr, date);
+  PATCHABLE_STATIC(ToTimestampString, date);
   // Rounded on the whole ticks, so large dates round exactly.
   const int64_t ticks = UtcTicks(date) - DateTime::kUnixEpochTicks;
   int64_t milliseconds = ticks / DateTime::kTicksPerMillisecond;
@@ -195,7 +197,7 @@ std::string DataUtil::ToTimestampString(const DateTime& date) {
 }
 
 double DataUtil::Distance(double lat1, double lon1, double lat2, double lon2) {
-  PATCHABLE(DataUtil, Distance, nullptr, lat1, lon1, lat2, lon2);
+  PATCHABLE_STATIC(Distance, lat1, lon1, lat2, lon2);
   constexpr double k = 0.01745329238474369;
   const double dLat = std::sin((lat2 - lat1) * k / 2);
   const double dLon = std::sin((lon2 - lon1) * k / 2);
@@ -204,18 +206,18 @@ double DataUtil::Distance(double lat1, double lon1, double lat2, double lon2) {
 }
 
 std::string DataUtil::ToVersionString(int32_t versionCode) {
-  PATCHABLE(DataUtil, ToVersionString, nullptr, versionCode);
+  PATCHABLE_STATIC(ToVersionString, versionCode);
   return std::to_string(versionCode / 10000) + "." + std::to_string(versionCode / 100 % 100) + "." +
          std::to_string(versionCode % 100);
 }
 
 float DataUtil::CalculateProgress(int32_t processCount, int32_t processIndex, float processProgress) {
-  PATCHABLE(DataUtil, CalculateProgress, nullptr, processCount, processIndex, processProgress);
+  PATCHABLE_STATIC(CalculateProgress, processCount, processIndex, processProgress);
   return (static_cast<float>(processIndex) + processProgress) / static_cast<float>(processCount);
 }
 
 std::string DataUtil::GetDeviceId() {
-  PATCHABLE(DataUtil, GetDeviceId, nullptr);
+  PATCHABLE_STATIC(GetDeviceId);
   // A digest, so the machine's own id never leaves the device.
   static const std::string id = [] {
     const std::string text = MachineIdText() + "qemo";
@@ -226,7 +228,7 @@ std::string DataUtil::GetDeviceId() {
 }
 
 bool DataUtil::IsPlainIdentifier(std::string_view name) {
-  PATCHABLE(DataUtil, IsPlainIdentifier, nullptr, name);
+  PATCHABLE_STATIC(IsPlainIdentifier, name);
   if (name.empty()) return false;
   for (char c : name) {
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
@@ -235,7 +237,7 @@ bool DataUtil::IsPlainIdentifier(std::string_view name) {
 }
 
 bool DataUtil::IsUrl(std::string_view value) {
-  PATCHABLE(DataUtil, IsUrl, nullptr, value);
+  PATCHABLE_STATIC(IsUrl, value);
   const size_t colon = value.find(':');
   if (colon == std::string_view::npos || colon == 0) return false;
   const std::string_view scheme = value.substr(0, colon);
@@ -269,14 +271,14 @@ bool DataUtil::IsUrl(std::string_view value) {
 }
 
 void DataUtil::ValidateDirectory(const std::string& filePath) {
-  PATCHABLE_VOID(DataUtil, ValidateDirectory, nullptr, filePath);
+  PATCHABLE_STATIC_VOID(ValidateDirectory, filePath);
   const fs::path folder = fs::path(filePath).parent_path();
   if (folder.empty() || fs::is_directory(folder)) return;
   fs::create_directories(folder);
 }
 
 void DataUtil::ClearDirectory(const std::string& directoryPath) {
-  PATCHABLE_VOID(DataUtil, ClearDirectory, nullptr, directoryPath);
+  PATCHABLE_STATIC_VOID(ClearDirectory, directoryPath);
   std::vector<fs::path> files;
   std::vector<fs::path> folders;
   for (const fs::directory_entry& entry : fs::directory_iterator(directoryPath)) {

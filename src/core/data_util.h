@@ -15,6 +15,8 @@
 #include "core/json.h"
 #include "core/patch_slot.h"
 
+#define PATCH_CLASS DataUtil
+
 namespace qemo {
 
 // The defined values of an enumeration, for ParseEnum. Each enumeration parsed from
@@ -43,7 +45,8 @@ class DataUtil {
   // The member of T with that value, else T's smallest value.
   template <class T>
   static T ParseEnum(int32_t value) {
-    PATCHABLE(DataUtil, ParseEnum, nullptr, value);
+    PATCH_TEMPLATE(T);
+    PATCHABLE_STATIC(ParseEnum, value);
     constexpr auto& values = EnumValues<T>::values;
     for (T v : values) {
       if (static_cast<int32_t>(v) == value) return v;
@@ -55,7 +58,7 @@ class DataUtil {
   // Great-circle distance in metres between two points given in degrees.
   static double Distance(double lat1, double lon1, double lat2, double lon2);
   static bool IsNumeric(const JsonValue& value) {
-    PATCHABLE(DataUtil, IsNumeric, nullptr, value);
+    PATCHABLE_STATIC(IsNumeric, value);
     return value.IsNumber();
   }
   template <class T>
@@ -86,3 +89,5 @@ class DataUtil {
 };
 
 }  // namespace qemo
+
+#undef PATCH_CLASS

@@ -72,10 +72,11 @@ int64_t ClampTicks(int64_t ticks) {
   return ticks;
 }
 
+#define PATCH_CLASS SystemTimeZone
 class SystemTimeZone : public TimeZone {
  public:
   int64_t OffsetTicksAtUtc(int64_t utcTicks) const override {
-    PATCHABLE(SystemTimeZone, OffsetTicksAtUtc, this, utcTicks);
+    PATCHABLE(OffsetTicksAtUtc, utcTicks);
     const auto seconds = static_cast<time_t>(FloorDiv(utcTicks - DateTime::kUnixEpochTicks, DateTime::kTicksPerSecond));
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr) return 0;
@@ -83,11 +84,13 @@ class SystemTimeZone : public TimeZone {
   }
 };
 
+#undef PATCH_CLASS
+#define PATCH_CLASS FixedTimeZone
 class FixedTimeZone : public TimeZone {
  public:
   explicit FixedTimeZone(int offsetMinutes) : offset_(offsetMinutes * kTicksPerMinute) {}
   int64_t OffsetTicksAtUtc(int64_t utcTicks) const override {
-    PATCHABLE(FixedTimeZone, OffsetTicksAtUtc, this, utcTicks);
+    PATCHABLE(OffsetTicksAtUtc, utcTicks);
     return offset_;
   }
 
@@ -115,9 +118,11 @@ LocalZoneSetting& LocalSetting() {
 
 }  // namespace
 
+#undef PATCH_CLASS
+#define PATCH_CLASS DateTime
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second, int millisecond,
                              DateTimeKind kind) {
-  PATCHABLE(DateTime, FromParts, nullptr, year, month, day, hour, minute, second, millisecond, kind);
+  PATCHABLE_STATIC(FromParts, year, month, day, hour, minute, second, millisecond, kind);
   if (year < 1 || year > 9999) throw std::out_of_range("DateTime: year out of range: " + std::to_string(year));
   if (month < 1 || month > 12) throw std::out_of_range("DateTime: month out of range: " + std::to_string(month));
   if (day < 1 || day > DaysInMonth(year, month)) {
@@ -136,37 +141,37 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
 }
 
 int DateTime::Year() const {
-  PATCHABLE(DateTime, Year, this);
+  PATCHABLE(Year);
   return CivilOf(ticks).year;
 }
 
 int DateTime::Month() const {
-  PATCHABLE(DateTime, Month, this);
+  PATCHABLE(Month);
   return CivilOf(ticks).month;
 }
 
 int DateTime::Day() const {
-  PATCHABLE(DateTime, Day, this);
+  PATCHABLE(Day);
   return CivilOf(ticks).day;
 }
 
 int DateTime::Hour() const {
-  PATCHABLE(DateTime, Hour, this);
+  PATCHABLE(Hour);
   return static_cast<int>(TimeOfDay(ticks) / kTicksPerHour);
 }
 
 int DateTime::Minute() const {
-  PATCHABLE(DateTime, Minute, this);
+  PATCHABLE(Minute);
   return static_cast<int>(TimeOfDay(ticks) / kTicksPerMinute % 60);
 }
 
 int DateTime::Second() const {
-  PATCHABLE(DateTime, Second, this);
+  PATCHABLE(Second);
   return static_cast<int>(TimeOfDay(ticks) / kTicksPerSecond % 60);
 }
 
 int DateTime::Millisecond() const {
-  PATCHABLE(DateTime, Millisecond, this);
+  PATCHABLE(Millisecond);
   return static_cast<int>(TimeOfDay(ticks) / kTicksPerMillisecond % 1000);
 }
 
@@ -183,7 +188,7 @@ void PutDigits(char* at, int64_t value, int width) {
 }  // namespace
 
 std::string DateTime::ToString() const {
-  PATCHABLE(DateTime, ToString, this);
+  PATCHABLE(ToString);
   const Civil c = CivilOf(ticks);
   std::string text = "0000-00-00 " + ToClockString();
   PutDigits(text.data(), c.year, 4);
@@ -193,7 +198,7 @@ std::string DateTime::ToString() const {
 }
 
 std::string DateTime::ToClockString() const {
-  PATCHABLE(DateTime, ToClockString, this);
+  PATCHABLE(ToClockString);
   const int64_t t = TimeOfDay(ticks);
   std::string text = "00:00:00.000";
   PutDigits(text.data(), t / kTicksPerHour, 2);
@@ -208,8 +213,10 @@ const TimeZone& TimeZone::Local() {
   return *LocalSetting().current.load(std::memory_order_acquire);
 }
 
+#undef PATCH_CLASS
+#define PATCH_CLASS TimeZone
 void TimeZone::SetLocal(std::shared_ptr<const TimeZone> zone) {
-  PATCHABLE_VOID(TimeZone, SetLocal, nullptr, zone);
+  PATCHABLE_STATIC_VOID(SetLocal, zone);
   LocalZoneSetting& setting = LocalSetting();
   std::lock_guard lock(setting.mutex);
   if (!zone) {
@@ -221,18 +228,18 @@ void TimeZone::SetLocal(std::shared_ptr<const TimeZone> zone) {
 }
 
 std::shared_ptr<const TimeZone> TimeZone::Fixed(int offsetMinutes) {
-  PATCHABLE(TimeZone, Fixed, nullptr, offsetMinutes);
+  PATCHABLE_STATIC(Fixed, offsetMinutes);
   return std::make_shared<FixedTimeZone>(offsetMinutes);
 }
 
 DateTime TimeZone::ToLocal(const DateTime& utc) const {
-  PATCHABLE(TimeZone, ToLocal, this, utc);
+  PATCHABLE(ToLocal, utc);
   if (utc.kind == DateTimeKind::Local) return utc;
   return DateTime{ClampTicks(utc.ticks + OffsetTicksAtUtc(utc.ticks)), DateTimeKind::Local};
 }
 
 DateTime TimeZone::ToUtc(const DateTime& date) const {
-  PATCHABLE(TimeZone, ToUtc, this, date);
+  PATCHABLE(ToUtc, date);
   if (date.kind == DateTimeKind::Utc) return date;
   // The offset in force at the instant whose local time this is. Guessing from the local
   // ticks settles in one or two rounds; a wall time skipped by a change of offset has no

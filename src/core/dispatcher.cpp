@@ -7,6 +7,8 @@
 #include "core/patch_slot.h"
 #include "engine/log.h"
 
+#define PATCH_CLASS Dispatcher
+
 namespace qemo {
 
 namespace {
@@ -24,7 +26,7 @@ const std::deque<std::string>& Dispatcher::Keys() const {
 }
 
 std::vector<std::string_view> Dispatcher::KeysWithPrefixByScan(std::string_view prefix) const {
-  PATCHABLE(Dispatcher, KeysWithPrefixByScan, this, prefix);
+  PATCHABLE(KeysWithPrefixByScan, prefix);
   std::vector<std::string_view> found;
   for (const std::string& key : state_->keys) {
     if (key.starts_with(prefix)) found.push_back(key);
@@ -33,7 +35,7 @@ std::vector<std::string_view> Dispatcher::KeysWithPrefixByScan(std::string_view 
 }
 
 std::vector<std::string_view> Dispatcher::KeysWithPrefix(std::string_view prefix) const {
-  PATCHABLE(Dispatcher, KeysWithPrefix, this, prefix);
+  PATCHABLE(KeysWithPrefix, prefix);
   const State& s = *state_;
   if (s.keys.size() <= g_indexThreshold.load(std::memory_order_relaxed)) return KeysWithPrefixByScan(prefix);
   // The keys beginning with the prefix form one run of the sorted index; their first
@@ -52,7 +54,7 @@ std::vector<std::string_view> Dispatcher::KeysWithPrefix(std::string_view prefix
 size_t Dispatcher::SetIndexThreshold(size_t keys) { return g_indexThreshold.exchange(keys); }
 
 ObserverPtr Dispatcher::Register(const void* registrant, std::string key, ObserverCallback callback) {
-  PATCHABLE(Dispatcher, Register, this, registrant, key);
+  PATCHABLE(Register, registrant, key);
   auto observer = std::make_shared<Observer>();
   observer->Registrant = registrant;
   observer->Key = std::move(key);
@@ -62,7 +64,7 @@ ObserverPtr Dispatcher::Register(const void* registrant, std::string key, Observ
 
 ObserverPtr Dispatcher::RegisterRoutineCallback(const void* registrant, std::string key,
                                                 ObserverRoutineCallback callback) {
-  PATCHABLE(Dispatcher, RegisterRoutineCallback, this, registrant, key);
+  PATCHABLE(RegisterRoutineCallback, registrant, key);
   auto observer = std::make_shared<Observer>();
   observer->Registrant = registrant;
   observer->Key = std::move(key);
@@ -71,7 +73,7 @@ ObserverPtr Dispatcher::RegisterRoutineCallback(const void* registrant, std::str
 }
 
 ObserverPtr Dispatcher::Register(ObserverPtr observer) {
-  PATCHABLE(Dispatcher, Register, this, observer.get());
+  PATCHABLE(Register/1, observer.get());
   if (!observer) return nullptr;
   State& s = *state_;
   auto entry = s.lists.find(observer->Key);
@@ -89,7 +91,7 @@ ObserverPtr Dispatcher::Register(ObserverPtr observer) {
 }
 
 void Dispatcher::Unregister(const void* registrant) {
-  PATCHABLE_VOID(Dispatcher, Unregister, this, registrant);
+  PATCHABLE_VOID(Unregister, registrant);
   auto owned = [&](const ObserverPtr& o) { return o->Registrant == registrant; };
   for (auto& [key, list] : state_->lists) {
     if (std::any_of(list->begin(), list->end(), owned)) std::erase_if(Writable(list), owned);
@@ -97,7 +99,7 @@ void Dispatcher::Unregister(const void* registrant) {
 }
 
 void Dispatcher::Unregister(const ObserverPtr& observer) {
-  PATCHABLE_VOID(Dispatcher, Unregister, this, observer.get());
+  PATCHABLE_VOID(Unregister/observer, observer.get());
   if (observer) Remove(*state_, observer);
 }
 
@@ -127,19 +129,19 @@ Dispatcher::ObserverList& Dispatcher::Writable(std::shared_ptr<ObserverList>& li
 }
 
 bool Dispatcher::IsStale(const ObserverPtr& observer) const {
-  PATCHABLE(Dispatcher, IsStale, this, observer.get());
+  PATCHABLE(IsStale, observer.get());
   return !observer || IsStale(*state_, observer, nullptr);
 }
 
 bool Dispatcher::Dispatch(Store* sender, std::string_view key, Context context, std::function<void()> done) {
-  PATCHABLE(Dispatcher, Dispatch, this, key);
+  PATCHABLE(Dispatch, key);
   auto entry = state_->lists.find(key);
   if (entry == state_->lists.end() || entry->second->empty()) return false;
   return Start(sender, std::string(key), std::move(context), entry->second, std::move(done));
 }
 
 bool Dispatcher::Dispatch(Store* sender, const ObserverPtr& observer, Context context, std::function<void()> done) {
-  PATCHABLE(Dispatcher, Dispatch, this, observer.get());
+  PATCHABLE(Dispatch/observer, observer.get());
   if (!observer) return false;
   return Start(sender, observer->Key, std::move(context), std::make_shared<ObserverList>(1, observer),
                std::move(done));

@@ -14,6 +14,8 @@
 
 #include "core/patch_slot.h"
 
+#define PATCH_CLASS FileUtil
+
 namespace qemo {
 
 namespace {
@@ -150,7 +152,7 @@ struct DigestContextDeleter {
 }  // namespace
 
 std::optional<std::string> FileUtil::GetMD5Hash(const std::string& filePath) {
-  PATCHABLE(FileUtil, GetMD5Hash, nullptr, filePath);
+  PATCHABLE_STATIC(GetMD5Hash, filePath);
   int fd = OpenForReading(filePath);
   if (fd < 0) return std::nullopt;
   FileHandle file(fd);
@@ -169,7 +171,7 @@ std::optional<std::string> FileUtil::GetMD5Hash(const std::string& filePath) {
 }
 
 std::optional<std::string> FileUtil::GetMD5Hash(const Bytes* buffer) {
-  PATCHABLE(FileUtil, GetMD5Hash, nullptr, buffer);
+  PATCHABLE_STATIC(GetMD5Hash/bytes, buffer);
   if (buffer == nullptr) return std::nullopt;
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
@@ -180,19 +182,19 @@ std::optional<std::string> FileUtil::GetMD5Hash(const Bytes* buffer) {
 }
 
 void FileUtil::MakeDirs(const std::string& path, bool pathIsFile) {
-  PATCHABLE_VOID(FileUtil, MakeDirs, nullptr, path, pathIsFile);
+  PATCHABLE_STATIC_VOID(MakeDirs, path, pathIsFile);
   const fs::path folder = pathIsFile ? fs::path(path).parent_path() : fs::path(path);
   if (folder.empty() || fs::is_directory(folder)) return;
   fs::create_directories(folder);
 }
 
 std::optional<Bytes> FileUtil::ReadBytes(const std::string& filePath) {
-  PATCHABLE(FileUtil, ReadBytes, nullptr, filePath);
+  PATCHABLE_STATIC(ReadBytes, filePath);
   return ReadWhole(filePath);
 }
 
 std::optional<std::string> FileUtil::ReadString(const std::string& filePath) {
-  PATCHABLE(FileUtil, ReadString, nullptr, filePath);
+  PATCHABLE_STATIC(ReadString, filePath);
   std::optional<Bytes> data = ReadWhole(filePath);
   if (!data) return std::nullopt;
   size_t start = 0;
@@ -201,13 +203,13 @@ std::optional<std::string> FileUtil::ReadString(const std::string& filePath) {
 }
 
 void FileUtil::WriteBytes(const std::string& filePath, const Bytes& data) {
-  PATCHABLE_VOID(FileUtil, WriteBytes, nullptr, filePath, data);
+  PATCHABLE_STATIC_VOID(WriteBytes, filePath, data);
   MakeDirs(filePath, true);
   ReplaceFile(filePath, data.data(), data.size());
 }
 
 void FileUtil::WriteString(const std::string& filePath, const std::string& content) {
-  PATCHABLE_VOID(FileUtil, WriteString, nullptr, filePath, content);
+  PATCHABLE_STATIC_VOID(WriteString, filePath, content);
   MakeDirs(filePath, true);
   ReplaceFile(filePath, content.data(), content.size());
 }

@@ -5,6 +5,8 @@
 
 #include "core/data_util.h"
 
+#define PATCH_CLASS JsonUtil
+
 namespace qemo {
 
 namespace {
@@ -72,7 +74,7 @@ class DeepCopier {
 
 template <class T>
 T JsonUtil::ConvertNumber(const JsonValue& value) {
-  PATCHABLE(JsonUtil, ConvertNumber, nullptr, value);
+  PATCHABLE_STATIC(ConvertNumber, value);
   if (!value.IsNumber()) {
     throw JsonInvalidTypeError(std::string("A value of kind ") + JsonKindName(value.kind()) + " is not a number.");
   }
@@ -111,14 +113,14 @@ template double JsonUtil::ConvertNumber<double>(const JsonValue&);
 
 template <class T>
 T JsonUtil::Get(const JsonObjectPtr& origin, std::string_view key) {
-  PATCHABLE(JsonUtil, Get, nullptr, origin, key);
+  PATCHABLE_STATIC(Get, origin, key);
   const JsonValue* member = origin ? origin->Find(key) : nullptr;
   return member ? ReadAs<T>(*member) : T{};
 }
 
 template <class T>
 T JsonUtil::ReadAs(const JsonValue& value) {
-  PATCHABLE(JsonUtil, ReadAs, nullptr, value);
+  PATCHABLE_STATIC(ReadAs, value);
   if (value.IsNull()) return T{};
   if constexpr (std::is_same_v<T, JsonValue>) {
     return value;
@@ -162,18 +164,18 @@ template JsonArrayPtr JsonUtil::Get<JsonArrayPtr>(const JsonObjectPtr&, std::str
 template JsonValue JsonUtil::Get<JsonValue>(const JsonObjectPtr&, std::string_view);
 
 JsonObjectPtr JsonUtil::GetObject(const JsonObjectPtr& origin, std::string_view key) {
-  PATCHABLE(JsonUtil, GetObject, nullptr, origin, key);
+  PATCHABLE_STATIC(GetObject, origin, key);
   return Get<JsonObjectPtr>(origin, key);
 }
 
 JsonArrayPtr JsonUtil::GetArray(const JsonObjectPtr& origin, std::string_view key) {
-  PATCHABLE(JsonUtil, GetArray, nullptr, origin, key);
+  PATCHABLE_STATIC(GetArray, origin, key);
   return Get<JsonArrayPtr>(origin, key);
 }
 
 template <class T>
 T JsonUtil::Extract(const JsonObjectPtr& origin, std::string_view key) {
-  PATCHABLE(JsonUtil, Extract, nullptr, origin, key);
+  PATCHABLE_STATIC(Extract, origin, key);
   T value = Get<T>(origin, key);
   if (origin) origin->Remove(key);
   return value;
@@ -193,25 +195,25 @@ template JsonArrayPtr JsonUtil::Extract<JsonArrayPtr>(const JsonObjectPtr&, std:
 template JsonValue JsonUtil::Extract<JsonValue>(const JsonObjectPtr&, std::string_view);
 
 std::optional<DateTime> JsonUtil::ParseDateTime(const JsonObjectPtr& origin, std::string_view key) {
-  PATCHABLE(JsonUtil, ParseDateTime, nullptr, origin, key);
+  PATCHABLE_STATIC(ParseDateTime, origin, key);
   return DataUtil::ParseDateTime(Get<std::optional<std::string>>(origin, key));
 }
 
 JsonObjectPtr JsonUtil::Append(const JsonObjectPtr& origin, std::string_view key, JsonValue value) {
-  PATCHABLE(JsonUtil, Append, nullptr, origin, key, value);
+  PATCHABLE_STATIC(Append, origin, key, value);
   RequireOrigin(origin);
   origin->Add(std::string(key), std::move(value));
   return origin;
 }
 
 void JsonUtil::Set(const JsonObjectPtr& origin, std::string_view key, JsonValue value) {
-  PATCHABLE_VOID(JsonUtil, Set, nullptr, origin, key, value);
+  PATCHABLE_STATIC_VOID(Set, origin, key, value);
   RequireOrigin(origin);
   origin->Set(std::string(key), std::move(value));
 }
 
 JsonObjectPtr JsonUtil::Merge(const JsonObjectPtr& origin, const JsonObjectPtr& other) {
-  PATCHABLE(JsonUtil, Merge, nullptr, origin, other);
+  PATCHABLE_STATIC(Merge, origin, other);
   RequireOrigin(origin);
   if (!other) return origin;
   // By index: merging an object onto itself only replaces values in place.
@@ -220,7 +222,7 @@ JsonObjectPtr JsonUtil::Merge(const JsonObjectPtr& origin, const JsonObjectPtr& 
 }
 
 void JsonUtil::Rename(const JsonObjectPtr& origin, std::string_view key, std::string_view newKey) {
-  PATCHABLE_VOID(JsonUtil, Rename, nullptr, origin, key, newKey);
+  PATCHABLE_STATIC_VOID(Rename, origin, key, newKey);
   RequireOrigin(origin);
   if (key == newKey) return;
   const JsonValue* member = origin->Find(key);
@@ -231,7 +233,7 @@ void JsonUtil::Rename(const JsonObjectPtr& origin, std::string_view key, std::st
 }
 
 JsonObjectPtr JsonUtil::Copy(const JsonObjectPtr& origin) {
-  PATCHABLE(JsonUtil, Copy, nullptr, origin);
+  PATCHABLE_STATIC(Copy, origin);
   if (!origin) return nullptr;
   DeepCopier copier;
   JsonObjectPtr copy = copier.Take(origin).Object();
@@ -240,7 +242,7 @@ JsonObjectPtr JsonUtil::Copy(const JsonObjectPtr& origin) {
 }
 
 JsonArrayPtr JsonUtil::Copy(const JsonArrayPtr& origin) {
-  PATCHABLE(JsonUtil, Copy, nullptr, origin);
+  PATCHABLE_STATIC(Copy/array, origin);
   if (!origin) return nullptr;
   DeepCopier copier;
   JsonArrayPtr copy = copier.Take(origin).Array();
@@ -249,73 +251,73 @@ JsonArrayPtr JsonUtil::Copy(const JsonArrayPtr& origin) {
 }
 
 JsonObjectPtr JsonUtil::CreateIdentity() {
-  PATCHABLE(JsonUtil, CreateIdentity, nullptr);
+  PATCHABLE_STATIC(CreateIdentity);
   return CreateIdentity(DataUtil::GenerateIdentity());
 }
 
 JsonObjectPtr JsonUtil::CreateIdentity(int32_t identity) {
-  PATCHABLE(JsonUtil, CreateIdentity, nullptr, identity);
+  PATCHABLE_STATIC(CreateIdentity/1, identity);
   return MakeObject({{IDENTITY_KEY, identity}});
 }
 
 int32_t JsonUtil::GetIdentity(const JsonObjectPtr& origin) {
-  PATCHABLE(JsonUtil, GetIdentity, nullptr, origin);
+  PATCHABLE_STATIC(GetIdentity, origin);
   return Get<int32_t>(origin, IDENTITY_KEY);
 }
 
 int32_t JsonUtil::ExtractIdentity(const JsonObjectPtr& origin) {
-  PATCHABLE(JsonUtil, ExtractIdentity, nullptr, origin);
+  PATCHABLE_STATIC(ExtractIdentity, origin);
   return Extract<int32_t>(origin, IDENTITY_KEY);
 }
 
 void JsonUtil::SetIdentity(const JsonObjectPtr& origin) {
-  PATCHABLE_VOID(JsonUtil, SetIdentity, nullptr, origin);
+  PATCHABLE_STATIC_VOID(SetIdentity, origin);
   RequireOrigin(origin);
   SetIdentity(origin, DataUtil::GenerateIdentity());
 }
 
 void JsonUtil::SetIdentity(const JsonObjectPtr& origin, int32_t identity) {
-  PATCHABLE_VOID(JsonUtil, SetIdentity, nullptr, origin, identity);
+  PATCHABLE_STATIC_VOID(SetIdentity/2, origin, identity);
   Set(origin, IDENTITY_KEY, identity);
 }
 
 bool JsonUtil::ContainsIdentity(const JsonObjectPtr& origin) {
-  PATCHABLE(JsonUtil, ContainsIdentity, nullptr, origin);
+  PATCHABLE_STATIC(ContainsIdentity, origin);
   return GetIdentity(origin) != 0;
 }
 
 bool JsonUtil::IsIdentity(const JsonObjectPtr& origin, int32_t identity) {
-  PATCHABLE(JsonUtil, IsIdentity, nullptr, origin, identity);
+  PATCHABLE_STATIC(IsIdentity, origin, identity);
   return IsInt(origin, IDENTITY_KEY, identity);
 }
 
 bool JsonUtil::IsInt(const JsonObjectPtr& origin, std::string_view key, int32_t value) {
-  PATCHABLE(JsonUtil, IsInt, nullptr, origin, key, value);
+  PATCHABLE_STATIC(IsInt, origin, key, value);
   return origin && origin->Contains(key) && Get<int32_t>(origin, key) == value;
 }
 
 JsonObjectPtr JsonUtil::CreateCode(int32_t code) {
-  PATCHABLE(JsonUtil, CreateCode, nullptr, code);
+  PATCHABLE_STATIC(CreateCode, code);
   return MakeObject({{"code", code}});
 }
 
 bool JsonUtil::IsCode(const JsonObjectPtr& origin, int32_t code) {
-  PATCHABLE(JsonUtil, IsCode, nullptr, origin, code);
+  PATCHABLE_STATIC(IsCode, origin, code);
   return IsInt(origin, "code", code);
 }
 
 bool JsonUtil::Ok(const JsonObjectPtr& origin) {
-  PATCHABLE(JsonUtil, Ok, nullptr, origin);
+  PATCHABLE_STATIC(Ok, origin);
   return IsCode(origin, 200);
 }
 
 bool JsonUtil::CacheOk(const JsonObjectPtr& origin) {
-  PATCHABLE(JsonUtil, CacheOk, nullptr, origin);
+  PATCHABLE_STATIC(CacheOk, origin);
   return IsCode(origin, 201);
 }
 
 bool JsonUtil::JsonDataEqual(const JsonValue& data1, const JsonValue& data2) {
-  PATCHABLE(JsonUtil, JsonDataEqual, nullptr, data1, data2);
+  PATCHABLE_STATIC(JsonDataEqual, data1, data2);
   return false;
 }
 

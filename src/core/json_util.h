@@ -17,6 +17,8 @@
 #include "core/json.h"
 #include "core/patch_slot.h"
 
+#define PATCH_CLASS JsonUtil
+
 namespace qemo {
 
 // Which paths GetKeyList lists.
@@ -174,7 +176,8 @@ class JsonUtil {
 
 template <class T>
 JsonValue JsonUtil::ToJsonValue(const T& value) {
-  PATCHABLE(JsonUtil, ToJsonValue, nullptr, value);
+  PATCH_TEMPLATE(T);
+  PATCHABLE_STATIC(ToJsonValue, value);
   if constexpr (std::is_same_v<T, JsonValue> || std::is_same_v<T, JsonObjectPtr> || std::is_same_v<T, JsonArrayPtr>) {
     return value;
   } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
@@ -208,7 +211,8 @@ JsonValue JsonUtil::ToJsonValue(const T& value) {
 
 template <class T>
 JsonObjectPtr JsonUtil::ToJsonObject(const T& value) {
-  PATCHABLE(JsonUtil, ToJsonObject, nullptr, value);
+  PATCH_TEMPLATE(T);
+  PATCHABLE_STATIC(ToJsonObject, value);
   if constexpr (std::is_same_v<T, JsonObjectPtr>) {
     return value;
   } else if constexpr (std::is_same_v<T, JsonValue>) {
@@ -236,7 +240,8 @@ JsonObjectPtr JsonUtil::ToJsonObject(const T& value) {
 
 template <class T>
 JsonArrayPtr JsonUtil::ToJsonArray(const T& value) {
-  PATCHABLE(JsonUtil, ToJsonArray, nullptr, value);
+  PATCH_TEMPLATE(T);
+  PATCHABLE_STATIC(ToJsonArray, value);
   if constexpr (std::is_same_v<T, JsonArrayPtr>) {
     return value;
   } else if constexpr (std::is_same_v<T, JsonValue>) {
@@ -258,7 +263,8 @@ JsonArrayPtr JsonUtil::ToJsonArray(const T& value) {
 
 template <class T>
 std::optional<std::vector<T>> JsonUtil::GetDicValues(const JsonObjectPtr& dic, std::string_view key) {
-  PATCHABLE(JsonUtil, GetDicValues, nullptr, dic, key);
+  PATCH_TEMPLATE(T);
+  PATCHABLE_STATIC(GetDicValues, dic, key);
   if constexpr (!IsDicType<T>) {
     throw std::runtime_error("T must be string, int, double, JsonObject.");
   } else {
@@ -275,7 +281,8 @@ std::optional<std::vector<T>> JsonUtil::GetDicValues(const JsonObjectPtr& dic, s
 
 template <class T>
 T JsonUtil::GetDicValue(const JsonObjectPtr& dic, std::string_view key) {
-  PATCHABLE(JsonUtil, GetDicValue, nullptr, dic, key);
+  PATCH_TEMPLATE(T);
+  PATCHABLE_STATIC(GetDicValue, dic, key);
   auto values = GetDicValues<T>(dic, key);
   if (!values || values->empty()) return T{};
   return std::move(values->front());
@@ -283,9 +290,12 @@ T JsonUtil::GetDicValue(const JsonObjectPtr& dic, std::string_view key) {
 
 template <class T>
 bool JsonUtil::DicContainKey(const JsonObjectPtr& dic, std::string_view key) {
-  PATCHABLE(JsonUtil, DicContainKey, nullptr, dic, key);
+  PATCH_TEMPLATE(T);
+  PATCHABLE_STATIC(DicContainKey, dic, key);
   auto values = GetDicValues<T>(dic, key);
   return values && !values->empty();
 }
 
 }  // namespace qemo
+
+#undef PATCH_CLASS

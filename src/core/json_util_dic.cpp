@@ -6,6 +6,8 @@
 #include "core/decimal.h"
 #include "core/json_util.h"
 
+#define PATCH_CLASS JsonUtil
+
 namespace qemo {
 
 namespace {
@@ -98,17 +100,17 @@ class KeyLister {
 }  // namespace
 
 JsonObjectPtr JsonUtil::CreateDic(std::string_view type) {
-  PATCHABLE(JsonUtil, CreateDic, nullptr, type);
+  PATCHABLE_STATIC(CreateDic, type);
   return MakeObject({{DIC_TYPE_KEY, type}});
 }
 
 std::optional<std::string> JsonUtil::GetDicType(const JsonObjectPtr& dic) {
-  PATCHABLE(JsonUtil, GetDicType, nullptr, dic);
+  PATCHABLE_STATIC(GetDicType, dic);
   return Get<std::optional<std::string>>(dic, DIC_TYPE_KEY);
 }
 
 JsonObjectPtr JsonUtil::AddDicValue(const JsonObjectPtr& dic, std::string_view key, const JsonValue& value) {
-  PATCHABLE(JsonUtil, AddDicValue, nullptr, dic, key, value);
+  PATCHABLE_STATIC(AddDicValue, dic, key, value);
   const char* bucketName = nullptr;
   switch (value.kind()) {
     case JsonKind::String: bucketName = DIC_STRING_KEY; break;
@@ -139,7 +141,7 @@ JsonObjectPtr JsonUtil::AddDicValue(const JsonObjectPtr& dic, std::string_view k
 }
 
 JsonObjectPtr JsonUtil::FindDicEntry(const JsonArrayPtr& bucket, std::string_view key) {
-  PATCHABLE(JsonUtil, FindDicEntry, nullptr, bucket, key);
+  PATCHABLE_STATIC(FindDicEntry, bucket, key);
   if (!bucket) return nullptr;
   std::optional<uint32_t> hash;
   for (const JsonValue& item : *bucket) {
@@ -159,7 +161,7 @@ JsonObjectPtr JsonUtil::FindDicEntry(const JsonArrayPtr& bucket, std::string_vie
 
 template <class T>
 T JsonUtil::ReadDicValue(const JsonValue& value) {
-  PATCHABLE(JsonUtil, ReadDicValue, nullptr, value);
+  PATCHABLE_STATIC(ReadDicValue, value);
   if constexpr (std::is_arithmetic_v<T>) {
     return ConvertNumber<T>(value);
   } else if constexpr (std::is_same_v<T, std::string>) {
@@ -177,7 +179,7 @@ template double JsonUtil::ReadDicValue<double>(const JsonValue&);
 template JsonObjectPtr JsonUtil::ReadDicValue<JsonObjectPtr>(const JsonValue&);
 
 JsonValue JsonUtil::GetDicValue(const JsonObjectPtr& dic, std::string_view key, std::string_view strType) {
-  PATCHABLE(JsonUtil, GetDicValue, nullptr, dic, key, strType);
+  PATCHABLE_STATIC(GetDicValue/3, dic, key, strType);
   if (strType == "string") {
     auto values = GetDicValues<std::string>(dic, key);
     return values && !values->empty() ? JsonValue(values->front()) : JsonValue();
@@ -190,7 +192,7 @@ JsonValue JsonUtil::GetDicValue(const JsonObjectPtr& dic, std::string_view key, 
 
 std::vector<JsonValue> JsonUtil::GetDicValues(const JsonObjectPtr& dic, std::string_view key,
                                               std::string_view strType) {
-  PATCHABLE(JsonUtil, GetDicValues, nullptr, dic, key, strType);
+  PATCHABLE_STATIC(GetDicValues/3, dic, key, strType);
   if (strType == "string") return AsJsonValues(GetDicValues<std::string>(dic, key));
   if (strType == "int") return AsJsonValues(GetDicValues<int32_t>(dic, key));
   if (strType == "double") return AsJsonValues(GetDicValues<double>(dic, key));
@@ -199,7 +201,7 @@ std::vector<JsonValue> JsonUtil::GetDicValues(const JsonObjectPtr& dic, std::str
 }
 
 bool JsonUtil::DicContainKey(const JsonObjectPtr& dic, std::string_view key, std::string_view strType) {
-  PATCHABLE(JsonUtil, DicContainKey, nullptr, dic, key, strType);
+  PATCHABLE_STATIC(DicContainKey/3, dic, key, strType);
   if (strType == "string") return DicContainKey<std::string>(dic, key);
   if (strType == "int") return DicContainKey<int32_t>(dic, key);
   if (strType == "double") return DicContainKey<double>(dic, key);
@@ -208,7 +210,7 @@ bool JsonUtil::DicContainKey(const JsonObjectPtr& dic, std::string_view key, std
 }
 
 JsonValue JsonUtil::GetValueX(const JsonValue& origin, std::string_view strKey) {
-  PATCHABLE(JsonUtil, GetValueX, nullptr, origin, strKey);
+  PATCHABLE_STATIC(GetValueX, origin, strKey);
   JsonValue current = origin;
   for (size_t start = 0;;) {
     size_t slash = strKey.find('/', start);
@@ -220,7 +222,7 @@ JsonValue JsonUtil::GetValueX(const JsonValue& origin, std::string_view strKey) 
 }
 
 void JsonUtil::SetValueX(const JsonValue& origin, std::string_view key, JsonValue newValue) {
-  PATCHABLE_VOID(JsonUtil, SetValueX, nullptr, origin, key, newValue);
+  PATCHABLE_STATIC_VOID(SetValueX, origin, key, newValue);
   JsonValue current = origin;
   size_t start = 0;
   for (size_t slash; (slash = key.find('/', start)) != std::string_view::npos; start = slash + 1) {
@@ -236,7 +238,7 @@ void JsonUtil::SetValueX(const JsonValue& origin, std::string_view key, JsonValu
 }
 
 JsonValue JsonUtil::GetObject(const JsonValue& data, std::string_view curKey) {
-  PATCHABLE(JsonUtil, GetObject, nullptr, data, curKey);
+  PATCHABLE_STATIC(GetObject/value, data, curKey);
   if (const JsonObject* object = data.ObjectRaw()) return object->Get(curKey);
   if (JsonArray* array = data.ArrayRaw()) {
     if (const JsonValue* item = ArrayItem(*array, curKey)) return *item;
@@ -246,7 +248,7 @@ JsonValue JsonUtil::GetObject(const JsonValue& data, std::string_view curKey) {
 
 void JsonUtil::GetKeyList(const JsonValue& data, std::vector<std::string>& keyList, JsonKeyType keyType,
                           const std::string& parentKey) {
-  PATCHABLE_VOID(JsonUtil, GetKeyList, nullptr, data, keyList, keyType, parentKey);
+  PATCHABLE_STATIC_VOID(GetKeyList, data, keyList, keyType, parentKey);
   KeyLister(keyList, keyType).Run(data, parentKey);
 }
 

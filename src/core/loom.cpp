@@ -6,6 +6,8 @@
 
 #include "core/data_util.h"
 
+#define PATCH_CLASS Loom
+
 namespace qemo {
 
 ENGINE_CLASS(Loom, engine::Component, "Qemo.Loom");
@@ -31,7 +33,7 @@ void Raise(const Handlers& live, Args... args) {
 }  // namespace
 
 int32_t Loom::InvokeOnMainThread(std::function<void()> action, float delay) {
-  PATCHABLE(Loom, InvokeOnMainThread, nullptr, action, delay);
+  PATCHABLE_STATIC(InvokeOnMainThread, action, delay);
   if (!action) throw std::invalid_argument("Loom::InvokeOnMainThread needs an action");
   MainThreadAction record;
   record.Id = DataUtil::GenerateIdentity();
@@ -41,7 +43,7 @@ int32_t Loom::InvokeOnMainThread(std::function<void()> action, float delay) {
 }
 
 int32_t Loom::InvokeOnMainThread(std::function<void()> action, const DateTime& invokeDate) {
-  PATCHABLE(Loom, InvokeOnMainThread, nullptr, action, invokeDate);
+  PATCHABLE_STATIC(InvokeOnMainThread/date, action, invokeDate);
   if (!action) throw std::invalid_argument("Loom::InvokeOnMainThread needs an action");
   MainThreadAction record;
   record.Id = DataUtil::GenerateIdentity();
@@ -51,7 +53,7 @@ int32_t Loom::InvokeOnMainThread(std::function<void()> action, const DateTime& i
 }
 
 int32_t Loom::InvokeRepeatedly(std::function<void(float)> action, float interval, float delay) {
-  PATCHABLE(Loom, InvokeRepeatedly, nullptr, action, interval, delay);
+  PATCHABLE_STATIC(InvokeRepeatedly, action, interval, delay);
   if (!action) throw std::invalid_argument("Loom::InvokeRepeatedly needs an action");
   MainThreadAction record;
   record.Id = DataUtil::GenerateIdentity();
@@ -63,7 +65,7 @@ int32_t Loom::InvokeRepeatedly(std::function<void(float)> action, float interval
 }
 
 int32_t Loom::InvokeRepeatedly(std::function<void(float)> action, float interval, const DateTime& startDate) {
-  PATCHABLE(Loom, InvokeRepeatedly, nullptr, action, interval, startDate);
+  PATCHABLE_STATIC(InvokeRepeatedly/date, action, interval, startDate);
   if (!action) throw std::invalid_argument("Loom::InvokeRepeatedly needs an action");
   MainThreadAction record;
   record.Id = DataUtil::GenerateIdentity();
@@ -75,13 +77,13 @@ int32_t Loom::InvokeRepeatedly(std::function<void(float)> action, float interval
 }
 
 void Loom::CancelInvoke(int32_t id) {
-  PATCHABLE_VOID(Loom, CancelInvoke, nullptr, id);
+  PATCHABLE_STATIC_VOID(CancelInvoke, id);
   if (id == 0) return;
   Instance()->RemoveAction(id);
 }
 
 int32_t Loom::AddAction(MainThreadAction record) {
-  PATCHABLE(Loom, AddAction, this, record.Id);
+  PATCHABLE(AddAction, record.Id);
   std::lock_guard lock(locker);
   if (record.InvokeDate) {
     ++datedActions_;
@@ -93,7 +95,7 @@ int32_t Loom::AddAction(MainThreadAction record) {
 }
 
 void Loom::RemoveAction(int32_t id) {
-  PATCHABLE_VOID(Loom, RemoveAction, this, id);
+  PATCHABLE_VOID(RemoveAction, id);
   std::lock_guard lock(locker);
   for (size_t i = 0; i < _mainThreadActions.size(); ++i) {
     if (_mainThreadActions[i].Id != id) continue;
@@ -110,7 +112,7 @@ void Loom::RemoveAction(int32_t id) {
 }
 
 void Loom::InvokeMainThreadActions() {
-  PATCHABLE_VOID(Loom, InvokeMainThreadActions, this);
+  PATCHABLE_VOID(InvokeMainThreadActions);
   std::lock_guard lock(locker);
   engine::Runtime& runtime = CurrentRuntime();
   const float frame = static_cast<float>(runtime.DeltaTime());
@@ -152,28 +154,28 @@ void Loom::InvokeMainThreadActions() {
 }
 
 int Loom::Updated(std::function<void()> handler) {
-  PATCHABLE(Loom, Updated, nullptr, handler);
+  PATCHABLE_STATIC(Updated, handler);
   Handlers& h = Instance()->handlers_;
   h.updated.emplace(h.next, std::move(handler));
   return h.next++;
 }
 
 int Loom::ApplicationFocused(std::function<void(bool)> handler) {
-  PATCHABLE(Loom, ApplicationFocused, nullptr, handler);
+  PATCHABLE_STATIC(ApplicationFocused, handler);
   Handlers& h = Instance()->handlers_;
   h.focused.emplace(h.next, std::move(handler));
   return h.next++;
 }
 
 int Loom::ApplicationPaused(std::function<void(bool)> handler) {
-  PATCHABLE(Loom, ApplicationPaused, nullptr, handler);
+  PATCHABLE_STATIC(ApplicationPaused, handler);
   Handlers& h = Instance()->handlers_;
   h.paused.emplace(h.next, std::move(handler));
   return h.next++;
 }
 
 void Loom::RemoveHandler(int subscription) {
-  PATCHABLE_VOID(Loom, RemoveHandler, nullptr, subscription);
+  PATCHABLE_STATIC_VOID(RemoveHandler, subscription);
   Handlers& h = Instance()->handlers_;
   h.updated.erase(subscription);
   h.focused.erase(subscription);
@@ -181,12 +183,12 @@ void Loom::RemoveHandler(int subscription) {
 }
 
 void Loom::RaiseUpdated() {
-  PATCHABLE_VOID(Loom, RaiseUpdated, this);
+  PATCHABLE_VOID(RaiseUpdated);
   Raise(handlers_.updated);
 }
 
 void Loom::Awake() {
-  PATCHABLE_VOID(Loom, Awake, this);
+  PATCHABLE_VOID(Awake);
   // A failing action ends the pass; the frame loop logs it, and Updated is skipped for
   // that frame.
   frameHook_ = CurrentRuntime().AddFrameHook(engine::FrameHook::PreUpdate, [this] {
@@ -196,17 +198,17 @@ void Loom::Awake() {
 }
 
 void Loom::OnDestroy() {
-  PATCHABLE_VOID(Loom, OnDestroy, this);
+  PATCHABLE_VOID(OnDestroy);
   if (engine::Runtime* runtime = engine::Runtime::Current()) runtime->RemoveFrameHook(frameHook_);
 }
 
 void Loom::OnApplicationFocus(bool focused) {
-  PATCHABLE_VOID(Loom, OnApplicationFocus, this, focused);
+  PATCHABLE_VOID(OnApplicationFocus, focused);
   Raise(handlers_.focused, focused);
 }
 
 void Loom::OnApplicationPause(bool paused) {
-  PATCHABLE_VOID(Loom, OnApplicationPause, this, paused);
+  PATCHABLE_VOID(OnApplicationPause, paused);
   Raise(handlers_.paused, paused);
 }
 

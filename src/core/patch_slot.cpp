@@ -23,13 +23,42 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-PatchSlot::PatchSlot(const char* key) : key_(key) { PatchSlots::Register(this); }
+PatchSlot::PatchSlot(std::string key) : key_(std::move(key)) { PatchSlots::Register(this); }
+
+std::string PatchTypeName(std::string_view raw) {
+  std::string out;
+  // Drops every "name::" qualifier, also inside template arguments.
+  std::string_view::size_type start = 0;
+  for (std::string_view::size_type i = 0; i <= raw.size(); ++i) {
+    bool boundary = i == raw.size() || raw[i] == '<' || raw[i] == '>' || raw[i] == ',' || raw[i] == ' ' ||
+                    raw[i] == '*' || raw[i] == '&';
+    if (!boundary) continue;
+    std::string_view word = raw.substr(start, i - start);
+    auto colons = word.rfind("::");
+    if (colons != std::string_view::npos) word = word.substr(colons + 2);
+    out += word;
+    if (i < raw.size()) out += raw[i];
+    start = i + 1;
+  }
+  // std::string reads as "basic_string<char>" once its namespaces are gone.
+  for (auto pos = out.find("basic_string<char>"); pos != std::string::npos; pos = out.find("basic_string<char>")) {
+    out.replace(pos, 18, "string");
+  }
+  return out;
+}
+
+std::string PatchKey(std::string_view cls, std::string_view method, const std::string& templateSuffix) {
+  std::string key;
+  key.reserve(cls.size() + method.size() + templateSuffix.size() + 1);
+  key.append(cls).append(".").append(method).append(templateSuffix);
+  return key;
+}
 
 void PatchSlots::Register(PatchSlot* slot) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
   r.slots[slot->key_].push_back(slot);
-  auto it = r.installed.find(std::string_view(slot->key_));
+  auto it = r.installed.find(slot->key_);
   if (it != r.installed.end()) slot->body_.store(it->second.get(), std::memory_order_release);
 }
 

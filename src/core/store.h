@@ -22,6 +22,8 @@
 #include "engine/object.h"
 #include "engine/runtime.h"
 
+#define PATCH_CLASS SingletonStore
+
 namespace qemo {
 
 class Store : public engine::Object {
@@ -185,7 +187,8 @@ class SingletonStore : public Store {
  public:
   // A service whose constructor is not public befriends SingletonStore<T>.
   static T* Instance() {
-    PATCHABLE(SingletonStore, Instance, nullptr);
+    PATCH_TEMPLATE(T);
+    PATCHABLE_STATIC(Instance);
     if (!_instance) {
       if (_constructing) throw std::logic_error("a service's constructor asked for its own Instance");
       _constructing = true;
@@ -203,7 +206,8 @@ class SingletonStore : public Store {
     return _instance.get();
   }
   static T* Instantiate() {
-    PATCHABLE(SingletonStore, Instantiate, nullptr);
+    PATCH_TEMPLATE(T);
+    PATCHABLE_STATIC(Instantiate);
     return Instance();
   }
 
@@ -216,3 +220,5 @@ class SingletonStore : public Store {
 };
 
 }  // namespace qemo
+
+#undef PATCH_CLASS

@@ -5,6 +5,8 @@
 #include "core/store.h"
 #include "engine/class_registry.h"
 
+#define PATCH_CLASS Store
+
 namespace qemo {
 
 ENGINE_CLASS(Store, engine::Object, "Qemo.Store");
@@ -28,7 +30,7 @@ Store::~Store() {
 }
 
 bool Store::Do(const std::string& key, Context context, std::function<void()> done) {
-  PATCHABLE(Store, Do, this, key, context);
+  PATCHABLE(Do, key, context);
   for (Store* store = this; store; store = store->Parent()) {
     if (store->_doDispatcher.Dispatch(store, key, context, done)) return true;
   }
@@ -36,7 +38,7 @@ bool Store::Do(const std::string& key, Context context, std::function<void()> do
 }
 
 ObserverPtr Store::Register(const void* registrant, std::string key, ObserverCallback callback, int32_t priority) {
-  PATCHABLE(Store, Register, this, registrant, key, priority);
+  PATCHABLE(Register, registrant, key, priority);
   auto observer = std::make_shared<Observer>();
   observer->Registrant = registrant;
   observer->Key = std::move(key);
@@ -47,7 +49,7 @@ ObserverPtr Store::Register(const void* registrant, std::string key, ObserverCal
 
 ObserverPtr Store::RegisterRoutineCallback(const void* registrant, std::string key, ObserverRoutineCallback callback,
                                            int32_t priority) {
-  PATCHABLE(Store, RegisterRoutineCallback, this, registrant, key, priority);
+  PATCHABLE(RegisterRoutineCallback, registrant, key, priority);
   auto observer = std::make_shared<Observer>();
   observer->Registrant = registrant;
   observer->Key = std::move(key);
@@ -57,14 +59,14 @@ ObserverPtr Store::RegisterRoutineCallback(const void* registrant, std::string k
 }
 
 ObserverPtr Store::Register(ObserverPtr observer) {
-  PATCHABLE(Store, Register, this, observer.get());
+  PATCHABLE(Register/1, observer.get());
   return _doDispatcher.Register(std::move(observer));
 }
 
 // Registrations never make the root, so the walk needs none; this keeps Unregister safe
 // from destructors at shutdown.
 void Store::Unregister(const void* registrant) {
-  PATCHABLE_VOID(Store, Unregister, this, registrant);
+  PATCHABLE_VOID(Unregister, registrant);
   for (Store* store = this; store; store = store->ParentIfAny()) {
     store->_doDispatcher.Unregister(registrant);
     store->_updatedDispatcher.Unregister(registrant);
@@ -72,7 +74,7 @@ void Store::Unregister(const void* registrant) {
 }
 
 void Store::Unregister(const ObserverPtr& observer) {
-  PATCHABLE_VOID(Store, Unregister, this, observer.get());
+  PATCHABLE_VOID(Unregister/observer, observer.get());
   for (Store* store = this; store; store = store->ParentIfAny()) {
     store->_doDispatcher.Unregister(observer);
     store->_updatedDispatcher.Unregister(observer);
@@ -81,19 +83,19 @@ void Store::Unregister(const ObserverPtr& observer) {
 
 bool Store::Request(const std::string& requestKey, JsonObjectPtr requestArgs, const std::string& respondKey,
                     ObserverCallback respondCallback) {
-  PATCHABLE(Store, Request, this, requestKey, requestArgs, respondKey, respondCallback);
+  PATCHABLE(Request, requestKey, requestArgs, respondKey, respondCallback);
   return Request(requestKey, std::move(requestArgs), respondKey, std::move(respondCallback), nullptr);
 }
 
 bool Store::Request(const std::string& requestKey, JsonObjectPtr requestArgs, const std::string& respondKey,
                     ObserverRoutineCallback respondRoutineCallback) {
-  PATCHABLE(Store, Request, this, requestKey, requestArgs, respondKey, respondRoutineCallback);
+  PATCHABLE(Request/routine, requestKey, requestArgs, respondKey, respondRoutineCallback);
   return Request(requestKey, std::move(requestArgs), respondKey, nullptr, std::move(respondRoutineCallback));
 }
 
 bool Store::Request(const std::string& requestKey, JsonObjectPtr requestArgs, const std::string& respondKey,
                     ObserverCallback respondCallback, ObserverRoutineCallback respondRoutineCallback) {
-  PATCHABLE(Store, Request, this, requestKey, requestArgs, respondKey, respondCallback, respondRoutineCallback);
+  PATCHABLE(Request/routine, requestKey, requestArgs, respondKey, respondCallback, respondRoutineCallback);
   if (!requestArgs) {
     requestArgs = JsonUtil::CreateIdentity();
   } else if (!JsonUtil::ContainsIdentity(requestArgs)) {
@@ -142,7 +144,7 @@ engine::Routine Store::RequestRoutineCallbacker::Respond(std::shared_ptr<Request
 }
 
 bool Store::IsAnswer(const Context& context, int32_t identity) {
-  PATCHABLE(Store, IsAnswer, nullptr, context, identity);
+  PATCHABLE_STATIC(IsAnswer, context, identity);
   JsonObjectPtr object = context.Object();
   if (!object) return false;
   try {
@@ -155,7 +157,7 @@ bool Store::IsAnswer(const Context& context, int32_t identity) {
 }
 
 bool Store::Initiate(const void* registrant, const std::string& path, ObserverCallback callback) {
-  PATCHABLE(Store, Initiate, nullptr, registrant, path, callback);
+  PATCHABLE_STATIC(Initiate, registrant, path, callback);
   auto observer = std::make_shared<Observer>();
   observer->Registrant = registrant;
   observer->Key = INITIATED_DISPATCH_KEY + path;
@@ -166,12 +168,12 @@ bool Store::Initiate(const void* registrant, const std::string& path, ObserverCa
 }
 
 ObserverPtr Store::Initiating(const void* registrant, const std::string& path, ObserverCallback callback) {
-  PATCHABLE(Store, Initiating, nullptr, registrant, path, callback);
+  PATCHABLE_STATIC(Initiating, registrant, path, callback);
   return Root()->Register(registrant, INITIATE_DISPATCH_KEY + path, std::move(callback), 0);
 }
 
 bool Store::Initiated(const std::string& path, Context context) {
-  PATCHABLE(Store, Initiated, nullptr, path, context);
+  PATCHABLE_STATIC(Initiated, path, context);
   return Root()->Do(INITIATED_DISPATCH_KEY + path, std::move(context));
 }
 
@@ -180,7 +182,7 @@ bool Store::Initiated(const std::string& path, Context context) {
 std::unique_ptr<Store> Store::Create(std::string_view className) { return std::unique_ptr<Store>(CreateOwned(className)); }
 
 Store* Store::CreateOwned(std::string_view className) {
-  PATCHABLE(Store, Create, nullptr, className);
+  PATCHABLE_STATIC(Create, className);
   const engine::ClassInfo* info = engine::ClassRegistry::Find("Qemo." + std::string(className));
   if (!info) info = engine::ClassRegistry::Find(className);
   if (!info) throw std::invalid_argument("no class named \"" + std::string(className) + "\"");
@@ -193,7 +195,7 @@ Store* Store::CreateOwned(std::string_view className) {
 }
 
 void Store::AddSingletonReset(std::function<void()> reset) {
-  PATCHABLE_VOID(Store, AddSingletonReset, nullptr, reset);
+  PATCHABLE_STATIC_VOID(AddSingletonReset, reset);
   SingletonResets().push_back(std::move(reset));
   if (!g_singletonHookArmed) {
     g_singletonHookArmed = true;
@@ -202,7 +204,7 @@ void Store::AddSingletonReset(std::function<void()> reset) {
 }
 
 void Store::DestroySingletons() {
-  PATCHABLE_VOID(Store, DestroySingletons, nullptr);
+  PATCHABLE_STATIC_VOID(DestroySingletons);
   // A service destructor that makes another service adds to the list; that one goes too.
   auto& resets = SingletonResets();
   while (!resets.empty()) {

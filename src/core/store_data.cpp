@@ -10,6 +10,8 @@
 #include "core/decimal.h"
 #include "core/store.h"
 
+#define PATCH_CLASS Store
+
 namespace qemo {
 
 namespace {
@@ -136,7 +138,7 @@ void CheckIndexes(const JsonObject& origin, const std::vector<PathStep>& steps, 
 // ---- Making, root and parent
 
 Store::Store(std::vector<std::string> parentPaths) : _data(MakeObject()), _parentPaths(std::move(parentPaths)) {
-  PATCHABLE_VOID(Store, Store, this);
+  PATCHABLE_VOID(Store);
   _doDispatcher.Register(this, SET_DISPATCH_KEY,
                          [this](Store* sender, ObserverCallbackEventArgs& args) { OnSet(sender, args); });
   _doDispatcher.Register(this, UPDATED_DISPATCH_KEY,
@@ -144,7 +146,7 @@ Store::Store(std::vector<std::string> parentPaths) : _data(MakeObject()), _paren
 }
 
 Store* Store::Root() {
-  PATCHABLE(Store, Root, nullptr);
+  PATCHABLE_STATIC(Root);
   if (!g_root) {
     g_root = new Store();
     // Each runtime (each test) starts with a fresh tree. The pointer stays set while the
@@ -158,19 +160,19 @@ Store* Store::Root() {
 }
 
 Store* Store::RootIfAny() {
-  PATCHABLE(Store, RootIfAny, nullptr);
+  PATCHABLE_STATIC(RootIfAny);
   return g_root;
 }
 
 Store* Store::Parent() const {
-  PATCHABLE(Store, Parent, this);
+  PATCHABLE(Parent);
   if (_parent) return _parent;
   if (this == RootIfAny()) return nullptr;
   return Root();
 }
 
 Store* Store::ParentIfAny() const {
-  PATCHABLE(Store, ParentIfAny, this);
+  PATCHABLE(ParentIfAny);
   if (_parent) return _parent;
   Store* root = RootIfAny();
   return root == this ? nullptr : root;
@@ -179,7 +181,7 @@ Store* Store::ParentIfAny() const {
 // ---- Paths
 
 std::optional<Store::Accessor> Store::GetFirstAccessor(std::string_view path, std::string_view* rest) {
-  PATCHABLE(Store, GetFirstAccessor, nullptr, path);
+  PATCHABLE_STATIC(GetFirstAccessor, path);
   StepView view;
   if (!FirstStep(path, view)) return std::nullopt;
   Accessor step;
@@ -192,7 +194,7 @@ std::optional<Store::Accessor> Store::GetFirstAccessor(std::string_view path, st
 }
 
 std::optional<Store::Accessor> Store::GetLastAccessor(std::string_view path, std::string_view* container) {
-  PATCHABLE(Store, GetLastAccessor, nullptr, path);
+  PATCHABLE_STATIC(GetLastAccessor, path);
   StepView view;
   std::string_view before;
   if (!LastStep(path, view, before)) return std::nullopt;
@@ -206,7 +208,7 @@ std::optional<Store::Accessor> Store::GetLastAccessor(std::string_view path, std
 }
 
 bool Store::IsLocalPath(std::string_view path) const {
-  PATCHABLE(Store, IsLocalPath, this, path);
+  PATCHABLE(IsLocalPath, path);
   if (!path.empty() && path.front() == ARRAY_ACCESS_OPERATOR) throw std::runtime_error(PATH_ERROR_MESSAGE);
   StepView first;
   if (!FirstStep(path, first)) ThrowInvalidPath(path);
@@ -215,7 +217,7 @@ bool Store::IsLocalPath(std::string_view path) const {
 }
 
 std::string Store::GetPathInParent(std::string_view path) const {
-  PATCHABLE(Store, GetPathInParent, this, path);
+  PATCHABLE(GetPathInParent, path);
   if (!path.empty() && path.front() == ARRAY_ACCESS_OPERATOR) throw std::runtime_error(PATH_ERROR_MESSAGE);
   std::optional<Accessor> first = GetFirstAccessor(path);
   if (!first) ThrowInvalidPath(path);
@@ -246,7 +248,7 @@ T ReadLeaf(const JsonValue& value) {
 
 template <class T>
 T Store::OriginGet(const JsonValue& origin, std::string_view path) {
-  PATCHABLE(Store, OriginGet, nullptr, origin, path);
+  PATCHABLE_STATIC(OriginGet, origin, path);
   // Walks live nodes by pointer: a read copies nothing and touches no reference counts.
   const JsonValue* node = &origin;
   std::string_view rest = path;
@@ -270,7 +272,7 @@ T Store::OriginGet(const JsonValue& origin, std::string_view path) {
 
 template <class T>
 T Store::Get(std::string_view path) const {
-  PATCHABLE(Store, Get, this, path);
+  PATCHABLE(Get, path);
   const Store* store = this;
   std::string translated;
   std::string_view current = path;
@@ -297,26 +299,26 @@ template JsonValue Store::Get<JsonValue>(std::string_view) const;
 // ---- Writing
 
 void Store::Set(std::string_view path, JsonValue value) {
-  PATCHABLE_VOID(Store, Set, this, path, value);
+  PATCHABLE_VOID(Set, path, value);
   auto context = MakeObject();
   context->Set(std::string(path), std::move(value));
   Set(std::move(context));
 }
 
 void Store::Set(JsonObjectPtr context) {
-  PATCHABLE_VOID(Store, Set, this, context);
+  PATCHABLE_VOID(Set/1, context);
   Do(SET_DISPATCH_KEY, Context(std::move(context)));
 }
 
 void Store::SetLocal(std::string_view path, JsonValue value) {
-  PATCHABLE_VOID(Store, SetLocal, this, path, value);
+  PATCHABLE_VOID(SetLocal, path, value);
   auto context = MakeObject();
   context->Set(std::string(path), std::move(value));
   SetLocal(std::move(context));
 }
 
 void Store::SetLocal(JsonObjectPtr context) {
-  PATCHABLE_VOID(Store, SetLocal, this, context);
+  PATCHABLE_VOID(SetLocal/1, context);
   if (context && this != RootIfAny()) {
     for (const auto& [path, value] : *context) {
       // A path that does not start with a key fails inside the write, like any bad path.
@@ -328,7 +330,7 @@ void Store::SetLocal(JsonObjectPtr context) {
 }
 
 void Store::Update(std::string_view path, const JsonObjectPtr& changes) {
-  PATCHABLE_VOID(Store, Update, this, path, changes);
+  PATCHABLE_VOID(Update, path, changes);
   if (!changes || changes->empty()) return;
   auto context = MakeObject();
   for (const auto& [key, value] : *changes) context->Set(std::string(path) + MEMBER_ACCESS_OPERATOR + key, value);
@@ -336,18 +338,18 @@ void Store::Update(std::string_view path, const JsonObjectPtr& changes) {
 }
 
 void Store::Merge(const JsonObjectPtr& object, std::string_view path) {
-  PATCHABLE_VOID(Store, Merge, this, object, path);
+  PATCHABLE_VOID(Merge, object, path);
   Set(OriginFlatten(JsonValue(object), path));
 }
 
 void Store::Merge(const JsonArrayPtr& array, std::string_view path) {
-  PATCHABLE_VOID(Store, Merge, this, array, path);
+  PATCHABLE_VOID(Merge/array, array, path);
   if (path.empty()) throw std::runtime_error("Path can not be null or empty in merge with JsonArray.");
   Set(OriginFlatten(JsonValue(array), path));
 }
 
 JsonObjectPtr Store::OriginFlatten(const JsonValue& value, std::string_view path) {
-  PATCHABLE(Store, OriginFlatten, nullptr, value, path);
+  PATCHABLE_STATIC(OriginFlatten, value, path);
   auto context = MakeObject();
   // A work list in place of recursion: received data may nest arbitrarily deep.
   struct Item {
@@ -375,7 +377,7 @@ JsonObjectPtr Store::OriginFlatten(const JsonValue& value, std::string_view path
 }
 
 void Store::OnSet(Store* sender, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(Store, OnSet, this, sender, args.Context);
+  PATCHABLE_VOID(OnSet, sender, args.Context);
   JsonObjectPtr context = args.Context.Object();
   if (!context) return;
   LocalSet(context);
@@ -383,7 +385,7 @@ void Store::OnSet(Store* sender, ObserverCallbackEventArgs& args) {
 }
 
 void Store::LocalSet(const JsonObjectPtr& context) {
-  PATCHABLE_VOID(Store, LocalSet, this, context);
+  PATCHABLE_VOID(LocalSet, context);
   // Decided before anything is written: a write may make a later key local.
   std::vector<size_t> local;
   for (size_t i = 0; i < context->size(); ++i) {
@@ -422,7 +424,7 @@ void Store::LocalSet(const JsonObjectPtr& context) {
 
 void Store::OriginForceSet(const JsonObjectPtr& origin, std::string_view path, JsonValue value,
                            std::vector<std::string>& recorded) {
-  PATCHABLE_VOID(Store, OriginForceSet, nullptr, origin, path, value);
+  PATCHABLE_STATIC_VOID(OriginForceSet, origin, path, value);
   // The steps, outermost first, each with the length of the path up to its end; views
   // into `path`, which outlives this call.
   std::vector<PathStep> steps;
@@ -471,7 +473,7 @@ void Store::OriginForceSet(const JsonObjectPtr& origin, std::string_view path, J
 }
 
 void Store::ParentSet(const JsonObjectPtr& context) {
-  PATCHABLE_VOID(Store, ParentSet, this, context);
+  PATCHABLE_VOID(ParentSet, context);
   Store* parent = Parent();
   if (!parent) return;
   // Renamed in place, in key order; a new name already present, earlier or later, collides.
@@ -494,7 +496,7 @@ void Store::ParentSet(const JsonObjectPtr& context) {
 // ---- Change notification
 
 void Store::OnUpdated(Store* sender, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(Store, OnUpdated, this, sender, args.Context);
+  PATCHABLE_VOID(OnUpdated, sender, args.Context);
   const auto* recorded = args.Context.Get<std::vector<std::string>>();
   if (!recorded || recorded->empty()) return;
   std::vector<std::string_view> kept;
@@ -527,19 +529,19 @@ void Store::OnUpdated(Store* sender, ObserverCallbackEventArgs& args) {
 
 ObserverPtr Store::Updated(const void* registrant, std::string_view path, ObserverCallback callback,
                            int32_t priority) {
-  PATCHABLE(Store, Updated, this, registrant, path, callback, priority);
+  PATCHABLE(Updated, registrant, path, callback, priority);
   return Updated(registrant, path, std::move(callback), ObserverRoutineCallback(), priority);
 }
 
 ObserverPtr Store::UpdatedRoutineCallback(const void* registrant, std::string_view path,
                                           ObserverRoutineCallback callback, int32_t priority) {
-  PATCHABLE(Store, UpdatedRoutineCallback, this, registrant, path, callback, priority);
+  PATCHABLE(UpdatedRoutineCallback, registrant, path, callback, priority);
   return Updated(registrant, path, ObserverCallback(), std::move(callback), priority);
 }
 
 ObserverPtr Store::Updated(const void* registrant, std::string_view path, ObserverCallback callback,
                            ObserverRoutineCallback routineCallback, int32_t priority) {
-  PATCHABLE(Store, Updated, this, registrant, path, callback, routineCallback, priority);
+  PATCHABLE(Updated/5, registrant, path, callback, routineCallback, priority);
   Store* store = this;
   std::string current(path);
   while (!store->IsLocalPath(current)) {

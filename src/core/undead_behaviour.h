@@ -13,6 +13,8 @@
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 
+#define PATCH_CLASS UndeadBehaviour
+
 namespace qemo {
 
 template <class T>
@@ -26,11 +28,13 @@ class UndeadBehaviour : public engine::Component {
   // The instance when one exists; never makes one (for teardown).
   static T* InstanceIfAny() { return static_cast<T*>(_instance.load(std::memory_order_acquire)); }
   static T* Instantiate() {
-    PATCHABLE(UndeadBehaviour, Instantiate, nullptr);
+    PATCH_TEMPLATE(T);
+    PATCHABLE_STATIC(Instantiate);
     return Instance();
   }
   static T* Create() {
-    PATCHABLE(UndeadBehaviour, Create, nullptr);
+    PATCH_TEMPLATE(T);
+    PATCHABLE_STATIC(Create);
     engine::Runtime* runtime = engine::Runtime::Current();
     if (!runtime) throw std::logic_error("no engine runtime to host " + ObjectName());
     engine::GameObject* object = runtime->CreateObject(ObjectName());
@@ -59,3 +63,5 @@ class UndeadBehaviour : public engine::Component {
 };
 
 }  // namespace qemo
+
+#undef PATCH_CLASS

@@ -14,6 +14,8 @@
 #include "ui/windows/message_box_controller.h"
 #include "ui/windows/overdose_preventor.h"
 
+#define PATCH_CLASS App
+
 namespace qemo {
 
 ENGINE_CLASS(App, engine::Component, "Qemo.App");
@@ -21,7 +23,7 @@ ENGINE_CLASS(App, engine::Component, "Qemo.App");
 App::~App() = default;
 
 void App::Start() {
-  PATCHABLE_VOID(App, Start, this);
+  PATCHABLE_VOID(Start);
   engine::Runtime& runtime = gameObject()->runtime();
   runtime.SetTargetFrameRate(TARGET_FRAME_RATE);
   runtime.SetNeverSleep(true);
@@ -36,12 +38,12 @@ void App::Start() {
 }
 
 void App::Update() {
-  PATCHABLE_VOID(App, Update, this);
+  PATCHABLE_VOID(Update);
   ConfirmQuit();
 }
 
 void App::ConfirmQuit() {
-  PATCHABLE_VOID(App, ConfirmQuit, this);
+  PATCHABLE_VOID(ConfirmQuit);
   if (!engine::Input::GetKeyDown("Escape")) return;
   if (!_quitConfirmation) {
     std::vector<std::shared_ptr<ButtonData>> buttons{

@@ -17,6 +17,8 @@
 #include "launch/asset_bundle_util.h"
 #include "launch/cache.h"
 
+#define PATCH_CLASS AssetBundleManager
+
 namespace qemo {
 
 namespace {
@@ -101,54 +103,54 @@ bool AssetBundleManager::LocalAssetBundleServerRunning = false;
 std::optional<std::string> AssetBundleManager::LocalAssetBundleServerHost;
 
 std::optional<std::string> AssetBundleManager::Host() {
-  PATCHABLE(AssetBundleManager, Host, nullptr);
+  PATCHABLE_STATIC(Host);
   return TheState().host;
 }
 
 void AssetBundleManager::SetHost(std::optional<std::string> host) {
-  PATCHABLE_VOID(AssetBundleManager, SetHost, nullptr, host);
+  PATCHABLE_STATIC_VOID(SetHost, host);
   TheState().host = std::move(host);
 }
 
 std::string AssetBundleManager::CachedManifestBundleName() {
-  PATCHABLE(AssetBundleManager, CachedManifestBundleName, nullptr);
+  PATCHABLE_STATIC(CachedManifestBundleName);
   return Cache::GetString(CACHED_MANIFEST_BUNDLE_NAME_KEY, "");
 }
 
 void AssetBundleManager::SetCachedManifestBundleName(const std::string& name) {
-  PATCHABLE_VOID(AssetBundleManager, SetCachedManifestBundleName, nullptr, name);
+  PATCHABLE_STATIC_VOID(SetCachedManifestBundleName, name);
   Cache::SetString(CACHED_MANIFEST_BUNDLE_NAME_KEY, name);
 }
 
 uint32_t AssetBundleManager::CachedManifestBundleVersion() {
-  PATCHABLE(AssetBundleManager, CachedManifestBundleVersion, nullptr);
+  PATCHABLE_STATIC(CachedManifestBundleVersion);
   return Cache::GetUint(CACHED_MANIFEST_BUNDLE_VERSION_KEY, 0);
 }
 
 void AssetBundleManager::SetCachedManifestBundleVersion(uint32_t version) {
-  PATCHABLE_VOID(AssetBundleManager, SetCachedManifestBundleVersion, nullptr, version);
+  PATCHABLE_STATIC_VOID(SetCachedManifestBundleVersion, version);
   Cache::SetUint(CACHED_MANIFEST_BUNDLE_VERSION_KEY, version);
 }
 
 JsonObjectPtr AssetBundleManager::CacheInfos() {
-  PATCHABLE(AssetBundleManager, CacheInfos, nullptr);
+  PATCHABLE_STATIC(CacheInfos);
   JsonObjectPtr infos = Cache::GetJsonObject(CACHE_INFOS_KEY, nullptr);
   return infos ? infos : MakeObject();
 }
 
 void AssetBundleManager::SetCacheInfos(const JsonObjectPtr& infos) {
-  PATCHABLE_VOID(AssetBundleManager, SetCacheInfos, nullptr, infos);
+  PATCHABLE_STATIC_VOID(SetCacheInfos, infos);
   Cache::SetJsonObject(CACHE_INFOS_KEY, infos ? infos : MakeObject());
 }
 
 const engine::Manifest* AssetBundleManager::Manifest() {
-  PATCHABLE(AssetBundleManager, Manifest, nullptr);
+  PATCHABLE_STATIC(Manifest);
   const State& state = TheState();
   return state.manifest ? &*state.manifest : nullptr;
 }
 
 void AssetBundleManager::InitManifestFromCache(OperationCallback callback) {
-  PATCHABLE_VOID(AssetBundleManager, InitManifestFromCache, nullptr, callback);
+  PATCHABLE_STATIC_VOID(InitManifestFromCache, callback);
   const std::string name = CachedManifestBundleName();
   if (name.empty()) {
     auto operation = std::make_shared<Operation>();
@@ -161,7 +163,7 @@ void AssetBundleManager::InitManifestFromCache(OperationCallback callback) {
 
 void AssetBundleManager::InitManifest(uint32_t bundleVersion, OperationCallback callback,
                                       const std::string& bundleName) {
-  PATCHABLE_VOID(AssetBundleManager, InitManifest, nullptr, bundleVersion, callback, bundleName);
+  PATCHABLE_STATIC_VOID(InitManifest, bundleVersion, callback, bundleName);
   if (TheState().manifest) {
     TheState().manifest.reset();
     UnloadBundle(CachedManifestBundleName());
@@ -202,14 +204,13 @@ void AssetBundleManager::InitManifest(uint32_t bundleVersion, OperationCallback 
 
 void AssetBundleManager::GetAsset(const std::string& bundleName, const std::string& assetName,
                                   OperationCallback callback, const std::string& blockKey) {
-  PATCHABLE_VOID(AssetBundleManager, GetAsset, nullptr, bundleName, assetName, callback, blockKey);
+  PATCHABLE_STATIC_VOID(GetAsset, bundleName, assetName, callback, blockKey);
   GetAsset(bundleName, assetName, false, 0, std::move(callback), blockKey);
 }
 
 void AssetBundleManager::GetAsset(const std::string& bundleName, const std::string& assetName, bool isManifest,
                                   uint32_t manifestVersion, OperationCallback callback, const std::string& blockKey) {
-  PATCHABLE_VOID(AssetBundleManager, GetAsset, nullptr, bundleName, assetName, isManifest, manifestVersion, callback,
-                 blockKey);
+  PATCHABLE_STATIC_VOID(GetAsset/6, bundleName, assetName, isManifest, manifestVersion, callback, blockKey);
   Loom::Instance()->StartRoutine(
       GetAssetRoutine(bundleName, assetName, isManifest, manifestVersion, std::move(callback), blockKey));
 }
@@ -272,14 +273,13 @@ engine::Routine AssetBundleManager::GetAssetRoutine(std::string bundleName, std:
 
 void AssetBundleManager::GetBundle(const std::string& bundleName, OperationCallback callback, bool onlyDownload,
                                    const std::string& blockKey) {
-  PATCHABLE_VOID(AssetBundleManager, GetBundle, nullptr, bundleName, callback, onlyDownload, blockKey);
+  PATCHABLE_STATIC_VOID(GetBundle, bundleName, callback, onlyDownload, blockKey);
   GetBundle(bundleName, false, 0, std::move(callback), onlyDownload, blockKey);
 }
 
 void AssetBundleManager::GetBundle(const std::string& bundleName, bool isManifestBundle, uint32_t manifestBundleVersion,
                                    OperationCallback callback, bool onlyDownload, const std::string& blockKey) {
-  PATCHABLE_VOID(AssetBundleManager, GetBundle, nullptr, bundleName, isManifestBundle, manifestBundleVersion, callback,
-                 onlyDownload, blockKey);
+  PATCHABLE_STATIC_VOID(GetBundle/6, bundleName, isManifestBundle, manifestBundleVersion, callback, onlyDownload, blockKey);
   OperationCallback reports = [callback = std::move(callback), bundleName, onlyDownload,
                                blockKey](const OperationPtr& operation) {
     if (operation->State() == OperationState::Successful && !onlyDownload) BlockAdd(blockKey, bundleName);
@@ -322,7 +322,7 @@ engine::Routine AssetBundleManager::GetBundleRoutine(std::string bundleName, boo
 }
 
 bool AssetBundleManager::GetBundleFromMemory(const std::string& bundleName, const OperationPtr& operation) {
-  PATCHABLE(AssetBundleManager, GetBundleFromMemory, nullptr, bundleName, operation);
+  PATCHABLE_STATIC(GetBundleFromMemory, bundleName, operation);
   State& state = TheState();
   auto it = state.bundles.find(bundleName);
   if (it == state.bundles.end()) return false;
@@ -478,7 +478,7 @@ engine::Routine AssetBundleManager::GetBundleFromWww(std::string bundleName, boo
 }
 
 bool AssetBundleManager::IsTimeout(float currentProgress, float& previousProgress, double& previousProgressDate) {
-  PATCHABLE(AssetBundleManager, IsTimeout, nullptr, currentProgress, previousProgress, previousProgressDate);
+  PATCHABLE_STATIC(IsTimeout, currentProgress, previousProgress, previousProgressDate);
   if (currentProgress != previousProgress) {
     previousProgress = currentProgress;
     previousProgressDate = Now();
@@ -489,15 +489,14 @@ bool AssetBundleManager::IsTimeout(float currentProgress, float& previousProgres
 
 void AssetBundleManager::CallbackShowProgress(const OperationCallback& callback, const OperationPtr& operation,
                                               int32_t processCount, int32_t processIndex, float processProgress) {
-  PATCHABLE_VOID(AssetBundleManager, CallbackShowProgress, nullptr, callback, operation, processCount, processIndex,
-                 processProgress);
+  PATCHABLE_STATIC_VOID(CallbackShowProgress, callback, operation, processCount, processIndex, processProgress);
   if (!callback) return;
   operation->Progress = DataUtil::CalculateProgress(processCount, processIndex, processProgress);
   Report(callback, operation);
 }
 
 void AssetBundleManager::GetScene(const std::string& sceneName, OperationCallback callback) {
-  PATCHABLE_VOID(AssetBundleManager, GetScene, nullptr, sceneName, callback);
+  PATCHABLE_STATIC_VOID(GetScene, sceneName, callback);
   auto operation = std::make_shared<Operation>();
   const std::string bundleName = GetSceneBundleName(sceneName);
   GetBundle(
@@ -525,7 +524,7 @@ void AssetBundleManager::GetScene(const std::string& sceneName, OperationCallbac
 }
 
 void AssetBundleManager::UnloadBundle(const std::string& bundleName) {
-  PATCHABLE_VOID(AssetBundleManager, UnloadBundle, nullptr, bundleName);
+  PATCHABLE_STATIC_VOID(UnloadBundle, bundleName);
   State& state = TheState();
   auto it = state.bundles.find(bundleName);
   if (bundleName.empty() || it == state.bundles.end()) return;
@@ -537,7 +536,7 @@ void AssetBundleManager::UnloadBundle(const std::string& bundleName) {
 }
 
 void AssetBundleManager::ReleaseReference(const std::string& bundleName) {
-  PATCHABLE_VOID(AssetBundleManager, ReleaseReference, nullptr, bundleName);
+  PATCHABLE_STATIC_VOID(ReleaseReference, bundleName);
   State& state = TheState();
   auto it = state.bundles.find(bundleName);
   if (it == state.bundles.end()) return;
@@ -549,18 +548,18 @@ void AssetBundleManager::ReleaseReference(const std::string& bundleName) {
 }
 
 void AssetBundleManager::UnloadBundle(const std::string& bundleName, const std::string& blockKey) {
-  PATCHABLE_VOID(AssetBundleManager, UnloadBundle, nullptr, bundleName, blockKey);
+  PATCHABLE_STATIC_VOID(UnloadBundle/2, bundleName, blockKey);
   BlockRemove(blockKey, bundleName);
   UnloadBundle(bundleName);
 }
 
 void AssetBundleManager::UnloadScene(const std::string& sceneName) {
-  PATCHABLE_VOID(AssetBundleManager, UnloadScene, nullptr, sceneName);
+  PATCHABLE_STATIC_VOID(UnloadScene, sceneName);
   UnloadBundle(GetSceneBundleName(sceneName));
 }
 
 void AssetBundleManager::UnloadBlockBundles(const std::string& blockKey) {
-  PATCHABLE_VOID(AssetBundleManager, UnloadBlockBundles, nullptr, blockKey);
+  PATCHABLE_STATIC_VOID(UnloadBlockBundles, blockKey);
   State& state = TheState();
   auto it = state.blocks.find(blockKey);
   if (blockKey.empty() || it == state.blocks.end()) return;
@@ -570,13 +569,13 @@ void AssetBundleManager::UnloadBlockBundles(const std::string& blockKey) {
 }
 
 void AssetBundleManager::BlockAdd(const std::string& blockKey, const std::string& bundleName) {
-  PATCHABLE_VOID(AssetBundleManager, BlockAdd, nullptr, blockKey, bundleName);
+  PATCHABLE_STATIC_VOID(BlockAdd, blockKey, bundleName);
   if (blockKey.empty()) return;
   TheState().blocks[blockKey].push_back(bundleName);
 }
 
 void AssetBundleManager::BlockRemove(const std::string& blockKey, const std::string& bundleName) {
-  PATCHABLE_VOID(AssetBundleManager, BlockRemove, nullptr, blockKey, bundleName);
+  PATCHABLE_STATIC_VOID(BlockRemove, blockKey, bundleName);
   State& state = TheState();
   auto it = state.blocks.find(blockKey);
   if (blockKey.empty() || it == state.blocks.end()) return;
@@ -585,7 +584,7 @@ void AssetBundleManager::BlockRemove(const std::string& blockKey, const std::str
 }
 
 bool AssetBundleManager::IsDownloaded(const std::string& bundleName) {
-  PATCHABLE(AssetBundleManager, IsDownloaded, nullptr, bundleName);
+  PATCHABLE_STATIC(IsDownloaded, bundleName);
   const State& state = TheState();
   if (!state.manifest) {
     throw std::logic_error(
@@ -596,13 +595,13 @@ bool AssetBundleManager::IsDownloaded(const std::string& bundleName) {
 }
 
 bool AssetBundleManager::ContainsBundle(const std::string& bundleName) {
-  PATCHABLE(AssetBundleManager, ContainsBundle, nullptr, bundleName);
+  PATCHABLE_STATIC(ContainsBundle, bundleName);
   const State& state = TheState();
   return state.manifest && state.manifest->Contains(bundleName);
 }
 
 std::string AssetBundleManager::GetBundleUrl(const std::string& bundleName) {
-  PATCHABLE(AssetBundleManager, GetBundleUrl, nullptr, bundleName);
+  PATCHABLE_STATIC(GetBundleUrl, bundleName);
   std::string url = (LocalAssetBundleServerRunning ? LocalAssetBundleServerHost : Host()).value_or("");
   for (const std::string& part : {AssetBundleUtil::CurrentPlatformName().value_or(""), bundleName}) {
     if (part.empty()) continue;
@@ -613,14 +612,14 @@ std::string AssetBundleManager::GetBundleUrl(const std::string& bundleName) {
 }
 
 std::string AssetBundleManager::GetSceneBundleName(const std::string& scene) {
-  PATCHABLE(AssetBundleManager, GetSceneBundleName, nullptr, scene);
+  PATCHABLE_STATIC(GetSceneBundleName, scene);
   std::string lower = scene;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   return "scenes/" + lower;
 }
 
 JsonObjectPtr AssetBundleManager::LoadedRecord(const std::string& bundleName) {
-  PATCHABLE(AssetBundleManager, LoadedRecord, nullptr, bundleName);
+  PATCHABLE_STATIC(LoadedRecord, bundleName);
   const State& state = TheState();
   auto it = state.bundles.find(bundleName);
   return it == state.bundles.end() ? nullptr : it->second.record;

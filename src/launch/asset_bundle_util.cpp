@@ -2,10 +2,12 @@
 
 #include "core/patch_slot.h"
 
+#define PATCH_CLASS AssetBundleUtil
+
 namespace qemo {
 
 std::optional<std::string> AssetBundleUtil::GetPlatformName(engine::RuntimePlatform platform) {
-  PATCHABLE(AssetBundleUtil, GetPlatformName, nullptr, static_cast<int32_t>(platform));
+  PATCHABLE_STATIC(GetPlatformName, static_cast<int32_t>(platform));
   using engine::RuntimePlatform;
   switch (platform) {
     case RuntimePlatform::OSXEditor:
@@ -26,7 +28,7 @@ std::optional<std::string> AssetBundleUtil::GetPlatformName(engine::RuntimePlatf
 }
 
 std::optional<std::string> AssetBundleUtil::CurrentPlatformName() {
-  PATCHABLE(AssetBundleUtil, CurrentPlatformName, nullptr);
+  PATCHABLE_STATIC(CurrentPlatformName);
   return GetPlatformName(engine::Application::Platform());
 }
 

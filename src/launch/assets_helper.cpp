@@ -14,6 +14,8 @@
 #include "engine/routine.h"
 #include "launch/resource_controller.h"
 
+#define PATCH_CLASS AssetsHelper
+
 namespace qemo {
 
 namespace {
@@ -57,7 +59,8 @@ engine::Routine LoadBuiltinWindow(std::string windowName, AssetsHelper::ProcessC
 
 template <>
 std::optional<JsonValue> AssetsHelper::Convert<JsonValue>(const engine::AssetPtr& asset) {
-  PATCHABLE(AssetsHelper, Convert, nullptr, asset);
+  PATCH_TEMPLATE(JsonValue);
+  PATCHABLE_STATIC(Convert, asset);
   if (!IsKind(asset, engine::AssetKind::Template)) return std::nullopt;
   try {
     std::optional<JsonValue> tree = AsTemplate(ParseJson(Text(*asset)));
@@ -71,7 +74,8 @@ std::optional<JsonValue> AssetsHelper::Convert<JsonValue>(const engine::AssetPtr
 
 template <>
 std::optional<engine::TexturePtr> AssetsHelper::Convert<engine::TexturePtr>(const engine::AssetPtr& asset) {
-  PATCHABLE(AssetsHelper, Convert, nullptr, asset);
+  PATCH_TEMPLATE(engine::TexturePtr);
+  PATCHABLE_STATIC(Convert, asset);
   if (!IsKind(asset, engine::AssetKind::Texture)) return std::nullopt;
   engine::DecodedImage image = engine::DecodeImage(asset->bytes);
   if (!image.texture) {
@@ -83,7 +87,8 @@ std::optional<engine::TexturePtr> AssetsHelper::Convert<engine::TexturePtr>(cons
 
 template <>
 std::optional<engine::AtlasPtr> AssetsHelper::Convert<engine::AtlasPtr>(const engine::AssetPtr& asset) {
-  PATCHABLE(AssetsHelper, Convert, nullptr, asset);
+  PATCH_TEMPLATE(engine::AtlasPtr);
+  PATCHABLE_STATIC(Convert, asset);
   if (!IsKind(asset, engine::AssetKind::Atlas)) return std::nullopt;
   std::string error;
   engine::AtlasPtr atlas = engine::Atlas::Parse(Text(*asset), &error);
@@ -96,7 +101,8 @@ std::optional<engine::AtlasPtr> AssetsHelper::Convert<engine::AtlasPtr>(const en
 
 template <>
 std::optional<engine::FontPtr> AssetsHelper::Convert<engine::FontPtr>(const engine::AssetPtr& asset) {
-  PATCHABLE(AssetsHelper, Convert, nullptr, asset);
+  PATCH_TEMPLATE(engine::FontPtr);
+  PATCHABLE_STATIC(Convert, asset);
   if (!IsKind(asset, engine::AssetKind::Font)) return std::nullopt;
   std::string error;
   engine::FontPtr font = engine::Font::Parse(Text(*asset), &error);
@@ -109,14 +115,16 @@ std::optional<engine::FontPtr> AssetsHelper::Convert<engine::FontPtr>(const engi
 
 template <>
 std::optional<std::string> AssetsHelper::Convert<std::string>(const engine::AssetPtr& asset) {
-  PATCHABLE(AssetsHelper, Convert, nullptr, asset);
+  PATCH_TEMPLATE(std::string);
+  PATCHABLE_STATIC(Convert, asset);
   if (!IsKind(asset, engine::AssetKind::Text)) return std::nullopt;
   return std::string(Text(*asset));
 }
 
 template <>
 std::optional<engine::AssetPtr> AssetsHelper::Convert<engine::AssetPtr>(const engine::AssetPtr& asset) {
-  PATCHABLE(AssetsHelper, Convert, nullptr, asset);
+  PATCH_TEMPLATE(engine::AssetPtr);
+  PATCHABLE_STATIC(Convert, asset);
   if (!asset) return std::nullopt;
   return asset;
 }
@@ -124,14 +132,16 @@ std::optional<engine::AssetPtr> AssetsHelper::Convert<engine::AssetPtr>(const en
 template <class T>
 void AssetsHelper::LoadAssets(const std::string& bundleName, const std::string& assetsName,
                               AssetCallback<T> finishCallback) {
-  PATCHABLE_VOID(AssetsHelper, LoadAssets, nullptr, bundleName, assetsName, finishCallback);
+  PATCH_TEMPLATE(T);
+  PATCHABLE_STATIC_VOID(LoadAssets, bundleName, assetsName, finishCallback);
   LoadAssets<T>(bundleName, assetsName, ProcessCallback(), std::move(finishCallback));
 }
 
 template <class T>
 void AssetsHelper::LoadAssets(const std::string& bundleName, const std::string& assetsName,
                               ProcessCallback processCallback, AssetCallback<T> finishCallback) {
-  PATCHABLE_VOID(AssetsHelper, LoadAssets, nullptr, bundleName, assetsName, processCallback, finishCallback);
+  PATCH_TEMPLATE(T);
+  PATCHABLE_STATIC_VOID(LoadAssets/4, bundleName, assetsName, processCallback, finishCallback);
   ResourceController::Instance()->GetAsset(
       bundleName, assetsName,
       [processCallback = std::move(processCallback), finishCallback = std::move(finishCallback)](
@@ -157,40 +167,40 @@ QEMO_ASSETS_HELPER_KIND(engine::AssetPtr)
 #undef QEMO_ASSETS_HELPER_KIND
 
 std::string AssetsHelper::BundleName(const std::string& prefix, const std::string& name) {
-  PATCHABLE(AssetsHelper, BundleName, nullptr, prefix, name);
+  PATCHABLE_STATIC(BundleName, prefix, name);
   std::string lower = name;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return prefix + lower;
 }
 
 void AssetsHelper::LoadAtlas(const std::string& atlasName, AssetCallback<engine::AtlasPtr> finishCallback) {
-  PATCHABLE_VOID(AssetsHelper, LoadAtlas, nullptr, atlasName, finishCallback);
+  PATCHABLE_STATIC_VOID(LoadAtlas, atlasName, finishCallback);
   LoadAssets<engine::AtlasPtr>(BundleName(AtlasBunlePath, atlasName), atlasName, std::move(finishCallback));
 }
 
 void AssetsHelper::LoadTexture(const std::string& textureName, AssetCallback<engine::TexturePtr> finishCallback) {
-  PATCHABLE_VOID(AssetsHelper, LoadTexture, nullptr, textureName, finishCallback);
+  PATCHABLE_STATIC_VOID(LoadTexture, textureName, finishCallback);
   LoadAssets<engine::TexturePtr>(BundleName(TextureBundlePath, textureName), textureName, std::move(finishCallback));
 }
 
 void AssetsHelper::LoadUIFont(const std::string& fontName, AssetCallback<engine::FontPtr> finishCallback) {
-  PATCHABLE_VOID(AssetsHelper, LoadUIFont, nullptr, fontName, finishCallback);
+  PATCHABLE_STATIC_VOID(LoadUIFont, fontName, finishCallback);
   LoadAssets<engine::FontPtr>(BundleName(FontBundlePath, fontName), fontName, std::move(finishCallback));
 }
 
 void AssetsHelper::LoadSceneObject(const std::string& bundleName, const std::string& objectName,
                                    AssetCallback<JsonValue> finishCallback) {
-  PATCHABLE_VOID(AssetsHelper, LoadSceneObject, nullptr, bundleName, objectName, finishCallback);
+  PATCHABLE_STATIC_VOID(LoadSceneObject, bundleName, objectName, finishCallback);
   LoadAssets<JsonValue>(bundleName, objectName, std::move(finishCallback));
 }
 
 std::string AssetsHelper::GetWindowBundleName(const std::string& windowName) {
-  PATCHABLE(AssetsHelper, GetWindowBundleName, nullptr, windowName);
+  PATCHABLE_STATIC(GetWindowBundleName, windowName);
   return BundleName(UIWindowBundlePath, windowName);
 }
 
 bool AssetsHelper::IsWindowName(const std::string& windowName) {
-  PATCHABLE(AssetsHelper, IsWindowName, nullptr, windowName);
+  PATCHABLE_STATIC(IsWindowName, windowName);
   // Window names come from server commands and become bundle and resource names.
   const bool plain = DataUtil::IsPlainIdentifier(windowName);
   if (!plain) engine::Log::Warning("AssetsHelper: refused the window \"" + windowName + "\": not a plain identifier");
@@ -198,13 +208,13 @@ bool AssetsHelper::IsWindowName(const std::string& windowName) {
 }
 
 void AssetsHelper::LoadWindow(const std::string& windowName, AssetCallback<JsonValue> finishCallback) {
-  PATCHABLE_VOID(AssetsHelper, LoadWindow, nullptr, windowName, finishCallback);
+  PATCHABLE_STATIC_VOID(LoadWindow, windowName, finishCallback);
   LoadWindow(windowName, ProcessCallback(), std::move(finishCallback));
 }
 
 void AssetsHelper::LoadWindow(const std::string& windowName, ProcessCallback processCallback,
                               AssetCallback<JsonValue> finishCallback) {
-  PATCHABLE_VOID(AssetsHelper, LoadWindow, nullptr, windowName, processCallback, finishCallback);
+  PATCHABLE_STATIC_VOID(LoadWindow/3, windowName, processCallback, finishCallback);
   if (!IsWindowName(windowName)) {
     if (finishCallback) finishCallback(std::nullopt);
     return;
@@ -221,7 +231,7 @@ void AssetsHelper::LoadWindow(const std::string& windowName, ProcessCallback pro
 
 void AssetsHelper::LoadWindowFromResource(const std::string& windowName, ProcessCallback processCallback,
                                           AssetCallback<JsonValue> finishCallback) {
-  PATCHABLE_VOID(AssetsHelper, LoadWindowFromResource, nullptr, windowName, processCallback, finishCallback);
+  PATCHABLE_STATIC_VOID(LoadWindowFromResource, windowName, processCallback, finishCallback);
   if (!IsWindowName(windowName)) {
     if (finishCallback) finishCallback(std::nullopt);
     return;

@@ -19,6 +19,8 @@
 #include "engine/runtime.h"
 #include "net/network_controller.h"
 
+#define PATCH_CLASS Cache
+
 namespace qemo {
 
 namespace {
@@ -177,39 +179,39 @@ engine::Routine GetWwwRoutine(std::string url, std::shared_ptr<engine::WebReques
 }  // namespace
 
 std::string Cache::DIRECTORY_PATH() {
-  PATCHABLE(Cache, DIRECTORY_PATH, nullptr);
+  PATCHABLE_STATIC(DIRECTORY_PATH);
   return State().folder;
 }
 
 // ---- Preferences.
 
 void Cache::SetString(const std::string& key, const std::string& value) {
-  PATCHABLE_VOID(Cache, SetString, nullptr, key, value);
+  PATCHABLE_STATIC_VOID(SetString, key, value);
   engine::Preferences::SetString(key, value);
 }
 
 std::string Cache::GetString(const std::string& key, const std::string& defaultValue) {
-  PATCHABLE(Cache, GetString, nullptr, key, defaultValue);
+  PATCHABLE_STATIC(GetString, key, defaultValue);
   return engine::Preferences::GetString(key, defaultValue);
 }
 
 void Cache::SetInt(const std::string& key, int32_t value) {
-  PATCHABLE_VOID(Cache, SetInt, nullptr, key, value);
+  PATCHABLE_STATIC_VOID(SetInt, key, value);
   engine::Preferences::SetInt(key, value);
 }
 
 int32_t Cache::GetInt(const std::string& key, int32_t defaultValue) {
-  PATCHABLE(Cache, GetInt, nullptr, key, defaultValue);
+  PATCHABLE_STATIC(GetInt, key, defaultValue);
   return engine::Preferences::GetInt(key, defaultValue);
 }
 
 void Cache::SetUint(const std::string& key, uint32_t value) {
-  PATCHABLE_VOID(Cache, SetUint, nullptr, key, value);
+  PATCHABLE_STATIC_VOID(SetUint, key, value);
   engine::Preferences::SetString(key, std::to_string(value));
 }
 
 uint32_t Cache::GetUint(const std::string& key, uint32_t defaultValue) {
-  PATCHABLE(Cache, GetUint, nullptr, key, defaultValue);
+  PATCHABLE_STATIC(GetUint, key, defaultValue);
   const std::string text = engine::Preferences::GetString(key, std::to_string(defaultValue));
   uint32_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -221,35 +223,35 @@ uint32_t Cache::GetUint(const std::string& key, uint32_t defaultValue) {
 }
 
 void Cache::SetFloat(const std::string& key, float value) {
-  PATCHABLE_VOID(Cache, SetFloat, nullptr, key, value);
+  PATCHABLE_STATIC_VOID(SetFloat, key, value);
   engine::Preferences::SetFloat(key, value);
 }
 
 float Cache::GetFloat(const std::string& key, float defaultValue) {
-  PATCHABLE(Cache, GetFloat, nullptr, key, defaultValue);
+  PATCHABLE_STATIC(GetFloat, key, defaultValue);
   return engine::Preferences::GetFloat(key, defaultValue);
 }
 
 void Cache::SetBool(const std::string& key, bool value) {
-  PATCHABLE_VOID(Cache, SetBool, nullptr, key, value);
+  PATCHABLE_STATIC_VOID(SetBool, key, value);
   engine::Preferences::SetInt(key, value ? 1 : 0);
 }
 
 bool Cache::GetBool(const std::string& key, bool defaultValue) {
-  PATCHABLE(Cache, GetBool, nullptr, key, defaultValue);
+  PATCHABLE_STATIC(GetBool, key, defaultValue);
   return engine::Preferences::GetInt(key, defaultValue ? 1 : 0) != 0;
 }
 
 // ---- Files.
 
 void Cache::SetJsonObject(const std::string& key, const JsonObjectPtr& value) {
-  PATCHABLE_VOID(Cache, SetJsonObject, nullptr, key, value);
+  PATCHABLE_STATIC_VOID(SetJsonObject, key, value);
   if (!value) return RemoveText(key);
   WriteText(key, WriteJson(JsonValue(value)));
 }
 
 JsonObjectPtr Cache::GetJsonObject(const std::string& key, JsonObjectPtr defaultValue) {
-  PATCHABLE(Cache, GetJsonObject, nullptr, key, defaultValue);
+  PATCHABLE_STATIC(GetJsonObject, key, defaultValue);
   JsonValue document = ReadDocument(key);
   if (document.IsNull()) return defaultValue;
   if (!document.IsObject()) {
@@ -260,13 +262,13 @@ JsonObjectPtr Cache::GetJsonObject(const std::string& key, JsonObjectPtr default
 }
 
 void Cache::SetJsonArray(const std::string& key, const JsonArrayPtr& value) {
-  PATCHABLE_VOID(Cache, SetJsonArray, nullptr, key, value);
+  PATCHABLE_STATIC_VOID(SetJsonArray, key, value);
   if (!value) return RemoveText(key);
   WriteText(key, WriteJson(JsonValue(value)));
 }
 
 JsonArrayPtr Cache::GetJsonArray(const std::string& key, JsonArrayPtr defaultValue) {
-  PATCHABLE(Cache, GetJsonArray, nullptr, key, defaultValue);
+  PATCHABLE_STATIC(GetJsonArray, key, defaultValue);
   JsonValue document = ReadDocument(key);
   if (document.IsNull()) return defaultValue;
   if (!document.IsArray()) {
@@ -277,22 +279,22 @@ JsonArrayPtr Cache::GetJsonArray(const std::string& key, JsonArrayPtr defaultVal
 }
 
 void Cache::SaveString(const std::string& key, const std::string& value) {
-  PATCHABLE_VOID(Cache, SaveString, nullptr, key, value);
+  PATCHABLE_STATIC_VOID(SaveString, key, value);
   WriteText(key, value);
 }
 
 std::optional<std::string> Cache::LoadString(const std::string& key) {
-  PATCHABLE(Cache, LoadString, nullptr, key);
+  PATCHABLE_STATIC(LoadString, key);
   return ReadText(key);
 }
 
 std::optional<std::string> Cache::SaveBytes(const std::string& key, const Bytes& bytes) {
-  PATCHABLE(Cache, SaveBytes, nullptr, key, &bytes);
+  PATCHABLE_STATIC(SaveBytes, key, &bytes);
   return SaveBytesWithPath(GetCachePath(key), bytes);
 }
 
 std::optional<std::string> Cache::SaveBytesWithPath(const std::string& path, const Bytes& bytes) {
-  PATCHABLE(Cache, SaveBytesWithPath, nullptr, path, &bytes);
+  PATCHABLE_STATIC(SaveBytesWithPath, path, &bytes);
   if (bytes.empty()) return std::nullopt;
   try {
     FileUtil::WriteBytes(path, bytes);
@@ -304,12 +306,12 @@ std::optional<std::string> Cache::SaveBytesWithPath(const std::string& path, con
 }
 
 std::optional<Bytes> Cache::LoadBytes(const std::string& key) {
-  PATCHABLE(Cache, LoadBytes, nullptr, key);
+  PATCHABLE_STATIC(LoadBytes, key);
   return LoadBytesWithPath(GetCachePath(key));
 }
 
 std::optional<Bytes> Cache::LoadBytesWithPath(const std::string& path) {
-  PATCHABLE(Cache, LoadBytesWithPath, nullptr, path);
+  PATCHABLE_STATIC(LoadBytesWithPath, path);
   try {
     return FileUtil::ReadBytes(path);
   } catch (const std::exception& failure) {
@@ -319,14 +321,14 @@ std::optional<Bytes> Cache::LoadBytesWithPath(const std::string& path) {
 }
 
 void Cache::SaveWww(const std::string& key, const std::shared_ptr<engine::WebRequest>& download) {
-  PATCHABLE_VOID(Cache, SaveWww, nullptr, key, download);
+  PATCHABLE_STATIC_VOID(SaveWww, key, download);
   if (!download || !download->Done()) return;
   const std::string& body = download->Response().body;
   SaveBytes(key, Bytes(body.begin(), body.end()));
 }
 
 std::string Cache::SetJpg(const std::string& key, const engine::Texture& texture) {
-  PATCHABLE(Cache, SetJpg, nullptr, key, &texture);
+  PATCHABLE_STATIC(SetJpg, key, &texture);
   const std::string path = ImagePath(key);
   if (!SaveBytesWithPath(path, engine::EncodeJpeg(texture, kJpegQuality))) {
     engine::Log::Warning("Cache: no image written for " + key);
@@ -335,7 +337,7 @@ std::string Cache::SetJpg(const std::string& key, const engine::Texture& texture
 }
 
 engine::TexturePtr Cache::GetJpg(const std::string& key) {
-  PATCHABLE(Cache, GetJpg, nullptr, key);
+  PATCHABLE_STATIC(GetJpg, key);
   auto bytes = LoadBytesWithPath(ImagePath(key));
   if (!bytes) return nullptr;
   engine::DecodedImage image = engine::DecodeImage(*bytes);
@@ -344,26 +346,26 @@ engine::TexturePtr Cache::GetJpg(const std::string& key) {
 }
 
 bool Cache::Contains(const std::string& key) {
-  PATCHABLE(Cache, Contains, nullptr, key);
+  PATCHABLE_STATIC(Contains, key);
   if (engine::Preferences::HasKey(key)) return true;
   if (FileExists(GetCachePath(key)) || FileExists(ImagePath(key))) return true;
   return IsCredential(key) && engine::ProtectedStorage::Get(key).has_value();
 }
 
 std::string Cache::GetCachePath(const std::string& key) {
-  PATCHABLE(Cache, GetCachePath, nullptr, key);
+  PATCHABLE_STATIC(GetCachePath, key);
   const Bytes bytes(key.begin(), key.end());
   return DIRECTORY_PATH() + "/" + ToUpperHex(FileUtil::GetMD5Hash(&bytes).value_or(""));
 }
 
 std::string Cache::GetCacheUrl(const std::string& key) {
-  PATCHABLE(Cache, GetCacheUrl, nullptr, key);
+  PATCHABLE_STATIC(GetCacheUrl, key);
   const bool windows = engine::Application::IsWindows(engine::Application::Platform());
   return (windows ? "file:///" : "file://") + GetCachePath(key);
 }
 
 void Cache::ClearCache() {
-  PATCHABLE_VOID(Cache, ClearCache, nullptr);
+  PATCHABLE_STATIC_VOID(ClearCache);
   engine::Preferences::DeleteAll();
   for (std::string_view key : kCredentialKeys) engine::ProtectedStorage::Delete(std::string(key));
   const std::string folder = DIRECTORY_PATH();
@@ -379,7 +381,7 @@ void Cache::ClearCache() {
 }
 
 void Cache::ClearCache(const std::string& key) {
-  PATCHABLE_VOID(Cache, ClearCache, nullptr, key);
+  PATCHABLE_STATIC_VOID(ClearCache/1, key);
   engine::Preferences::DeleteKey(key);
   if (IsCredential(key)) engine::ProtectedStorage::Delete(key);
   for (const std::string& path : {GetCachePath(key), ImagePath(key)}) {
@@ -390,7 +392,7 @@ void Cache::ClearCache(const std::string& key) {
 // ---- Downloads.
 
 void Cache::GetWww(const std::string& url, OperationCallback callback, bool ignoreCache) {
-  PATCHABLE_VOID(Cache, GetWww, nullptr, url, callback, ignoreCache);
+  PATCHABLE_STATIC_VOID(GetWww, url, callback, ignoreCache);
   if (url.empty() || !callback) return;
   const bool cached = !ignoreCache && Contains(url);
   auto download = engine::WebRequest::Send({.url = cached ? GetCacheUrl(url) : url});
@@ -399,7 +401,7 @@ void Cache::GetWww(const std::string& url, OperationCallback callback, bool igno
 
 void Cache::GetWwwTexture(const std::string& url, OperationCallback callback, const std::string& memoryKey,
                           bool mipmap) {
-  PATCHABLE_VOID(Cache, GetWwwTexture, nullptr, url, callback, memoryKey, mipmap);
+  PATCHABLE_STATIC_VOID(GetWwwTexture, url, callback, memoryKey, mipmap);
   if (!callback) return;
   if (ContainsMemoryResult(memoryKey, url)) {
     std::any kept = GetMemoryResult(memoryKey, url);
@@ -444,12 +446,12 @@ void Cache::GetWwwTexture(const std::string& url, OperationCallback callback, co
 // ---- Memory groups.
 
 void Cache::SetMemoryResult(const std::string& memoryKey, const std::string& resultKey, std::any result) {
-  PATCHABLE_VOID(Cache, SetMemoryResult, nullptr, memoryKey, resultKey, result);
+  PATCHABLE_STATIC_VOID(SetMemoryResult, memoryKey, resultKey, result);
   State().memories[memoryKey].insert_or_assign(resultKey, std::move(result));
 }
 
 std::any Cache::GetMemoryResult(const std::string& memoryKey, const std::string& resultKey) {
-  PATCHABLE(Cache, GetMemoryResult, nullptr, memoryKey, resultKey);
+  PATCHABLE_STATIC(GetMemoryResult, memoryKey, resultKey);
   auto& memories = State().memories;
   auto group = memories.find(memoryKey);
   if (group == memories.end()) return {};
@@ -458,7 +460,7 @@ std::any Cache::GetMemoryResult(const std::string& memoryKey, const std::string&
 }
 
 bool Cache::ContainsMemoryResult(const std::string& memoryKey, const std::string& resultKey) {
-  PATCHABLE(Cache, ContainsMemoryResult, nullptr, memoryKey, resultKey);
+  PATCHABLE_STATIC(ContainsMemoryResult, memoryKey, resultKey);
   if (memoryKey.empty() || resultKey.empty()) return false;
   auto& memories = State().memories;
   auto group = memories.find(memoryKey);
@@ -466,7 +468,7 @@ bool Cache::ContainsMemoryResult(const std::string& memoryKey, const std::string
 }
 
 void Cache::ClearMemory(const std::string& memoryKey) {
-  PATCHABLE_VOID(Cache, ClearMemory, nullptr, memoryKey);
+  PATCHABLE_STATIC_VOID(ClearMemory, memoryKey);
   State().memories.erase(memoryKey);
 }
 
@@ -474,7 +476,7 @@ void Cache::ClearMemory(const std::string& memoryKey) {
 
 void Cache::Request(const std::string& route, const JsonObjectPtr& message, NetworkRequest::RespondedCallback responded,
                     bool loginedOnly) {
-  PATCHABLE_VOID(Cache, Request, nullptr, route, message, responded, loginedOnly);
+  PATCHABLE_STATIC_VOID(Request, route, message, responded, loginedOnly);
   const std::string key = route + WriteJson(JsonValue(message));
   if (Contains(key)) {
     if (responded) responded(nullptr, GetJsonObject(key));

@@ -21,6 +21,8 @@
 #include "engine/web/web_request.h"
 #include "net/network_request.h"
 
+#define PATCH_CLASS Cache
+
 namespace qemo {
 
 // The member names of an enumeration kept as an Enum preference. Each such enumeration
@@ -52,14 +54,16 @@ class Cache {
   // Kept as the member's name.
   template <class E>
   static void SetEnum(const std::string& key, E value) {
-    PATCHABLE_VOID(Cache, SetEnum, nullptr, key, static_cast<int64_t>(value));
+    PATCH_TEMPLATE(E);
+    PATCHABLE_STATIC_VOID(SetEnum, key, static_cast<int64_t>(value));
     for (const auto& [member, name] : EnumNames<E>::names) {
       if (member == value) return SetString(key, name);
     }
   }
   template <class E>
   static E GetEnum(const std::string& key, E defaultValue) {
-    PATCHABLE(Cache, GetEnum, nullptr, key, static_cast<int64_t>(defaultValue));
+    PATCH_TEMPLATE(E);
+    PATCHABLE_STATIC(GetEnum, key, static_cast<int64_t>(defaultValue));
     std::string text = GetString(key, "");
     for (const auto& [member, name] : EnumNames<E>::names) {
       if (text == name) return member;
@@ -112,3 +116,5 @@ class Cache {
 };
 
 }  // namespace qemo
+
+#undef PATCH_CLASS

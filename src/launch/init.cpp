@@ -12,6 +12,8 @@
 #include "net/network_controller.h"
 #include "net/network_state.h"
 
+#define PATCH_CLASS Init
+
 namespace qemo {
 
 namespace {
@@ -31,7 +33,7 @@ void Init::Bind(engine::ClassBinder<Init>& c) {
 }
 
 void Init::OnEnable() {
-  PATCHABLE_VOID(Init, OnEnable, this);
+  PATCHABLE_VOID(OnEnable);
   if (engine::ProgressBar* bar = Progress.Get()) bar->SetValue(0);
   Store* root = Store::Root();
   root->Updated(this, NetworkController::STATE_PATH,
@@ -42,27 +44,27 @@ void Init::OnEnable() {
 }
 
 void Init::Start() {
-  PATCHABLE_VOID(Init, Start, this);
+  PATCHABLE_VOID(Start);
   App::Instantiate();
 }
 
 void Init::OnDisable() {
-  PATCHABLE_VOID(Init, OnDisable, this);
+  PATCHABLE_VOID(OnDisable);
   Store::Root()->Unregister(this);
 }
 
 bool Init::GuestAllowed() {
-  PATCHABLE(Init, GuestAllowed, this);
+  PATCHABLE(GuestAllowed);
   return Store::Root()->GetBool(GUEST_LOGIN_PATH);
 }
 
 void Init::GetProtocol() {
-  PATCHABLE_VOID(Init, GetProtocol, this);
+  PATCHABLE_VOID(GetProtocol);
   Store::Root()->Do(SHOW_AGREEMENT_KEY);
 }
 
 void Init::OnNetworkStateChanged(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(Init, OnNetworkStateChanged, this, sender, e.Context);
+  PATCHABLE_VOID(OnNetworkStateChanged, sender, e.Context);
   const JsonValue& value = e.Context.Json();
   if (value.IsNull()) return;
   engine::Label* label = Content.Get();
@@ -83,7 +85,7 @@ void Init::OnNetworkStateChanged(Store* sender, ObserverCallbackEventArgs& e) {
 }
 
 void Init::OnResourceIniting(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(Init, OnResourceIniting, this, sender, e.Context);
+  PATCHABLE_VOID(OnResourceIniting, sender, e.Context);
   const OperationPtr operation = e.Context.Operation();
   if (!operation) return;
   if (engine::Label* label = Content.Get()) {

@@ -7,6 +7,8 @@
 #include "core/patch_slot.h"
 #include "core/store.h"
 
+#define PATCH_CLASS LoadingScene
+
 namespace qemo {
 
 ENGINE_CLASS(LoadingScene, engine::Component, "Qemo.LoadingScene");
@@ -18,7 +20,7 @@ void LoadingScene::Bind(engine::ClassBinder<LoadingScene>& c) {
 }
 
 std::string LoadingScene::ProgressText(double progress) {
-  PATCHABLE(LoadingScene, ProgressText, nullptr, progress);
+  PATCHABLE_STATIC(ProgressText, progress);
   const double percent = std::trunc(progress * 100);
   // Only navigation writes the share; anything outside the int range must not reach the cast.
   const int64_t shown = std::isfinite(percent) && std::fabs(percent) < 1e15 ? static_cast<int64_t>(percent) : 0;
@@ -26,23 +28,23 @@ std::string LoadingScene::ProgressText(double progress) {
 }
 
 void LoadingScene::Start() {
-  PATCHABLE_VOID(LoadingScene, Start, this);
+  PATCHABLE_VOID(Start);
   if (engine::ProgressBar* bar = LoadingProgressBar.Get()) bar->SetValue(0);
 }
 
 void LoadingScene::OnEnable() {
-  PATCHABLE_VOID(LoadingScene, OnEnable, this);
+  PATCHABLE_VOID(OnEnable);
   Store::Root()->Updated(this, PROGRESS_PATH,
                          [this](Store* sender, ObserverCallbackEventArgs& e) { OnLoadingProgressChanged(sender, e); });
 }
 
 void LoadingScene::OnDisable() {
-  PATCHABLE_VOID(LoadingScene, OnDisable, this);
+  PATCHABLE_VOID(OnDisable);
   Store::Root()->Unregister(this);
 }
 
 void LoadingScene::OnLoadingProgressChanged(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(LoadingScene, OnLoadingProgressChanged, this, sender, e.Context);
+  PATCHABLE_VOID(OnLoadingProgressChanged, sender, e.Context);
   engine::ProgressBar* bar = LoadingProgressBar.Get();
   if (!bar) return;
   const double progress = JsonUtil::ReadAs<double>(e.Context.Json());

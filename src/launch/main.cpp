@@ -13,6 +13,8 @@
 #include "patch/hotfix_loader.h"
 #include "ui/windows/game_helper.h"
 
+#define PATCH_CLASS Main
+
 namespace qemo {
 
 ENGINE_CLASS(Main, engine::Component, "Qemo.Main");
@@ -24,17 +26,17 @@ void Main::Bind(engine::ClassBinder<Main>& c) {
 }
 
 JsonArrayPtr Main::SplashScreens() {
-  PATCHABLE(Main, SplashScreens, nullptr);
+  PATCHABLE_STATIC(SplashScreens);
   return Cache::GetJsonArray(SPLASH_SCREENS_KEY);
 }
 
 void Main::SetSplashScreens(const JsonArrayPtr& splashScreens) {
-  PATCHABLE_VOID(Main, SetSplashScreens, nullptr, splashScreens);
+  PATCHABLE_STATIC_VOID(SetSplashScreens, splashScreens);
   Cache::SetJsonArray(SPLASH_SCREENS_KEY, splashScreens);
 }
 
 void Main::Start() {
-  PATCHABLE_VOID(Main, Start, this);
+  PATCHABLE_VOID(Start);
   StartRoutine(ShowSplashScreens());
   StartRoutine(NavigateToInitScene());
 }
@@ -80,7 +82,7 @@ engine::Routine Main::ShowSplashScreens() {
 }
 
 void Main::OnSplashScreenLoaded(const OperationPtr& operation) {
-  PATCHABLE_VOID(Main, OnSplashScreenLoaded, this, operation);
+  PATCHABLE_VOID(OnSplashScreenLoaded, operation);
   if (operation->State() == OperationState::Successful) {
     const auto* texture = std::any_cast<engine::TexturePtr>(&operation->Result);
     if (texture && *texture) {

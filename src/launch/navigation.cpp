@@ -11,6 +11,8 @@
 #include "engine/log.h"
 #include "launch/asset_bundle_manager.h"
 
+#define PATCH_CLASS Navigation
+
 namespace qemo {
 
 ENGINE_CLASS(Navigation, Store, "Qemo.Navigation");
@@ -26,11 +28,11 @@ bool IsDone(const SceneRequest& request) { return *request && (*request)->Done()
 
 }  // namespace
 
-Navigation::Navigation() { PATCHABLE_VOID(Navigation, Navigation, this); }
+Navigation::Navigation() { PATCHABLE_VOID(Navigation); }
 
 void Navigation::Navigate(const std::string& sceneName, bool doseShowLoading, const JsonObjectPtr& sceneContext,
                           NavigatedCallback navigated) {
-  PATCHABLE_VOID(Navigation, Navigate, this, sceneName, doseShowLoading, sceneContext, navigated);
+  PATCHABLE_VOID(Navigate, sceneName, doseShowLoading, sceneContext, navigated);
   if (!DataUtil::IsPlainIdentifier(sceneName)) {
     engine::Log::Warning("Navigation: refused the scene \"" + sceneName + "\": not a plain identifier");
     return;
@@ -64,7 +66,7 @@ void Navigation::Navigate(const std::string& sceneName, bool doseShowLoading, co
 }
 
 void Navigation::NavigateToInit() {
-  PATCHABLE_VOID(Navigation, NavigateToInit, this);
+  PATCHABLE_VOID(NavigateToInit);
   if (_currentSceneName == INIT_SCENE_NAME) return;
   ClearNavigations();
   _lastNavigateSceneName.reset();
@@ -72,7 +74,7 @@ void Navigation::NavigateToInit() {
 }
 
 void Navigation::NavigateToLogin(bool doseShowLoading, NavigatedCallback navigated) {
-  PATCHABLE_VOID(Navigation, NavigateToLogin, this, doseShowLoading, navigated);
+  PATCHABLE_VOID(NavigateToLogin, doseShowLoading, navigated);
   if (_currentSceneName == LOGIN_SCENE_NAME) return;
   ClearNavigations();
   _lastNavigateSceneName = LOGIN_SCENE_NAME;
@@ -80,12 +82,12 @@ void Navigation::NavigateToLogin(bool doseShowLoading, NavigatedCallback navigat
 }
 
 bool Navigation::CanGoBack() const {
-  PATCHABLE(Navigation, CanGoBack, this);
+  PATCHABLE(CanGoBack);
   return !_navigations.empty();
 }
 
 void Navigation::GoBack(bool doseShowLoading, NavigatedCallback navigated) {
-  PATCHABLE_VOID(Navigation, GoBack, this, doseShowLoading, navigated);
+  PATCHABLE_VOID(GoBack, doseShowLoading, navigated);
   if (_navigations.empty()) return;
   std::string sceneName = _navigations.top();
   _navigations.pop();
@@ -94,28 +96,28 @@ void Navigation::GoBack(bool doseShowLoading, NavigatedCallback navigated) {
 }
 
 void Navigation::ClearNavigations() {
-  PATCHABLE_VOID(Navigation, ClearNavigations, this);
+  PATCHABLE_VOID(ClearNavigations);
   _navigations = {};
 }
 
 ObserverPtr Navigation::Postloading(const void* registrant, const std::string& scene, ObserverRoutineCallback callback) {
-  PATCHABLE(Navigation, Postloading, this, registrant, scene, callback);
+  PATCHABLE(Postloading, registrant, scene, callback);
   return RegisterRoutineCallback(registrant, GetPostloadingDispatchKey(scene), std::move(callback), 0);
 }
 
 std::string Navigation::GetPostloadingDispatchKey(const std::string& sceneName) {
-  PATCHABLE(Navigation, GetPostloadingDispatchKey, nullptr, sceneName);
+  PATCHABLE_STATIC(GetPostloadingDispatchKey, sceneName);
   return POSTLOADING_DISPATCH_KEY + sceneName;
 }
 
 void Navigation::LoadScene(const std::string& sceneName, bool doseShowLoading, NavigatedCallback navigated) {
-  PATCHABLE_VOID(Navigation, LoadScene, this, sceneName, doseShowLoading, navigated);
+  PATCHABLE_VOID(LoadScene, sceneName, doseShowLoading, navigated);
   Loom::Instance()->StartRoutine(LoadRoutine(sceneName, doseShowLoading, std::move(navigated)));
 }
 
 std::shared_ptr<engine::SceneLoadOperation> Navigation::LoadSceneAsync(const OperationPtr& bundle,
                                                                        const std::string& builtinName) {
-  PATCHABLE(Navigation, LoadSceneAsync, nullptr, bundle, builtinName);
+  PATCHABLE_STATIC(LoadSceneAsync, bundle, builtinName);
   const std::string* scenePath = nullptr;
   if (bundle && bundle->State() == OperationState::Successful) {
     scenePath = std::any_cast<std::string>(&bundle->Result);
@@ -204,7 +206,7 @@ engine::Routine Navigation::OnLoaded(OperationPtr operation, std::shared_ptr<eng
 }
 
 void Navigation::OnLoadFailed(const std::string& sceneName, const std::string& shownScene) {
-  PATCHABLE_VOID(Navigation, OnLoadFailed, this, sceneName, shownScene);
+  PATCHABLE_VOID(OnLoadFailed, sceneName, shownScene);
   // Nothing was replaced: the names follow the scene still shown, so that a retry loads.
   const std::string shown = shownScene.empty() ? std::string(MAIN_SCENE_NAME) : shownScene;
   engine::Log::Error("Navigation: no scene \"" + sceneName + "\" in a bundle or built in; \"" + shown +
@@ -215,44 +217,44 @@ void Navigation::OnLoadFailed(const std::string& sceneName, const std::string& s
 }
 
 void Navigation::OnNavigated(const std::string& previousScene, const std::string& currentScene) {
-  PATCHABLE_VOID(Navigation, OnNavigated, this, previousScene, currentScene);
+  PATCHABLE_VOID(OnNavigated, previousScene, currentScene);
   Do(NAVIGATED, Context(MakeObject({{"previousScene", previousScene}, {"currentScene", currentScene}})));
 }
 
 std::string Navigation::CurrentSceneName() const {
-  PATCHABLE(Navigation, CurrentSceneName, this);
+  PATCHABLE(CurrentSceneName);
   return _currentSceneName;
 }
 
 std::optional<std::string> Navigation::LastNavigateSceneName() const {
-  PATCHABLE(Navigation, LastNavigateSceneName, this);
+  PATCHABLE(LastNavigateSceneName);
   return _lastNavigateSceneName;
 }
 
 double Navigation::LoadingProgress() const {
-  PATCHABLE(Navigation, LoadingProgress, this);
+  PATCHABLE(LoadingProgress);
   return GetDouble(LOADING_PROGRESS_PATH);
 }
 
 void Navigation::SetLoadingProgress(double progress) {
-  PATCHABLE_VOID(Navigation, SetLoadingProgress, this, progress);
+  PATCHABLE_VOID(SetLoadingProgress, progress);
   const JsonValue stored = GetObj(LOADING_PROGRESS_PATH);
   if (stored.IsNumber() && stored.NumberAsDouble() == progress) return;
   Set(LOADING_PROGRESS_PATH, progress);
 }
 
 JsonObjectPtr Navigation::CurrentSceneContext() const {
-  PATCHABLE(Navigation, CurrentSceneContext, this);
+  PATCHABLE(CurrentSceneContext);
   return GetObject(SCENE_CONTEXTS + _currentSceneName);
 }
 
 std::string Navigation::CurrentSceneContextSceneId() const {
-  PATCHABLE(Navigation, CurrentSceneContextSceneId, this);
+  PATCHABLE(CurrentSceneContextSceneId);
   return GetString(SCENE_CONTEXTS + _currentSceneName + ".sceneId");
 }
 
 JsonObjectPtr Navigation::CurrentSceneContextContent() const {
-  PATCHABLE(Navigation, CurrentSceneContextContent, this);
+  PATCHABLE(CurrentSceneContextContent);
   return GetObject(SCENE_CONTEXTS + _currentSceneName + ".content");
 }
 

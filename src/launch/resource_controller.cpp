@@ -13,6 +13,8 @@
 #include "net/bridge.h"
 #include "patch/hotfix_loader.h"
 
+#define PATCH_CLASS ResourceController
+
 namespace qemo {
 
 ENGINE_CLASS(ResourceController, Store, "Qemo.ResourceController");
@@ -34,7 +36,7 @@ std::string_view BeforeIndex(std::string_view name) { return name.substr(0, name
 }  // namespace
 
 ResourceController::ResourceController() {
-  PATCHABLE_VOID(ResourceController, ResourceController, this);
+  PATCHABLE_VOID(ResourceController);
   RunHotfixLoader = [](engine::AssetPtr loaderTemplate, OperationPtr operation) {
     return HotfixLoader::Instantiate(std::move(loaderTemplate), true, std::move(operation));
   };
@@ -47,48 +49,48 @@ ResourceController::ResourceController() {
 }
 
 int32_t ResourceController::VersionCode() const {
-  PATCHABLE(ResourceController, VersionCode, this);
+  PATCHABLE(VersionCode);
   return Cache::GetInt(VERSION_CODE_KEY, 0);
 }
 
 void ResourceController::SetVersionCode(int32_t versionCode) {
-  PATCHABLE_VOID(ResourceController, SetVersionCode, this, versionCode);
+  PATCHABLE_VOID(SetVersionCode, versionCode);
   Cache::SetInt(VERSION_CODE_KEY, versionCode);
   UpdateVersion();
 }
 
 std::string ResourceController::Version() const {
-  PATCHABLE(ResourceController, Version, this);
+  PATCHABLE(Version);
   return GetString(VERSION_PATH);
 }
 
 void ResourceController::SetVersion(const std::string& version) {
-  PATCHABLE_VOID(ResourceController, SetVersion, this, version);
+  PATCHABLE_VOID(SetVersion, version);
   Set(VERSION_PATH, version);
 }
 
 JsonObjectPtr ResourceController::Resource() const {
-  PATCHABLE(ResourceController, Resource, this);
+  PATCHABLE(Resource);
   return GetObject(RESOURCE);
 }
 
 void ResourceController::SetResource(const JsonObjectPtr& resource) {
-  PATCHABLE_VOID(ResourceController, SetResource, this, resource);
+  PATCHABLE_VOID(SetResource, resource);
   Set(RESOURCE, resource);
 }
 
 JsonObjectPtr ResourceController::InternetReachability() const {
-  PATCHABLE(ResourceController, InternetReachability, this);
+  PATCHABLE(InternetReachability);
   return GetObject(INTERNET_REACHABILITY_PATH);
 }
 
 void ResourceController::SetInternetReachability(const JsonObjectPtr& reachability) {
-  PATCHABLE_VOID(ResourceController, SetInternetReachability, this, reachability);
+  PATCHABLE_VOID(SetInternetReachability, reachability);
   Update(INTERNET_REACHABILITY_PATH, reachability);
 }
 
 std::string ResourceController::GetEnvironmentPath(std::string_view sceneId, std::string_view key) const {
-  PATCHABLE(ResourceController, GetEnvironmentPath, this, sceneId, key);
+  PATCHABLE(GetEnvironmentPath, sceneId, key);
   const std::string plain = std::string(RESOURCE) + '.' + std::string(key);
   if (sceneId.empty()) return plain;
   std::string candidate = std::string(RESOURCE) + '.' + std::string(sceneId) + '.' + std::string(key);
@@ -96,7 +98,7 @@ std::string ResourceController::GetEnvironmentPath(std::string_view sceneId, std
 }
 
 bool ResourceController::hasKey(std::string_view envKey) const {
-  PATCHABLE(ResourceController, hasKey, this, envKey);
+  PATCHABLE(hasKey, envKey);
   const size_t dot = envKey.rfind('.');
   if (dot == std::string_view::npos) {
     const JsonObjectPtr& top = Root()->Data();
@@ -108,24 +110,24 @@ bool ResourceController::hasKey(std::string_view envKey) const {
 
 void ResourceController::GetAsset(const std::string& bundleName, const std::string& assetName,
                                   OperationCallback callback) {
-  PATCHABLE_VOID(ResourceController, GetAsset, this, bundleName, assetName, callback);
+  PATCHABLE_VOID(GetAsset, bundleName, assetName, callback);
   AssetBundleManager::GetAsset(bundleName, assetName, std::move(callback), CurrentSceneName());
 }
 
 void ResourceController::UnloadBundle(const std::string& bundleName) {
-  PATCHABLE_VOID(ResourceController, UnloadBundle, this, bundleName);
+  PATCHABLE_VOID(UnloadBundle, bundleName);
   AssetBundleManager::UnloadBundle(bundleName, CurrentSceneName());
 }
 
 void ResourceController::ProcessMessage(const JsonObjectPtr& message) {
-  PATCHABLE_VOID(ResourceController, ProcessMessage, this, message);
+  PATCHABLE_VOID(ProcessMessage, message);
   if (!message) return;
   SetEnvironment(message->Get("env").Object(), "env");
   SetEnvironment(message->Get("userEnv").Object(), "userEnv");
 }
 
 void ResourceController::SetEnvironment(const JsonObjectPtr& environment, std::string_view name) {
-  PATCHABLE_VOID(ResourceController, SetEnvironment, this, environment, name);
+  PATCHABLE_VOID(SetEnvironment, environment, name);
   if (!environment || environment->empty()) return;
   auto context = MakeObject();
   for (const auto& [key, value] : *environment) {
@@ -140,12 +142,12 @@ void ResourceController::SetEnvironment(const JsonObjectPtr& environment, std::s
 }
 
 void ResourceController::UpdateVersion() {
-  PATCHABLE_VOID(ResourceController, UpdateVersion, this);
+  PATCHABLE_VOID(UpdateVersion);
   SetVersion("p:" + std::to_string(Configuration::VERSION_CODE) + " r:" + std::to_string(VersionCode()));
 }
 
 void ResourceController::UpdateInternetReachability(float delta) {
-  PATCHABLE_VOID(ResourceController, UpdateInternetReachability, this, delta);
+  PATCHABLE_VOID(UpdateInternetReachability, delta);
   // The application object makes the bridge; the poll waits for it rather than make it.
   Bridge* bridge = Bridge::InstanceIfAny();
   if (!bridge) return;
@@ -154,24 +156,24 @@ void ResourceController::UpdateInternetReachability(float delta) {
 }
 
 void ResourceController::OnNavigated(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(ResourceController, OnNavigated, this, sender, e.Context);
+  PATCHABLE_VOID(OnNavigated, sender, e.Context);
   JsonObjectPtr context = e.Context.Object();
   if (!context) return;
   UnloadPreviousSceneBundles(JsonUtil::Get<std::string>(context, "previousScene"));
 }
 
 void ResourceController::UnloadPreviousSceneBundles(const std::string& previousScene) {
-  PATCHABLE_VOID(ResourceController, UnloadPreviousSceneBundles, this, previousScene);
+  PATCHABLE_VOID(UnloadPreviousSceneBundles, previousScene);
   AssetBundleManager::UnloadBlockBundles(previousScene);
 }
 
 std::string ResourceController::CurrentSceneId() {
-  PATCHABLE(ResourceController, CurrentSceneId, nullptr);
+  PATCHABLE_STATIC(CurrentSceneId);
   return Navigation::Instance()->CurrentSceneContextSceneId();
 }
 
 std::string ResourceController::CurrentSceneName() {
-  PATCHABLE(ResourceController, CurrentSceneName, nullptr);
+  PATCHABLE_STATIC(CurrentSceneName);
   return Navigation::Instance()->CurrentSceneName();
 }
 

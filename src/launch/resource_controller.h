@@ -19,6 +19,8 @@
 #include "engine/asset.h"
 #include "engine/routine.h"
 
+#define PATCH_CLASS ResourceController
+
 namespace qemo {
 
 class ResourceController : public SingletonStore<ResourceController> {
@@ -45,12 +47,14 @@ class ResourceController : public SingletonStore<ResourceController> {
   // "resource.{key}"; the key may be dotted. Without a scene id: the current scene's.
   template <class T>
   T GetEnvironmentVariable(std::string_view key) {
-    PATCHABLE(ResourceController, GetEnvironmentVariable, this, key);
+    PATCH_TEMPLATE(T);
+    PATCHABLE(GetEnvironmentVariable, key);
     return Root()->Get<T>(GetEnvironmentPath(CurrentSceneId(), key));
   }
   template <class T>
   T GetEnvironmentVariable(std::string_view sceneId, std::string_view key) {
-    PATCHABLE(ResourceController, GetEnvironmentVariable, this, sceneId, key);
+    PATCH_TEMPLATE(T);
+    PATCHABLE(GetEnvironmentVariable/2, sceneId, key);
     return Root()->Get<T>(GetEnvironmentPath(sceneId, key));
   }
   // The root-store path that per-scene lookup reads.
@@ -111,3 +115,5 @@ class ResourceController : public SingletonStore<ResourceController> {
 };
 
 }  // namespace qemo
+
+#undef PATCH_CLASS

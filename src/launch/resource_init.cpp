@@ -14,6 +14,8 @@
 #include "ui/windows/message_box.h"
 #include "ui/windows/message_box_controller.h"
 
+#define PATCH_CLASS ResourceController
+
 namespace qemo {
 
 namespace {
@@ -28,13 +30,13 @@ constexpr int32_t PROCESS_COUNT = 3;
 }  // namespace
 
 bool ResourceController::InitAssetBundleHost() {
-  PATCHABLE(ResourceController, InitAssetBundleHost, this);
+  PATCHABLE(InitAssetBundleHost);
   _assetBundleHostIndex = -1;
   return SwitchAssetBundleHost();
 }
 
 bool ResourceController::SwitchAssetBundleHost() {
-  PATCHABLE(ResourceController, SwitchAssetBundleHost, this);
+  PATCHABLE(SwitchAssetBundleHost);
   const JsonArrayPtr hosts = GetArray(HOSTS_PATH);
   if (!hosts) {
     engine::Log::Warning("Asset bundle hosts is null.");
@@ -54,7 +56,7 @@ bool ResourceController::SwitchAssetBundleHost() {
 OperationCallback ResourceController::ReportStep(const OperationPtr& operation, int32_t processCount,
                                                  int32_t processIndex,
                                                  const std::shared_ptr<OperationPtr>& finalReport) {
-  PATCHABLE(ResourceController, ReportStep, this, operation, processCount, processIndex, finalReport);
+  PATCHABLE(ReportStep, operation, processCount, processIndex, finalReport);
   return [operation, processCount, processIndex, finalReport](const OperationPtr& report) {
     operation->Progress = DataUtil::CalculateProgress(processCount, processIndex, report->Progress);
     Root()->Do(INITING, operation);
@@ -64,7 +66,7 @@ OperationCallback ResourceController::ReportStep(const OperationPtr& operation, 
 
 bool ResourceController::RetryOnNextHost(const OperationPtr& operation, const OperationPtr& report,
                                          std::string_view errorText) {
-  PATCHABLE(ResourceController, RetryOnNextHost, this, operation, report, errorText);
+  PATCHABLE(RetryOnNextHost, operation, report, errorText);
   if (SwitchAssetBundleHost()) return true;
   operation->Result = std::string(errorText) + report->ResultText();
   operation->SetState(OperationState::Errored);
@@ -155,7 +157,7 @@ engine::Routine ResourceController::ProcessHotfix(OperationPtr operation, int32_
 }
 
 void ResourceController::ShowInitError(const OperationPtr& operation, bool reviewing) {
-  PATCHABLE_VOID(ResourceController, ShowInitError, this, operation, reviewing);
+  PATCHABLE_VOID(ShowInitError, operation, reviewing);
   engine::Log::Error("Resource init error: " + operation->ResultText());
   auto quit = ButtonData::Create("退出", [] { Bridge::Instance()->ForceQuit(); });
   MessageBoxController::Instance()->Show(MessageBox::Create(reviewing ? "加载失败！" : "检测版本失败！", false, {quit}));

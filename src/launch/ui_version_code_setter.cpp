@@ -9,6 +9,8 @@
 #include "launch/configuration.h"
 #include "launch/resource_controller.h"
 
+#define PATCH_CLASS UIVersionCodeSetter
+
 namespace qemo {
 
 ENGINE_CLASS(UIVersionCodeSetter, engine::Component, "Qemo.UIVersionCodeSetter");
@@ -20,13 +22,13 @@ void UIVersionCodeSetter::Bind(engine::ClassBinder<UIVersionCodeSetter>& c) {
 }
 
 void UIVersionCodeSetter::Start() {
-  PATCHABLE_VOID(UIVersionCodeSetter, Start, this);
+  PATCHABLE_VOID(Start);
   if (!VersionCodeLabel) VersionCodeLabel = gameObject()->GetComponent<engine::Label>();
   UpdateText();
 }
 
 void UIVersionCodeSetter::UpdateText() {
-  PATCHABLE_VOID(UIVersionCodeSetter, UpdateText, this);
+  PATCHABLE_VOID(UpdateText);
   engine::Label* label = VersionCodeLabel.Get();
   if (!label) {
     engine::Log::Warning("UIVersionCodeSetter: " + Describe() + " has no label");

@@ -18,6 +18,8 @@
 #include "net/desktop_host.h"
 #include "ui/windows/ui_util.h"
 
+#define PATCH_CLASS Bridge
+
 namespace qemo {
 
 ENGINE_CLASS(Bridge, engine::Component, "Qemo.Bridge");
@@ -63,7 +65,7 @@ std::optional<std::string> Text(const char* text) { return std::string(text); }
 }  // namespace
 
 void Bridge::UseHostFactory(NativeHostFactory factory) {
-  PATCHABLE_VOID(Bridge, UseHostFactory, nullptr, factory);
+  PATCHABLE_STATIC_VOID(UseHostFactory, factory);
   HostFactory() = std::move(factory);
 }
 
@@ -77,51 +79,51 @@ void Bridge::Bind(engine::ClassBinder<Bridge>& c) {
 }
 
 void Bridge::Awake() {
-  PATCHABLE_VOID(Bridge, Awake, this);
+  PATCHABLE_VOID(Awake);
   const NativeHostFactory& factory = HostFactory();
   _bridge = factory ? factory() : std::make_unique<DesktopHost>();
   if (_bridge) engine::Log::Info("Bridge: native host " + _bridge->ClassName());
 }
 
 void Bridge::Start() {
-  PATCHABLE_VOID(Bridge, Start, this);
+  PATCHABLE_VOID(Start);
   CallHost("onInited");
 }
 
 JsonValue Bridge::CallHost(std::string_view method, std::vector<JsonValue> arguments) {
-  PATCHABLE(Bridge, CallHost, this, method, arguments);
+  PATCHABLE(CallHost, method, arguments);
   if (!_bridge) throw std::logic_error("the native bridge has no host for " + std::string(method));
   return _bridge->Call(method, arguments);
 }
 
 std::string Bridge::GetChannel() {
-  PATCHABLE(Bridge, GetChannel, this);
+  PATCHABLE(GetChannel);
   JsonValue channel = CallHost("getChannel");
   const std::string* text = channel.String();
   return text ? *text : std::string();
 }
 
 void Bridge::ForceQuit() {
-  PATCHABLE_VOID(Bridge, ForceQuit, this);
+  PATCHABLE_VOID(ForceQuit);
   CallHost("forceQuit");
 }
 
 void Bridge::AuthorizeWechat(Callback callback) {
-  PATCHABLE_VOID(Bridge, AuthorizeWechat, this, callback);
+  PATCHABLE_VOID(AuthorizeWechat, callback);
   if (_authorizeWechatCallback) return;
   _authorizeWechatCallback = std::move(callback);
   CallHost("authorizeWechat");
 }
 
 void Bridge::ShareImage(const std::string& jpegPath, Callback callback) {
-  PATCHABLE_VOID(Bridge, ShareImage, this, jpegPath, callback);
+  PATCHABLE_VOID(ShareImage, jpegPath, callback);
   InvokeShareCallback();
   _shareCallback = std::move(callback);
   CallHost("shareImage", {jpegPath});
 }
 
 void Bridge::ShareImage(const engine::TexturePtr& texture, Callback callback) {
-  PATCHABLE_VOID(Bridge, ShareImage, this, texture, callback);
+  PATCHABLE_VOID(ShareImage/texture, texture, callback);
   InvokeShareCallback();
   if (!texture || texture->Width() == 0 || texture->Height() == 0) {
     engine::Log::Error("Bridge: no picture to share");
@@ -135,12 +137,12 @@ void Bridge::ShareImage(const engine::TexturePtr& texture, Callback callback) {
 }
 
 void Bridge::ShareImage(engine::Camera* camera, Callback callback) {
-  PATCHABLE_VOID(Bridge, ShareImage, this, camera, callback);
+  PATCHABLE_VOID(ShareImage/camera, camera, callback);
   ShareImage(UiUtil::ScreenShot(camera, 0, 0), std::move(callback));
 }
 
 void Bridge::ShareImageUrl(const std::string& url, Callback callback) {
-  PATCHABLE_VOID(Bridge, ShareImageUrl, this, url, callback);
+  PATCHABLE_VOID(ShareImageUrl, url, callback);
   InvokeShareCallback();
   _shareCallback = std::move(callback);
   CallHost("shareImageUrl", {url});
@@ -148,38 +150,38 @@ void Bridge::ShareImageUrl(const std::string& url, Callback callback) {
 
 void Bridge::ShareUrl(const std::string& title, const std::string& text, const std::string& url,
                       const std::string& imageUrl, Callback callback) {
-  PATCHABLE_VOID(Bridge, ShareUrl, this, title, text, url, imageUrl, callback);
+  PATCHABLE_VOID(ShareUrl, title, text, url, imageUrl, callback);
   InvokeShareCallback();
   _shareCallback = std::move(callback);
   CallHost("shareUrl", {title, text, url, imageUrl});
 }
 
 void Bridge::StartLocation() {
-  PATCHABLE_VOID(Bridge, StartLocation, this);
+  PATCHABLE_VOID(StartLocation);
   CallHost("startLocation");
 }
 
 void Bridge::StopLocation() {
-  PATCHABLE_VOID(Bridge, StopLocation, this);
+  PATCHABLE_VOID(StopLocation);
   CallHost("stopLocation");
 }
 
 void Bridge::Pay(const std::string& type, const std::string& json, Callback callback) {
-  PATCHABLE_VOID(Bridge, Pay, this, type, json, callback);
+  PATCHABLE_VOID(Pay, type, json, callback);
   if (_payCallback) return;
   _payCallback = std::move(callback);
   CallHost("pay", {type, json});
 }
 
 JsonObjectPtr Bridge::GetInternetReachability() {
-  PATCHABLE(Bridge, GetInternetReachability, this);
+  PATCHABLE(GetInternetReachability);
   JsonValue answer = CallHost("getInternetReachability");
   const std::string* text = answer.String();
   return ParseMessage("getInternetReachability", text ? *text : std::string());
 }
 
 std::optional<std::string> Bridge::ParseIPAddress(const std::string& host) {
-  PATCHABLE(Bridge, ParseIPAddress, nullptr, host);
+  PATCHABLE_STATIC(ParseIPAddress, host);
   // c_str() would cut a name with a NUL in it short and resolve another one.
   if (host.empty() || host.find('\0') != std::string::npos) return std::nullopt;
   unsigned char literal[sizeof(in6_addr)];
@@ -210,7 +212,7 @@ std::optional<std::string> Bridge::ParseIPAddress(const std::string& host) {
 }
 
 void Bridge::OnDebugLog(const std::string& message) {
-  PATCHABLE_VOID(Bridge, OnDebugLog, this, message);
+  PATCHABLE_VOID(OnDebugLog, message);
   JsonObjectPtr log = ParseMessage("OnDebugLog", message);
   if (!log) return;
   const std::string line =
@@ -224,14 +226,14 @@ void Bridge::OnDebugLog(const std::string& message) {
 }
 
 void Bridge::OnLinkClicked(const std::string& link) {
-  PATCHABLE_VOID(Bridge, OnLinkClicked, this, link);
+  PATCHABLE_VOID(OnLinkClicked, link);
   // A copy: the handler may replace itself.
   auto handler = OnLinkClickedEvent;
   if (handler) handler(link);
 }
 
 void Bridge::OnWechatAuthorized(const std::string& message) {
-  PATCHABLE_VOID(Bridge, OnWechatAuthorized, this, message);
+  PATCHABLE_VOID(OnWechatAuthorized, message);
   if (!_authorizeWechatCallback) return;
   JsonObjectPtr answer = ParseMessage("OnWechatAuthorized", message);
   const std::optional<int32_t> code = ReadCode(answer, "code");
@@ -250,7 +252,7 @@ void Bridge::OnWechatAuthorized(const std::string& message) {
 }
 
 void Bridge::OnShared(const std::string& message) {
-  PATCHABLE_VOID(Bridge, OnShared, this, message);
+  PATCHABLE_VOID(OnShared, message);
   if (!_shareCallback) return;
   JsonObjectPtr answer = ParseMessage("OnShared", message);
   const std::optional<int32_t> code = ReadCode(answer, "code");
@@ -264,14 +266,14 @@ void Bridge::OnShared(const std::string& message) {
 }
 
 void Bridge::InvokeShareCallback(OperationPtr operation) {
-  PATCHABLE_VOID(Bridge, InvokeShareCallback, this, operation);
+  PATCHABLE_VOID(InvokeShareCallback, operation);
   if (!_shareCallback) return;
   if (!operation) operation = Completed(OperationState::Canceled);
   std::exchange(_shareCallback, nullptr)(operation);
 }
 
 void Bridge::OnLocationUpdated(const std::string& message) {
-  PATCHABLE_VOID(Bridge, OnLocationUpdated, this, message);
+  PATCHABLE_VOID(OnLocationUpdated, message);
   JsonObjectPtr fix = ParseMessage("OnLocationUpdated", message);
   if (!fix) return;
   if (fix->Contains("errorCode")) {
@@ -283,7 +285,7 @@ void Bridge::OnLocationUpdated(const std::string& message) {
 }
 
 void Bridge::OnPayed(const std::string& message) {
-  PATCHABLE_VOID(Bridge, OnPayed, this, message);
+  PATCHABLE_VOID(OnPayed, message);
   if (!_payCallback) return;
   JsonObjectPtr answer = ParseMessage("OnPayed", message);
   const std::optional<int32_t> code = ReadCode(answer, "code");
@@ -302,7 +304,7 @@ void Bridge::OnPayed(const std::string& message) {
 }
 
 JsonObjectPtr Bridge::ParseMessage(std::string_view name, const std::string& text) {
-  PATCHABLE(Bridge, ParseMessage, nullptr, name, text);
+  PATCHABLE_STATIC(ParseMessage, name, text);
   try {
     return ParseJsonObject(text);
   } catch (const std::exception& e) {

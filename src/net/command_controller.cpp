@@ -15,6 +15,8 @@
 #include "net/utf8.h"
 #include "net/network_controller.h"
 
+#define PATCH_CLASS CommandController
+
 namespace qemo {
 
 ENGINE_CLASS(CommandController, Store, "Qemo.CommandController");
@@ -117,7 +119,7 @@ CommandController::CommandController(bool connect)
     : OpenBrowser([](const std::string& url) { engine::Log::Info("open in browser: " + url); }),
       OpenInAppBrowser([](const std::string& url) { engine::Log::Info("open in app: " + url); }),
       PlaySound([](const std::string& name) { engine::Log::Info("play sound: " + name); }) {
-  PATCHABLE_VOID(CommandController, CommandController, this, connect);
+  PATCHABLE_VOID(CommandController, connect);
   RegisterCommandTable();
   if (!connect) return;
   NetworkController::Instance()->RegisterNetworkEvent(
@@ -132,7 +134,7 @@ CommandController::~CommandController() {
 }
 
 void CommandController::ProcessMessage(const JsonObjectPtr& message, std::string_view commandsKey) {
-  PATCHABLE_VOID(CommandController, ProcessMessage, this, message, commandsKey);
+  PATCHABLE_VOID(ProcessMessage, message, commandsKey);
   JsonArrayPtr commands = JsonUtil::GetArray(message, commandsKey);
   if (!commands) return;
   // A command may change the message it came in; run the commands as they arrived.
@@ -143,7 +145,7 @@ void CommandController::ProcessMessage(const JsonObjectPtr& message, std::string
 }
 
 void CommandController::ProcessCommand(std::string_view url) {
-  PATCHABLE_VOID(CommandController, ProcessCommand, this, url);
+  PATCHABLE_VOID(ProcessCommand, url);
   if (url.empty()) return;
   if (url.starts_with("http://") || url.starts_with("https://")) {
     if (OpenBrowser) OpenBrowser(std::string(url));
@@ -153,7 +155,7 @@ void CommandController::ProcessCommand(std::string_view url) {
 }
 
 void CommandController::ProcessCommand(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessCommand, this, dic);
+  PATCHABLE_VOID(ProcessCommand/dic, dic);
   std::optional<std::string> type = JsonUtil::GetDicType(dic);
   if (!type) return;
   auto found = _processors.find(*type);
@@ -163,7 +165,7 @@ void CommandController::ProcessCommand(const JsonObjectPtr& dic) {
 }
 
 JsonObjectPtr CommandController::ParseCommand(std::string_view url) {
-  PATCHABLE(CommandController, ParseCommand, nullptr, url);
+  PATCHABLE_STATIC(ParseCommand, url);
   // The type and the parameters: the first two non-empty pieces between "://".
   static constexpr std::string_view kSeparator = "://";
   std::string_view pieces[2];
@@ -202,7 +204,7 @@ JsonObjectPtr CommandController::ParseCommand(std::string_view url) {
 }
 
 void CommandController::RegisterProcessor(const std::string& type, Processor processor) {
-  PATCHABLE_VOID(CommandController, RegisterProcessor, this, type);
+  PATCHABLE_VOID(RegisterProcessor, type);
   if (processor) {
     _processors[type] = std::move(processor);
   } else {
@@ -211,12 +213,12 @@ void CommandController::RegisterProcessor(const std::string& type, Processor pro
 }
 
 void CommandController::OnCommanded(const JsonObjectPtr& message) {
-  PATCHABLE_VOID(CommandController, OnCommanded, this, message);
+  PATCHABLE_VOID(OnCommanded, message);
   ProcessMessage(message, "cmds");
 }
 
 void CommandController::OnLinkClicked(const std::string& url) {
-  PATCHABLE_VOID(CommandController, OnLinkClicked, this, url);
+  PATCHABLE_VOID(OnLinkClicked, url);
   NetworkController::Instance()->Request(
       "lobby.command.link", MakeObject({{"url", url}}),
       [this](const NetworkRequestPtr&, const JsonObjectPtr& answer) { ProcessMessage(answer, "cmds"); }, true, true,

@@ -25,6 +25,8 @@
 #include "ui/windows/ui_game_toast_controller.h"
 #include "ui/windows/ui_window_controller.h"
 
+#define PATCH_CLASS CommandController
+
 namespace qemo {
 
 namespace {
@@ -72,7 +74,7 @@ DateTime SecondsFromNow(int32_t seconds) {
 }  // namespace
 
 void CommandController::RegisterCommandTable() {
-  PATCHABLE_VOID(CommandController, RegisterCommandTable, this);
+  PATCHABLE_VOID(RegisterCommandTable);
   using Handler = void (CommandController::*)(const JsonObjectPtr&);
   static constexpr std::pair<const char*, Handler> kTable[] = {
       {"gate", &CommandController::ProcessGate},
@@ -104,7 +106,7 @@ void CommandController::RegisterCommandTable() {
 }
 
 void CommandController::RegisterCallProcessor(const std::string& key, CallProcessor processor) {
-  PATCHABLE_VOID(CommandController, RegisterCallProcessor, this, key);
+  PATCHABLE_VOID(RegisterCallProcessor, key);
   if (processor) {
     _callProcessors[key] = std::move(processor);
   } else {
@@ -113,14 +115,14 @@ void CommandController::RegisterCallProcessor(const std::string& key, CallProces
 }
 
 void CommandController::ProcessGate(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessGate, this, dic);
+  PATCHABLE_VOID(ProcessGate, dic);
   const std::string url = Text(dic, "url");
   if (url.empty()) return;
   NetworkController::Instance()->ConnectWithGate(url);
 }
 
 void CommandController::ProcessGoto(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessGoto, this, dic);
+  PATCHABLE_VOID(ProcessGoto, dic);
   const std::string scene = Text(dic, "scene");
   if (scene.empty()) return;
   JsonObjectPtr sceneContext = MakeObject({{"sceneId", Text(dic, "sceneId")}});
@@ -130,7 +132,7 @@ void CommandController::ProcessGoto(const JsonObjectPtr& dic) {
 }
 
 void CommandController::ProcessUrl(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessUrl, this, dic);
+  PATCHABLE_VOID(ProcessUrl, dic);
   const std::string path = Text(dic, "path");
   if (path.empty()) return;
   auto& open = Int(dic, "inApp") != 0 ? OpenBrowser : OpenInAppBrowser;
@@ -138,13 +140,13 @@ void CommandController::ProcessUrl(const JsonObjectPtr& dic) {
 }
 
 void CommandController::ProcessPlay(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessPlay, this, dic);
+  PATCHABLE_VOID(ProcessPlay, dic);
   const std::string sfx = Text(dic, "SFX");
   if (!sfx.empty() && PlaySound) PlaySound(sfx);
 }
 
 void CommandController::ProcessMsgbox(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessMsgbox, this, dic);
+  PATCHABLE_VOID(ProcessMsgbox, dic);
   const std::vector<std::string> texts = List<std::string>(dic, "btn.text");
   const std::vector<std::string> clicks = List<std::string>(dic, "btn.click");
   const std::vector<int32_t> autos = List<int32_t>(dic, "btn.auto");
@@ -168,20 +170,20 @@ void CommandController::ProcessMsgbox(const JsonObjectPtr& dic) {
 }
 
 void CommandController::ProcessWindow(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessWindow, this, dic);
+  PATCHABLE_VOID(ProcessWindow, dic);
   JsonObjectPtr context = MakeObject({{"name", Text(dic, "name")}, {"context", JsonValue(JsonArgument(dic, "context"))}});
   Root()->Do(Int(dic, "hide") != 0 ? StorePath::WINDOW_HIDE : StorePath::WINDOW_SHOW, context);
 }
 
 void CommandController::ProcessToast(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessToast, this, dic);
+  PATCHABLE_VOID(ProcessToast, dic);
   // Milliseconds; 0 leaves the lifetime to the toast area.
   const float duration = static_cast<float>(Int(dic, "duration")) / 1000.0f;
   UIGameToastController::AddToast(std::make_shared<GameToastData>(Text(dic, "type"), duration, Text(dic, "content")));
 }
 
 void CommandController::ProcessBroadcast(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessBroadcast, this, dic);
+  PATCHABLE_VOID(ProcessBroadcast, dic);
   Root()->Do(BROADCASTED, MakeObject({{"text", Text(dic, "text")},
                                       {"type", Text(dic, "type")},
                                       {"times", Int(dic, "times")},
@@ -189,7 +191,7 @@ void CommandController::ProcessBroadcast(const JsonObjectPtr& dic) {
 }
 
 void CommandController::ProcessBadgeCommand(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessBadgeCommand, this, dic);
+  PATCHABLE_VOID(ProcessBadgeCommand, dic);
   if (!ProcessBadge) {
     engine::Log::Warning("badge command: there is no badge service");
     return;
@@ -198,7 +200,7 @@ void CommandController::ProcessBadgeCommand(const JsonObjectPtr& dic) {
 }
 
 void CommandController::ProcessEnv(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessEnv, this, dic);
+  PATCHABLE_VOID(ProcessEnv, dic);
   JsonObjectPtr data = JsonArgument(dic, "data");
   if (!data) return;
   data->Remove("updateType");
@@ -206,7 +208,7 @@ void CommandController::ProcessEnv(const JsonObjectPtr& dic) {
 }
 
 void CommandController::ProcessCall(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessCall, this, dic);
+  PATCHABLE_VOID(ProcessCall, dic);
   auto found = _callProcessors.find(Text(dic, "key"));
   if (found == _callProcessors.end()) return;
   CallProcessor processor = found->second;  // it may change the table
@@ -214,7 +216,7 @@ void CommandController::ProcessCall(const JsonObjectPtr& dic) {
 }
 
 void CommandController::ProcessCallback(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessCallback, this, dic);
+  PATCHABLE_VOID(ProcessCallback, dic);
   NetworkController::Instance()->Request(
       kCallbackRoute,
       MakeObject({{"session", Text(dic, "session")},
@@ -225,12 +227,12 @@ void CommandController::ProcessCallback(const JsonObjectPtr& dic) {
 }
 
 void CommandController::ProcessRoomAction(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessRoomAction, this, dic);
+  PATCHABLE_VOID(ProcessRoomAction, dic);
   Root()->Do(kBoardDo, MakeObject({{"type", Text(dic, "type")}, {"action", JsonValue(JsonArgument(dic, "action"))}}));
 }
 
 void CommandController::ProcessPay(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessPay, this, dic);
+  PATCHABLE_VOID(ProcessPay, dic);
   Bridge::Instance()->Pay(Text(dic, "type"), Text(dic, "data"), [](const OperationPtr& operation) {
     const OperationState state = operation ? operation->State() : OperationState::Errored;
     const char* outcome = state == OperationState::Successful ? "成功"
@@ -241,7 +243,7 @@ void CommandController::ProcessPay(const JsonObjectPtr& dic) {
 }
 
 void CommandController::ProcessRewards(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessRewards, this, dic);
+  PATCHABLE_VOID(ProcessRewards, dic);
   const std::vector<std::string> styles = List<std::string>(dic, "reward.style");
   const std::vector<std::string> names = List<std::string>(dic, "reward.name");
   const std::vector<std::string> icons = List<std::string>(dic, "reward.icon");
@@ -273,7 +275,7 @@ void CommandController::ProcessRewards(const JsonObjectPtr& dic) {
 }
 
 void CommandController::ProcessCurrencyCommand(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessCurrencyCommand, this, dic);
+  PATCHABLE_VOID(ProcessCurrencyCommand, dic);
   JsonObjectPtr currency = MakeObject();
   for (const std::string& key : List<std::string>(dic, "keys")) {
     // A whole number in a command URL parses as an integer: it counts as well.
@@ -294,27 +296,27 @@ void CommandController::ProcessCurrencyCommand(const JsonObjectPtr& dic) {
 }
 
 void CommandController::ProcessAds(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessAds, this, dic);
+  PATCHABLE_VOID(ProcessAds, dic);
   Root()->Do(kAdsShow, JsonUtil::CreateIdentity());
 }
 
 void CommandController::ProcessQuit(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessQuit, this, dic);
+  PATCHABLE_VOID(ProcessQuit, dic);
   Bridge::Instance()->ForceQuit();
 }
 
 void CommandController::ProcessExec(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessExec, this, dic);
+  PATCHABLE_VOID(ProcessExec, dic);
   // Known, so that a server may send it, and without effect.
 }
 
 void CommandController::ProcessMulti(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessMulti, this, dic);
+  PATCHABLE_VOID(ProcessMulti, dic);
   for (const std::string& url : List<std::string>(dic, "cmds")) ProcessCommand(std::string_view(url));
 }
 
 void CommandController::ProcessEntry(const JsonObjectPtr& dic) {
-  PATCHABLE_VOID(CommandController, ProcessEntry, this, dic);
+  PATCHABLE_VOID(ProcessEntry, dic);
   JsonObjectPtr context = MakeObject({{"sceneId", Text(dic, "sceneId")}, {"scene", Text(dic, "scene")}});
   if (JsonUtil::DicContainKey<std::string>(dic, "context")) context->Set("context", Text(dic, "context"));
   Root()->Do(kUserEnterLobby, context);

@@ -13,21 +13,23 @@
 #include "engine/runtime.h"
 #include "net/bridge.h"
 
+#define PATCH_CLASS DesktopHost
+
 namespace qemo {
 
 DesktopHost::DesktopHost(DesktopHostSettings settings) : settings_(std::move(settings)) {
-  PATCHABLE_VOID(DesktopHost, DesktopHost, this);
+  PATCHABLE_VOID(DesktopHost);
 }
 
 DesktopHost::DesktopHost() : DesktopHost(DesktopHostSettings{}) {}
 
 std::string DesktopHost::ClassName() const {
-  PATCHABLE(DesktopHost, ClassName, this);
+  PATCHABLE(ClassName);
   return settings_.ApplicationIdentifier + ".Bridge";
 }
 
 JsonValue DesktopHost::Call(std::string_view method, const std::vector<JsonValue>& arguments) {
-  PATCHABLE(DesktopHost, Call, this, method, arguments);
+  PATCHABLE(Call, method, arguments);
   if (method == "onInited" || method == "stopLocation") return {};
   if (method == "getChannel") return settings_.Channel;
   if (method == "forceQuit") {
@@ -58,7 +60,7 @@ JsonValue DesktopHost::Call(std::string_view method, const std::vector<JsonValue
 }
 
 bool DesktopHost::NetworkReachable() {
-  PATCHABLE(DesktopHost, NetworkReachable, nullptr);
+  PATCHABLE_STATIC(NetworkReachable);
   ifaddrs* interfaces = nullptr;
   if (getifaddrs(&interfaces) != 0) return false;
   bool reachable = false;
@@ -72,7 +74,7 @@ bool DesktopHost::NetworkReachable() {
 }
 
 void DesktopHost::Answer(std::string message, JsonObjectPtr argument) {
-  PATCHABLE_VOID(DesktopHost, Answer, nullptr, message, argument);
+  PATCHABLE_STATIC_VOID(Answer, message, argument);
   Loom::InvokeOnMainThread([message = std::move(message), text = WriteJson(argument)] {
     engine::Runtime* runtime = engine::Runtime::Current();
     if (!runtime) return;

@@ -19,47 +19,49 @@
 #include "ui/windows/message_box.h"
 #include "ui/windows/message_box_controller.h"
 
+#define PATCH_CLASS NetworkController
+
 namespace qemo {
 
 // ---- Properties
 
 NetworkState NetworkController::State() const {
-  PATCHABLE(NetworkController, State, this);
+  PATCHABLE(State);
   return DataUtil::ParseEnum<NetworkState>(Root()->GetInt(STATE_PATH));
 }
 
 void NetworkController::SetState(NetworkState state) {
-  PATCHABLE_VOID(NetworkController, SetState, this, static_cast<int32_t>(state));
+  PATCHABLE_VOID(SetState, static_cast<int32_t>(state));
   Root()->Set(STATE_PATH, static_cast<int32_t>(state));
 }
 
 std::string NetworkController::GateUrl() const {
-  PATCHABLE(NetworkController, GateUrl, this);
+  PATCHABLE(GateUrl);
   return Root()->GetString(GATE_URL_PATH);
 }
 
 void NetworkController::SetGateUrl(const std::string& gateUrl) {
-  PATCHABLE_VOID(NetworkController, SetGateUrl, this, gateUrl);
+  PATCHABLE_VOID(SetGateUrl, gateUrl);
   Root()->Set(GATE_URL_PATH, gateUrl);
 }
 
 int32_t NetworkController::GateServerIndex() {
-  PATCHABLE(NetworkController, GateServerIndex, nullptr);
+  PATCHABLE_STATIC(GateServerIndex);
   return Cache::GetInt(GATE_SERVER_INDEX_CACHE_KEY, 0);
 }
 
 void NetworkController::SetGateServerIndex(int32_t index) {
-  PATCHABLE_VOID(NetworkController, SetGateServerIndex, nullptr, index);
+  PATCHABLE_STATIC_VOID(SetGateServerIndex, index);
   if (GateServerIndex() != index) Cache::SetInt(GATE_SERVER_INDEX_CACHE_KEY, index);
 }
 
 int32_t NetworkController::AutoReconnectCount() const {
-  PATCHABLE(NetworkController, AutoReconnectCount, this);
+  PATCHABLE(AutoReconnectCount);
   return Root()->GetInt("resource.autoReconnectCount");
 }
 
 JsonObjectPtr NetworkController::GetClientInfo() {
-  PATCHABLE(NetworkController, GetClientInfo, nullptr);
+  PATCHABLE_STATIC(GetClientInfo);
   return MakeObject({
       {"app", Configuration::APP},
       {"device", engine::Application::PlatformName(engine::Application::Platform())},
@@ -74,7 +76,7 @@ JsonObjectPtr NetworkController::GetClientInfo() {
 // ---- The gate
 
 void NetworkController::ConnectWithGate(const std::optional<std::string>& gateUrl) {
-  PATCHABLE_VOID(NetworkController, ConnectWithGate, this, gateUrl.value_or(""));
+  PATCHABLE_VOID(ConnectWithGate, gateUrl.value_or(""));
   std::string url;
   if (gateUrl) {
     url = *gateUrl;
@@ -93,7 +95,7 @@ void NetworkController::ConnectWithGate(const std::optional<std::string>& gateUr
 }
 
 void NetworkController::Connect(JsonObjectPtr socketInfo) {
-  PATCHABLE_VOID(NetworkController, Connect, this, socketInfo);
+  PATCHABLE_VOID(Connect, socketInfo);
   SetState(NetworkState::Connecting);
   for (NetworkRequestPtr& request : _network->ExtractRequestsForSocketReconnecting()) {
     _pendingRequests.push_back(std::move(request));
@@ -107,7 +109,7 @@ void NetworkController::Connect(JsonObjectPtr socketInfo) {
 }
 
 void NetworkController::RequestSocketInfoFromGate() {
-  PATCHABLE_VOID(NetworkController, RequestSocketInfoFromGate, this);
+  PATCHABLE_VOID(RequestSocketInfoFromGate);
   _network->DisconnectSocket();
   const std::string gateUrl = GateUrl();
   if (!DataUtil::IsUrl(gateUrl)) {
@@ -161,7 +163,7 @@ engine::Routine NetworkController::OnGateResponded(NetworkRequestPtr, JsonObject
 }
 
 bool NetworkController::SwitchingGate(const JsonObjectPtr& answer) {
-  PATCHABLE(NetworkController, SwitchingGate, nullptr, answer);
+  PATCHABLE_STATIC(SwitchingGate, answer);
   JsonObjectPtr dic = CommandController::ParseCommand(JsonUtil::Get<std::string>(answer, "cmds"));
   const std::optional<std::string> type = JsonUtil::GetDicType(dic);
   if (type == "gate") return true;
@@ -186,7 +188,7 @@ bool HasAddress(const JsonObjectPtr& socketInfo) {
 }  // namespace
 
 void NetworkController::ConnectSocket(const JsonObjectPtr& socketInfo) {
-  PATCHABLE_VOID(NetworkController, ConnectSocket, this, socketInfo);
+  PATCHABLE_VOID(ConnectSocket, socketInfo);
   if (!HasAddress(socketInfo)) {
     // The attempt fails and the error policy takes over.
     engine::Log::Warning("The game server " + WriteJson(JsonValue(socketInfo)) + " has no usable \"ip\" and \"port\"");
@@ -196,7 +198,7 @@ void NetworkController::ConnectSocket(const JsonObjectPtr& socketInfo) {
 }
 
 void NetworkController::InitConnector() {
-  PATCHABLE_VOID(NetworkController, InitConnector, this);
+  PATCHABLE_VOID(InitConnector);
   Request(
       CONNECTOR_ENTRY_ROUTE, MakeObject({{"client", GetClientInfo()}}),
       [this](const NetworkRequestPtr&, const JsonObjectPtr& answer) {
@@ -209,7 +211,7 @@ void NetworkController::InitConnector() {
 }
 
 void NetworkController::OnGameServerChanged(const JsonObjectPtr& message) {
-  PATCHABLE_VOID(NetworkController, OnGameServerChanged, this, message);
+  PATCHABLE_VOID(OnGameServerChanged, message);
   // A push without an address would leave a working connection for one that cannot
   // work, and every later reconnection would go there too.
   if (!HasAddress(message)) {
@@ -223,7 +225,7 @@ void NetworkController::OnGameServerChanged(const JsonObjectPtr& message) {
 // ---- Failures
 
 void NetworkController::Network_Errored(NetworkError error, const NetworkRequestPtr& request) {
-  PATCHABLE_VOID(NetworkController, Network_Errored, this, static_cast<int32_t>(error), request.get());
+  PATCHABLE_VOID(Network_Errored, static_cast<int32_t>(error), request.get());
   if (request && request->RetryWhenErrord &&
       request->SendCount <= Root()->GetInt("resource.requestErrorRetryCount")) {
     Request(request);
@@ -239,7 +241,7 @@ void NetworkController::Network_Errored(NetworkError error, const NetworkRequest
 }
 
 void NetworkController::AutoReconnect(NetworkError error, const NetworkRequestPtr& request) {
-  PATCHABLE_VOID(NetworkController, AutoReconnect, this, static_cast<int32_t>(error), request.get());
+  PATCHABLE_VOID(AutoReconnect, static_cast<int32_t>(error), request.get());
   if (_currentAutoReconnectCount < AutoReconnectCount()) {
     Loom::InvokeOnMainThread(
         [this] {
@@ -254,12 +256,12 @@ void NetworkController::AutoReconnect(NetworkError error, const NetworkRequestPt
 }
 
 void NetworkController::InitAutoReconnect() {
-  PATCHABLE_VOID(NetworkController, InitAutoReconnect, this);
+  PATCHABLE_VOID(InitAutoReconnect);
   _currentAutoReconnectCount = 0;
 }
 
 void NetworkController::PromptError(NetworkError error, bool willReconnect) {
-  PATCHABLE_VOID(NetworkController, PromptError, this, static_cast<int32_t>(error), willReconnect);
+  PATCHABLE_VOID(PromptError, static_cast<int32_t>(error), willReconnect);
   if (willReconnect) _promptReconnect = true;
   if (_prompting) return;
   _prompting = true;
@@ -273,7 +275,7 @@ void NetworkController::PromptError(NetworkError error, bool willReconnect) {
 }
 
 std::string NetworkController::GetErrorText(NetworkError error) {
-  PATCHABLE(NetworkController, GetErrorText, nullptr, static_cast<int32_t>(error));
+  PATCHABLE_STATIC(GetErrorText, static_cast<int32_t>(error));
   switch (error) {
     case NetworkError::DeviceError: return "断网了！重新连接。";
     case NetworkError::ConnectTimeout: return "连接超时，重新连接。";

@@ -10,6 +10,8 @@
 #include "engine/runtime.h"
 #include "engine/web/web_request.h"
 
+#define PATCH_CLASS Network
+
 namespace qemo {
 
 namespace {
@@ -74,7 +76,7 @@ struct Network::Attempt {
 
 Network::Network(ErrorCallback errored, net::PomeloClientFactory clientFactory)
     : _errored(std::move(errored)), _factory(std::move(clientFactory)) {
-  PATCHABLE_VOID(Network, Network, this);
+  PATCHABLE_VOID(Network);
   _updatedSubscription = Loom::Updated([this] { Updated(); });
 }
 
@@ -88,7 +90,7 @@ Network::~Network() {
 // ---- Requests
 
 bool Network::Request(const NetworkRequestPtr& request) {
-  PATCHABLE(Network, Request, this, request.get());
+  PATCHABLE(Request, request.get());
   if (!request) return false;
   if (!request->IsUrl() && !SocketConnected) return false;
   request->Refresh();
@@ -98,22 +100,22 @@ bool Network::Request(const NetworkRequestPtr& request) {
 }
 
 void Network::CancelRequest(const NetworkRequestPtr& request) {
-  PATCHABLE_VOID(Network, CancelRequest, this, request.get());
+  PATCHABLE_VOID(CancelRequest, request.get());
   Remove(request);
 }
 
 void Network::CancelAllRequests() {
-  PATCHABLE_VOID(Network, CancelAllRequests, this);
+  PATCHABLE_VOID(CancelAllRequests);
   _requests.clear();
 }
 
 void Network::Updated() {
-  PATCHABLE_VOID(Network, Updated, this);
+  PATCHABLE_VOID(Updated);
   ProcessRequests();
 }
 
 void Network::ProcessRequests() {
-  PATCHABLE_VOID(Network, ProcessRequests, this);
+  PATCHABLE_VOID(ProcessRequests);
   for (size_t i = 0; i < _requests.size();) {
     NetworkRequestPtr request = _requests[i];
     ProcessRequest(request);
@@ -123,7 +125,7 @@ void Network::ProcessRequests() {
 }
 
 void Network::ProcessRequest(const NetworkRequestPtr& request) {
-  PATCHABLE_VOID(Network, ProcessRequest, this, request.get());
+  PATCHABLE_VOID(ProcessRequest, request.get());
   engine::Runtime& runtime = CurrentRuntime();
   if (request->Sent()) {
     if (request->IsTimeout(runtime.SteadySeconds())) OnRequestTimeouted(request);
@@ -152,7 +154,7 @@ void Network::ProcessRequest(const NetworkRequestPtr& request) {
 }
 
 void Network::SendHttp(const NetworkRequestPtr& request) {
-  PATCHABLE_VOID(Network, SendHttp, this, request.get());
+  PATCHABLE_VOID(SendHttp, request.get());
   Loom::Instance()->StartRoutine(HttpRoutine(request));
 }
 
@@ -194,18 +196,18 @@ engine::Routine Network::HttpRoutine(NetworkRequestPtr request) {
 }
 
 bool Network::InFlight(const NetworkRequestPtr& request) const {
-  PATCHABLE(Network, InFlight, this, request.get());
+  PATCHABLE(InFlight, request.get());
   return std::find(_requests.begin(), _requests.end(), request) != _requests.end();
 }
 
 void Network::Remove(const NetworkRequestPtr& request) {
-  PATCHABLE_VOID(Network, Remove, this, request.get());
+  PATCHABLE_VOID(Remove, request.get());
   auto it = std::find(_requests.begin(), _requests.end(), request);
   if (it != _requests.end()) _requests.erase(it);
 }
 
 void Network::OnRequestResponded(const NetworkRequestPtr& request, const JsonObjectPtr& answer) {
-  PATCHABLE_VOID(Network, OnRequestResponded, this, request.get(), answer);
+  PATCHABLE_VOID(OnRequestResponded, request.get(), answer);
   if (!InFlight(request)) return;
   engine::Log::Info("Response:   route: " + request->Route + "   sendDate: " + ClockText(request->SendDate) +
                     "   date: " + NowText() + "\r\n" + MaskedJson(JsonValue(answer)) + "\r\n\r\nrequest:\r\n" +
@@ -215,7 +217,7 @@ void Network::OnRequestResponded(const NetworkRequestPtr& request, const JsonObj
 }
 
 void Network::OnRequestTimeouted(const NetworkRequestPtr& request) {
-  PATCHABLE_VOID(Network, OnRequestTimeouted, this, request.get());
+  PATCHABLE_VOID(OnRequestTimeouted, request.get());
   if (!InFlight(request)) return;
   engine::Log::Warning("Request Timeout:   route: " + request->Route + "   sendDate: " + ClockText(request->SendDate) +
                        "   date: " + NowText() + "\r\n" + MaskedJson(JsonValue(request->Message)) + "\r\n");
@@ -225,7 +227,7 @@ void Network::OnRequestTimeouted(const NetworkRequestPtr& request) {
 }
 
 void Network::OnRequestErrored(const NetworkRequestPtr& request, const std::string& error) {
-  PATCHABLE_VOID(Network, OnRequestErrored, this, request.get(), error);
+  PATCHABLE_VOID(OnRequestErrored, request.get(), error);
   if (!InFlight(request)) return;
   engine::Log::Warning("Request errored: " + error + "\r\nroute: " + request->Route + "   sendDate: " +
                        ClockText(request->SendDate) + "   date: " + NowText() + "\r\n" +
@@ -236,7 +238,7 @@ void Network::OnRequestErrored(const NetworkRequestPtr& request, const std::stri
 }
 
 std::string Network::MaskedJson(const JsonValue& message) {
-  PATCHABLE(Network, MaskedJson, nullptr, message);
+  PATCHABLE_STATIC(MaskedJson, message);
   if (!HasMaskedMember(message)) return WriteJson(message);
   // Credentials are replaced in a copy: the message itself goes out unchanged.
   JsonValue copy = message;
@@ -269,7 +271,7 @@ std::string Network::MaskedJson(const JsonValue& message) {
 
 void Network::ConnectSocket(const std::string& host, int port, const std::string& tag,
                             std::function<void()> onSocketConnected) {
-  PATCHABLE_VOID(Network, ConnectSocket, this, host, port, tag);
+  PATCHABLE_VOID(ConnectSocket, host, port, tag);
   DisconnectSocket();
   if (!_factory) throw std::logic_error("the transport has no socket client factory");
   auto attempt = std::make_shared<Attempt>();
@@ -345,7 +347,7 @@ void Network::RunAttempt(const std::shared_ptr<Attempt>& attempt, const std::sha
 }
 
 void Network::DisconnectSocket() {
-  PATCHABLE_VOID(Network, DisconnectSocket, this);
+  PATCHABLE_VOID(DisconnectSocket);
   std::erase_if(_requests, [](const NetworkRequestPtr& r) { return !r->IsUrl(); });
   ++*_generation;
   _attempt.reset();
@@ -358,7 +360,7 @@ void Network::DisconnectSocket() {
 }
 
 std::vector<NetworkRequestPtr> Network::ExtractRequestsForSocketReconnecting() {
-  PATCHABLE(Network, ExtractRequestsForSocketReconnecting, this);
+  PATCHABLE(ExtractRequestsForSocketReconnecting);
   std::vector<NetworkRequestPtr> moved;
   std::erase_if(_requests, [&](const NetworkRequestPtr& r) {
     if (!r->RetryWhenErrord) return false;
@@ -370,7 +372,7 @@ std::vector<NetworkRequestPtr> Network::ExtractRequestsForSocketReconnecting() {
 }
 
 void Network::OnSessionStateChanged(const std::shared_ptr<net::PomeloClient>& client, net::ClientState state) {
-  PATCHABLE_VOID(Network, OnSessionStateChanged, this, static_cast<int32_t>(state));
+  PATCHABLE_VOID(OnSessionStateChanged, static_cast<int32_t>(state));
   std::weak_ptr<std::atomic<bool>> alive = _alive;
   Loom::InvokeOnMainThread([this, alive, client, state] {
     if (!Alive(alive)) return;
@@ -381,7 +383,7 @@ void Network::OnSessionStateChanged(const std::shared_ptr<net::PomeloClient>& cl
 }
 
 bool Network::HandleSessionError(net::ClientState state) {
-  PATCHABLE(Network, HandleSessionError, this, static_cast<int32_t>(state));
+  PATCHABLE(HandleSessionError, static_cast<int32_t>(state));
   NetworkError error;
   switch (state) {
     case net::ClientState::DISCONNECTED: error = NetworkError::ServerDisconnect; break;
@@ -397,7 +399,7 @@ bool Network::HandleSessionError(net::ClientState state) {
 }
 
 NetworkError Network::GetErrorWithSessionException(std::exception_ptr exception) {
-  PATCHABLE(Network, GetErrorWithSessionException, nullptr);
+  PATCHABLE_STATIC(GetErrorWithSessionException);
   if (!exception) return NetworkError::Unknown;
   try {
     std::rethrow_exception(exception);
@@ -416,7 +418,7 @@ NetworkError Network::GetErrorWithSessionException(std::exception_ptr exception)
 // ---- Pushes
 
 int Network::RegisterEvent(const void* registrant, const std::string& name, EventHandler handler) {
-  PATCHABLE(Network, RegisterEvent, this, registrant, name);
+  PATCHABLE(RegisterEvent, registrant, name);
   auto& registrants = _events[name];
   auto it = std::find_if(registrants.begin(), registrants.end(), [&](const auto& r) { return r.first == registrant; });
   if (it == registrants.end()) {
@@ -430,7 +432,7 @@ int Network::RegisterEvent(const void* registrant, const std::string& name, Even
 }
 
 void Network::UnregisterEvent(const void* registrant, const std::string& name, int handler) {
-  PATCHABLE_VOID(Network, UnregisterEvent, this, registrant, name, handler);
+  PATCHABLE_VOID(UnregisterEvent, registrant, name, handler);
   auto entry = _events.find(name);
   if (entry == _events.end()) return;
   auto& registrants = entry->second;
@@ -445,7 +447,7 @@ void Network::UnregisterEvent(const void* registrant, const std::string& name, i
 }
 
 void Network::UnregisterEvent(const void* registrant) {
-  PATCHABLE_VOID(Network, UnregisterEvent, this, registrant);
+  PATCHABLE_VOID(UnregisterEvent/1, registrant);
   for (auto entry = _events.begin(); entry != _events.end();) {
     std::erase_if(entry->second, [&](const auto& r) { return r.first == registrant; });
     entry = entry->second.empty() ? _events.erase(entry) : std::next(entry);
@@ -454,7 +456,7 @@ void Network::UnregisterEvent(const void* registrant) {
 }
 
 void Network::UpdateSessionEvents() {
-  PATCHABLE_VOID(Network, UpdateSessionEvents, this);
+  PATCHABLE_VOID(UpdateSessionEvents);
   if (!_client) return;
   _client->clearOnEvents();
   std::weak_ptr<std::atomic<bool>> alive = _alive;
@@ -468,7 +470,7 @@ void Network::UpdateSessionEvents() {
 }
 
 void Network::Deliver(const std::string& name, const JsonObjectPtr& message) {
-  PATCHABLE_VOID(Network, Deliver, this, name, message);
+  PATCHABLE_VOID(Deliver, name, message);
   engine::Log::Info("Server Event:   name: " + name + "   date: " + NowText() + "\r\n" +
                     MaskedJson(JsonValue(message)) + "\r\n");
   auto entry = _events.find(name);

@@ -6,6 +6,8 @@
 #include "engine/log.h"
 #include "net/pomelo_client.h"
 
+#define PATCH_CLASS NetworkController
+
 namespace qemo {
 
 ENGINE_CLASS(NetworkController, engine::Object, "Qemo.NetworkController");
@@ -20,7 +22,7 @@ net::PomeloClientFactory& ClientFactory() {
 }  // namespace
 
 void NetworkController::UseClientFactory(net::PomeloClientFactory factory) {
-  PATCHABLE_VOID(NetworkController, UseClientFactory, nullptr);
+  PATCHABLE_STATIC_VOID(UseClientFactory);
   ClientFactory() = std::move(factory);
 }
 
@@ -28,7 +30,7 @@ NetworkController::NetworkController()
     : _network(std::make_unique<Network>(
           [this](NetworkError error, const NetworkRequestPtr& request) { Network_Errored(error, request); },
           ClientFactory() ? ClientFactory() : net::PomeloClientFactory([] { return net::MakePomeloClient(); }))) {
-  PATCHABLE_VOID(NetworkController, NetworkController, this);
+  PATCHABLE_VOID(NetworkController);
   Store::Root()->Register(this, "user.logined", [this](Store* s, ObserverCallbackEventArgs& a) { OnLogined(s, a); });
   Store::Root()->Register(this, "user.logouted", [this](Store* s, ObserverCallbackEventArgs& a) { OnLogouted(s, a); });
   _network->RegisterEvent(this, GAME_SERVER_CHANGED_NETWORK_EVENT_NAME,
@@ -38,7 +40,7 @@ NetworkController::NetworkController()
 NetworkRequestPtr NetworkController::Request(const std::string& route, JsonObjectPtr message,
                                              NetworkRequest::RespondedCallback responded, bool loginedOnly,
                                              bool retryWhenErrord, bool connectedOnly) {
-  PATCHABLE(NetworkController, Request, this, route, message, loginedOnly, retryWhenErrord, connectedOnly);
+  PATCHABLE(Request, route, message, loginedOnly, retryWhenErrord, connectedOnly);
   auto request = std::make_shared<NetworkRequest>();
   request->Route = route;
   request->Message = std::move(message);
@@ -54,12 +56,12 @@ NetworkRequestPtr NetworkController::Request(const std::string& route, JsonObjec
 
 NetworkRequestPtr NetworkController::Request(const std::string& route, NetworkRequest::RespondedCallback responded,
                                              bool loginedOnly, bool retryWhenErrord, bool connectedOnly) {
-  PATCHABLE(NetworkController, Request, this, route, loginedOnly, retryWhenErrord, connectedOnly);
+  PATCHABLE(Request/4, route, loginedOnly, retryWhenErrord, connectedOnly);
   return Request(route, nullptr, std::move(responded), loginedOnly, retryWhenErrord, connectedOnly);
 }
 
 void NetworkController::Request(const NetworkRequestPtr& request) {
-  PATCHABLE_VOID(NetworkController, Request, this, request.get());
+  PATCHABLE_VOID(Request/1, request.get());
   if (!request) return;
   if (CanRequest(*request)) {
     _network->Request(request);
@@ -69,14 +71,14 @@ void NetworkController::Request(const NetworkRequestPtr& request) {
 }
 
 bool NetworkController::CanRequest(const NetworkRequest& request) const {
-  PATCHABLE(NetworkController, CanRequest, this, &request);
+  PATCHABLE(CanRequest, &request);
   if (request.LoginedOnly && !_logined) return false;
   if (request.ConnectedOnly && State() != NetworkState::Connected) return false;
   return request.IsUrl() || _network->SocketConnected;
 }
 
 void NetworkController::RequestPendingRequests() {
-  PATCHABLE_VOID(NetworkController, RequestPendingRequests, this);
+  PATCHABLE_VOID(RequestPendingRequests);
   for (size_t i = 0; i < _pendingRequests.size();) {
     if (!CanRequest(*_pendingRequests[i])) {
       ++i;
@@ -90,22 +92,22 @@ void NetworkController::RequestPendingRequests() {
 
 int NetworkController::RegisterNetworkEvent(const void* registrant, const std::string& name,
                                             Network::EventHandler handler) {
-  PATCHABLE(NetworkController, RegisterNetworkEvent, this, registrant, name);
+  PATCHABLE(RegisterNetworkEvent, registrant, name);
   return _network->RegisterEvent(registrant, name, std::move(handler));
 }
 
 void NetworkController::UnregisterNetworkEvent(const void* registrant, const std::string& name, int handler) {
-  PATCHABLE_VOID(NetworkController, UnregisterNetworkEvent, this, registrant, name, handler);
+  PATCHABLE_VOID(UnregisterNetworkEvent, registrant, name, handler);
   _network->UnregisterEvent(registrant, name, handler);
 }
 
 void NetworkController::UnregisterNetworkEvent(const void* registrant) {
-  PATCHABLE_VOID(NetworkController, UnregisterNetworkEvent, this, registrant);
+  PATCHABLE_VOID(UnregisterNetworkEvent/1, registrant);
   _network->UnregisterEvent(registrant);
 }
 
 void NetworkController::OnLogined(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(NetworkController, OnLogined, this, args.Context);
+  PATCHABLE_VOID(OnLogined, args.Context);
   OperationPtr operation = args.Context.Operation();
   if (!operation || operation->State() != OperationState::Successful) return;
   _logined = true;
@@ -113,7 +115,7 @@ void NetworkController::OnLogined(Store*, ObserverCallbackEventArgs& args) {
 }
 
 void NetworkController::OnLogouted(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(NetworkController, OnLogouted, this, args.Context);
+  PATCHABLE_VOID(OnLogouted, args.Context);
   _logined = false;
 }
 

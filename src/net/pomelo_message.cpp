@@ -67,8 +67,9 @@ class Reader {
 
 }  // namespace
 
+#define PATCH_CLASS RouteDictionary
 RouteDictionary RouteDictionary::FromJson(const JsonObjectPtr& dict) {
-  PATCHABLE(RouteDictionary, FromJson, nullptr, dict);
+  PATCHABLE_STATIC(FromJson, dict);
   RouteDictionary dictionary;
   if (!dict) return dictionary;
   for (const auto& [route, value] : *dict) {
@@ -87,20 +88,20 @@ RouteDictionary RouteDictionary::FromJson(const JsonObjectPtr& dict) {
 }
 
 std::optional<uint16_t> RouteDictionary::CodeOf(std::string_view route) const {
-  PATCHABLE(RouteDictionary, CodeOf, this, route);
+  PATCHABLE(CodeOf, route);
   auto it = codes_.find(route);
   if (it == codes_.end()) return std::nullopt;
   return it->second;
 }
 
 const std::string* RouteDictionary::RouteOf(uint16_t code) const {
-  PATCHABLE(RouteDictionary, RouteOf, this, code);
+  PATCHABLE(RouteOf, code);
   auto it = routes_.find(code);
   return it == routes_.end() ? nullptr : &it->second;
 }
 
 size_t RouteDictionary::Size() const {
-  PATCHABLE(RouteDictionary, Size, this);
+  PATCHABLE(Size);
   return codes_.size();
 }
 
@@ -109,8 +110,10 @@ MessageCodec::MessageCodec(RouteDictionary dictionary, ProtobufSchema clientProt
       clientProtos_(std::move(clientProtos)),
       serverProtos_(std::move(serverProtos)) {}
 
+#undef PATCH_CLASS
+#define PATCH_CLASS MessageCodec
 std::string MessageCodec::Encode(const Message& message) const {
-  PATCHABLE(MessageCodec, Encode, this, message);
+  PATCHABLE(Encode, message);
   MessageType type = message.type;
   if (static_cast<uint8_t>(type) > static_cast<uint8_t>(MessageType::Push)) {
     Fail("unknown message type " + std::to_string(static_cast<int>(type)));
@@ -148,7 +151,7 @@ std::string MessageCodec::Encode(const Message& message) const {
 }
 
 Message MessageCodec::Decode(std::string_view data, const ResponseRoute& responseRoute) const {
-  PATCHABLE(MessageCodec, Decode, this, data, responseRoute);
+  PATCHABLE(Decode, data, responseRoute);
   Reader reader(data);
   Message message;
   uint8_t flag = reader.Byte("message flag");

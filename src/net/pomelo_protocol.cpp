@@ -9,8 +9,9 @@
 
 namespace qemo::net {
 
+#define PATCH_CLASS Package
 std::string Package::Encode(PackageType type, std::string_view body) {
-  PATCHABLE(Package, Encode, nullptr, type, body);
+  PATCHABLE_STATIC(Encode, type, body);
   if (body.size() > MAX_BODY_SIZE) {
     throw ProtocolError("package body of " + std::to_string(body.size()) + " bytes exceeds the " +
                         std::to_string(MAX_BODY_SIZE) + "-byte limit of the protocol");
@@ -27,8 +28,10 @@ std::string Package::Encode(PackageType type, std::string_view body) {
 
 PackageDecoder::PackageDecoder(size_t maxBodySize) : maxBodySize_(maxBodySize) {}
 
+#undef PATCH_CLASS
+#define PATCH_CLASS PackageDecoder
 void PackageDecoder::Feed(std::string_view bytes) {
-  PATCHABLE_VOID(PackageDecoder, Feed, this, bytes);
+  PATCHABLE_VOID(Feed, bytes);
   if (!error_.empty()) throw ProtocolError(error_);
   if (read_ == buffer_.size()) {
     buffer_.clear();
@@ -41,7 +44,7 @@ void PackageDecoder::Feed(std::string_view bytes) {
 }
 
 std::optional<Package> PackageDecoder::Next() {
-  PATCHABLE(PackageDecoder, Next, this);
+  PATCHABLE(Next);
   if (!error_.empty()) throw ProtocolError(error_);
   size_t available = buffer_.size() - read_;
   if (available < Package::HEADER_SIZE) return std::nullopt;
@@ -63,19 +66,21 @@ std::optional<Package> PackageDecoder::Next() {
 }
 
 size_t PackageDecoder::Buffered() const {
-  PATCHABLE(PackageDecoder, Buffered, this);
+  PATCHABLE(Buffered);
   return buffer_.size() - read_;
 }
 
+#undef PATCH_CLASS
+#define PATCH_CLASS Handshake
 std::string Handshake::EncodeRequest(std::string_view clientType, std::string_view clientVersion,
                                      const JsonObjectPtr& user) {
-  PATCHABLE(Handshake, EncodeRequest, nullptr, clientType, clientVersion, user);
+  PATCHABLE_STATIC(EncodeRequest, clientType, clientVersion, user);
   auto sys = MakeObject({{"type", clientType}, {"version", clientVersion}});
   return WriteJson(MakeObject({{"sys", sys}, {"user", user ? user : MakeObject()}}));
 }
 
 HandshakeAnswer Handshake::ParseAnswer(std::string_view body) {
-  PATCHABLE(Handshake, ParseAnswer, nullptr, body);
+  PATCHABLE_STATIC(ParseAnswer, body);
   HandshakeAnswer answer;
   try {
     answer.message = ParseJsonObject(body);

@@ -11,6 +11,8 @@
 #include "core/patch_slot.h"
 #include "net/utf8.h"
 
+#define PATCH_CLASS ProtobufSchema
+
 namespace qemo::net {
 namespace {
 
@@ -326,7 +328,7 @@ class Decoder {
 }  // namespace
 
 std::string ProtobufSchema::Encode(std::string_view name, const JsonObject& value) const {
-  PATCHABLE(ProtobufSchema, Encode, this, name, value);
+  PATCHABLE(Encode, name, value);
   const ProtobufMessage* message = Find(name);
   if (!message) throw ProtobufError("protobuf: no message \"" + std::string(name) + "\" in the schema");
   std::string out;
@@ -335,7 +337,7 @@ std::string ProtobufSchema::Encode(std::string_view name, const JsonObject& valu
 }
 
 JsonObjectPtr ProtobufSchema::Decode(std::string_view name, std::string_view bytes) const {
-  PATCHABLE(ProtobufSchema, Decode, this, name, bytes);
+  PATCHABLE(Decode, name, bytes);
   const ProtobufMessage* message = Find(name);
   if (!message) throw ProtobufError("protobuf: no message \"" + std::string(name) + "\" in the schema");
   return Decoder(bytes).Message(*message, bytes.data() + bytes.size(), 0);

@@ -11,6 +11,8 @@
 #include "core/patch_slot.h"
 #include "net/protobuf.h"
 
+#define PATCH_CLASS ProtobufSchema
+
 namespace qemo::net {
 
 struct ProtobufSchema::Root {
@@ -152,7 +154,7 @@ ProtobufSchema::ProtobufSchema() : root_(std::make_shared<const Root>()) {}
 ProtobufSchema::ProtobufSchema(std::shared_ptr<const Root> root) : root_(std::move(root)) {}
 
 ProtobufSchema ProtobufSchema::FromJson(const JsonObjectPtr& protos) {
-  PATCHABLE(ProtobufSchema, FromJson, nullptr, protos);
+  PATCHABLE_STATIC(FromJson, protos);
   auto root = std::make_shared<Root>();
   if (!protos) return ProtobufSchema(std::move(root));
   SchemaReader reader;
@@ -164,17 +166,17 @@ ProtobufSchema ProtobufSchema::FromJson(const JsonObjectPtr& protos) {
 }
 
 bool ProtobufSchema::Contains(std::string_view name) const {
-  PATCHABLE(ProtobufSchema, Contains, this, name);
+  PATCHABLE(Contains, name);
   return root_->messages.find(name) != root_->messages.end();
 }
 
 bool ProtobufSchema::empty() const {
-  PATCHABLE(ProtobufSchema, empty, this);
+  PATCHABLE(empty);
   return root_->messages.empty();
 }
 
 const ProtobufMessage* ProtobufSchema::Find(std::string_view name) const {
-  PATCHABLE(ProtobufSchema, Find, this, name);
+  PATCHABLE(Find, name);
   auto it = root_->messages.find(name);
   return it == root_->messages.end() ? nullptr : it->second.get();
 }

@@ -15,6 +15,8 @@
 #include "ui/windows/message_box.h"
 #include "ui/windows/message_box_controller.h"
 
+#define PATCH_CLASS HotfixLoader
+
 namespace qemo {
 
 namespace {
@@ -45,7 +47,7 @@ void RaiseIniting(const OperationPtr& download) { Store::Root()->Do(ResourceCont
 }  // namespace
 
 std::shared_ptr<HotfixLoader> HotfixLoader::FromJson(const JsonObjectPtr& data) {
-  PATCHABLE(HotfixLoader, FromJson, nullptr, data);
+  PATCHABLE_STATIC(FromJson, data);
   if (!data) {
     engine::Log::Error("HotfixLoader: the loader data is not a JSON object.");
     return nullptr;
@@ -73,7 +75,7 @@ std::shared_ptr<HotfixLoader> HotfixLoader::FromJson(const JsonObjectPtr& data) 
 }
 
 std::shared_ptr<HotfixLoader> HotfixLoader::FromAsset(const engine::AssetPtr& asset) {
-  PATCHABLE(HotfixLoader, FromAsset, nullptr, asset);
+  PATCHABLE_STATIC(FromAsset, asset);
   if (!asset) {
     engine::Log::Error("HotfixLoader: no loader asset.");
     return nullptr;
@@ -89,12 +91,12 @@ std::shared_ptr<HotfixLoader> HotfixLoader::FromAsset(const engine::AssetPtr& as
 }
 
 PatchContents HotfixLoader::Contents() const {
-  PATCHABLE(HotfixLoader, Contents, this);
+  PATCHABLE(Contents);
   return PatchContents{_versionCode, LuaFiles, Dlls, Pdbs, _predownloadAssetBundles};
 }
 
 bool HotfixLoader::VerifySignature() const {
-  PATCHABLE(HotfixLoader, VerifySignature, this);
+  PATCHABLE(VerifySignature);
   return PatchSignature::Verify(Contents(), _signature);
 }
 
@@ -131,7 +133,7 @@ engine::Routine HotfixLoader::Init(bool doesPredownload, OperationPtr operation)
 }
 
 void HotfixLoader::LoadLuaAndDll() {
-  PATCHABLE_VOID(HotfixLoader, LoadLuaAndDll, this);
+  PATCHABLE_VOID(LoadLuaAndDll);
   m_luaenv = std::make_shared<LuaEnv>();
   for (const auto& file : LuaFiles) {
     try {
@@ -150,7 +152,7 @@ void HotfixLoader::LoadLuaAndDll() {
 }
 
 void HotfixLoader::InitFromPatchDomain() {
-  PATCHABLE_VOID(HotfixLoader, InitFromPatchDomain, this);
+  PATCHABLE_VOID(InitFromPatchDomain);
   PatchDomain::Instance()->InvokeMethod("PatchUtil", "InitFromPatch", {}, {});
 }
 

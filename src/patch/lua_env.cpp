@@ -251,8 +251,9 @@ void OpenSandbox(lua_State* L) {
 
 }  // namespace
 
+#define PATCH_CLASS LuaState
 LuaState::LuaState() : L(luaL_newstate()) {
-  PATCHABLE_VOID(LuaState, LuaState, this);
+  PATCHABLE_VOID(LuaState);
   if (!L) throw std::bad_alloc();
 }
 
@@ -260,8 +261,10 @@ LuaState::~LuaState() {
   if (L) lua_close(L);
 }
 
+#undef PATCH_CLASS
+#define PATCH_CLASS LuaEnv
 LuaEnv::LuaEnv() : state_(std::make_shared<LuaState>()) {
-  PATCHABLE_VOID(LuaEnv, LuaEnv, this);
+  PATCHABLE_VOID(LuaEnv);
   lua_State* L = state_->L;
   OpenSandbox(L);
   luaL_newmetatable(L, OPAQUE_METATABLE);
@@ -289,7 +292,7 @@ LuaEnv::LuaEnv() : state_(std::make_shared<LuaState>()) {
 }
 
 void LuaEnv::DoString(std::string_view text, const std::string& chunkName) {
-  PATCHABLE_VOID(LuaEnv, DoString, this, text, chunkName);
+  PATCHABLE_VOID(DoString, text, chunkName);
   std::lock_guard lock(state_->mutex);
   lua_State* L = state_->L;
   const int top = lua_gettop(L);
@@ -304,7 +307,7 @@ void LuaEnv::DoString(std::string_view text, const std::string& chunkName) {
 
 ScriptValue LuaEnv::Call(const std::string& tableName, const std::string& className, const std::string& methodName,
                          const ScriptValue& instance, const std::vector<ScriptValue>& args) {
-  PATCHABLE(LuaEnv, Call, this, tableName, className, methodName, instance, args);
+  PATCHABLE(Call, tableName, className, methodName, instance, args);
   std::lock_guard lock(state_->mutex);
   lua_State* L = state_->L;
   const int top = lua_gettop(L);

@@ -5,13 +5,14 @@
 
 namespace qemo {
 
+#define PATCH_CLASS PatchAppDomain
 PatchAppDomain::PatchAppDomain() {
-  PATCHABLE_VOID(PatchAppDomain, PatchAppDomain, this);
+  PATCHABLE_VOID(PatchAppDomain);
   env_.DoString(std::string(CLASS_TABLE) + " = {}", "=domain");
 }
 
 void PatchAppDomain::LoadAssembly(const std::string& assembly, const std::optional<std::string>& symbols) {
-  PATCHABLE_VOID(PatchAppDomain, LoadAssembly, this, assembly, symbols);
+  PATCHABLE_VOID(LoadAssembly, assembly, symbols);
   ++loaded_;
   const std::string name = symbols && !symbols->empty() ? "=" + *symbols : "=assembly " + std::to_string(loaded_);
   env_.DoString(assembly, name);
@@ -19,37 +20,39 @@ void PatchAppDomain::LoadAssembly(const std::string& assembly, const std::option
 
 ScriptValue PatchAppDomain::Invoke(const std::string& className, const std::string& methodName,
                                    const ScriptValue& instance, const std::vector<ScriptValue>& args) {
-  PATCHABLE(PatchAppDomain, Invoke, this, className, methodName, instance, args);
+  PATCHABLE(Invoke, className, methodName, instance, args);
   return env_.Call(CLASS_TABLE, className, methodName, instance, args);
 }
 
+#undef PATCH_CLASS
+#define PATCH_CLASS PatchDomain
 PatchDomain* PatchDomain::Instance() {
-  PATCHABLE(PatchDomain, Instance, nullptr);
+  PATCHABLE_STATIC(Instance);
   static PatchDomain instance;
   return &instance;
 }
 
 void PatchDomain::ResetDomain() {
-  PATCHABLE_VOID(PatchDomain, ResetDomain, this);
+  PATCHABLE_VOID(ResetDomain);
   if (!domain_) return;
   engine::Log::Guarded("PatchUtil.UnloadPatch", [&] { InvokeMethod("PatchUtil", "UnloadPatch", {}, {}); });
   domain_.reset();
 }
 
 std::shared_ptr<PatchAppDomain> PatchDomain::Domain() {
-  PATCHABLE(PatchDomain, Domain, this);
+  PATCHABLE(Domain);
   if (!domain_) domain_ = std::make_shared<PatchAppDomain>();
   return domain_;
 }
 
 bool PatchDomain::HasDomain() const {
-  PATCHABLE(PatchDomain, HasDomain, this);
+  PATCHABLE(HasDomain);
   return domain_ != nullptr;
 }
 
 ScriptValue PatchDomain::InvokeMethod(const std::string& className, const std::string& methodName,
                                       const ScriptValue& instance, const std::vector<ScriptValue>& args) {
-  PATCHABLE(PatchDomain, InvokeMethod, this, className, methodName, instance, args);
+  PATCHABLE(InvokeMethod, className, methodName, instance, args);
   if (!domain_) return {};
   return domain_->Invoke(className, methodName, instance, args);
 }

@@ -6,6 +6,8 @@
 
 #include "core/patch_slot.h"
 
+#define PATCH_CLASS PatchSignature
+
 namespace qemo {
 
 namespace {
@@ -37,7 +39,7 @@ int HexDigit(char c) {
 }  // namespace
 
 std::string PatchSignature::CanonicalForm(const PatchContents& contents) {
-  PATCHABLE(PatchSignature, CanonicalForm, nullptr, &contents);
+  PATCHABLE_STATIC(CanonicalForm, &contents);
   std::string out;
   AppendField(out, "qemo-hotfix-v1");
   std::string version;
@@ -51,7 +53,7 @@ std::string PatchSignature::CanonicalForm(const PatchContents& contents) {
 }
 
 bool PatchSignature::Verify(const PatchContents& contents, const Bytes& signature, std::string_view publicKeyHex) {
-  PATCHABLE(PatchSignature, Verify, nullptr, &contents, signature, publicKeyHex);
+  PATCHABLE_STATIC(Verify, &contents, signature, publicKeyHex);
   auto key = DecodeHex(publicKeyHex);
   if (!key || key->size() != KEY_SIZE || signature.size() != SIGNATURE_SIZE) return false;
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
@@ -65,12 +67,12 @@ bool PatchSignature::Verify(const PatchContents& contents, const Bytes& signatur
 }
 
 bool PatchSignature::Verify(const PatchContents& contents, const Bytes& signature) {
-  PATCHABLE(PatchSignature, Verify, nullptr, &contents, signature);
+  PATCHABLE_STATIC(Verify/2, &contents, signature);
   return Verify(contents, signature, PUBLIC_KEY);
 }
 
 std::optional<Bytes> PatchSignature::DecodeHex(std::string_view hex) {
-  PATCHABLE(PatchSignature, DecodeHex, nullptr, hex);
+  PATCHABLE_STATIC(DecodeHex, hex);
   if (hex.size() % 2 != 0) return std::nullopt;
   Bytes bytes;
   bytes.reserve(hex.size() / 2);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#define PATCH_CLASS Counter
+
 namespace qemo {
 namespace {
 
@@ -9,16 +11,16 @@ namespace {
 class Counter {
  public:
   int Add(int amount) {
-    PATCHABLE(Counter, Add, this, amount);
+    PATCHABLE(Add, amount);
     total_ += amount;
     return total_;
   }
   void Reset() {
-    PATCHABLE_VOID(Counter, Reset, this);
+    PATCHABLE_VOID(Reset);
     total_ = 0;
   }
   static std::string Describe(const std::string& name, JsonObjectPtr data) {
-    PATCHABLE(Counter, Describe, nullptr, name, data);
+    PATCHABLE_STATIC(Describe, name, data);
     return name + ":" + std::to_string(data ? data->size() : 0);
   }
   int total() const { return total_; }

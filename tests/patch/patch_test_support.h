@@ -14,6 +14,8 @@
 #include "core/patch_slot.h"
 #include "patch/patch_signature.h"
 
+#define PATCH_CLASS Greeter
+
 namespace qemo::test {
 
 class TestPublisher {
@@ -67,14 +69,16 @@ class TestPublisher {
 class Greeter {
  public:
   std::string Greet(const std::string& name, int32_t times) {
-    PATCHABLE(Greeter, Greet, this, name, times);
+    PATCHABLE(Greet, name, times);
     return "hello " + name;
   }
   JsonObjectPtr Echo(const JsonObjectPtr& value) {
-    PATCHABLE(Greeter, Echo, this, value);
+    PATCHABLE(Echo, value);
     return value;
   }
   std::string label = "greeter";
 };
 
 }  // namespace qemo::test
+
+#undef PATCH_CLASS

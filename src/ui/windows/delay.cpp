@@ -3,6 +3,8 @@
 #include "core/patch_slot.h"
 #include "engine/messages.h"
 
+#define PATCH_CLASS Delay
+
 namespace qemo {
 
 ENGINE_CLASS(Delay, engine::Component, "Qemo.Delay");
@@ -14,19 +16,19 @@ void Delay::Bind(engine::ClassBinder<Delay>& c) {
 }
 
 void Delay::Start() {
-  PATCHABLE_VOID(Delay, Start, this);
+  PATCHABLE_VOID(Start);
   SetActiveRecursively(gameObject(), false);
   // Delayed calls run on inactive objects too.
   engine::Invoke(this, "DelayFunc", delayTime);
 }
 
 void Delay::DelayFunc() {
-  PATCHABLE_VOID(Delay, DelayFunc, this);
+  PATCHABLE_VOID(DelayFunc);
   SetActiveRecursively(gameObject(), true);
 }
 
 void Delay::SetActiveRecursively(engine::GameObject* object, bool active) {
-  PATCHABLE_VOID(Delay, SetActiveRecursively, nullptr, object, active);
+  PATCHABLE_STATIC_VOID(SetActiveRecursively, object, active);
   if (!object) return;
   for (engine::GameObject* child : object->Children()) SetActiveRecursively(child, active);
   object->SetActive(active);

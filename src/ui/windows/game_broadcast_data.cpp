@@ -2,21 +2,23 @@
 
 #include "core/patch_slot.h"
 
+#define PATCH_CLASS GameBroadcastData
+
 namespace qemo {
 
 namespace {
 constexpr int32_t kFallbackSpeed = 120;
 }  // namespace
 
-GameBroadcastData::GameBroadcastData() { PATCHABLE_VOID(GameBroadcastData, GameBroadcastData, this); }
+GameBroadcastData::GameBroadcastData() { PATCHABLE_VOID(GameBroadcastData); }
 
 int32_t GameBroadcastData::Speed() const {
-  PATCHABLE(GameBroadcastData, Speed, this);
+  PATCHABLE(Speed);
   return speed_;
 }
 
 void GameBroadcastData::SetSpeed(int32_t speed) {
-  PATCHABLE_VOID(GameBroadcastData, SetSpeed, this, speed);
+  PATCHABLE_VOID(SetSpeed, speed);
   speed_ = speed <= 0 ? kFallbackSpeed : speed;
 }
 

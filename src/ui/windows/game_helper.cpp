@@ -12,6 +12,8 @@
 #include "engine/runtime.h"
 #include "launch/cache.h"
 
+#define PATCH_CLASS GameHelper
+
 namespace qemo {
 
 namespace {
@@ -55,27 +57,27 @@ TextureRequests& Requests() {
 }  // namespace
 
 engine::TweenPtr GameHelper::DOAlpha(engine::Panel* panel, float endValue, float duration) {
-  PATCHABLE(GameHelper, DOAlpha, nullptr, panel, endValue, duration);
+  PATCHABLE_STATIC(DOAlpha, panel, endValue, duration);
   return WidgetAlpha(panel, endValue, duration);
 }
 
 engine::TweenPtr GameHelper::DOAlpha(engine::Sprite* sprite, float endValue, float duration) {
-  PATCHABLE(GameHelper, DOAlpha, nullptr, sprite, endValue, duration);
+  PATCHABLE_STATIC(DOAlpha/sprite, sprite, endValue, duration);
   return WidgetAlpha(sprite, endValue, duration);
 }
 
 engine::TweenPtr GameHelper::DOAlpha(engine::TextureWidget* texture, float endValue, float duration) {
-  PATCHABLE(GameHelper, DOAlpha, nullptr, texture, endValue, duration);
+  PATCHABLE_STATIC(DOAlpha/texture, texture, endValue, duration);
   return WidgetAlpha(texture, endValue, duration);
 }
 
 engine::TweenPtr GameHelper::DOAlpha(engine::Label* label, float endValue, float duration) {
-  PATCHABLE(GameHelper, DOAlpha, nullptr, label, endValue, duration);
+  PATCHABLE_STATIC(DOAlpha/label, label, endValue, duration);
   return WidgetAlpha(label, endValue, duration);
 }
 
 engine::TweenPtr GameHelper::DoMoveClipOffset(engine::Panel* panel, engine::Vector2 endValue, float duration) {
-  PATCHABLE(GameHelper, DoMoveClipOffset, nullptr, panel, endValue, duration);
+  PATCHABLE_STATIC(DoMoveClipOffset, panel, endValue, duration);
   Required(panel, "DoMoveClipOffset");
   engine::TweenPtr tween = engine::Tweens::To(
       panel, [panel] { return panel->ClipOffset(); }, [panel](engine::Vector2 v) { panel->SetClipOffset(v); },
@@ -85,12 +87,12 @@ engine::TweenPtr GameHelper::DoMoveClipOffset(engine::Panel* panel, engine::Vect
 }
 
 std::vector<JsonObjectPtr> GameHelper::ToList(const JsonArrayPtr& array) {
-  PATCHABLE(GameHelper, ToList, nullptr, array);
+  PATCHABLE_STATIC(ToList, array);
   return ToList<JsonObjectPtr>(array);
 }
 
 engine::GameObject* GameHelper::NewObject(bool activeSelf) {
-  PATCHABLE(GameHelper, NewObject, nullptr, activeSelf);
+  PATCHABLE_STATIC(NewObject, activeSelf);
   engine::Runtime* runtime = engine::Runtime::Current();
   if (!runtime) throw std::logic_error("CreateChild needs a running engine");
   engine::GameObject* object = runtime->CreateObject("New Game Object");
@@ -99,28 +101,28 @@ engine::GameObject* GameHelper::NewObject(bool activeSelf) {
 }
 
 void GameHelper::SetLocalpositionX(engine::GameObject* trans, float value) {
-  PATCHABLE_VOID(GameHelper, SetLocalpositionX, nullptr, trans, value);
+  PATCHABLE_STATIC_VOID(SetLocalpositionX, trans, value);
   SetLocalCoordinate(trans, &engine::Vector3::x, value);
 }
 
 void GameHelper::SetLocalpositionY(engine::GameObject* trans, float value) {
-  PATCHABLE_VOID(GameHelper, SetLocalpositionY, nullptr, trans, value);
+  PATCHABLE_STATIC_VOID(SetLocalpositionY, trans, value);
   SetLocalCoordinate(trans, &engine::Vector3::y, value);
 }
 
 void GameHelper::SetLocalpositionZ(engine::GameObject* trans, float value) {
-  PATCHABLE_VOID(GameHelper, SetLocalpositionZ, nullptr, trans, value);
+  PATCHABLE_STATIC_VOID(SetLocalpositionZ, trans, value);
   SetLocalCoordinate(trans, &engine::Vector3::z, value);
 }
 
 void GameHelper::SetLocalRotation(engine::GameObject* trans, engine::Vector3 value) {
-  PATCHABLE_VOID(GameHelper, SetLocalRotation, nullptr, trans, value);
+  PATCHABLE_STATIC_VOID(SetLocalRotation, trans, value);
   if (!IsLive(trans)) return;
   trans->SetLocalEulerAngles(value);
 }
 
 std::string GameHelper::ToBBCode(const engine::Color& color) {
-  PATCHABLE(GameHelper, ToBBCode, nullptr, color);
+  PATCHABLE_STATIC(ToBBCode, color);
   std::string code = "[";
   for (float channel : {color.r, color.g, color.b, color.a}) {
     const double scaled = static_cast<double>(channel) * 255.0;
@@ -134,7 +136,7 @@ std::string GameHelper::ToBBCode(const engine::Color& color) {
 }
 
 std::string GameHelper::GetDistance(const JsonObjectPtr& p1, const JsonObjectPtr& p2) {
-  PATCHABLE(GameHelper, GetDistance, nullptr, p1, p2);
+  PATCHABLE_STATIC(GetDistance, p1, p2);
   if (JsonUtil::Get<int32_t>(p1, "uid") == 0 || JsonUtil::Get<int32_t>(p2, "uid") == 0) return "";
   const JsonObjectPtr location1 = JsonUtil::GetObject(p1, "location");
   const JsonObjectPtr location2 = JsonUtil::GetObject(p2, "location");
@@ -147,7 +149,7 @@ std::string GameHelper::GetDistance(const JsonObjectPtr& p1, const JsonObjectPtr
 }
 
 void GameHelper::SetTexture(engine::TextureWidget* texture, const std::string& url) {
-  PATCHABLE_VOID(GameHelper, SetTexture, nullptr, texture, url);
+  PATCHABLE_STATIC_VOID(SetTexture, texture, url);
   Required(texture, "SetTexture");
   texture->SetMainTexture(nullptr);
   TextureRequests& requests = Requests();
@@ -177,7 +179,7 @@ void GameHelper::SetTexture(engine::TextureWidget* texture, const std::string& u
 
 ObserverPtr GameHelper::Register(Store* store, const void* registrant, const std::string& key,
                                  ObserverCallback callback, int32_t priority) {
-  PATCHABLE(GameHelper, Register, nullptr, store, registrant, key, callback, priority);
+  PATCHABLE_STATIC(Register, store, registrant, key, callback, priority);
   if (!store) throw std::invalid_argument("Register needs a store");
   return store->Register(registrant, key, std::move(callback), priority);
 }

@@ -26,6 +26,8 @@
 #include "engine/vector2.h"
 #include "engine/vector3.h"
 
+#define PATCH_CLASS GameHelper
+
 namespace qemo {
 
 class Store;
@@ -46,7 +48,8 @@ class GameHelper {
   static std::vector<JsonObjectPtr> ToList(const JsonArrayPtr& array);
   template <class T>
   static std::vector<T> ToList(const JsonArrayPtr& array) {
-    PATCHABLE(GameHelper, ToList, nullptr, array);
+    PATCH_TEMPLATE(T);
+    PATCHABLE_STATIC(ToList, array);
     std::vector<T> list;
     if (!array) return list;
     list.reserve(array->size());
@@ -65,7 +68,8 @@ class GameHelper {
   // A null template gives null with a logged error; a null parent makes a root object.
   template <class T>
   static T* CreateChild(engine::GameObject* parent, T* prefab) {
-    PATCHABLE(GameHelper, CreateChild, nullptr, parent, prefab);
+    PATCH_TEMPLATE(T);
+    PATCHABLE_STATIC(CreateChild, parent, prefab);
     if (!prefab || prefab->IsDestroyed() || !prefab->gameObject()) {
       engine::Log::Error("CreateChild: no template");
       return nullptr;
@@ -81,14 +85,16 @@ class GameHelper {
   }
   template <class T>
   static T* CreateChild(engine::Component* parent, T* prefab) {
-    PATCHABLE(GameHelper, CreateChild, nullptr, parent, prefab);
+    PATCH_TEMPLATE(T);
+    PATCHABLE_STATIC(CreateChild/component, parent, prefab);
     return CreateChild<T>(parent ? parent->gameObject() : nullptr, prefab);
   }
   // A new empty object, active or not as asked, under the parent at local position zero
   // and unit scale, with a T added.
   template <class T>
   static T* CreateChild(engine::GameObject* parent, bool activeSelf) {
-    PATCHABLE(GameHelper, CreateChild, nullptr, parent, activeSelf);
+    PATCH_TEMPLATE(T);
+    PATCHABLE_STATIC(CreateChild/blank, parent, activeSelf);
     engine::GameObject* object = NewObject(activeSelf);
     if (!object) return nullptr;
     object->SetParent(parent);
@@ -98,7 +104,8 @@ class GameHelper {
   }
   template <class T>
   static T* CreateChild(engine::Component* parent, bool activeSelf) {
-    PATCHABLE(GameHelper, CreateChild, nullptr, parent, activeSelf);
+    PATCH_TEMPLATE(T);
+    PATCHABLE_STATIC(CreateChild/componentBlank, parent, activeSelf);
     return CreateChild<T>(parent ? parent->gameObject() : nullptr, activeSelf);
   }
 
@@ -128,3 +135,5 @@ class GameHelper {
 };
 
 }  // namespace qemo
+
+#undef PATCH_CLASS

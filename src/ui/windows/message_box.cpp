@@ -37,8 +37,9 @@ bool SameInstant(const std::optional<DateTime>& a, const std::optional<DateTime>
 
 }  // namespace
 
+#define PATCH_CLASS ButtonData
 std::shared_ptr<ButtonData> ButtonData::Create(std::string text, Action callback) {
-  PATCHABLE(ButtonData, Create, nullptr, text, callback);
+  PATCHABLE_STATIC(Create, text, callback);
   auto button = std::make_shared<ButtonData>();
   button->Text = std::move(text);
   button->Callback = std::move(callback);
@@ -46,7 +47,7 @@ std::shared_ptr<ButtonData> ButtonData::Create(std::string text, Action callback
 }
 
 void ButtonData::SetAutoClickDate(std::optional<DateTime> date) {
-  PATCHABLE_VOID(ButtonData, SetAutoClickDate, this, date);
+  PATCHABLE_VOID(SetAutoClickDate, date);
   if (SameInstant(date, _autoClickDate)) return;
   _autoClickDate = date;
   if (_invokeId) {
@@ -69,43 +70,45 @@ void ButtonData::SetAutoClickDate(std::optional<DateTime> date) {
 }
 
 bool ButtonData::WaitingCanClickUntil() const {
-  PATCHABLE(ButtonData, WaitingCanClickUntil, this);
+  PATCHABLE(WaitingCanClickUntil);
   return CanClickUntil && CanClickUntil->ticks > Now().ticks;
 }
 
 bool ButtonData::WaitingClickInterval() const {
-  PATCHABLE(ButtonData, WaitingClickInterval, this);
+  PATCHABLE(WaitingClickInterval);
   return ClickInterval != 0 && _clickDate && AddSeconds(*_clickDate, ClickInterval).ticks > Now().ticks;
 }
 
 bool ButtonData::CanClick() const {
-  PATCHABLE(ButtonData, CanClick, this);
+  PATCHABLE(CanClick);
   return !WaitingCanClickUntil() && !WaitingClickInterval();
 }
 
 float ButtonData::CanClickCountdown() const {
-  PATCHABLE(ButtonData, CanClickCountdown, this);
+  PATCHABLE(CanClickCountdown);
   if (WaitingCanClickUntil()) return SecondsBetween(Now(), *CanClickUntil);
   if (WaitingClickInterval()) return SecondsBetween(Now(), AddSeconds(*_clickDate, ClickInterval));
   return 0;
 }
 
 float ButtonData::ClickCountdown() const {
-  PATCHABLE(ButtonData, ClickCountdown, this);
+  PATCHABLE(ClickCountdown);
   if (!_autoClickDate) return 0;
   const DateTime now = Now();
   return _autoClickDate->ticks > now.ticks ? SecondsBetween(now, *_autoClickDate) : 0;
 }
 
 void ButtonData::Click() {
-  PATCHABLE_VOID(ButtonData, Click, this);
+  PATCHABLE_VOID(Click);
   if (!CanClick()) return;
   _clickDate = Now();
   if (Callback) Callback();
 }
 
+#undef PATCH_CLASS
+#define PATCH_CLASS MessageBox
 std::shared_ptr<MessageBox> MessageBox::Create(std::string message, ButtonData::Action callback) {
-  PATCHABLE(MessageBox, Create, nullptr, message, callback);
+  PATCHABLE_STATIC(Create, message, callback);
   auto box = std::make_shared<MessageBox>();
   box->Message = std::move(message);
   box->Buttons.push_back(ButtonData::Create(kOkText, std::move(callback)));
@@ -113,13 +116,13 @@ std::shared_ptr<MessageBox> MessageBox::Create(std::string message, ButtonData::
 }
 
 std::shared_ptr<MessageBox> MessageBox::Create(std::string message, std::vector<std::shared_ptr<ButtonData>> buttons) {
-  PATCHABLE(MessageBox, Create, nullptr, message, buttons);
+  PATCHABLE_STATIC(Create/buttons, message, buttons);
   return Create(std::move(message), false, std::move(buttons));
 }
 
 std::shared_ptr<MessageBox> MessageBox::Create(std::string message, bool cancelable,
                                                std::vector<std::shared_ptr<ButtonData>> buttons) {
-  PATCHABLE(MessageBox, Create, nullptr, message, cancelable, buttons);
+  PATCHABLE_STATIC(Create/buttons, message, cancelable, buttons);
   auto box = std::make_shared<MessageBox>();
   box->Message = std::move(message);
   box->Cancelable = cancelable;

@@ -4,19 +4,21 @@
 #include "core/patch_slot.h"
 #include "engine/class_registry.h"
 
+#define PATCH_CLASS MessageBoxController
+
 namespace qemo {
 
 ENGINE_CLASS(MessageBoxController, Store, "Qemo.MessageBoxController");
 
-MessageBoxController::MessageBoxController() { PATCHABLE_VOID(MessageBoxController, MessageBoxController, this); }
+MessageBoxController::MessageBoxController() { PATCHABLE_VOID(MessageBoxController); }
 
 void MessageBoxController::Show(const std::shared_ptr<MessageBox>& messageBox) {
-  PATCHABLE_VOID(MessageBoxController, Show, this, messageBox);
+  PATCHABLE_VOID(Show, messageBox);
   Do(SHOWED, Context::Of(messageBox));
 }
 
 void MessageBoxController::Close(const std::shared_ptr<MessageBox>& messageBox) {
-  PATCHABLE_VOID(MessageBoxController, Close, this, messageBox);
+  PATCHABLE_VOID(Close, messageBox);
   Do(CLOSED, Context::Of(messageBox));
 }
 

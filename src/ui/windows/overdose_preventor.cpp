@@ -15,6 +15,8 @@
 #include "ui/windows/message_box.h"
 #include "ui/windows/message_box_controller.h"
 
+#define PATCH_CLASS OverdosePreventor
+
 namespace qemo {
 
 ENGINE_CLASS(OverdosePreventor, Store, "Qemo.OverdosePreventor");
@@ -48,29 +50,29 @@ void Show(const char* text) { MessageBoxController::Instance()->Show(MessageBox:
 }  // namespace
 
 OverdosePreventor::OverdosePreventor() {
-  PATCHABLE_VOID(OverdosePreventor, OverdosePreventor, this);
+  PATCHABLE_VOID(OverdosePreventor);
   Load();
   Loom::InvokeRepeatedly([this](float delta) { OnUpdate(delta); }, UPDATE_INTERVAL, 0);
   Loom::ApplicationPaused([this](bool pause) { OnApplicationPaused(pause); });
 }
 
 bool OverdosePreventor::Enable() const {
-  PATCHABLE(OverdosePreventor, Enable, this);
+  PATCHABLE(Enable);
   return IsTrue(GetObj(ENABLE_PATH));
 }
 
 bool OverdosePreventor::Adult() {
-  PATCHABLE(OverdosePreventor, Adult, nullptr);
+  PATCHABLE_STATIC(Adult);
   return IsTrue(Root()->GetObj(IDENTITY_SUBMITTED_PATH));
 }
 
 bool OverdosePreventor::Overdosed() const {
-  PATCHABLE(OverdosePreventor, Overdosed, this);
+  PATCHABLE(Overdosed);
   return !Adult() && _elapsedTime > TOTAL_TIME;
 }
 
 bool OverdosePreventor::CheckOverdosed(bool prompt) {
-  PATCHABLE(OverdosePreventor, CheckOverdosed, this, prompt);
+  PATCHABLE(CheckOverdosed, prompt);
   if (!Enable() || Adult()) return false;
   if (Overdosed()) {
     PromptOverdosed(prompt);
@@ -81,7 +83,7 @@ bool OverdosePreventor::CheckOverdosed(bool prompt) {
 }
 
 void OverdosePreventor::OnUpdate(float delta) {
-  PATCHABLE_VOID(OverdosePreventor, OnUpdate, this, delta);
+  PATCHABLE_VOID(OnUpdate, delta);
   UpdateElapsedTime(delta);
   CheckOverdosed(false);
   // Saved on every tick so that a killed process keeps its count; not while paused, as
@@ -90,7 +92,7 @@ void OverdosePreventor::OnUpdate(float delta) {
 }
 
 void OverdosePreventor::OnApplicationPaused(bool pause) {
-  PATCHABLE_VOID(OverdosePreventor, OnApplicationPaused, this, pause);
+  PATCHABLE_VOID(OnApplicationPaused, pause);
   if (pause) {
     Save();
   } else {
@@ -99,7 +101,7 @@ void OverdosePreventor::OnApplicationPaused(bool pause) {
 }
 
 void OverdosePreventor::Load() {
-  PATCHABLE_VOID(OverdosePreventor, Load, this);
+  PATCHABLE_VOID(Load);
   const std::string stored = Cache::GetString(RESET_TIMESTAMP_KEY, "");
   std::optional<DateTime> resetDate;
   if (!stored.empty()) {
@@ -122,7 +124,7 @@ void OverdosePreventor::Load() {
 }
 
 void OverdosePreventor::Save() {
-  PATCHABLE_VOID(OverdosePreventor, Save, this);
+  PATCHABLE_VOID(Save);
   Cache::SetString(RESET_TIMESTAMP_KEY, DataUtil::ToTimestampString(_resetDate));
   Cache::SetFloat(ELAPSED_TIME_KEY, _elapsedTime);
   // Written at once: a process that is killed never reaches the shutdown save.
@@ -130,7 +132,7 @@ void OverdosePreventor::Save() {
 }
 
 void OverdosePreventor::UpdateElapsedTime(float delta) {
-  PATCHABLE_VOID(OverdosePreventor, UpdateElapsedTime, this, delta);
+  PATCHABLE_VOID(UpdateElapsedTime, delta);
   if (Now().ticks < _resetDate.ticks) {
     _elapsedTime += delta;
     return;
@@ -140,14 +142,14 @@ void OverdosePreventor::UpdateElapsedTime(float delta) {
 }
 
 void OverdosePreventor::PromptWaring() {
-  PATCHABLE_VOID(OverdosePreventor, PromptWaring, this);
+  PATCHABLE_VOID(PromptWaring);
   if (_promptedWaring) return;
   _promptedWaring = true;
   Show(WARING_TEXT);
 }
 
 void OverdosePreventor::PromptOverdosed(bool prompt) {
-  PATCHABLE_VOID(OverdosePreventor, PromptOverdosed, this, prompt);
+  PATCHABLE_VOID(PromptOverdosed, prompt);
   if (!prompt && _promptedTimeOver) return;
   _promptedTimeOver = true;
   StartCooldown();
@@ -155,7 +157,7 @@ void OverdosePreventor::PromptOverdosed(bool prompt) {
 }
 
 void OverdosePreventor::StartCooldown() {
-  PATCHABLE_VOID(OverdosePreventor, StartCooldown, this);
+  PATCHABLE_VOID(StartCooldown);
   DateTime latest = Now();
   latest.ticks += static_cast<int64_t>(COOLDOWN * DateTime::kTicksPerSecond);
   if (_resetDate.ticks > latest.ticks) _resetDate = latest;

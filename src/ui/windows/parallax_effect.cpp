@@ -8,6 +8,8 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 
+#define PATCH_CLASS ParallaxEffect
+
 namespace qemo {
 
 ENGINE_CLASS(ParallaxEffect, engine::Component, "Qemo.ParallaxEffect");
@@ -22,12 +24,12 @@ void ParallaxEffect::Bind(engine::ClassBinder<ParallaxEffect>& c) {
 }
 
 void ParallaxEffect::Start() {
-  PATCHABLE_VOID(ParallaxEffect, Start, this);
+  PATCHABLE_VOID(Start);
   engine::Input::SetGyroEnabled(true);
 }
 
 void ParallaxEffect::Update() {
-  PATCHABLE_VOID(ParallaxEffect, Update, this);
+  PATCHABLE_VOID(Update);
   const float k = std::clamp(gravityFilterK, 0.0f, 1.0f);
   gravity = gravity + (engine::Input::Gravity() - gravity) * k;
   const auto toDegrees = [](float radians) { return radians * 180 / std::numbers::pi_v<float>; };

@@ -3,6 +3,8 @@
 #include "core/patch_slot.h"
 #include "engine/game_object.h"
 
+#define PATCH_CLASS ParticleTarget
+
 namespace qemo {
 
 ENGINE_CLASS(ParticleTarget, engine::Component, "Qemo.ParticleTarget");
@@ -18,13 +20,13 @@ void ParticleTarget::Bind(engine::ClassBinder<ParticleTarget>& c) {
 }
 
 bool ParticleTarget::IsPlaying() const {
-  PATCHABLE(ParticleTarget, IsPlaying, this);
+  PATCHABLE(IsPlaying);
   const engine::ParticleSystem* emitter = ps.Get();
   return emitter && emitter->IsPlaying();
 }
 
 void ParticleTarget::Update() {
-  PATCHABLE_VOID(ParticleTarget, Update, this);
+  PATCHABLE_VOID(Update);
   engine::ParticleSystem* emitter = ps.Get();
   if (!emitter || !emitter->gameObject()) return;
   const engine::Vector3 offset = gameObject()->WorldPosition() - emitter->gameObject()->WorldPosition();

@@ -2,6 +2,8 @@
 
 #include "core/patch_slot.h"
 
+#define PATCH_CLASS ResetParameter
+
 namespace qemo {
 
 ENGINE_CLASS(ResetParameter, engine::StateMachineBehaviour, "Qemo.ResetParameter");
@@ -11,7 +13,7 @@ ResetParameter::~ResetParameter() = default;
 void ResetParameter::Bind(engine::ClassBinder<ResetParameter>& c) { c.Field("Key", &ResetParameter::Key); }
 
 void ResetParameter::OnStateEnter(engine::Animator& animator) {
-  PATCHABLE_VOID(ResetParameter, OnStateEnter, this, &animator);
+  PATCHABLE_VOID(OnStateEnter, &animator);
   animator.SetBool(Key, false);
 }
 

@@ -6,6 +6,8 @@
 #include "engine/runtime.h"
 #include "engine/screen.h"
 
+#define PATCH_CLASS UIAncthorUpdater
+
 namespace qemo {
 
 ENGINE_CLASS(UIAncthorUpdater, engine::Component, "Qemo.UIAncthorUpdater");
@@ -17,18 +19,18 @@ void UIAncthorUpdater::Bind(engine::ClassBinder<UIAncthorUpdater>& c) {
 }
 
 void UIAncthorUpdater::Awake() {
-  PATCHABLE_VOID(UIAncthorUpdater, Awake, this);
+  PATCHABLE_VOID(Awake);
   subscription_ = engine::Screen::SubscribeSizeChanged([this](int, int) { OnUpdateAnchor(); });
 }
 
 void UIAncthorUpdater::OnDestroy() {
-  PATCHABLE_VOID(UIAncthorUpdater, OnDestroy, this);
+  PATCHABLE_VOID(OnDestroy);
   engine::Screen::UnsubscribeSizeChanged(subscription_);
   subscription_ = 0;
 }
 
 void UIAncthorUpdater::OnUpdateAnchor() {
-  PATCHABLE_VOID(UIAncthorUpdater, OnUpdateAnchor, this);
+  PATCHABLE_VOID(OnUpdateAnchor);
   if (!gameObject()) return;
   for (engine::GameObject* root : gameObject()->runtime().Roots()) {
     for (engine::Anchor* anchor : root->GetComponentsInChildren<engine::Anchor>()) {

@@ -5,6 +5,8 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 
+#define PATCH_CLASS UIBroadCastIdSetter
+
 namespace qemo {
 
 ENGINE_CLASS(UIBroadCastIdSetter, engine::Component, "Qemo.UIBroadCastIdSetter");
@@ -16,19 +18,19 @@ void UIBroadCastIdSetter::Bind(engine::ClassBinder<UIBroadCastIdSetter>& c) {
 }
 
 void UIBroadCastIdSetter::OnEnable() {
-  PATCHABLE_VOID(UIBroadCastIdSetter, OnEnable, this);
+  PATCHABLE_VOID(OnEnable);
   BroadCast = gameObject()->GetComponent<UIScrollMessageController>();
   if (StoreKey.empty()) return;
   Store::Root()->Updated(this, StoreKey, [this](Store* sender, ObserverCallbackEventArgs& e) { SetBroadCastId(sender, e); });
 }
 
 void UIBroadCastIdSetter::OnDisable() {
-  PATCHABLE_VOID(UIBroadCastIdSetter, OnDisable, this);
+  PATCHABLE_VOID(OnDisable);
   Store::Root()->Unregister(this);
 }
 
 void UIBroadCastIdSetter::SetBroadCastId(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(UIBroadCastIdSetter, SetBroadCastId, this, sender, e.Context);
+  PATCHABLE_VOID(SetBroadCastId, sender, e.Context);
   if (e.Context.IsNull()) return;
   const bool* flag = e.Context.Json().If<bool>();
   if (!flag) {

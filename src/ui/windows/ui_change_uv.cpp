@@ -6,6 +6,8 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 
+#define PATCH_CLASS UIChangeUV
+
 namespace qemo {
 
 ENGINE_CLASS(UIChangeUV, engine::Component, "Qemo.UIChangeUV");
@@ -20,12 +22,12 @@ void UIChangeUV::Bind(engine::ClassBinder<UIChangeUV>& c) {
 }
 
 void UIChangeUV::Update() {
-  PATCHABLE_VOID(UIChangeUV, Update, this);
+  PATCHABLE_VOID(Update);
   SetUV();
 }
 
 void UIChangeUV::SetUV() {
-  PATCHABLE_VOID(UIChangeUV, SetUV, this);
+  PATCHABLE_VOID(SetUV);
   mf = gameObject()->GetComponent<engine::MeshFilter>();
   engine::MeshFilter* own = mf.Get();
   engine::MeshFilter* source = target.Get();
@@ -34,7 +36,7 @@ void UIChangeUV::SetUV() {
 }
 
 void UIChangeUV::ShowUV() {
-  PATCHABLE_VOID(UIChangeUV, ShowUV, this);
+  PATCHABLE_VOID(ShowUV);
   if (!mf.Get()) mf = gameObject()->GetComponent<engine::MeshFilter>();
   engine::MeshFilter* own = mf.Get();
   if (!own || !own->SharedMesh()) return;

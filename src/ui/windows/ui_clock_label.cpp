@@ -7,6 +7,8 @@
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 
+#define PATCH_CLASS UIClockLabel
+
 namespace qemo {
 
 ENGINE_CLASS(UIClockLabel, engine::Component, "Qemo.UIClockLabel");
@@ -16,7 +18,7 @@ UIClockLabel::~UIClockLabel() = default;
 void UIClockLabel::Bind(engine::ClassBinder<UIClockLabel>& c) { c.Field("Label", &UIClockLabel::Label); }
 
 void UIClockLabel::Update() {
-  PATCHABLE_VOID(UIClockLabel, Update, this);
+  PATCHABLE_VOID(Update);
   engine::Label* label = Label.Get();
   if (!label) return;
   const DateTime now = gameObject()->runtime().Now();

@@ -3,6 +3,8 @@
 #include "core/patch_slot.h"
 #include "engine/messages.h"
 
+#define PATCH_CLASS UICustomKey
+
 namespace qemo {
 
 ENGINE_CLASS(UICustomKey, engine::Component, "Qemo.UICustomKey");
@@ -14,17 +16,17 @@ void UICustomKey::Bind(engine::ClassBinder<UICustomKey>& c) {
 }
 
 engine::GameObject* UICustomKey::Target() const {
-  PATCHABLE(UICustomKey, Target, this);
+  PATCHABLE(Target);
   return _target.Get();
 }
 
 void UICustomKey::SetTarget(engine::GameObject* target) {
-  PATCHABLE_VOID(UICustomKey, SetTarget, this, target);
+  PATCHABLE_VOID(SetTarget, target);
   _target = target;
 }
 
 void UICustomKey::OnClick() {
-  PATCHABLE_VOID(UICustomKey, OnClick, this);
+  PATCHABLE_VOID(OnClick);
   engine::GameObject* target = _target.Get();
   if (!target) return;
   // A target without a handler simply ignores the key.

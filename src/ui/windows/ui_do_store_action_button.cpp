@@ -3,6 +3,8 @@
 #include "core/patch_slot.h"
 #include "ui/windows/ui_window_controller.h"
 
+#define PATCH_CLASS UIDoStoreActionButton
+
 namespace qemo {
 
 ENGINE_CLASS(UIDoStoreActionButton, engine::Component, "Qemo.UIDoStoreActionButton");
@@ -22,29 +24,29 @@ void UIDoStoreActionButton::Bind(engine::ClassBinder<UIDoStoreActionButton>& c) 
 }
 
 void UIDoStoreActionButton::OnEnable() {
-  PATCHABLE_VOID(UIDoStoreActionButton, OnEnable, this);
+  PATCHABLE_VOID(OnEnable);
   Store* root = Store::Root();
   root->Register(this, kGot, [this](Store* s, ObserverCallbackEventArgs& e) { OnGot(s, e); });
   root->Register(this, CallBackKey, [this](Store* s, ObserverCallbackEventArgs& e) { OnCallBack(s, e); });
 }
 
 void UIDoStoreActionButton::OnDisable() {
-  PATCHABLE_VOID(UIDoStoreActionButton, OnDisable, this);
+  PATCHABLE_VOID(OnDisable);
   Store::Root()->Unregister(this);
 }
 
 void UIDoStoreActionButton::OnClick() {
-  PATCHABLE_VOID(UIDoStoreActionButton, OnClick, this);
+  PATCHABLE_VOID(OnClick);
   Store::Root()->Do(kGet, DoActionKey);
 }
 
 void UIDoStoreActionButton::OnGot(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(UIDoStoreActionButton, OnGot, this, sender, e.Context);
+  PATCHABLE_VOID(OnGot, sender, e.Context);
   Store::Root()->Do(DoActionKey, e.Context);
 }
 
 void UIDoStoreActionButton::OnCallBack(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(UIDoStoreActionButton, OnCallBack, this, sender, e.Context);
+  PATCHABLE_VOID(OnCallBack, sender, e.Context);
   UIWindowController::CreateWindow(WindowName, UIWindowState::Show, UIWindowController::DataOf(e.Context.Object()),
                                    nullptr);
 }

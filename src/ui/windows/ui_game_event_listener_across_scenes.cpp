@@ -16,6 +16,8 @@
 #include "ui/windows/ui_message_box.h"
 #include "ui/windows/ui_window_controller.h"
 
+#define PATCH_CLASS UIGameEventListenerAcrossScenes
+
 namespace qemo {
 
 ENGINE_CLASS(UIGameEventListenerAcrossScenes, engine::Component, "Qemo.UIGameEventListenerAcrossScenes");
@@ -42,17 +44,17 @@ void UIGameEventListenerAcrossScenes::Bind(engine::ClassBinder<UIGameEventListen
 }
 
 UIGameEventListenerAcrossScenes* UIGameEventListenerAcrossScenes::Current() {
-  PATCHABLE(UIGameEventListenerAcrossScenes, Current, nullptr);
+  PATCHABLE_STATIC(Current);
   return _current.Get();
 }
 
 void UIGameEventListenerAcrossScenes::Start() {
-  PATCHABLE_VOID(UIGameEventListenerAcrossScenes, Start, this);
+  PATCHABLE_VOID(Start);
   gameObject()->runtime().DontDestroyOnLoad(gameObject());
 }
 
 void UIGameEventListenerAcrossScenes::OnEnable() {
-  PATCHABLE_VOID(UIGameEventListenerAcrossScenes, OnEnable, this);
+  PATCHABLE_VOID(OnEnable);
   if (UIGameEventListenerAcrossScenes* current = _current.Get(); current && current != this) {
     gameObject()->runtime().Destroy(gameObject());
     return;
@@ -69,14 +71,14 @@ void UIGameEventListenerAcrossScenes::OnEnable() {
 }
 
 void UIGameEventListenerAcrossScenes::OnDisable() {
-  PATCHABLE_VOID(UIGameEventListenerAcrossScenes, OnDisable, this);
+  PATCHABLE_VOID(OnDisable);
   if (_current.Get() != this) return;
   _current = nullptr;
   Store::Root()->Unregister(this);
 }
 
 void UIGameEventListenerAcrossScenes::OnMessageBoxShowed(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(UIGameEventListenerAcrossScenes, OnMessageBoxShowed, this, sender, e.Context);
+  PATCHABLE_VOID(OnMessageBoxShowed, sender, e.Context);
   auto waiting = std::make_shared<Waiting>(Waiting{BoxOf(e.Context)});
   _waiting.push_back(waiting);
   // Shown within the request when a controller is enabled; otherwise it waits listed.
@@ -90,7 +92,7 @@ engine::Routine UIGameEventListenerAcrossScenes::WaitForController(std::shared_p
 }
 
 bool UIGameEventListenerAcrossScenes::TakeWaiting(const std::shared_ptr<Waiting>& waiting) {
-  PATCHABLE(UIGameEventListenerAcrossScenes, TakeWaiting, this, waiting);
+  PATCHABLE(TakeWaiting, waiting);
   auto it = std::find(_waiting.begin(), _waiting.end(), waiting);
   if (it == _waiting.end()) return false;
   _waiting.erase(it);
@@ -98,12 +100,12 @@ bool UIGameEventListenerAcrossScenes::TakeWaiting(const std::shared_ptr<Waiting>
 }
 
 size_t UIGameEventListenerAcrossScenes::WaitingCount() const {
-  PATCHABLE(UIGameEventListenerAcrossScenes, WaitingCount, this);
+  PATCHABLE(WaitingCount);
   return _waiting.size();
 }
 
 void UIGameEventListenerAcrossScenes::OnMessageBoxClosed(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(UIGameEventListenerAcrossScenes, OnMessageBoxClosed, this, sender, e.Context);
+  PATCHABLE_VOID(OnMessageBoxClosed, sender, e.Context);
   std::shared_ptr<MessageBox> box = BoxOf(e.Context);
   // A record closed while it still waits for a controller must not appear later: its
   // routine finds it no longer listed.
@@ -112,7 +114,7 @@ void UIGameEventListenerAcrossScenes::OnMessageBoxClosed(Store* sender, Observer
 }
 
 void UIGameEventListenerAcrossScenes::OnWindowShow(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(UIGameEventListenerAcrossScenes, OnWindowShow, this, sender, e.Context);
+  PATCHABLE_VOID(OnWindowShow, sender, e.Context);
   JsonObjectPtr context = e.Context.Object();
   if (!context) {
     engine::Log::Warning(std::string(kWindowShow) + " needs an object with a window name");
@@ -124,7 +126,7 @@ void UIGameEventListenerAcrossScenes::OnWindowShow(Store* sender, ObserverCallba
 }
 
 void UIGameEventListenerAcrossScenes::OnWindowHide(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(UIGameEventListenerAcrossScenes, OnWindowHide, this, sender, e.Context);
+  PATCHABLE_VOID(OnWindowHide, sender, e.Context);
   JsonObjectPtr context = e.Context.Object();
   if (!context) {
     engine::Log::Warning(std::string(kWindowHide) + " needs an object with a window name");
@@ -135,7 +137,7 @@ void UIGameEventListenerAcrossScenes::OnWindowHide(Store* sender, ObserverCallba
 }
 
 void UIGameEventListenerAcrossScenes::OnAlmsTagChanged(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(UIGameEventListenerAcrossScenes, OnAlmsTagChanged, this, sender, e.Context);
+  PATCHABLE_VOID(OnAlmsTagChanged, sender, e.Context);
   const JsonValue& value = e.Context.Json();
   if (value.IsNull()) return;
   if (!value.IsBool()) {
@@ -151,7 +153,7 @@ void UIGameEventListenerAcrossScenes::OnAlmsTagChanged(Store* sender, ObserverCa
 }
 
 void UIGameEventListenerAcrossScenes::ShowATestMessageBox() {
-  PATCHABLE_VOID(UIGameEventListenerAcrossScenes, ShowATestMessageBox, this);
+  PATCHABLE_VOID(ShowATestMessageBox);
   UIMessageBox::ShowMessageBox(MessageBox::Create("测试弹窗", nullptr));
 }
 

@@ -8,6 +8,8 @@
 #include "engine/runtime.h"
 #include "ui/windows/game_helper.h"
 
+#define PATCH_CLASS UIGameToast
+
 namespace qemo {
 
 ENGINE_CLASS(UIGameToast, engine::Component, "Qemo.UIGameToast");
@@ -31,12 +33,12 @@ void UIGameToast::Bind(engine::ClassBinder<UIGameToast>& c) {
 }
 
 GameToastDataPtr UIGameToast::DataContext() const {
-  PATCHABLE(UIGameToast, DataContext, this);
+  PATCHABLE(DataContext);
   return _dataContext;
 }
 
 void UIGameToast::SetData(GameToastDataPtr data, bool isFadeOut) {
-  PATCHABLE_VOID(UIGameToast, SetData, this, data, isFadeOut);
+  PATCHABLE_VOID(SetData, data, isFadeOut);
   _dataContext = std::move(data);
   _isFadeOut = isFadeOut;
   _fadeTime = _dataContext ? std::min(_dataContext->LifeTime, kLongestFadeOut) : kLongestFadeOut;
@@ -53,7 +55,7 @@ void UIGameToast::SetData(GameToastDataPtr data, bool isFadeOut) {
 }
 
 void UIGameToast::HideToast() {
-  PATCHABLE_VOID(UIGameToast, HideToast, this);
+  PATCHABLE_VOID(HideToast);
   if (!_dataContext || _isFading) return;
   const double elapsed =
       static_cast<double>(LocalNow().ticks - _startTime.ticks) / static_cast<double>(DateTime::kTicksPerSecond);
@@ -71,7 +73,7 @@ void UIGameToast::HideToast() {
 }
 
 void UIGameToast::Update() {
-  PATCHABLE_VOID(UIGameToast, Update, this);
+  PATCHABLE_VOID(Update);
   if (_dataContext) HideToast();
 }
 

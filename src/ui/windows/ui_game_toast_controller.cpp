@@ -7,6 +7,8 @@
 #include "engine/tween.h"
 #include "ui/windows/game_helper.h"
 
+#define PATCH_CLASS UIGameToastController
+
 namespace qemo {
 
 ENGINE_CLASS(UIGameToastController, engine::Component, "Qemo.UIGameToastController");
@@ -35,7 +37,7 @@ void UIGameToastController::Bind(engine::ClassBinder<UIGameToastController>& c) 
 }
 
 void UIGameToastController::AddToast(GameToastDataPtr data) {
-  PATCHABLE_VOID(UIGameToastController, AddToast, nullptr, data);
+  PATCHABLE_STATIC_VOID(AddToast, data);
   const std::string type = data ? data->Type : std::string();
   std::vector<engine::Handle<UIGameToastController>> matching;
   for (UIGameToastController* area : _toastControllers) {
@@ -52,12 +54,12 @@ void UIGameToastController::AddToast(GameToastDataPtr data) {
 }
 
 std::vector<UIGameToastController*> UIGameToastController::Controllers() {
-  PATCHABLE(UIGameToastController, Controllers, nullptr);
+  PATCHABLE_STATIC(Controllers);
   return _toastControllers;
 }
 
 void UIGameToastController::BeginPopupToast() {
-  PATCHABLE_VOID(UIGameToastController, BeginPopupToast, this);
+  PATCHABLE_VOID(BeginPopupToast);
   if (IsDestroyed() || !gameObject() || gameObject()->IsDestroyed()) return;
   StartRoutine(PopupToast());
 }
@@ -86,7 +88,7 @@ engine::Routine UIGameToastController::PopupToast() {
 }
 
 std::vector<UIGameToast*> UIGameToastController::ShownToasts() const {
-  PATCHABLE(UIGameToastController, ShownToasts, this);
+  PATCHABLE(ShownToasts);
   std::vector<UIGameToast*> toasts;
   for (engine::GameObject* child : gameObject()->Children()) {
     if (child->IsDestroyed() || !child->ActiveSelf()) continue;
@@ -96,7 +98,7 @@ std::vector<UIGameToast*> UIGameToastController::ShownToasts() const {
 }
 
 void UIGameToastController::MoveToast(int32_t offset, UIGameToast* toast, int32_t i) {
-  PATCHABLE_VOID(UIGameToastController, MoveToast, this, offset, toast, i);
+  PATCHABLE_VOID(MoveToast, offset, toast, i);
   if (!toast || toast->IsDestroyed()) return;
   engine::GameObject* object = toast->gameObject();
   engine::Tweens::Kill(object);
@@ -104,7 +106,7 @@ void UIGameToastController::MoveToast(int32_t offset, UIGameToast* toast, int32_
 }
 
 UIGameToast* UIGameToastController::CreateToast(GameToastDataPtr data) {
-  PATCHABLE(UIGameToastController, CreateToast, this, data);
+  PATCHABLE(CreateToast, data);
   if (!data) return nullptr;
   UIGameToast* toast = GameHelper::CreateChild<UIGameToast>(gameObject(), Template.Get());
   if (!toast) return nullptr;
@@ -114,7 +116,7 @@ UIGameToast* UIGameToastController::CreateToast(GameToastDataPtr data) {
 }
 
 UIGameToast* UIGameToastController::CreateToast(GameToastDataPtr data, int32_t offset) {
-  PATCHABLE(UIGameToastController, CreateToast, this, data, offset);
+  PATCHABLE(CreateToast/2, data, offset);
   UIGameToast* toast = CreateToast(std::move(data));
   if (!toast) return nullptr;
   engine::GameObject* object = toast->gameObject();
@@ -126,12 +128,12 @@ UIGameToast* UIGameToastController::CreateToast(GameToastDataPtr data, int32_t o
 }
 
 void UIGameToastController::OnEnable() {
-  PATCHABLE_VOID(UIGameToastController, OnEnable, this);
+  PATCHABLE_VOID(OnEnable);
   _toastControllers.push_back(this);
 }
 
 void UIGameToastController::OnDisable() {
-  PATCHABLE_VOID(UIGameToastController, OnDisable, this);
+  PATCHABLE_VOID(OnDisable);
   std::erase(_toastControllers, this);
 }
 

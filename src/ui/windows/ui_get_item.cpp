@@ -5,6 +5,8 @@
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 
+#define PATCH_CLASS UIGetItem
+
 namespace qemo {
 
 ENGINE_CLASS(UIGetItem, engine::Component, "Qemo.UIGetItem");
@@ -16,7 +18,7 @@ void UIGetItem::Bind(engine::ClassBinder<UIGetItem>& c) {
 }
 
 void UIGetItem::SetData(JsonObjectPtr item) {
-  PATCHABLE_VOID(UIGetItem, SetData, this, item);
+  PATCHABLE_VOID(SetData, item);
   _data = std::move(item);
   if (engine::Sprite* icon = Icon.Get()) icon->SetSpriteName(JsonUtil::Get<std::string>(_data, "icon"));
   if (engine::Label* count = Count.Get()) count->SetText(std::to_string(JsonUtil::Get<int32_t>(_data, "amount")));

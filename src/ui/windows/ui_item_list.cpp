@@ -6,6 +6,8 @@
 #include "engine/log.h"
 #include "ui/windows/game_helper.h"
 
+#define PATCH_CLASS UIItemList
+
 namespace qemo {
 
 ENGINE_CLASS(UIItemList, engine::Component, "Qemo.UIItemList");
@@ -20,7 +22,7 @@ void UIItemList::Bind(engine::ClassBinder<UIItemList>& c) {
 }
 
 void UIItemList::SetData(JsonArrayPtr datas) {
-  PATCHABLE_VOID(UIItemList, SetData, this, datas);
+  PATCHABLE_VOID(SetData, datas);
   if (!datas) return;
   for (size_t i = 0; i < datas->size(); ++i) {
     const JsonValue& element = (*datas)[i];
@@ -33,7 +35,7 @@ void UIItemList::SetData(JsonArrayPtr datas) {
 }
 
 void UIItemList::CreateItem(JsonObjectPtr data) {
-  PATCHABLE_VOID(UIItemList, CreateItem, this, data);
+  PATCHABLE_VOID(CreateItem, data);
   engine::Grid* grid = Container.Get();
   if (!grid) {
     engine::Log::Error("UIItemList: " + Describe() + " has no grid for its cells");

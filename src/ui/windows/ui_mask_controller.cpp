@@ -10,6 +10,8 @@
 #include "net/network_state.h"
 #include "ui/windows/ui_mask.h"
 
+#define PATCH_CLASS UIMaskController
+
 namespace qemo {
 
 ENGINE_CLASS(UIMaskController, engine::Component, "Qemo.UIMaskController");
@@ -27,7 +29,7 @@ UIMaskController::~UIMaskController() = default;
 void UIMaskController::Bind(engine::ClassBinder<UIMaskController>& c) { c.Method("HideAll", &UIMaskController::HideAll); }
 
 void UIMaskController::OnEnable() {
-  PATCHABLE_VOID(UIMaskController, OnEnable, this);
+  PATCHABLE_VOID(OnEnable);
   for (UIMask* mask : gameObject()->GetComponentsInChildren<UIMask>(true)) {
     // Keys are unique per controller; a second mask under a key is hidden and left out.
     if (!Masks.emplace(mask->Key, mask).second) {
@@ -45,13 +47,13 @@ void UIMaskController::OnEnable() {
 }
 
 void UIMaskController::OnDisable() {
-  PATCHABLE_VOID(UIMaskController, OnDisable, this);
+  PATCHABLE_VOID(OnDisable);
   Store::Root()->Unregister(this);
   Masks.clear();
 }
 
 void UIMaskController::OnShowMask(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(UIMaskController, OnShowMask, this, sender, e.Context);
+  PATCHABLE_VOID(OnShowMask, sender, e.Context);
   if (e.Context.IsNull()) return;
   JsonObjectPtr context = e.Context.Object();
   if (!context) {
@@ -67,7 +69,7 @@ void UIMaskController::OnShowMask(Store* sender, ObserverCallbackEventArgs& e) {
 }
 
 void UIMaskController::OnHideMask(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(UIMaskController, OnHideMask, this, sender, e.Context);
+  PATCHABLE_VOID(OnHideMask, sender, e.Context);
   if (e.Context.IsNull()) {
     HideAll();
     return;
@@ -87,19 +89,19 @@ void UIMaskController::OnHideMask(Store* sender, ObserverCallbackEventArgs& e) {
 }
 
 void UIMaskController::OnNetworkStateChanged(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(UIMaskController, OnNetworkStateChanged, this, sender, e.Context);
+  PATCHABLE_VOID(OnNetworkStateChanged, sender, e.Context);
   const JsonValue& value = e.Context.Json();
   if (value.IsNull()) return;
   if (DataUtil::ParseEnum<NetworkState>(JsonUtil::ReadAs<int32_t>(value)) != NetworkState::Connected) HideAll();
 }
 
 void UIMaskController::OnBoardAnswered(Store* sender, ObserverCallbackEventArgs& e) {
-  PATCHABLE_VOID(UIMaskController, OnBoardAnswered, this, sender, e.Context);
+  PATCHABLE_VOID(OnBoardAnswered, sender, e.Context);
   HideAll();
 }
 
 void UIMaskController::HideAll() {
-  PATCHABLE_VOID(UIMaskController, HideAll, this);
+  PATCHABLE_VOID(HideAll);
   for (auto& [key, handle] : Masks) {
     if (UIMask* mask = handle.Get()) mask->gameObject()->SetActive(false);
   }

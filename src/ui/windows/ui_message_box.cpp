@@ -13,6 +13,8 @@
 #include "ui/windows/ui_window.h"
 #include "ui/windows/ui_window_controller.h"
 
+#define PATCH_CLASS UIMessageBox
+
 namespace qemo {
 
 ENGINE_CLASS(UIMessageBox, engine::Component, "Qemo.UIMessageBox");
@@ -36,7 +38,7 @@ void UIMessageBox::Bind(engine::ClassBinder<UIMessageBox>& c) {
 }
 
 std::string UIMessageBox::TemplateNameOf(const std::string& type) {
-  PATCHABLE(UIMessageBox, TemplateNameOf, nullptr, type);
+  PATCHABLE_STATIC(TemplateNameOf, type);
   if (type.empty()) return Navigation::Instance()->CurrentSceneContextSceneId() == "sy" ? kSyMessageBox : kMessageBox;
   if (type == "ann") return kAnnMessageBox;
   if (type == "update") return kUpdateMessageBox;
@@ -44,7 +46,7 @@ std::string UIMessageBox::TemplateNameOf(const std::string& type) {
 }
 
 void UIMessageBox::ShowMessageBox(std::shared_ptr<MessageBox> data) {
-  PATCHABLE_VOID(UIMessageBox, ShowMessageBox, nullptr, data);
+  PATCHABLE_STATIC_VOID(ShowMessageBox, data);
   if (!data) return;
   const std::string name = TemplateNameOf(data->Type);
   if (name.empty()) return;
@@ -58,7 +60,7 @@ void UIMessageBox::ShowMessageBox(std::shared_ptr<MessageBox> data) {
 }
 
 void UIMessageBox::ShowMessageBox(std::string title, std::string message) {
-  PATCHABLE_VOID(UIMessageBox, ShowMessageBox, nullptr, title, message);
+  PATCHABLE_STATIC_VOID(ShowMessageBox/2, title, message);
   auto data = std::make_shared<MessageBox>();
   data->Title = std::move(title);
   data->Message = std::move(message);
@@ -66,7 +68,7 @@ void UIMessageBox::ShowMessageBox(std::string title, std::string message) {
 }
 
 void UIMessageBox::HideMessage(const std::shared_ptr<MessageBox>& obj) {
-  PATCHABLE_VOID(UIMessageBox, HideMessage, nullptr, obj);
+  PATCHABLE_STATIC_VOID(HideMessage, obj);
   if (!obj) return;
   UIMessageBox* found = nullptr;
   for (const auto& handle : _msgBoxes) {
@@ -80,7 +82,7 @@ void UIMessageBox::HideMessage(const std::shared_ptr<MessageBox>& obj) {
 }
 
 std::vector<UIMessageBox*> UIMessageBox::MessageBoxes() {
-  PATCHABLE(UIMessageBox, MessageBoxes, nullptr);
+  PATCHABLE_STATIC(MessageBoxes);
   std::vector<UIMessageBox*> boxes;
   for (const auto& handle : _msgBoxes) {
     if (UIMessageBox* box = handle.Get()) boxes.push_back(box);
@@ -89,22 +91,22 @@ std::vector<UIMessageBox*> UIMessageBox::MessageBoxes() {
 }
 
 void UIMessageBox::Awake() {
-  PATCHABLE_VOID(UIMessageBox, Awake, this);
+  PATCHABLE_VOID(Awake);
   if (UIMessageBoxButton* button = buttonTemplate_.Get()) button->gameObject()->SetActive(false);
 }
 
 void UIMessageBox::Update() {
-  PATCHABLE_VOID(UIMessageBox, Update, this);
+  PATCHABLE_VOID(Update);
   UpdateDialogHeight();
 }
 
 void UIMessageBox::OnDestroy() {
-  PATCHABLE_VOID(UIMessageBox, OnDestroy, this);
+  PATCHABLE_VOID(OnDestroy);
   RemoveFromMessageBoxes();
 }
 
 bool UIMessageBox::SetWindowData(const engine::Argument& data) {
-  PATCHABLE(UIMessageBox, SetWindowData, this, data);
+  PATCHABLE(SetWindowData, data);
   const auto* record = data.AnyAs<std::shared_ptr<MessageBox>>();
   if (!record || !*record) {
     _currentData = nullptr;
@@ -166,26 +168,26 @@ bool UIMessageBox::SetWindowData(const engine::Argument& data) {
   return true;
 }
 
-void UIMessageBox::CancelWindow() { PATCHABLE_VOID(UIMessageBox, CancelWindow, this); }
+void UIMessageBox::CancelWindow() { PATCHABLE_VOID(CancelWindow); }
 
 void UIMessageBox::CloseMessageBox() {
-  PATCHABLE_VOID(UIMessageBox, CloseMessageBox, this);
+  PATCHABLE_VOID(CloseMessageBox);
   if (closing_) return;
   closing_ = true;
   engine::SendMessage(gameObject(), "HideWindow");
 }
 
 void UIMessageBox::OnHidingWindow() {
-  PATCHABLE_VOID(UIMessageBox, OnHidingWindow, this);
+  PATCHABLE_VOID(OnHidingWindow);
   closing_ = true;
   RemoveFromMessageBoxes();
   CancelAutoClicks();
 }
 
-void UIMessageBox::UpdateDialogHeight() { PATCHABLE_VOID(UIMessageBox, UpdateDialogHeight, this); }
+void UIMessageBox::UpdateDialogHeight() { PATCHABLE_VOID(UpdateDialogHeight); }
 
 void UIMessageBox::CancelAutoClicks() {
-  PATCHABLE_VOID(UIMessageBox, CancelAutoClicks, this);
+  PATCHABLE_VOID(CancelAutoClicks);
   if (!_currentData) return;
   for (const std::shared_ptr<ButtonData>& button : _currentData->Buttons) {
     if (button && button->AutoClickDate()) button->SetAutoClickDate(std::nullopt);
@@ -193,7 +195,7 @@ void UIMessageBox::CancelAutoClicks() {
 }
 
 void UIMessageBox::RemoveFromMessageBoxes() {
-  PATCHABLE_VOID(UIMessageBox, RemoveFromMessageBoxes, this);
+  PATCHABLE_VOID(RemoveFromMessageBoxes);
   std::erase_if(_msgBoxes, [this](const engine::Handle<UIMessageBox>& handle) {
     UIMessageBox* box = handle.Get();
     return !box || box == this;

@@ -6,6 +6,8 @@
 #include "engine/messages.h"
 #include "ui/windows/ui_message_box.h"
 
+#define PATCH_CLASS UIMessageBoxButton
+
 namespace qemo {
 
 ENGINE_CLASS(UIMessageBoxButton, engine::Component, "Qemo.UIMessageBoxButton");
@@ -19,7 +21,7 @@ void UIMessageBoxButton::Bind(engine::ClassBinder<UIMessageBoxButton>& c) {
 }
 
 const char* UIMessageBoxButton::SpriteNameOf(int32_t level) {
-  PATCHABLE(UIMessageBoxButton, SpriteNameOf, nullptr, level);
+  PATCHABLE_STATIC(SpriteNameOf, level);
   switch (level) {
     case -1:
       return kSpriteCancel;
@@ -31,7 +33,7 @@ const char* UIMessageBoxButton::SpriteNameOf(int32_t level) {
 }
 
 bool UIMessageBoxButton::SetData(engine::GameObject* messageBox, std::shared_ptr<ButtonData> data) {
-  PATCHABLE(UIMessageBoxButton, SetData, this, messageBox, data);
+  PATCHABLE(SetData, messageBox, data);
   _messageBox = messageBox;
   if (!data) return false;
   _currentData = std::move(data);
@@ -41,7 +43,7 @@ bool UIMessageBoxButton::SetData(engine::GameObject* messageBox, std::shared_ptr
 }
 
 void UIMessageBoxButton::OnClick() {
-  PATCHABLE_VOID(UIMessageBoxButton, OnClick, this);
+  PATCHABLE_VOID(OnClick);
   // A box takes one answer: once any of its buttons asked it to close, or it is closing
   // for any other reason, its buttons no longer act.
   if (_isQuit) return;

@@ -8,6 +8,8 @@
 #include "engine/tween.h"
 #include "ui/windows/game_helper.h"
 
+#define PATCH_CLASS UIMyScrollView
+
 namespace qemo {
 
 ENGINE_CLASS(UIMyScrollView, engine::ScrollView, "Qemo.UIMyScrollView");
@@ -15,14 +17,14 @@ ENGINE_CLASS(UIMyScrollView, engine::ScrollView, "Qemo.UIMyScrollView");
 UIMyScrollView::~UIMyScrollView() = default;
 
 void UIMyScrollView::StopMoves() {
-  PATCHABLE_VOID(UIMyScrollView, StopMoves, this);
+  PATCHABLE_VOID(StopMoves);
   engine::GameObject* object = gameObject();
   engine::Tweens::Kill(object, false);
   if (engine::Panel* panel = object->GetComponent<engine::Panel>()) engine::Tweens::Kill(panel, false);
 }
 
 void UIMyScrollView::MoveRelative(engine::Vector3 relative, float duration) {
-  PATCHABLE_VOID(UIMyScrollView, MoveRelative, this, relative, duration);
+  PATCHABLE_VOID(MoveRelative, relative, duration);
   engine::GameObject* object = gameObject();
   if (!object || IsDestroyed()) return;
   StopMoves();
@@ -49,7 +51,7 @@ void UIMyScrollView::MoveRelative(engine::Vector3 relative, float duration) {
 }
 
 void UIMyScrollView::ResetClippingPosition() {
-  PATCHABLE_VOID(UIMyScrollView, ResetClippingPosition, this);
+  PATCHABLE_VOID(ResetClippingPosition);
   engine::GameObject* object = gameObject();
   if (!object) return;
   // The toolkit's reset knows only its own moves; the tweened ones are undone here first.

@@ -7,6 +7,8 @@
 #include "ui/windows/ui_window.h"
 #include "ui/windows/ui_window_controller.h"
 
+#define PATCH_CLASS UIOpenWindowButton
+
 namespace qemo {
 
 ENGINE_CLASS(UIOpenWindowButton, engine::Component, "Qemo.UIOpenWindowButton");
@@ -46,7 +48,7 @@ void UIOpenWindowButton::Bind(engine::ClassBinder<UIOpenWindowButton>& c) {
 }
 
 void UIOpenWindowButton::OnClick() {
-  PATCHABLE_VOID(UIOpenWindowButton, OnClick, this);
+  PATCHABLE_VOID(OnClick);
   if (WindowName.empty()) return;
   if (engine::GameObject* window = _window.Get()) {
     // A hidden, kept window is shown again with the data it was opened with.

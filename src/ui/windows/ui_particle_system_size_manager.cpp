@@ -5,6 +5,8 @@
 #include "engine/log.h"
 #include "engine/screen.h"
 
+#define PATCH_CLASS UIParticleSystemSizeManager
+
 namespace qemo {
 
 ENGINE_CLASS(UIParticleSystemSizeManager, engine::Component, "Qemo.UIParticleSystemSizeManager");
@@ -20,30 +22,30 @@ void UIParticleSystemSizeManager::Bind(engine::ClassBinder<UIParticleSystemSizeM
 }
 
 void UIParticleSystemSizeManager::Awake() {
-  PATCHABLE_VOID(UIParticleSystemSizeManager, Awake, this);
+  PATCHABLE_VOID(Awake);
   _root = engine::UIRoot::For(*gameObject());
   subscription_ = engine::Screen::SubscribeSizeChanged([this](int, int) { ChangeScale(); });
 }
 
 void UIParticleSystemSizeManager::Start() {
-  PATCHABLE_VOID(UIParticleSystemSizeManager, Start, this);
+  PATCHABLE_VOID(Start);
   ChangeScale();
 }
 
 void UIParticleSystemSizeManager::OnDestroy() {
-  PATCHABLE_VOID(UIParticleSystemSizeManager, OnDestroy, this);
+  PATCHABLE_VOID(OnDestroy);
   engine::Screen::UnsubscribeSizeChanged(subscription_);
   subscription_ = 0;
 }
 
 engine::UIRoot* UIParticleSystemSizeManager::Root() {
-  PATCHABLE(UIParticleSystemSizeManager, Root, this);
+  PATCHABLE(Root);
   if (!_root && gameObject()) _root = engine::UIRoot::For(*gameObject());
   return _root.Get();
 }
 
 engine::ParticleSystem* UIParticleSystemSizeManager::Particle() {
-  PATCHABLE(UIParticleSystemSizeManager, Particle, this);
+  PATCHABLE(Particle);
   if (!particleLooked_ && gameObject()) {
     _particle = gameObject()->GetComponent<engine::ParticleSystem>();
     particleLooked_ = true;
@@ -52,7 +54,7 @@ engine::ParticleSystem* UIParticleSystemSizeManager::Particle() {
 }
 
 void UIParticleSystemSizeManager::ChangeScale() {
-  PATCHABLE_VOID(UIParticleSystemSizeManager, ChangeScale, this);
+  PATCHABLE_VOID(ChangeScale);
   engine::UIRoot* root = Root();
   if (!root || IsDestroyed()) return;
   if (StartUIScale.x == 0 || StartUIScale.y == 0 || StartUIScale.z == 0) {

@@ -4,6 +4,8 @@
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 
+#define PATCH_CLASS UISAImprove
+
 namespace qemo {
 
 ENGINE_CLASS(UISAImprove, engine::SpriteAnimation, "Qemo.UISAImprove");
@@ -11,7 +13,7 @@ ENGINE_CLASS(UISAImprove, engine::SpriteAnimation, "Qemo.UISAImprove");
 UISAImprove::~UISAImprove() = default;
 
 void UISAImprove::Update() {
-  PATCHABLE_VOID(UISAImprove, Update, this);
+  PATCHABLE_VOID(Update);
   Advance(gameObject()->runtime().DeltaTime());
 }
 

@@ -6,6 +6,8 @@
 #include "engine/game_object.h"
 #include "engine/screen.h"
 
+#define PATCH_CLASS UIScaleController
+
 namespace qemo {
 
 ENGINE_CLASS(UIScaleController, engine::Component, "Qemo.UIScaleController");
@@ -17,20 +19,20 @@ void UIScaleController::Bind(engine::ClassBinder<UIScaleController>& c) {
 }
 
 void UIScaleController::Awake() {
-  PATCHABLE_VOID(UIScaleController, Awake, this);
+  PATCHABLE_VOID(Awake);
   _root = engine::UIRoot::For(*gameObject());
   _startScale = gameObject()->LocalScale();
   subscription_ = engine::Screen::SubscribeSizeChanged([this](int, int) { ChangeScale(); });
 }
 
 void UIScaleController::OnDestroy() {
-  PATCHABLE_VOID(UIScaleController, OnDestroy, this);
+  PATCHABLE_VOID(OnDestroy);
   engine::Screen::UnsubscribeSizeChanged(subscription_);
   subscription_ = 0;
 }
 
 void UIScaleController::ChangeScale() {
-  PATCHABLE_VOID(UIScaleController, ChangeScale, this);
+  PATCHABLE_VOID(ChangeScale);
   const engine::UIRoot* root = _root.Get();
   if (!root || IsDestroyed()) return;
   const auto screenWidth = static_cast<float>(engine::Screen::Width());

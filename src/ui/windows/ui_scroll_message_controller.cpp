@@ -9,6 +9,8 @@
 #include "engine/tween.h"
 #include "ui/windows/game_helper.h"
 
+#define PATCH_CLASS UIScrollMessageController
+
 namespace qemo {
 
 ENGINE_CLASS(UIScrollMessageController, engine::Component, "Qemo.UIScrollMessageController");
@@ -45,7 +47,7 @@ void UIScrollMessageController::Bind(engine::ClassBinder<UIScrollMessageControll
 }
 
 void UIScrollMessageController::AddMessage(GameBroadcastDataPtr data) {
-  PATCHABLE_VOID(UIScrollMessageController, AddMessage, nullptr, data);
+  PATCHABLE_STATIC_VOID(AddMessage, data);
   if (!data) {
     engine::Log::Warning("UIScrollMessageController: no message to add");
     return;
@@ -56,7 +58,7 @@ void UIScrollMessageController::AddMessage(GameBroadcastDataPtr data) {
 }
 
 void UIScrollMessageController::LoadMessage() {
-  PATCHABLE_VOID(UIScrollMessageController, LoadMessage, nullptr);
+  PATCHABLE_STATIC_VOID(LoadMessage);
   std::vector<GameBroadcastDataPtr> waiting;
   for (GameBroadcastDataPtr& message : _allBroadcast) {
     bool reached = false;
@@ -71,28 +73,28 @@ void UIScrollMessageController::LoadMessage() {
 }
 
 void UIScrollMessageController::ClearMessage() {
-  PATCHABLE_VOID(UIScrollMessageController, ClearMessage, nullptr);
+  PATCHABLE_STATIC_VOID(ClearMessage);
   _allBroadcast = {};
 }
 
 std::vector<UIScrollMessageController*> UIScrollMessageController::Controllers() {
-  PATCHABLE(UIScrollMessageController, Controllers, nullptr);
+  PATCHABLE_STATIC(Controllers);
   return _controllers;
 }
 
 std::vector<GameBroadcastDataPtr> UIScrollMessageController::AllBroadcast() {
-  PATCHABLE(UIScrollMessageController, AllBroadcast, nullptr);
+  PATCHABLE_STATIC(AllBroadcast);
   return _allBroadcast;
 }
 
 void UIScrollMessageController::EnqueueBroadcast(GameBroadcastDataPtr data) {
-  PATCHABLE_VOID(UIScrollMessageController, EnqueueBroadcast, this, data);
+  PATCHABLE_VOID(EnqueueBroadcast, data);
   if (!data) return;
   if (!MergeInto(_broadcast, *data)) _broadcast.push_back(std::move(data));
 }
 
 engine::Vector2 UIScrollMessageController::ContainerSize() const {
-  PATCHABLE(UIScrollMessageController, ContainerSize, this);
+  PATCHABLE(ContainerSize);
   const engine::Panel* container = Container.Get();
   if (!container) return {};
   const engine::Vector4 region = container->ClipRegion();
@@ -100,7 +102,7 @@ engine::Vector2 UIScrollMessageController::ContainerSize() const {
 }
 
 engine::Vector3 UIScrollMessageController::StartPosition() {
-  PATCHABLE(UIScrollMessageController, StartPosition, this);
+  PATCHABLE(StartPosition);
   const engine::Vector2 size = ContainerSize();
   _startPosition = Type == PlayType::Vertical ? engine::Vector3{-size.x / 2, -size.y / 2, 0}
                                               : engine::Vector3{size.x / 2, 0, 0};
@@ -108,7 +110,7 @@ engine::Vector3 UIScrollMessageController::StartPosition() {
 }
 
 void UIScrollMessageController::ShowMessage() {
-  PATCHABLE_VOID(UIScrollMessageController, ShowMessage, this);
+  PATCHABLE_VOID(ShowMessage);
   if (_broadcast.empty()) return;
   StartRoutine(BeginShow(_broadcast.front()));
 }
@@ -157,7 +159,7 @@ engine::Routine UIScrollMessageController::BeginShow(GameBroadcastDataPtr messag
 }
 
 void UIScrollMessageController::FinishMessage(const GameBroadcastDataPtr& message) {
-  PATCHABLE_VOID(UIScrollMessageController, FinishMessage, this, message);
+  PATCHABLE_VOID(FinishMessage, message);
   auto listed = std::find(_broadcast.begin(), _broadcast.end(), message);
   if (listed != _broadcast.end()) _broadcast.erase(listed);
   if (message->Times >= 2) {
@@ -169,13 +171,13 @@ void UIScrollMessageController::FinishMessage(const GameBroadcastDataPtr& messag
 }
 
 void UIScrollMessageController::OnEnable() {
-  PATCHABLE_VOID(UIScrollMessageController, OnEnable, this);
+  PATCHABLE_VOID(OnEnable);
   _controllers.push_back(this);
   LoadMessage();
 }
 
 void UIScrollMessageController::Start() {
-  PATCHABLE_VOID(UIScrollMessageController, Start, this);
+  PATCHABLE_VOID(Start);
   if (engine::Sprite* bg = BG.Get()) bg->SetAlpha(0);
   if (engine::Label* label = MessageText.Get()) {
     label->gameObject()->SetLocalPosition(StartPosition());
@@ -185,12 +187,12 @@ void UIScrollMessageController::Start() {
 }
 
 void UIScrollMessageController::Update() {
-  PATCHABLE_VOID(UIScrollMessageController, Update, this);
+  PATCHABLE_VOID(Update);
   if (!_broadcast.empty() && !_isShowing) ShowMessage();
 }
 
 void UIScrollMessageController::OnDisable() {
-  PATCHABLE_VOID(UIScrollMessageController, OnDisable, this);
+  PATCHABLE_VOID(OnDisable);
   std::erase(_controllers, this);
 }
 

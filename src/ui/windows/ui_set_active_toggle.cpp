@@ -3,6 +3,8 @@
 #include "core/patch_slot.h"
 #include "engine/log.h"
 
+#define PATCH_CLASS UISetActiveToggle
+
 namespace qemo {
 
 ENGINE_CLASS(UISetActiveToggle, engine::Component, "Qemo.UISetActiveToggle");
@@ -17,7 +19,7 @@ void UISetActiveToggle::Bind(engine::ClassBinder<UISetActiveToggle>& c) {
 }
 
 engine::Toggle* UISetActiveToggle::Toggle() {
-  PATCHABLE(UISetActiveToggle, Toggle, this);
+  PATCHABLE(Toggle);
   if (!_toggleLooked) {
     _toggleLooked = true;
     _toggle = gameObject() ? gameObject()->GetComponent<engine::Toggle>() : nullptr;
@@ -26,7 +28,7 @@ engine::Toggle* UISetActiveToggle::Toggle() {
 }
 
 void UISetActiveToggle::Start() {
-  PATCHABLE_VOID(UISetActiveToggle, Start, this);
+  PATCHABLE_VOID(Start);
   engine::Toggle* toggle = Toggle();
   if (!toggle) {
     engine::Log::Error("UISetActiveToggle: " + Describe() + " has no toggle on its object");
@@ -36,7 +38,7 @@ void UISetActiveToggle::Start() {
 }
 
 void UISetActiveToggle::SetTargetActive() {
-  PATCHABLE_VOID(UISetActiveToggle, SetTargetActive, this);
+  PATCHABLE_VOID(SetTargetActive);
   engine::Toggle* toggle = Toggle();
   if (!toggle) return;
   const bool on = toggle->Value();

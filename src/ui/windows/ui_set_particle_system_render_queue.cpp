@@ -6,6 +6,8 @@
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
 
+#define PATCH_CLASS UISetParticleSystemRenderQueue
+
 namespace qemo {
 
 ENGINE_CLASS(UISetParticleSystemRenderQueue, engine::Component, "Qemo.UISetParticleSystemRenderQueue");
@@ -20,12 +22,12 @@ void UISetParticleSystemRenderQueue::Bind(engine::ClassBinder<UISetParticleSyste
 }
 
 void UISetParticleSystemRenderQueue::Start() {
-  PATCHABLE_VOID(UISetParticleSystemRenderQueue, Start, this);
+  PATCHABLE_VOID(Start);
   UpdateRenderer();
 }
 
 void UISetParticleSystemRenderQueue::Update() {
-  PATCHABLE_VOID(UISetParticleSystemRenderQueue, Update, this);
+  PATCHABLE_VOID(Update);
   // Only the queue is watched; a new sorting order waits for the next queue change.
   if (renderQueue == _lastRenderQueue) return;
   _lastRenderQueue = renderQueue;
@@ -33,7 +35,7 @@ void UISetParticleSystemRenderQueue::Update() {
 }
 
 void UISetParticleSystemRenderQueue::UpdateRenderer() {
-  PATCHABLE_VOID(UISetParticleSystemRenderQueue, UpdateRenderer, this);
+  PATCHABLE_VOID(UpdateRenderer);
   if (!gameObject()) return;
   std::erase_if(given_, [](const Given& g) { return !g.renderer; });
   Apply(gameObject()->GetComponent<engine::Renderer>());
@@ -45,7 +47,7 @@ void UISetParticleSystemRenderQueue::UpdateRenderer() {
 }
 
 void UISetParticleSystemRenderQueue::Apply(engine::Renderer* renderer) {
-  PATCHABLE_VOID(UISetParticleSystemRenderQueue, Apply, this, renderer);
+  PATCHABLE_VOID(Apply, renderer);
   if (!renderer || !renderer->SharedMaterial()) return;
   const engine::MaterialPtr current = renderer->SharedMaterial();
   engine::MaterialPtr copy = engine::Material::Copy(current);
@@ -66,7 +68,7 @@ void UISetParticleSystemRenderQueue::Apply(engine::Renderer* renderer) {
 // The copies made here go with the behaviour: each renderer that still holds one gets
 // back the material it had.
 void UISetParticleSystemRenderQueue::OnDestroy() {
-  PATCHABLE_VOID(UISetParticleSystemRenderQueue, OnDestroy, this);
+  PATCHABLE_VOID(OnDestroy);
   for (Given& given : given_) {
     engine::Renderer* renderer = given.renderer.Get();
     if (renderer && renderer->SharedMaterial() == given.copy.lock()) renderer->SetSharedMaterial(given.original);

@@ -4,6 +4,8 @@
 #include "core/patch_slot.h"
 #include "core/store.h"
 
+#define PATCH_CLASS UIShowMaskButton
+
 namespace qemo {
 
 ENGINE_CLASS(UIShowMaskButton, engine::Component, "Qemo.UIShowMaskButton");
@@ -17,7 +19,7 @@ void UIShowMaskButton::Bind(engine::ClassBinder<UIShowMaskButton>& c) {
 }
 
 void UIShowMaskButton::OnClick() {
-  PATCHABLE_VOID(UIShowMaskButton, OnClick, this);
+  PATCHABLE_VOID(OnClick);
   JsonObjectPtr context = MakeObject();
   JsonUtil::Append(context, "key", Key);
   JsonUtil::Append(context, "text", Content);

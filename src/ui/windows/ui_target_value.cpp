@@ -4,6 +4,8 @@
 #include "engine/game_object.h"
 #include "ui/windows/ui_target_value_group.h"
 
+#define PATCH_CLASS UITargetValue
+
 namespace qemo {
 
 ENGINE_CLASS(UITargetValue, engine::Component, "Qemo.UITargetValue");
@@ -20,29 +22,29 @@ void UITargetValue::Bind(engine::ClassBinder<UITargetValue>& c) {
 }
 
 bool UITargetValue::Value() {
-  PATCHABLE(UITargetValue, Value, this);
+  PATCHABLE(Value);
   engine::Toggle* toggle = Toggle();
   return toggle && toggle->Value();
 }
 
 void UITargetValue::SetValue(bool value) {
-  PATCHABLE_VOID(UITargetValue, SetValue, this, value);
+  PATCHABLE_VOID(SetValue, value);
   if (engine::Toggle* toggle = Toggle()) toggle->Set(value, true);
 }
 
 engine::Toggle* UITargetValue::Toggle() {
-  PATCHABLE(UITargetValue, Toggle, this);
+  PATCHABLE(Toggle);
   if (!_toggle && gameObject()) _toggle = gameObject()->GetComponent<engine::Toggle>();
   return _toggle.Get();
 }
 
 void UITargetValue::SetLabel(const std::string& context) {
-  PATCHABLE_VOID(UITargetValue, SetLabel, this, context);
+  PATCHABLE_VOID(SetLabel, context);
   if (engine::Label* label = Label.Get()) label->SetText(context);
 }
 
 void UITargetValue::OnEnable() {
-  PATCHABLE_VOID(UITargetValue, OnEnable, this);
+  PATCHABLE_VOID(OnEnable);
   if (Label) return;
   // The children turn active in the hierarchy only after this object's OnEnable, so they
   // are searched as authored: the first label with no inactive object on the way.

@@ -7,6 +7,8 @@
 #include "engine/game_object.h"
 #include "engine/preferences.h"
 
+#define PATCH_CLASS UITargetValueGroup
+
 namespace qemo {
 
 ENGINE_CLASS(UITargetValueGroup, engine::Component, "Qemo.UITargetValueGroup");
@@ -47,7 +49,7 @@ void UITargetValueGroup::Bind(engine::ClassBinder<UITargetValueGroup>& c) {
 }
 
 std::vector<UITargetValue*> UITargetValueGroup::Children() const {
-  PATCHABLE(UITargetValueGroup, Children, this);
+  PATCHABLE(Children);
   std::vector<UITargetValue*> children;
   children.reserve(_children.size());
   for (const TargetValueEntry& entry : _children) children.push_back(entry.target.Get());
@@ -55,22 +57,22 @@ std::vector<UITargetValue*> UITargetValueGroup::Children() const {
 }
 
 std::vector<int32_t> UITargetValueGroup::IntValue() const {
-  PATCHABLE(UITargetValueGroup, IntValue, this);
+  PATCHABLE(IntValue);
   return SelectedValues(Children(), &UITargetValue::IntValue);
 }
 
 std::vector<float> UITargetValueGroup::FloatValue() const {
-  PATCHABLE(UITargetValueGroup, FloatValue, this);
+  PATCHABLE(FloatValue);
   return SelectedValues(Children(), &UITargetValue::FloatValue);
 }
 
 std::vector<std::string> UITargetValueGroup::StringValue() const {
-  PATCHABLE(UITargetValueGroup, StringValue, this);
+  PATCHABLE(StringValue);
   return SelectedValues(Children(), &UITargetValue::StringValue);
 }
 
 bool UITargetValueGroup::Value() const {
-  PATCHABLE(UITargetValueGroup, Value, this);
+  PATCHABLE(Value);
   if (_children.empty()) return false;
   UITargetValue* first = _children.front().target.Get();
   const bool on = first && first->Value();
@@ -78,7 +80,7 @@ bool UITargetValueGroup::Value() const {
 }
 
 int UITargetValueGroup::NumberOfSelected() const {
-  PATCHABLE(UITargetValueGroup, NumberOfSelected, this);
+  PATCHABLE(NumberOfSelected);
   int count = 0;
   for (UITargetValue* child : Children()) {
     if (Selected(child)) ++count;
@@ -87,7 +89,7 @@ int UITargetValueGroup::NumberOfSelected() const {
 }
 
 void UITargetValueGroup::Save() {
-  PATCHABLE_VOID(UITargetValueGroup, Save, this);
+  PATCHABLE_VOID(Save);
   const std::string suffix = Suffix(TypeOfValue);
   if (suffix.empty()) return;
   const std::vector<UITargetValue*> children = Children();
@@ -100,7 +102,7 @@ void UITargetValueGroup::Save() {
 }
 
 void UITargetValueGroup::InitGroup() {
-  PATCHABLE_VOID(UITargetValueGroup, InitGroup, this);
+  PATCHABLE_VOID(InitGroup);
   const std::string suffix = Suffix(TypeOfValue);
   if (suffix.empty()) return;
   const std::vector<UITargetValue*> children = Children();
@@ -130,7 +132,7 @@ void UITargetValueGroup::InitGroup() {
 }
 
 void UITargetValueGroup::Check() {
-  PATCHABLE_VOID(UITargetValueGroup, Check, this);
+  PATCHABLE_VOID(Check);
   if (_children.empty() || SelectLimit <= 1) return;
   const int selected = NumberOfSelected();
   if (selected >= SelectLimit && !_off) {
@@ -143,7 +145,7 @@ void UITargetValueGroup::Check() {
 }
 
 std::string UITargetValueGroup::Suffix(ValueType type) {
-  PATCHABLE(UITargetValueGroup, Suffix, nullptr, type);
+  PATCHABLE_STATIC(Suffix, type);
   switch (type) {
     case ValueType::INT: return "__Int";
     case ValueType::FLOAT: return "__Float";
@@ -155,34 +157,34 @@ std::string UITargetValueGroup::Suffix(ValueType type) {
 }
 
 std::map<int, UITargetValueGroup*> UITargetValueGroup::Groups() {
-  PATCHABLE(UITargetValueGroup, Groups, nullptr);
+  PATCHABLE_STATIC(Groups);
   return _groups;
 }
 
 void UITargetValueGroup::OnEnable() {
-  PATCHABLE_VOID(UITargetValueGroup, OnEnable, this);
+  PATCHABLE_VOID(OnEnable);
   Register();
 }
 
 void UITargetValueGroup::Start() {
-  PATCHABLE_VOID(UITargetValueGroup, Start, this);
+  PATCHABLE_VOID(Start);
   InitGroup();
 }
 
 void UITargetValueGroup::Update() {
-  PATCHABLE_VOID(UITargetValueGroup, Update, this);
+  PATCHABLE_VOID(Update);
   Check();
 }
 
 void UITargetValueGroup::OnDisable() {
-  PATCHABLE_VOID(UITargetValueGroup, OnDisable, this);
+  PATCHABLE_VOID(OnDisable);
   // Only its own entry: a group handed another's number must not free that number. Its
   // own is released even when its GroupIndex was changed since it registered.
   std::erase_if(_groups, [this](const auto& entry) { return entry.second == this; });
 }
 
 void UITargetValueGroup::Register() {
-  PATCHABLE_VOID(UITargetValueGroup, Register, this);
+  PATCHABLE_VOID(Register);
   const std::vector<UITargetValue*> children = Children();
   if (children.size() == 1) {
     if (children.front() && children.front()->Toggle()) children.front()->Toggle()->SetGroup(0);
@@ -198,7 +200,7 @@ void UITargetValueGroup::Register() {
 }
 
 void UITargetValueGroup::SetColliders(bool enabled, bool offOnly) {
-  PATCHABLE_VOID(UITargetValueGroup, SetColliders, this, enabled, offOnly);
+  PATCHABLE_VOID(SetColliders, enabled, offOnly);
   for (UITargetValue* child : Children()) {
     if (!child || (offOnly && child->Value())) continue;
     if (auto* collider = child->gameObject()->GetComponent<engine::BoxCollider>()) collider->SetEnabled(enabled);

@@ -4,6 +4,8 @@
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 
+#define PATCH_CLASS UITextAni
+
 namespace qemo {
 
 ENGINE_CLASS(UITextAni, engine::Component, "Qemo.UITextAni");
@@ -18,12 +20,12 @@ void UITextAni::Bind(engine::ClassBinder<UITextAni>& c) {
 }
 
 void UITextAni::Start() {
-  PATCHABLE_VOID(UITextAni, Start, this);
+  PATCHABLE_VOID(Start);
   if (Duration < 0) Duration = 0.01f;
 }
 
 void UITextAni::Update() {
-  PATCHABLE_VOID(UITextAni, Update, this);
+  PATCHABLE_VOID(Update);
   _delta += static_cast<float>(gameObject()->runtime().DeltaTime());
   if (_delta < Duration) return;
   // The excess is dropped, so each text stays up to the next whole frame.
@@ -32,7 +34,7 @@ void UITextAni::Update() {
 }
 
 void UITextAni::SetText() {
-  PATCHABLE_VOID(UITextAni, SetText, this);
+  PATCHABLE_VOID(SetText);
   if (Text.empty()) return;
   if (_index < 0 || static_cast<size_t>(_index) >= Text.size()) _index = 0;
   if (engine::Label* label = Label.Get()) label->SetText(Text[static_cast<size_t>(_index)]);

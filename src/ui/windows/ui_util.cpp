@@ -8,6 +8,8 @@
 #include "engine/runtime.h"
 #include "engine/screen.h"
 
+#define PATCH_CLASS UiUtil
+
 namespace qemo {
 
 namespace {
@@ -32,7 +34,7 @@ void ReadBack(const engine::RenderTexturePtr& target, engine::Texture& into) {
 }  // namespace
 
 void UiUtil::Clear(engine::GameObject* transform, const std::function<bool(engine::GameObject* child)>& predicate) {
-  PATCHABLE_VOID(UiUtil, Clear, nullptr, transform, predicate);
+  PATCHABLE_STATIC_VOID(Clear, transform, predicate);
   if (!transform) return;
   for (engine::GameObject* child : transform->Children()) {
     if (!predicate || predicate(child)) transform->runtime().Destroy(child);
@@ -40,7 +42,7 @@ void UiUtil::Clear(engine::GameObject* transform, const std::function<bool(engin
 }
 
 engine::TexturePtr UiUtil::ScreenShot(engine::Camera* camera, int width, int height) {
-  PATCHABLE(UiUtil, ScreenShot, nullptr, camera, width, height);
+  PATCHABLE_STATIC(ScreenShot, camera, width, height);
   if (!camera) {
     engine::Log::Error("ScreenShot needs a camera");
     return nullptr;
@@ -54,7 +56,7 @@ engine::TexturePtr UiUtil::ScreenShot(engine::Camera* camera, int width, int hei
 }
 
 engine::RenderTexturePtr UiUtil::CreateRenderTexture(engine::Camera* camera, int width, int height) {
-  PATCHABLE(UiUtil, CreateRenderTexture, nullptr, camera, width, height);
+  PATCHABLE_STATIC(CreateRenderTexture, camera, width, height);
   if (!camera) throw std::invalid_argument("CreateRenderTexture needs a camera");
   auto target = std::make_shared<engine::RenderTexture>(width, height, 24);
   camera->SetTargetTexture(target);
@@ -64,7 +66,7 @@ engine::RenderTexturePtr UiUtil::CreateRenderTexture(engine::Camera* camera, int
 }
 
 engine::RenderTexturePtr UiUtil::CreateRenderTexture(const engine::Texture& texture, int width, int height) {
-  PATCHABLE(UiUtil, CreateRenderTexture, nullptr, &texture, width, height);
+  PATCHABLE_STATIC(CreateRenderTexture/texture, &texture, width, height);
   auto target = std::make_shared<engine::RenderTexture>(width, height, 24);
   engine::RenderTexture::SetActive(target);
   target->Clear({0, 0, 0, 0});
@@ -74,24 +76,24 @@ engine::RenderTexturePtr UiUtil::CreateRenderTexture(const engine::Texture& text
 }
 
 void UiUtil::Scale(engine::Texture& texture, float scale) {
-  PATCHABLE_VOID(UiUtil, Scale, nullptr, &texture, scale);
+  PATCHABLE_STATIC_VOID(Scale, &texture, scale);
   Scale(texture, ScaledSide(texture.Width(), scale), ScaledSide(texture.Height(), scale));
 }
 
 void UiUtil::Scale(engine::Texture& texture, int width, int height) {
-  PATCHABLE_VOID(UiUtil, Scale, nullptr, &texture, width, height);
+  PATCHABLE_STATIC_VOID(Scale/3, &texture, width, height);
   engine::RenderTexturePtr target = CreateRenderTexture(texture, width, height);
   texture = engine::Texture(width, height, texture.Format(), texture.Name());
   ReadBack(target, texture);
 }
 
 engine::TexturePtr UiUtil::ToScale(const engine::Texture& texture, float scale) {
-  PATCHABLE(UiUtil, ToScale, nullptr, &texture, scale);
+  PATCHABLE_STATIC(ToScale, &texture, scale);
   return ToScale(texture, ScaledSide(texture.Width(), scale), ScaledSide(texture.Height(), scale));
 }
 
 engine::TexturePtr UiUtil::ToScale(const engine::Texture& texture, int width, int height) {
-  PATCHABLE(UiUtil, ToScale, nullptr, &texture, width, height);
+  PATCHABLE_STATIC(ToScale/3, &texture, width, height);
   engine::RenderTexturePtr target = CreateRenderTexture(texture, width, height);
   auto scaled = std::make_shared<engine::Texture>(width, height, texture.Format());
   ReadBack(target, *scaled);

@@ -9,6 +9,8 @@
 #include "engine/runtime.h"
 #include "ui/windows/game_helper.h"
 
+#define PATCH_CLASS UIWindow
+
 namespace qemo {
 
 ENGINE_CLASS(UIWindow, engine::Component, "Qemo.UIWindow");
@@ -37,12 +39,12 @@ void UIWindow::Bind(engine::ClassBinder<UIWindow>& c) {
 }
 
 UIWindowState UIWindow::CurrentWindowState() const {
-  PATCHABLE(UIWindow, CurrentWindowState, this);
+  PATCHABLE(CurrentWindowState);
   return currentWindowState_;
 }
 
 void UIWindow::SetCurrentWindowState(UIWindowState state) {
-  PATCHABLE_VOID(UIWindow, SetCurrentWindowState, this, state);
+  PATCHABLE_VOID(SetCurrentWindowState, state);
   if (currentWindowState_ == state) return;
   currentWindowState_ = state;
   if (currentWindowState_ == UIWindowState::Show) {
@@ -58,22 +60,22 @@ void UIWindow::SetCurrentWindowState(UIWindowState state) {
 }
 
 engine::TweenPtr UIWindow::OffsetTweener() const {
-  PATCHABLE(UIWindow, OffsetTweener, this);
+  PATCHABLE(OffsetTweener);
   return offsetTweener_;
 }
 
 engine::TweenPtr UIWindow::AlphaTweener() const {
-  PATCHABLE(UIWindow, AlphaTweener, this);
+  PATCHABLE(AlphaTweener);
   return alphaTweener_;
 }
 
 engine::TweenPtr UIWindow::ScaleTweener() const {
-  PATCHABLE(UIWindow, ScaleTweener, this);
+  PATCHABLE(ScaleTweener);
   return scaleTweener_;
 }
 
 engine::Panel* UIWindow::ResolveWindowPanel() {
-  PATCHABLE(UIWindow, ResolveWindowPanel, this);
+  PATCHABLE(ResolveWindowPanel);
   if (!WindowPanel) {
     const std::vector<engine::Panel*> panels = gameObject()->GetComponentsInChildren<engine::Panel>(false);
     if (!panels.empty()) WindowPanel = panels.front();
@@ -82,7 +84,7 @@ engine::Panel* UIWindow::ResolveWindowPanel() {
 }
 
 void UIWindow::RememberAuthoredPose(engine::GameObject* target) {
-  PATCHABLE_VOID(UIWindow, RememberAuthoredPose, this, target);
+  PATCHABLE_VOID(RememberAuthoredPose, target);
   if (poseRemembered_) return;
   poseRemembered_ = true;
   authoredPosition_ = target->LocalPosition();
@@ -90,7 +92,7 @@ void UIWindow::RememberAuthoredPose(engine::GameObject* target) {
 }
 
 void UIWindow::ShowWindow(int32_t maxActivePanelDepth) {
-  PATCHABLE_VOID(UIWindow, ShowWindow, this, maxActivePanelDepth);
+  PATCHABLE_VOID(ShowWindow, maxActivePanelDepth);
   SetCurrentWindowState(UIWindowState::Show);
   // A copy made during a frame's updates is shown before its Start, so look here too.
   if (engine::Panel* panel = ResolveWindowPanel()) {
@@ -121,7 +123,7 @@ void UIWindow::ShowWindow(int32_t maxActivePanelDepth) {
 }
 
 void UIWindow::HideWindow() {
-  PATCHABLE_VOID(UIWindow, HideWindow, this);
+  PATCHABLE_VOID(HideWindow);
   SetCurrentWindowState(UIWindowState::Hide);
   engine::Panel* panel = ResolveWindowPanel();
   if (!panel) return;
@@ -141,7 +143,7 @@ void UIWindow::HideWindow() {
 }
 
 void UIWindow::SetWindowDepth(int32_t maxActivePanelDepth) {
-  PATCHABLE_VOID(UIWindow, SetWindowDepth, this, maxActivePanelDepth);
+  PATCHABLE_VOID(SetWindowDepth, maxActivePanelDepth);
   const std::vector<engine::Panel*> panels = gameObject()->GetComponentsInChildren<engine::Panel>(true);
   if (panels.empty()) return;
   int32_t min = panels.front()->Depth();
@@ -161,7 +163,7 @@ void UIWindow::SetWindowDepth(int32_t maxActivePanelDepth) {
 }
 
 void UIWindow::StopTweeners() {
-  PATCHABLE_VOID(UIWindow, StopTweeners, this);
+  PATCHABLE_VOID(StopTweeners);
   for (engine::TweenPtr* tween : {&offsetTweener_, &alphaTweener_, &scaleTweener_}) {
     if (!*tween) continue;
     (*tween)->Kill(false);
@@ -170,19 +172,19 @@ void UIWindow::StopTweeners() {
 }
 
 void UIWindow::PlayTweeners() {
-  PATCHABLE_VOID(UIWindow, PlayTweeners, this);
+  PATCHABLE_VOID(PlayTweeners);
   // Tweens here run from the moment they are made and are never paused (StopTweeners
   // forgets what it stops), so an existing tween is already playing.
 }
 
 void UIWindow::ShowFinished() {
-  PATCHABLE_VOID(UIWindow, ShowFinished, this);
+  PATCHABLE_VOID(ShowFinished);
   if (IsDestroyed()) return;
   engine::SendMessage(gameObject(), "OnShowWindowFinished", {}, false);
 }
 
 void UIWindow::HideFinished() {
-  PATCHABLE_VOID(UIWindow, HideFinished, this);
+  PATCHABLE_VOID(HideFinished);
   if (IsDestroyed()) return;
   engine::SendMessage(gameObject(), "OnHideWindowFinished", {}, false);
   if (IsDestroyed()) return;
@@ -197,7 +199,7 @@ void UIWindow::HideFinished() {
 }
 
 void UIWindow::UIWindowController_OnSetWindowState(const UIWindowMessagePtr& message) {
-  PATCHABLE_VOID(UIWindow, UIWindowController_OnSetWindowState, this, message);
+  PATCHABLE_VOID(UIWindowController_OnSetWindowState, message);
   if (!message || IsDestroyed()) return;
   if (message->Name != WindowName) return;
   if (message->State == UIWindowState::Show) {
@@ -210,14 +212,14 @@ void UIWindow::UIWindowController_OnSetWindowState(const UIWindowMessagePtr& mes
 }
 
 void UIWindow::Start() {
-  PATCHABLE_VOID(UIWindow, Start, this);
+  PATCHABLE_VOID(Start);
   engine::Panel* panel = ResolveWindowPanel();
   // A window placed directly in a scene stays invisible until shown.
   if (panel && !offsetTweener_ && !alphaTweener_ && !scaleTweener_) panel->SetAlpha(0);
 }
 
 void UIWindow::OnEnable() {
-  PATCHABLE_VOID(UIWindow, OnEnable, this);
+  PATCHABLE_VOID(OnEnable);
   // The subscription outlives deactivation, so a hidden window can be shown by name.
   if (!WindowName.empty() && stateSubscription_ == 0) {
     engine::Handle<UIWindow> self(this);
@@ -229,12 +231,12 @@ void UIWindow::OnEnable() {
 }
 
 void UIWindow::OnDisable() {
-  PATCHABLE_VOID(UIWindow, OnDisable, this);
+  PATCHABLE_VOID(OnDisable);
   if (OnHide) OnHide();
 }
 
 void UIWindow::OnDestroy() {
-  PATCHABLE_VOID(UIWindow, OnDestroy, this);
+  PATCHABLE_VOID(OnDestroy);
   if (stateSubscription_ != 0) {
     UIWindowController::RemoveOnSetWindowState(stateSubscription_);
     stateSubscription_ = 0;

@@ -12,6 +12,8 @@
 #include "ui/windows/game_helper.h"
 #include "ui/windows/ui_window.h"
 
+#define PATCH_CLASS UIWindowController
+
 namespace qemo {
 
 ENGINE_CLASS(UIWindowController, engine::Component, "Qemo.UIWindowController");
@@ -42,13 +44,13 @@ void UIWindowController::Bind(engine::ClassBinder<UIWindowController>& c) {
 
 void UIWindowController::CreateWindow(const std::string& name, UIWindowState state, const engine::Argument& data,
                                       UIWindowFinishedCallback finishedCallback) {
-  PATCHABLE_VOID(UIWindowController, CreateWindow, nullptr, name, state, data, finishedCallback);
+  PATCHABLE_STATIC_VOID(CreateWindow, name, state, data, finishedCallback);
   CreateWindow(name, state, data, 0, std::move(finishedCallback));
 }
 
 void UIWindowController::CreateWindow(const std::string& name, UIWindowState state, const engine::Argument& data,
                                       int32_t customDepth, UIWindowFinishedCallback finishedCallback) {
-  PATCHABLE_VOID(UIWindowController, CreateWindow, nullptr, name, state, data, customDepth, finishedCallback);
+  PATCHABLE_STATIC_VOID(CreateWindow/5, name, state, data, customDepth, finishedCallback);
   if (name.empty()) return;
   auto message = std::make_shared<UIWindowControllerMessage>();
   message->Data = data;
@@ -73,7 +75,7 @@ void UIWindowController::CreateWindow(const std::string& name, UIWindowState sta
 }
 
 bool UIWindowController::SetWindowState(const std::string& name, UIWindowState state, const engine::Argument& data) {
-  PATCHABLE(UIWindowController, SetWindowState, nullptr, name, state, data);
+  PATCHABLE_STATIC(SetWindowState, name, state, data);
   auto message = std::make_shared<UIWindowMessage>();
   message->State = state;
   message->Data = data;
@@ -84,27 +86,27 @@ bool UIWindowController::SetWindowState(const std::string& name, UIWindowState s
 }
 
 bool UIWindowController::Check() {
-  PATCHABLE(UIWindowController, Check, nullptr);
+  PATCHABLE_STATIC(Check);
   return _controllerCount > 0;
 }
 
 engine::Argument UIWindowController::DataOf(const JsonObjectPtr& data) {
-  PATCHABLE(UIWindowController, DataOf, nullptr, data);
+  PATCHABLE_STATIC(DataOf, data);
   return data ? engine::Argument(JsonValue(data)) : engine::Argument();
 }
 
 int32_t UIWindowController::MaxDepth() {
-  PATCHABLE(UIWindowController, MaxDepth, nullptr);
+  PATCHABLE_STATIC(MaxDepth);
   return HighestShownDepth(LiveWindows(), false);
 }
 
 int32_t UIWindowController::TopDepth() {
-  PATCHABLE(UIWindowController, TopDepth, nullptr);
+  PATCHABLE_STATIC(TopDepth);
   return HighestShownDepth(LiveWindows(), true);
 }
 
 int32_t UIWindowController::WindowCount() {
-  PATCHABLE(UIWindowController, WindowCount, nullptr);
+  PATCHABLE_STATIC(WindowCount);
   int32_t count = 0;
   for (UIWindow* window : LiveWindows()) {
     if (window->gameObject() && window->gameObject()->ActiveSelf()) ++count;
@@ -113,7 +115,7 @@ int32_t UIWindowController::WindowCount() {
 }
 
 void UIWindowController::AddWindow(UIWindow* window) {
-  PATCHABLE_VOID(UIWindowController, AddWindow, nullptr, window);
+  PATCHABLE_STATIC_VOID(AddWindow, window);
   const std::string& scene = engine::SceneLoader::ActiveSceneName();
   // Windows of a scene that has gone are dropped when the first one of the next is shown.
   if (_currentStackLevelName != scene) _runningWindows.clear();
@@ -126,12 +128,12 @@ void UIWindowController::AddWindow(UIWindow* window) {
 }
 
 void UIWindowController::RemoveWindow(UIWindow* window) {
-  PATCHABLE_VOID(UIWindowController, RemoveWindow, nullptr, window);
+  PATCHABLE_STATIC_VOID(RemoveWindow, window);
   std::erase_if(_runningWindows, [window](const Listed& listed) { return listed.window == window; });
 }
 
 std::vector<UIWindow*> UIWindowController::LiveWindows() {
-  PATCHABLE(UIWindowController, LiveWindows, nullptr);
+  PATCHABLE_STATIC(LiveWindows);
   std::vector<UIWindow*> windows;
   for (const Listed& listed : _runningWindows) {
     if (UIWindow* window = listed.live.Get()) windows.push_back(window);
@@ -140,39 +142,39 @@ std::vector<UIWindow*> UIWindowController::LiveWindows() {
 }
 
 int UIWindowController::AddOnCreateWindow(CreateWindowHandler handler) {
-  PATCHABLE(UIWindowController, AddOnCreateWindow, nullptr, handler);
+  PATCHABLE_STATIC(AddOnCreateWindow, handler);
   return OnCreateWindow.Add(std::move(handler));
 }
 
 void UIWindowController::RemoveOnCreateWindow(int id) {
-  PATCHABLE_VOID(UIWindowController, RemoveOnCreateWindow, nullptr, id);
+  PATCHABLE_STATIC_VOID(RemoveOnCreateWindow, id);
   OnCreateWindow.Remove(id);
 }
 
 int UIWindowController::AddOnCreateWindowCompleted(CreateWindowCompletedHandler handler) {
-  PATCHABLE(UIWindowController, AddOnCreateWindowCompleted, nullptr, handler);
+  PATCHABLE_STATIC(AddOnCreateWindowCompleted, handler);
   return OnCreateWindowCompleted.Add(std::move(handler));
 }
 
 void UIWindowController::RemoveOnCreateWindowCompleted(int id) {
-  PATCHABLE_VOID(UIWindowController, RemoveOnCreateWindowCompleted, nullptr, id);
+  PATCHABLE_STATIC_VOID(RemoveOnCreateWindowCompleted, id);
   OnCreateWindowCompleted.Remove(id);
 }
 
 int UIWindowController::AddOnSetWindowState(SetWindowStateHandler handler) {
-  PATCHABLE(UIWindowController, AddOnSetWindowState, nullptr, handler);
+  PATCHABLE_STATIC(AddOnSetWindowState, handler);
   return OnSetWindowState.Add(std::move(handler));
 }
 
 void UIWindowController::RemoveOnSetWindowState(int id) {
-  PATCHABLE_VOID(UIWindowController, RemoveOnSetWindowState, nullptr, id);
+  PATCHABLE_STATIC_VOID(RemoveOnSetWindowState, id);
   OnSetWindowState.Remove(id);
 }
 
 // ---- per controller
 
 void UIWindowController::OnEnable() {
-  PATCHABLE_VOID(UIWindowController, OnEnable, this);
+  PATCHABLE_VOID(OnEnable);
   ++_controllerCount;
   if (createSubscription_ == 0) {
     engine::Handle<UIWindowController> self(this);
@@ -187,7 +189,7 @@ void UIWindowController::OnEnable() {
 }
 
 void UIWindowController::OnDisable() {
-  PATCHABLE_VOID(UIWindowController, OnDisable, this);
+  PATCHABLE_VOID(OnDisable);
   --_controllerCount;
   if (createSubscription_ != 0) {
     OnCreateWindow.Remove(createSubscription_);
@@ -199,7 +201,7 @@ void UIWindowController::OnDisable() {
 
 void UIWindowController::UIWindowController_OnCreateWindow(const UIWindowControllerMessagePtr& message,
                                                            const UIWindowFinishedCallback& finishedCallback) {
-  PATCHABLE_VOID(UIWindowController, UIWindowController_OnCreateWindow, this, message, finishedCallback);
+  PATCHABLE_VOID(UIWindowController_OnCreateWindow, message, finishedCallback);
   if (!message || message->Name.empty()) return;
   engine::Handle<UIWindowController> self(this);
   engine::Handle<engine::Panel> mask = LoadingMask;
@@ -220,7 +222,7 @@ void UIWindowController::UIWindowController_OnCreateWindow(const UIWindowControl
 }
 
 void UIWindowController::OnLoadProgress(float progress) {
-  PATCHABLE_VOID(UIWindowController, OnLoadProgress, this, progress);
+  PATCHABLE_VOID(OnLoadProgress, progress);
   engine::Panel* mask = LoadingMask.Get();
   if (progress == 1.0f || !mask || mask->gameObject()->ActiveSelf()) return;
   if (maskTween_) maskTween_->Kill(false);
@@ -232,7 +234,7 @@ void UIWindowController::OnLoadProgress(float progress) {
 }
 
 void UIWindowController::HideLoadingMask() {
-  PATCHABLE_VOID(UIWindowController, HideLoadingMask, this);
+  PATCHABLE_VOID(HideLoadingMask);
   // The fade starts over at the next showing, so the running one goes.
   if (maskTween_) {
     maskTween_->Kill(false);
@@ -246,7 +248,7 @@ void UIWindowController::OnLoadFinished(engine::Handle<UIWindowController> contr
                                         const UIWindowControllerMessagePtr& message,
                                         const UIWindowFinishedCallback& finishedCallback,
                                         std::optional<JsonValue> prefab) {
-  PATCHABLE_VOID(UIWindowController, OnLoadFinished, nullptr, controller, mask, message, finishedCallback, prefab);
+  PATCHABLE_STATIC_VOID(OnLoadFinished, controller, mask, message, finishedCallback, prefab);
   if (UIWindowController* self = controller.Get()) {
     if (self->LoadingMask && self->LoadingMask->gameObject()->ActiveSelf()) self->HideLoadingMask();
   } else if (engine::Panel* orphanMask = mask.Get(); orphanMask && orphanMask->gameObject()->ActiveSelf()) {
@@ -270,7 +272,7 @@ void UIWindowController::OnLoadFinished(engine::Handle<UIWindowController> contr
 }
 
 UIWindow* UIWindowController::SetWindowData(const UIWindowControllerMessagePtr& message, engine::GameObject* copy) {
-  PATCHABLE(UIWindowController, SetWindowData, this, message, copy);
+  PATCHABLE(SetWindowData, message, copy);
   UIWindow* window = copy->GetComponent<UIWindow>();
   if (!window) return nullptr;
   message->Window = window;

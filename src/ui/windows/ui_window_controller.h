@@ -22,6 +22,8 @@
 #include "engine/routine.h"
 #include "engine/tween.h"
 
+#define PATCH_CLASS UIWindowEvent
+
 namespace qemo {
 
 class UIWindow;
@@ -61,27 +63,31 @@ class UIWindowEvent {
 
   // The id to remove it by (never 0).
   int Add(Handler handler) {
-    PATCHABLE(UIWindowEvent, Add, this, handler);
+    PATCH_TEMPLATE(A...);
+    PATCHABLE(Add, handler);
     auto entry = std::make_shared<Entry>(Entry{nextId_++, std::move(handler), false});
     entries_.push_back(entry);
     return entry->id;
   }
   void Remove(int id) {
-    PATCHABLE_VOID(UIWindowEvent, Remove, this, id);
+    PATCH_TEMPLATE(A...);
+    PATCHABLE_VOID(Remove, id);
     for (auto& entry : entries_) {
       if (entry->id == id) entry->removed = true;
     }
     std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->removed; });
   }
   void Raise(A... args) {
-    PATCHABLE_VOID(UIWindowEvent, Raise, this, args...);
+    PATCH_TEMPLATE(A...);
+    PATCHABLE_VOID(Raise, args...);
     const std::vector<std::shared_ptr<Entry>> snapshot = entries_;
     for (const auto& entry : snapshot) {
       if (!entry->removed && entry->handler) entry->handler(args...);
     }
   }
   size_t Count() const {
-    PATCHABLE(UIWindowEvent, Count, this);
+    PATCH_TEMPLATE(A...);
+    PATCHABLE(Count);
     return entries_.size();
   }
 
@@ -176,3 +182,5 @@ class UIWindowController : public engine::Component {
 };
 
 }  // namespace qemo
+
+#undef PATCH_CLASS

@@ -84,7 +84,7 @@ class FakeWindowLoader {
   std::vector<Load> loads;
 
  private:
-  static constexpr const char* kKey = "AssetsHelper.LoadWindow";
+  static constexpr const char* kKey = "AssetsHelper.LoadWindow/3";
 };
 
 class UIWindowControllerTest : public test::WindowTest {
