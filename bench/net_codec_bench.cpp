@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/json.h"
-#include "net/pomelo_protocol.h"
+#include "net/wire/pomelo_protocol.h"
 
 namespace qemo::net {
 namespace {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <thread>
 
-#include "core/loom.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
-#include "net/network.h"
+#include "store/loom.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/runtime.h"
+#include "net/session/network.h"
 #include "support/test_server.h"
 
 namespace {

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "core/json.h"
-#include "core/loom.h"
-#include "engine/builtin_resources.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
-#include "engine/scene_data.h"
-#include "ui/windows/message_box.h"
-#include "ui/windows/ui_message_box.h"
-#include "ui/windows/ui_window_controller.h"
+#include "store/loom.h"
+#include "engine/resources/builtin_resources.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/runtime.h"
+#include "engine/resources/scene_data.h"
+#include "services/message_box.h"
+#include "ui/windows/windows/ui_message_box.h"
+#include "ui/windows/windows/ui_window_controller.h"
 
 namespace qemo {
 namespace {

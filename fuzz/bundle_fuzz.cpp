@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/asset_bundle.h"
-#include "engine/log.h"
-#include "engine/manifest.h"
+#include "engine/resources/asset_bundle.h"
+#include "engine/runtime/log.h"
+#include "engine/resources/manifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qemo::engine::Log::SetEchoToStderr(false);

@@ -9,7 +9,7 @@
 
 #include "core/json.h"
 #include "core/json_util.h"
-#include "net/command_controller.h"
+#include "net/commands/command_controller.h"
 
 namespace {
 

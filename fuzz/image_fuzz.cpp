@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/image_codec.h"
+#include "engine/resources/image_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qemo::engine;

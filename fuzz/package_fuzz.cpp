@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/pomelo_protocol.h"
+#include "net/wire/pomelo_protocol.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/protobuf.h"
+#include "net/wire/protobuf.h"
 
 namespace {
 

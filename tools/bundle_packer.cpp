@@ -1,6 +1,6 @@
 // qemo-pack <input-root> <output-root> [--platform <name>]: packs every folder with a
 // "bundle.json" into a bundle and writes the manifest bundle next to them.
-#include "engine/bundle_packer.h"
+#include "engine/resources/bundle_packer.h"
 
 #include <iostream>
 #include <string>

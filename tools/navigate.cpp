@@ -19,15 +19,15 @@
 
 #include "core/json.h"
 #include "core/json_util.h"
-#include "core/loom.h"
-#include "core/store.h"
-#include "engine/folders.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
-#include "engine/scene_loader.h"
-#include "launch/asset_bundle_manager.h"
-#include "launch/navigation.h"
-#include "launch/resource_controller.h"
+#include "store/loom.h"
+#include "store/store.h"
+#include "engine/platform/folders.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/runtime.h"
+#include "engine/resources/scene_loader.h"
+#include "content/asset_bundle_manager.h"
+#include "content/navigation.h"
+#include "content/resource_controller.h"
 
 using namespace qemo;
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/application.h"
+#include "engine/runtime/application.h"
 
 namespace qemo::app {
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "app/app_options.h"
-#include "core/loom.h"
-#include "engine/application.h"
-#include "engine/dump_tree.h"
-#include "engine/folders.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
-#include "engine/scene_loader.h"
-#include "launch/configuration.h"
-#include "launch/navigation.h"
+#include "store/loom.h"
+#include "engine/runtime/application.h"
+#include "engine/widgets/dump_tree.h"
+#include "engine/platform/folders.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/runtime.h"
+#include "engine/resources/scene_loader.h"
+#include "services/configuration.h"
+#include "content/navigation.h"
 
 using namespace qemo;
 

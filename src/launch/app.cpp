@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "core/patch_slot.h"
-#include "engine/game_object.h"
-#include "engine/input.h"
-#include "engine/runtime.h"
-#include "launch/resource_controller.h"
-#include "net/bridge.h"
-#include "net/command_controller.h"
-#include "net/network_controller.h"
-#include "ui/windows/message_box_controller.h"
-#include "ui/windows/overdose_preventor.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/runtime.h"
+#include "launch/hotfix_loader.h"
+#include "content/resource_controller.h"
+#include "services/bridge.h"
+#include "net/commands/command_controller.h"
+#include "net/session/network_controller.h"
+#include "services/message_box_controller.h"
+#include "ui/windows/limit/overdose_preventor.h"
 
 #define PATCH_CLASS App
 
@@ -31,7 +32,10 @@ void App::Start() {
   NetworkController::Instance()->ConnectWithGate(std::nullopt);
   // Each constructor registers its keys, observers and server events; later services
   // rely on the earlier ones.
-  SingletonStore<ResourceController>::Instantiate();
+  SingletonStore<ResourceController>::Instantiate()->RunHotfixLoader = [](engine::AssetPtr loaderTemplate,
+                                                                          OperationPtr operation) {
+    return HotfixLoader::Instantiate(std::move(loaderTemplate), true, std::move(operation));
+  };
   SingletonStore<CommandController>::Instantiate();
   SingletonStore<OverdosePreventor>::Instantiate();
   SingletonStore<MessageBoxController>::Instantiate();

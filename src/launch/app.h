@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "core/undead_behaviour.h"
-#include "engine/class_registry.h"
-#include "ui/windows/message_box.h"
+#include "store/undead_behaviour.h"
+#include "engine/runtime/class_registry.h"
+#include "services/message_box.h"
 
 namespace qemo {
 

@@ -6,11 +6,11 @@
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "core/store.h"
+#include "store/store.h"
 #include "launch/app.h"
-#include "launch/resource_controller.h"
-#include "net/network_controller.h"
-#include "net/network_state.h"
+#include "content/resource_controller.h"
+#include "net/session/network_controller.h"
+#include "net/session/network_state.h"
 
 #define PATCH_CLASS Init
 

@@ -2,11 +2,11 @@
 // initialisation, and makes the persistent application object.
 #pragma once
 
-#include "core/observer.h"
-#include "engine/class_registry.h"
-#include "engine/component.h"
-#include "engine/label.h"
-#include "engine/progress_bar.h"
+#include "store/observer.h"
+#include "engine/runtime/class_registry.h"
+#include "engine/runtime/component.h"
+#include "engine/widgets/label.h"
+#include "engine/widgets/progress_bar.h"
 
 namespace qemo {
 

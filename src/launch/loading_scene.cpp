@@ -5,7 +5,7 @@
 
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "core/store.h"
+#include "store/store.h"
 
 #define PATCH_CLASS LoadingScene
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "core/observer.h"
-#include "engine/class_registry.h"
-#include "engine/component.h"
-#include "engine/label.h"
-#include "engine/progress_bar.h"
-#include "launch/navigation.h"
+#include "store/observer.h"
+#include "engine/runtime/class_registry.h"
+#include "engine/runtime/component.h"
+#include "engine/widgets/label.h"
+#include "engine/widgets/progress_bar.h"
+#include "content/navigation.h"
 
 namespace qemo {
 

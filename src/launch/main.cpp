@@ -5,13 +5,14 @@
 #include <string>
 
 #include "core/patch_slot.h"
-#include "engine/asset.h"
-#include "engine/log.h"
-#include "launch/asset_bundle_manager.h"
-#include "launch/cache.h"
-#include "launch/navigation.h"
-#include "patch/hotfix_loader.h"
-#include "ui/windows/game_helper.h"
+#include "engine/runtime/routine_patch.h"
+#include "engine/resources/asset.h"
+#include "engine/runtime/log.h"
+#include "content/asset_bundle_manager.h"
+#include "services/cache.h"
+#include "content/navigation.h"
+#include "launch/hotfix_loader.h"
+#include "ui/windows/helpers/game_helper.h"
 
 #define PATCH_CLASS Main
 
@@ -42,6 +43,7 @@ void Main::Start() {
 }
 
 engine::Routine Main::ShowSplashScreens() {
+  PATCHABLE_ROUTINE(ShowSplashScreens);
   _splashScreenShowing = true;
   const JsonArrayPtr addresses = SplashScreens();
   if (addresses && !addresses->empty()) {
@@ -100,6 +102,7 @@ void Main::OnSplashScreenLoaded(const OperationPtr& operation) {
 }
 
 engine::Routine Main::NavigateToInitScene() {
+  PATCHABLE_ROUTINE(NavigateToInitScene);
   if (_initSceneNavigating) co_return;
   _initSceneNavigating = true;
   // Cleared however the routine ends, also when it is stopped with its scene, so that the
@@ -117,6 +120,7 @@ engine::Routine Main::NavigateToInitScene() {
 }
 
 engine::Routine Main::InitAssetBundleManifest() {
+  PATCHABLE_ROUTINE(InitAssetBundleManifest);
   // Whatever the outcome: without a manifest the resource initialisation loads one.
   auto report = std::make_shared<OperationPtr>();
   AssetBundleManager::InitManifestFromCache([report](const OperationPtr& operation) {
@@ -127,6 +131,7 @@ engine::Routine Main::InitAssetBundleManifest() {
 }
 
 engine::Routine Main::LoadHotfix() {
+  PATCHABLE_ROUTINE(LoadHotfix);
   auto report = std::make_shared<OperationPtr>();
   AssetBundleManager::GetAsset(HOTFIX_LOADER_BUNDLE_NAME, HOTFIX_LOADER_NAME, [report](const OperationPtr& operation) {
     if (operation->Done()) *report = operation;

@@ -8,11 +8,11 @@
 
 #include "core/json.h"
 #include "core/operation.h"
-#include "engine/class_registry.h"
-#include "engine/component.h"
-#include "engine/game_object.h"
-#include "engine/routine.h"
-#include "engine/texture_widget.h"
+#include "engine/runtime/class_registry.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/routine.h"
+#include "engine/widgets/texture_widget.h"
 
 namespace qemo {
 

@@ -4,10 +4,10 @@
 
 #include "core/data_util.h"
 #include "core/patch_slot.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "launch/configuration.h"
-#include "launch/resource_controller.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/log.h"
+#include "services/configuration.h"
+#include "content/resource_controller.h"
 
 #define PATCH_CLASS UIVersionCodeSetter
 

@@ -1,9 +1,9 @@
 // The version label: "Ver.{build version}.r{resource version}", written once at start.
 #pragma once
 
-#include "engine/class_registry.h"
-#include "engine/component.h"
-#include "engine/label.h"
+#include "engine/runtime/class_registry.h"
+#include "engine/runtime/component.h"
+#include "engine/widgets/label.h"
 
 namespace qemo {
 

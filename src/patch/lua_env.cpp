@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/patch_slot.h"
-#include "engine/log.h"
+#include "engine/runtime/log.h"
 
 namespace qemo {
 

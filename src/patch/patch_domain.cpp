@@ -1,7 +1,7 @@
 #include "patch/patch_domain.h"
 
 #include "core/patch_slot.h"
-#include "engine/log.h"
+#include "engine/runtime/log.h"
 
 namespace qemo {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/json_util.h"
-#include "engine/application.h"
-#include "engine/data_folder_test.h"
-#include "net/network_controller.h"
+#include "engine/runtime/application.h"
+#include "support/data_folder_test.h"
+#include "net/session/network_controller.h"
 #include "support/temp_folder.h"
 
 namespace qemo::app {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/test_http_server.h"
+#include "support/test_http_server.h"
 #include "support/temp_folder.h"
 #include "support/tool_run.h"
 

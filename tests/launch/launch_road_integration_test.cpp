@@ -15,21 +15,22 @@
 #include "core/file_util.h"
 #include "core/json.h"
 #include "core/json_util.h"
-#include "core/loom.h"
+#include "store/loom.h"
 #include "core/patch_slot.h"
-#include "core/store.h"
-#include "engine/folders.h"
-#include "engine/log_capture.h"
-#include "engine/runtime.h"
-#include "engine/test_http_server.h"
-#include "launch/asset_bundle_manager.h"
-#include "launch/cache.h"
-#include "launch/configuration.h"
-#include "launch/resource_controller.h"
-#include "net/network_controller.h"
+#include "store/store.h"
+#include "engine/platform/folders.h"
+#include "engine/runtime/log_capture.h"
+#include "engine/runtime/runtime.h"
+#include "support/patch_loader.h"
+#include "support/test_http_server.h"
+#include "content/asset_bundle_manager.h"
+#include "services/cache.h"
+#include "services/configuration.h"
+#include "content/resource_controller.h"
+#include "net/session/network_controller.h"
 #include "patch/patch_domain.h"
 #include "patch/patch_signature.h"
-#include "patch/patch_test_support.h"
+#include "support/patch_test_support.h"
 #include "support/init_reports.h"
 #include "support/shown_boxes.h"
 #include "support/step_until.h"
@@ -145,6 +146,7 @@ class LaunchRoadIntegrationTest : public ::testing::Test {
   // Asks the gate and steps until the client is connected or a box shows.
   bool Launch() {
     if (!server) return false;
+    test::UseThePatchLoader();
     Network()->ConnectWithGate(server->Url("http") + "/gate/entry");
     return Until([&] { return Connected() || !boxes.empty(); });
   }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/patch_slot.h"
-#include "engine/log_capture.h"
-#include "patch_test_support.h"
+#include "engine/runtime/log_capture.h"
+#include "support/patch_test_support.h"
 
 namespace qemo {
 namespace {

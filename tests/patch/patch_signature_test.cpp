@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "patch_test_support.h"
+#include "support/patch_test_support.h"
 
 namespace qemo {
 namespace {

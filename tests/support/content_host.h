@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/file_util.h"
-#include "engine/bundle_writer.h"
-#include "engine/manifest.h"
-#include "engine/test_http_server.h"
-#include "launch/asset_bundle_manager.h"
-#include "launch/resource_controller.h"
+#include "engine/resources/bundle_writer.h"
+#include "engine/resources/manifest.h"
+#include "support/test_http_server.h"
+#include "content/asset_bundle_manager.h"
+#include "content/resource_controller.h"
 
 namespace qemo::test {
 

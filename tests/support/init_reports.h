@@ -10,8 +10,8 @@
 
 #include "core/json_util.h"
 #include "core/operation.h"
-#include "core/store.h"
-#include "launch/resource_controller.h"
+#include "store/store.h"
+#include "content/resource_controller.h"
 
 namespace qemo::test {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/store.h"
-#include "ui/windows/message_box.h"
-#include "ui/windows/message_box_controller.h"
+#include "store/store.h"
+#include "services/message_box.h"
+#include "services/message_box_controller.h"
 
 namespace qemo::test {
 

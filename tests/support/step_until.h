@@ -5,7 +5,7 @@
 #include <functional>
 #include <thread>
 
-#include "engine/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace qemo::test {
 

@@ -20,7 +20,7 @@
 
 #include "core/json.h"
 #include "core/json_util.h"
-#include "engine/bundle_packer.h"
+#include "engine/resources/bundle_packer.h"
 
 extern char** environ;
 

@@ -1,0 +1,86 @@
+// Moving between scenes: the target and its context, a back stack, one scene load at a
+// time (from the scene's bundle, else built in), an optional "Loading" scene in between,
+// the loading progress at "navigation.loadingProgress", post-loading hooks that run
+// before the new scene is shown, and the event "navigation.navigated"
+// {"previousScene", "currentScene"} after every change.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stack>
+#include <string>
+
+#include "core/json.h"
+#include "core/operation.h"
+#include "store/store.h"
+#include "engine/runtime/routine.h"
+#include "engine/resources/scene_loader.h"
+
+namespace qemo {
+
+class Navigation : public SingletonStore<Navigation> {
+ public:
+  static constexpr const char* POSTLOADING_DISPATCH_KEY = "__SCENE_POSTLOADING_";
+  static constexpr const char* NAVIGATED = "navigation.navigated";
+  // A double from 0 to 1 in the root store; the loading scene shows it.
+  static constexpr const char* LOADING_PROGRESS_PATH = "navigation.loadingProgress";
+  static constexpr const char* MAIN_SCENE_NAME = "Main";
+  static constexpr const char* INIT_SCENE_NAME = "Init";
+  static constexpr const char* LOGIN_SCENE_NAME = "Login";
+  static constexpr const char* LOADING_SCENE_NAME = "Loading";
+
+  // Called once the new scene is shown.
+  using NavigatedCallback = std::function<void()>;
+
+  // sceneContext: {"sceneId", "content"} or null. A scene name or scene id that is not a
+  // plain identifier (letters, digits, '_') is refused with a log line.
+  void Navigate(const std::string& sceneName, bool doseShowLoading = false, const JsonObjectPtr& sceneContext = nullptr,
+                NavigatedCallback navigated = {});
+  // These two also clear the back stack.
+  void NavigateToInit();
+  void NavigateToLogin(bool doseShowLoading = false, NavigatedCallback navigated = {});
+  bool CanGoBack() const;
+  void GoBack(bool doseShowLoading = false, NavigatedCallback navigated = {});
+
+  // A hook for the scene: it gets the post-loading Operation while the scene is loaded but
+  // not yet shown, and ends by setting it Successful or Errored.
+  ObserverPtr Postloading(const void* registrant, const std::string& scene, ObserverRoutineCallback callback);
+  static std::string GetPostloadingDispatchKey(const std::string& sceneName);
+
+  void LoadScene(const std::string& sceneName, bool doseShowLoading, NavigatedCallback navigated);
+  // The finishing routine: shows the loaded scene, releases the one left, tells everyone.
+  engine::Routine OnLoaded(OperationPtr operation, std::shared_ptr<engine::SceneLoadOperation> loadingOperation,
+                           std::string unloadSceneName, NavigatedCallback navigated);
+  void OnNavigated(const std::string& previousScene, const std::string& currentScene);
+
+  // The scene being loaded or shown; "Main" at first.
+  std::string CurrentSceneName() const;
+  // The target of the last request; "Login" at first, none after NavigateToInit.
+  std::optional<std::string> LastNavigateSceneName() const;
+  double LoadingProgress() const;
+  // Written only when it changes.
+  void SetLoadingProgress(double progress);
+  JsonObjectPtr CurrentSceneContext() const;
+  std::string CurrentSceneContextSceneId() const;
+  JsonObjectPtr CurrentSceneContextContent() const;
+
+ private:
+  friend class SingletonStore<Navigation>;
+  Navigation();
+
+  engine::Routine LoadRoutine(std::string sceneName, bool doseShowLoading, NavigatedCallback navigated);
+  // The scene is loaded in place of the current one: a bundle's scene or the built-in one.
+  static std::shared_ptr<engine::SceneLoadOperation> LoadSceneAsync(const OperationPtr& bundle,
+                                                                     const std::string& builtinName);
+  // A load that found no scene at all: the slot is freed and the scene shown stays.
+  void OnLoadFailed(const std::string& sceneName, const std::string& shownScene);
+  void ClearNavigations();
+
+  std::stack<std::string> _navigations;
+  bool _loading = false;
+  std::string _currentSceneName = MAIN_SCENE_NAME;
+  std::optional<std::string> _lastNavigateSceneName = std::string(LOGIN_SCENE_NAME);
+};
+
+}  // namespace qemo

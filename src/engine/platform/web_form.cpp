@@ -1,0 +1,37 @@
+#include "engine/platform/web_form.h"
+
+namespace qemo::engine {
+
+namespace {
+
+void AppendEncoded(std::string& out, const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '*' ||
+        byte == '-' || byte == '.' || byte == '_') {
+      out += c;
+    } else if (byte == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+}
+
+}  // namespace
+
+std::string EncodeWebForm(const WebForm& form) {
+  std::string out;
+  for (const auto& [name, value] : form) {
+    if (!out.empty()) out += '&';
+    AppendEncoded(out, name);
+    out += '=';
+    AppendEncoded(out, value);
+  }
+  return out;
+}
+
+}  // namespace qemo::engine

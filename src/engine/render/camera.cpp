@@ -1,0 +1,15 @@
+#include "engine/render/camera.h"
+
+namespace qemo::engine {
+
+ENGINE_CLASS(Camera, Component, "Engine.Camera");
+
+Camera::~Camera() = default;
+
+void Camera::Bind(ClassBinder<Camera>& c) { c.Field("backgroundColor", &Camera::backgroundColor_); }
+
+void Camera::Render() {
+  if (targetTexture_) targetTexture_->Clear(backgroundColor_);
+}
+
+}  // namespace qemo::engine

@@ -1,0 +1,153 @@
+#include "engine/runtime/input.h"
+
+#include <algorithm>
+#include <any>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "engine/runtime/log.h"
+#include "engine/runtime/messages.h"
+#include "engine/runtime/runtime.h"
+
+namespace qemo::engine {
+
+namespace {
+
+struct Event {
+  enum class Kind : uint8_t { Tap, Drag, Key } kind;
+  std::string name;  // path, or the key; empty when the object is given
+  Handle<GameObject> object;
+  bool byObject = false;
+  Vector2 delta;
+};
+
+struct Queue {
+  Runtime* runtime = nullptr;
+  std::vector<Event> events;
+  std::vector<std::string> keysDown;  // this frame's
+};
+
+Queue& TheQueue() {
+  static Queue queue;
+  return queue;
+}
+
+void Deliver();
+
+struct Device {
+  Vector3 gravity;
+  bool gyroEnabled = false;
+  bool resetHooked = false;
+};
+
+// Device state set now is dropped when the runtime ends.
+Device& TheDevice() {
+  static Device device;
+  if (!device.resetHooked) {
+    device.resetHooked = true;
+    Runtime::OnShutdown([] { TheDevice() = Device{}; });
+  }
+  return device;
+}
+
+void Push(Event event) {
+  Runtime* runtime = Runtime::Current();
+  if (!runtime) throw std::logic_error("input needs a running engine");
+  Queue& queue = TheQueue();
+  if (queue.runtime != runtime) {
+    queue = Queue{runtime, {}, {}};
+    runtime->AddFrameHook(FrameHook::Input, [] { Deliver(); });
+    Runtime::OnShutdown([] { TheQueue() = Queue{}; });
+  }
+  queue.events.push_back(std::move(event));
+}
+
+GameObject* Resolve(const Event& event, const char* what) {
+  if (event.byObject) {
+    GameObject* object = event.object.Get();
+    if (!object) Log::Warning(std::string(what) + ": the object is gone");
+    return object;
+  }
+  Runtime* runtime = TheQueue().runtime;
+  GameObject* object = runtime ? runtime->Find(event.name) : nullptr;
+  if (!object) Log::Warning(std::string(what) + ": no active object \"" + event.name + "\"");
+  return object;
+}
+
+void DragObject(GameObject* object, Vector2 delta) {
+  if (!object->ActiveInHierarchy()) return;
+  SendMessage(object, "OnDrag", Argument::Of(std::any(delta)), false);
+  for (GameObject* o = object; o; o = o->Parent()) {
+    for (Component* c : o->Components()) {
+      if (c->IsDestroyed() || !c->TakesDrags()) continue;
+      if (c->IsActiveAndEnabled()) c->OnDragged(delta);
+      return;
+    }
+  }
+}
+
+void Deliver() {
+  Queue& queue = TheQueue();
+  queue.keysDown.clear();
+  // Taps may queue more input; that waits for the next frame.
+  std::vector<Event> events = std::move(queue.events);
+  queue.events.clear();
+  for (const Event& event : events) {
+    switch (event.kind) {
+      case Event::Kind::Key: TheQueue().keysDown.push_back(event.name); break;
+      case Event::Kind::Tap:
+        if (GameObject* object = Resolve(event, "tap")) Input::Click(object);
+        break;
+      case Event::Kind::Drag:
+        if (GameObject* object = Resolve(event, "drag")) DragObject(object, event.delta);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void Input::Tap(std::string nameOrPath) { Push({Event::Kind::Tap, std::move(nameOrPath), {}, false, {}}); }
+
+void Input::Tap(GameObject* object) { Push({Event::Kind::Tap, {}, object, true, {}}); }
+
+void Input::Drag(std::string nameOrPath, Vector2 delta) {
+  Push({Event::Kind::Drag, std::move(nameOrPath), {}, false, delta});
+}
+
+void Input::Drag(GameObject* object, Vector2 delta) { Push({Event::Kind::Drag, {}, object, true, delta}); }
+
+void Input::KeyPress(std::string key) { Push({Event::Kind::Key, std::move(key), {}, false, {}}); }
+
+bool Input::GetKeyDown(std::string_view key) {
+  const std::vector<std::string>& keys = TheQueue().keysDown;
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool Input::TakesTaps(const GameObject* object) {
+  if (!object || object->IsDestroyed() || !object->ActiveInHierarchy()) return false;
+  for (Component* c : object->Components()) {
+    if (c->RefusesTaps()) return false;
+  }
+  return true;
+}
+
+bool Input::Click(GameObject* object) {
+  if (!TakesTaps(object)) return false;
+  Handle<GameObject> alive(object);
+  SendMessage(object, "OnClick", {}, false);
+  if (!alive) return true;
+  for (Component* c : object->Components()) c->OnTapped();
+  return true;
+}
+
+Vector3 Input::Gravity() { return TheDevice().gravity; }
+
+void Input::SetGravity(Vector3 gravity) { TheDevice().gravity = gravity; }
+
+bool Input::GyroEnabled() { return TheDevice().gyroEnabled; }
+
+void Input::SetGyroEnabled(bool enabled) { TheDevice().gyroEnabled = enabled; }
+
+}  // namespace qemo::engine

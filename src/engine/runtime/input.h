@@ -1,0 +1,51 @@
+// Player input, injected by tests and the app's console: taps and drags on an object
+// (found by name or path when delivered) and key presses. Each is queued and delivered in
+// the input step of the next frame, in the order given; a test taps, then steps.
+//
+// A tap on an object that is active in the hierarchy, whose BoxCollider (if any) is on
+// and whose Button (if any) is enabled sends "OnClick" to all its components (no receiver
+// needed) and then runs the click targets of each of its enabled Buttons. A drag sends
+// "OnDrag" with the delta (an Argument::Of(Vector2)) and moves the nearest scroll view
+// at or above the object by it. A key press makes GetKeyDown true for that key during
+// the frame it is delivered in.
+//
+// The device's gravity vector (what its gyroscope reads) is set by tests; (0, 0, 0) and
+// the gyroscope off until then, and again when the runtime ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/runtime/vector2.h"
+#include "engine/runtime/vector3.h"
+
+namespace qemo::engine {
+
+class GameObject;
+
+class Input {
+ public:
+  // Need a current runtime (std::logic_error otherwise). A path that finds no active
+  // object when delivered is logged as a warning.
+  static void Tap(std::string nameOrPath);
+  static void Tap(GameObject* object);
+  static void Drag(std::string nameOrPath, Vector2 delta);
+  static void Drag(GameObject* object, Vector2 delta);
+  // Key names as "Escape", "Return".
+  static void KeyPress(std::string key);
+
+  // The key went down in this frame.
+  static bool GetKeyDown(std::string_view key);
+
+  // A tap delivered now; false when the object does not take taps.
+  static bool Click(GameObject* object);
+  // Whether a tap on the object would reach it.
+  static bool TakesTaps(const GameObject* object);
+
+  static Vector3 Gravity();
+  static void SetGravity(Vector3 gravity);
+  static bool GyroEnabled();
+  static void SetGyroEnabled(bool enabled);
+};
+
+}  // namespace qemo::engine

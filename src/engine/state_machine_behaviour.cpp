@@ -1,9 +1,0 @@
-#include "engine/state_machine_behaviour.h"
-
-namespace qemo::engine {
-
-ENGINE_CLASS(StateMachineBehaviour, Object, "Engine.StateMachineBehaviour");
-
-StateMachineBehaviour::~StateMachineBehaviour() = default;
-
-}  // namespace qemo::engine

@@ -1,0 +1,41 @@
+// A text entry: its value, shown on its label when one is set, and a submit notification
+// (the onSubmit targets, then the "OnSubmit" message to its object's components).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/class_registry.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/event_delegate.h"
+#include "engine/widgets/label.h"
+
+namespace qemo::engine {
+
+class InputField : public Component {
+ public:
+  // Defined with the registration, so that any use of the class links it in.
+  ~InputField() override;
+  static void Bind(ClassBinder<InputField>& c);
+
+  const std::string& Value() const { return value_; }
+  void SetValue(std::string value);
+  Label* GetLabel() const { return label_.Get(); }
+  void SetLabel(Label* label);
+  std::vector<EventDelegate>& OnSubmitTargets() { return onSubmit_; }
+
+  // As when the player confirms the entry; nothing while disabled or inactive.
+  void Submit();
+
+ protected:
+  void Awake() override { Show(); }
+
+ private:
+  void Show();
+
+  std::string value_;
+  Handle<Label> label_;
+  std::vector<EventDelegate> onSubmit_;
+};
+
+}  // namespace qemo::engine

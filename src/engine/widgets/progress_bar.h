@@ -1,0 +1,34 @@
+// A bar filled to its value, from 0 (empty) to 1 (full); other values are clamped and a
+// value that is not a number counts as 0. Its foreground widget, if set, is as wide as
+// the filled share of the bar's full width.
+#pragma once
+
+#include "engine/runtime/class_registry.h"
+#include "engine/runtime/component.h"
+#include "engine/widgets/widget.h"
+
+namespace qemo::engine {
+
+class ProgressBar : public Component {
+ public:
+  // Defined with the registration, so that any use of the class links it in.
+  ~ProgressBar() override;
+  static void Bind(ClassBinder<ProgressBar>& c);
+
+  float Value() const { return value_; }
+  void SetValue(float value);
+  Widget* Foreground() const { return foreground_.Get(); }
+  int FullWidth() const { return fullWidth_; }
+
+ protected:
+  void Awake() override;
+
+ private:
+  void Show();
+
+  float value_ = 1;
+  Handle<Widget> foreground_;
+  int fullWidth_ = 0;  // the foreground's width when full; taken from it when it is 0
+};
+
+}  // namespace qemo::engine

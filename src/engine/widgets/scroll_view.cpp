@@ -1,0 +1,87 @@
+#include "engine/widgets/scroll_view.h"
+
+#include <algorithm>
+
+#include "engine/runtime/game_object.h"
+#include "engine/widgets/panel.h"
+
+namespace qemo::engine {
+
+ENGINE_CLASS(ScrollView, Component, "Engine.ScrollView");
+
+ScrollView::~ScrollView() = default;
+
+void ScrollView::Bind(ClassBinder<ScrollView>& c) {
+  c.Field("horizontalScrollBar", &ScrollView::horizontalScrollBar_)
+      .Field("verticalScrollBar", &ScrollView::verticalScrollBar_);
+}
+
+namespace {
+
+// Where the view shows its content along one axis: value and bar size.
+void SetBar(ScrollBar* bar, float contentMin, float contentMax, float viewMin, float viewMax, bool fromMax) {
+  if (!bar) return;
+  const float content = contentMax - contentMin;
+  const float view = viewMax - viewMin;
+  if (content <= view || content <= 0) {
+    bar->SetBarSize(1);
+    bar->SetValue(0);
+    return;
+  }
+  bar->SetBarSize(view / content);
+  bar->SetValue((fromMax ? contentMax - viewMax : viewMin - contentMin) / (content - view));
+}
+
+}  // namespace
+
+Rect ScrollView::Bounds() {
+  GameObject* object = gameObject();
+  if (!object) return {};
+  const Vector3 origin = object->WorldPosition();
+  const Vector3 scale = object->WorldScale();
+  bool any = false;
+  Rect bounds;
+  for (Widget* widget : object->GetComponentsInChildren<Widget>()) {
+    GameObject* box = widget->gameObject();
+    if (box == object) continue;
+    const Rect r = widget->RectAt(Vector3::Divide(box->WorldPosition() - origin, scale),
+                                  Vector3::Divide(box->WorldScale(), scale));
+    if (!any) {
+      bounds = r;
+      any = true;
+    } else {
+      bounds = {std::min(bounds.left, r.left), std::min(bounds.bottom, r.bottom), std::max(bounds.right, r.right),
+                std::max(bounds.top, r.top)};
+    }
+  }
+  return bounds;
+}
+
+void ScrollView::UpdateScrollbars(bool recalculateBounds) {
+  GameObject* object = gameObject();
+  if (!object) return;
+  if (recalculateBounds || !boundsKnown_) {
+    bounds_ = Bounds();
+    boundsKnown_ = true;
+  }
+  const Panel* panel = object->GetComponent<Panel>();
+  if (!panel) return;
+  const Vector4 region = panel->ClipRegion();
+  const Vector2 offset = panel->ClipOffset();
+  const float left = region.x + offset.x - region.z / 2;
+  const float bottom = region.y + offset.y - region.w / 2;
+  SetBar(horizontalScrollBar_.Get(), bounds_.left, bounds_.right, left, left + region.z, false);
+  SetBar(verticalScrollBar_.Get(), bounds_.bottom, bounds_.top, bottom, bottom + region.w, true);
+}
+
+void ScrollView::MoveRelative(Vector2 delta) {
+  GameObject* object = gameObject();
+  if (!object) return;
+  contentOffset_ = contentOffset_ + delta;
+  const Vector3 position = object->LocalPosition();
+  object->SetLocalPosition({position.x + delta.x, position.y + delta.y, position.z});
+  if (Panel* panel = object->GetComponent<Panel>()) panel->SetClipOffset(panel->ClipOffset() - delta);
+  if (horizontalScrollBar_ || verticalScrollBar_) UpdateScrollbars(false);
+}
+
+}  // namespace qemo::engine

@@ -1,0 +1,51 @@
+// A scrolled area: its object moves by the content offset and the clip offset of its
+// panel (on the same object) moves the opposite way, so the clip region stays where it is
+// while the content slides through it. Drags on it or its descendants move it. Its scroll
+// bars show where the clip region is along the bounds of the widgets below it (in its
+// own space, where they stay put): horizontally 0 at the left, vertically 0 at the top.
+#pragma once
+
+#include "engine/runtime/class_registry.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/object.h"
+#include "engine/widgets/scroll_bar.h"
+#include "engine/runtime/vector2.h"
+#include "engine/widgets/widget.h"
+
+namespace qemo::engine {
+
+class ScrollView : public Component {
+ public:
+  // Defined with the registration, so that any use of the class links it in.
+  ~ScrollView() override;
+  static void Bind(ClassBinder<ScrollView>& c);
+
+  // How far the content has moved from where it was authored.
+  Vector2 ContentOffset() const { return contentOffset_; }
+  void SetContentOffset(Vector2 offset) { MoveRelative(offset - contentOffset_); }
+  void MoveRelative(Vector2 delta);
+
+  bool TakesDrags() const override { return true; }
+  void OnDragged(Vector2 delta) override { MoveRelative(delta); }
+  // Back to the authored place.
+  void ResetPosition() { SetContentOffset({}); }
+
+  ScrollBar* HorizontalScrollBar() const { return horizontalScrollBar_.Get(); }
+  void SetHorizontalScrollBar(ScrollBar* bar) { horizontalScrollBar_ = bar; }
+  ScrollBar* VerticalScrollBar() const { return verticalScrollBar_.Get(); }
+  void SetVerticalScrollBar(ScrollBar* bar) { verticalScrollBar_ = bar; }
+  // Sets the bars' values and sizes; the content bounds are measured again when asked
+  // (or when never measured).
+  void UpdateScrollbars(bool recalculateBounds);
+  // The widgets below it, in its own space; all zero when there are none.
+  Rect Bounds();
+
+ private:
+  Vector2 contentOffset_;
+  Handle<ScrollBar> horizontalScrollBar_;
+  Handle<ScrollBar> verticalScrollBar_;
+  Rect bounds_;
+  bool boundsKnown_ = false;
+};
+
+}  // namespace qemo::engine

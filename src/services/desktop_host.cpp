@@ -1,0 +1,85 @@
+#include "services/desktop_host.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include <stdexcept>
+#include <utility>
+
+#include "store/loom.h"
+#include "core/patch_slot.h"
+#include "engine/runtime/messages.h"
+#include "engine/runtime/runtime.h"
+#include "services/bridge.h"
+
+#define PATCH_CLASS DesktopHost
+
+namespace qemo {
+
+DesktopHost::DesktopHost(DesktopHostSettings settings) : settings_(std::move(settings)) {
+  PATCHABLE_VOID(DesktopHost);
+}
+
+DesktopHost::DesktopHost() : DesktopHost(DesktopHostSettings{}) {}
+
+std::string DesktopHost::ClassName() const {
+  PATCHABLE(ClassName);
+  return settings_.ApplicationIdentifier + ".Bridge";
+}
+
+JsonValue DesktopHost::Call(std::string_view method, const std::vector<JsonValue>& arguments) {
+  PATCHABLE(Call, method, arguments);
+  if (method == "onInited" || method == "stopLocation") return {};
+  if (method == "getChannel") return settings_.Channel;
+  if (method == "forceQuit") {
+    if (engine::Runtime* runtime = engine::Runtime::Current()) runtime->Quit();
+    return {};
+  }
+  if (method == "getInternetReachability") {
+    const bool reachable = NetworkReachable();
+    return WriteJson(MakeObject({{"type", reachable ? "wifi" : "none"}, {"signalStrength", reachable ? 1.0 : 0.0}}));
+  }
+  if (method == "authorizeWechat") {
+    Answer("OnWechatAuthorized", MakeObject({{"code", -100}}));
+    return {};
+  }
+  if (method == "shareImage" || method == "shareImageUrl" || method == "shareUrl") {
+    Answer("OnShared", MakeObject({{"code", -100}, {"error", Bridge::WECHAT_NOT_INSTALLED}}));
+    return {};
+  }
+  if (method == "pay") {
+    Answer("OnPayed", MakeObject({{"code", -100}}));
+    return {};
+  }
+  if (method == "startLocation") {
+    Answer("OnLocationUpdated", MakeObject({{"errorCode", -100}}));
+    return {};
+  }
+  throw std::invalid_argument("the native host " + ClassName() + " has no method " + std::string(method));
+}
+
+bool DesktopHost::NetworkReachable() {
+  PATCHABLE_STATIC(NetworkReachable);
+  ifaddrs* interfaces = nullptr;
+  if (getifaddrs(&interfaces) != 0) return false;
+  bool reachable = false;
+  for (const ifaddrs* i = interfaces; i && !reachable; i = i->ifa_next) {
+    if (!i->ifa_addr || (i->ifa_flags & IFF_LOOPBACK)) continue;
+    const int family = i->ifa_addr->sa_family;
+    reachable = (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && (family == AF_INET || family == AF_INET6);
+  }
+  freeifaddrs(interfaces);
+  return reachable;
+}
+
+void DesktopHost::Answer(std::string message, JsonObjectPtr argument) {
+  PATCHABLE_STATIC_VOID(Answer, message, argument);
+  Loom::InvokeOnMainThread([message = std::move(message), text = WriteJson(argument)] {
+    engine::Runtime* runtime = engine::Runtime::Current();
+    if (!runtime) return;
+    engine::SendMessage(runtime->Find("Bridge"), message, JsonValue(text));
+  });
+}
+
+}  // namespace qemo

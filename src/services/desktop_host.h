@@ -1,0 +1,38 @@
+// The native host of a desktop run: the channel and application identifier come from its
+// settings and reachability from the system's network interfaces. A desktop has no WeChat,
+// location or payment: those calls answer, in the next frame, as a phone without them does.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.h"
+#include "services/native_host.h"
+
+namespace qemo {
+
+struct DesktopHostSettings {
+  std::string ApplicationIdentifier = "com.qemo.client";
+  std::string Channel = "desktop";
+};
+
+class DesktopHost : public INativeHost {
+ public:
+  explicit DesktopHost(DesktopHostSettings settings);
+  DesktopHost();
+
+  std::string ClassName() const override;
+  JsonValue Call(std::string_view method, const std::vector<JsonValue>& arguments) override;
+
+  // A network interface other than loopback is up and has an address.
+  static bool NetworkReachable();
+
+ private:
+  // Sends the message to the scene object "Bridge" in the next frame.
+  static void Answer(std::string message, JsonObjectPtr argument);
+
+  DesktopHostSettings settings_;
+};
+
+}  // namespace qemo

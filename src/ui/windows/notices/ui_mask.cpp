@@ -1,0 +1,13 @@
+#include "ui/windows/notices/ui_mask.h"
+
+namespace qemo {
+
+ENGINE_CLASS(UIMask, engine::Component, "Qemo.UIMask");
+
+UIMask::~UIMask() = default;
+
+void UIMask::Bind(engine::ClassBinder<UIMask>& c) {
+  c.Field("Key", &UIMask::Key).Field("Content", &UIMask::Content).Field("Mask", &UIMask::Mask);
+}
+
+}  // namespace qemo

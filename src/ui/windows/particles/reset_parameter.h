@@ -1,0 +1,24 @@
+// Placed on an animator state: entering that state turns the animator's bool parameter
+// Key off.
+#pragma once
+
+#include <string>
+
+#include "engine/render/animator.h"
+#include "engine/runtime/class_registry.h"
+#include "engine/render/state_machine_behaviour.h"
+
+namespace qemo {
+
+class ResetParameter : public engine::StateMachineBehaviour {
+ public:
+  // Defined with the registration, so that any use of the class links it in.
+  ~ResetParameter() override;
+  static void Bind(engine::ClassBinder<ResetParameter>& c);
+
+  void OnStateEnter(engine::Animator& animator) override;
+
+  std::string Key;
+};
+
+}  // namespace qemo
