@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "core/patch_slot.h"
+#include "core/hex.h"
 
 #define PATCH_CLASS FileUtil
 
@@ -24,17 +25,6 @@ namespace fs = std::filesystem;
 
 [[noreturn]] void RaiseFileError(const std::string& what, const std::string& path, int error) {
   throw fs::filesystem_error(what, fs::path(path), std::error_code(error, std::generic_category()));
-}
-
-std::string ToHex(const unsigned char* digest, unsigned int size) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(size * 2);
-  for (unsigned int i = 0; i < size; ++i) {
-    hex.push_back(kDigits[digest[i] >> 4]);
-    hex.push_back(kDigits[digest[i] & 0x0f]);
-  }
-  return hex;
 }
 
 // Closes the descriptor on every path out.

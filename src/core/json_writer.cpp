@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/json.h"
+#include "core/hex.h"
 
 namespace qemo {
 
@@ -52,7 +53,6 @@ struct EscapeTable {
 constexpr EscapeTable kEscape;
 
 void WriteString(const std::string& s, Sink& sink) {
-  static const char kHex[] = "0123456789ABCDEF";
   const char* src = s.data();
   const char* end = src + s.size();
   // Room for the text unescaped and both quotes; each escape asks for its extra bytes.
@@ -73,8 +73,8 @@ void WriteString(const std::string& s, Sink& sink) {
     if (code == 'u') {
       *p++ = '0';
       *p++ = '0';
-      *p++ = kHex[c >> 4];
-      *p++ = kHex[c & 0xF];
+      *p++ = kHexDigitsUpper[c >> 4];
+      *p++ = kHexDigitsUpper[c & 0xF];
     }
   }
   *p++ = '"';

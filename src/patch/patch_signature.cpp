@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/patch_slot.h"
+#include "core/hex.h"
 
 #define PATCH_CLASS PatchSignature
 
@@ -27,13 +28,6 @@ void AppendField(std::string& out, std::string_view field) {
 void AppendList(std::string& out, const std::vector<std::string>& list) {
   AppendUint(out, list.size(), 8);
   for (const auto& item : list) AppendField(out, item);
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace

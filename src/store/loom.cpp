@@ -14,12 +14,6 @@ ENGINE_CLASS(Loom, engine::Component, "Qemo.Loom");
 
 namespace {
 
-engine::Runtime& CurrentRuntime() {
-  engine::Runtime* runtime = engine::Runtime::Current();
-  if (!runtime) throw std::logic_error("the main-thread runner needs an engine runtime");
-  return *runtime;
-}
-
 // Calls the subscribers of an event. A copy: handlers may subscribe or unsubscribe while
 // it runs; one removed meanwhile is not called.
 template <class Handlers, class... Args>
@@ -38,7 +32,7 @@ int32_t Loom::InvokeOnMainThread(std::function<void()> action, float delay) {
   MainThreadAction record;
   record.Id = DataUtil::GenerateIdentity();
   record.Action = std::move(action);
-  record.InvokeSteady = CurrentRuntime().SteadySeconds() + delay;
+  record.InvokeSteady = engine::Runtime::CurrentFor("the main-thread runner").SteadySeconds() + delay;
   return Instance()->AddAction(std::move(record));
 }
 
@@ -58,7 +52,7 @@ int32_t Loom::InvokeRepeatedly(std::function<void(float)> action, float interval
   MainThreadAction record;
   record.Id = DataUtil::GenerateIdentity();
   record.RepeatedAction = std::move(action);
-  record.InvokeSteady = CurrentRuntime().SteadySeconds() + delay;
+  record.InvokeSteady = engine::Runtime::CurrentFor("the main-thread runner").SteadySeconds() + delay;
   record.Interval = interval;
   record.Delta = interval;  // the first call comes in the first frame it is due
   return Instance()->AddAction(std::move(record));
@@ -114,7 +108,7 @@ void Loom::RemoveAction(int32_t id) {
 void Loom::InvokeMainThreadActions() {
   PATCHABLE_VOID(InvokeMainThreadActions);
   std::lock_guard lock(locker);
-  engine::Runtime& runtime = CurrentRuntime();
+  engine::Runtime& runtime = engine::Runtime::CurrentFor("the main-thread runner");
   const float frame = static_cast<float>(runtime.DeltaTime());
   // The clocks are read once per pass: they do not move while its actions run.
   const double steadyNow = runtime.SteadySeconds() + engine::kTimeSlack;
@@ -191,7 +185,7 @@ void Loom::Awake() {
   PATCHABLE_VOID(Awake);
   // A failing action ends the pass; the frame loop logs it, and Updated is skipped for
   // that frame.
-  frameHook_ = CurrentRuntime().AddFrameHook(engine::FrameHook::PreUpdate, [this] {
+  frameHook_ = engine::Runtime::CurrentFor("the main-thread runner").AddFrameHook(engine::FrameHook::PreUpdate, [this] {
     InvokeMainThreadActions();
     RaiseUpdated();
   });

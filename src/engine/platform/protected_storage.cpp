@@ -18,6 +18,7 @@
 #include "core/file_util.h"
 #include "engine/platform/folders.h"
 #include "engine/runtime/log.h"
+#include "core/hex.h"
 
 namespace qemo::engine {
 
@@ -60,11 +61,7 @@ std::string EntryPath(const std::string& key) {
   unsigned int length = 0;
   std::string name;
   if (EVP_Digest(key.data(), key.size(), digest, &length, EVP_sha256(), nullptr) == 1) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    for (unsigned int i = 0; i < length; ++i) {
-      name.push_back(kDigits[digest[i] >> 4]);
-      name.push_back(kDigits[digest[i] & 0x0f]);
-    }
+    name = ToHex(digest, length);
   }
   if (name.empty()) throw std::runtime_error("SHA-256 digest is not available");
   return (fs::path(Folders::DataFolder()) / ProtectedStorage::kFolderName / (name + ".bin")).string();

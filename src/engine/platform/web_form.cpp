@@ -1,11 +1,12 @@
 #include "engine/platform/web_form.h"
 
+#include "core/hex.h"
+
 namespace qemo::engine {
 
 namespace {
 
 void AppendEncoded(std::string& out, const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '*' ||
@@ -15,8 +16,8 @@ void AppendEncoded(std::string& out, const std::string& text) {
       out += '+';
     } else {
       out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
+      out += kHexDigitsUpper[byte >> 4];
+      out += kHexDigitsUpper[byte & 0xF];
     }
   }
 }

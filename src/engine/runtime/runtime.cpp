@@ -47,6 +47,11 @@ Runtime::~Runtime() {
 
 Runtime* Runtime::Current() { return g_current; }
 
+Runtime& Runtime::CurrentFor(std::string_view user) {
+  if (!g_current) throw std::logic_error(std::string(user) + " needs an engine runtime");
+  return *g_current;
+}
+
 void Runtime::OnShutdown(std::function<void()> hook) {
   if (hook) ShutdownHooks().push_back(std::move(hook));
 }

@@ -36,6 +36,9 @@ class Runtime {
 
   // Null when there is none.
   static Runtime* Current();
+  // The current runtime; throws std::logic_error "<user> needs an engine runtime" when there
+  // is none (a service made outside any run).
+  static Runtime& CurrentFor(std::string_view user);
   // Runs once, when the current runtime (or, with none, the next one) is destroyed, after
   // its objects; singletons use it to reset between tests.
   static void OnShutdown(std::function<void()> hook);

@@ -10,6 +10,7 @@
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "net/wire/utf8.h"
+#include "core/hex.h"
 
 #define PATCH_CLASS CommandUrl
 
@@ -18,13 +19,6 @@ namespace qemo {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // "+" is a blank and %XX a byte of UTF-8 text; a '%' without two hex digits stays as it is.
 std::string UrlUnescape(std::string_view text) {

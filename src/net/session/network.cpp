@@ -17,18 +17,12 @@ namespace qemo {
 
 namespace {
 
-engine::Runtime& CurrentRuntime() {
-  engine::Runtime* runtime = engine::Runtime::Current();
-  if (!runtime) throw std::logic_error("the transport needs an engine runtime");
-  return *runtime;
-}
-
 // "HH:mm:ss.fff" of a local date.
 std::string ClockText(const std::optional<DateTime>& date) {
   return date ? date->ToClockString() : std::string();
 }
 
-std::string NowText() { return ClockText(CurrentRuntime().Now()); }
+std::string NowText() { return ClockText(engine::Runtime::CurrentFor("the transport").Now()); }
 
 bool IsMaskedName(std::string_view name) {
   return name == "token" || name == "idCard" || name == "realName" || name == "phone";
@@ -127,7 +121,7 @@ void Network::ProcessRequests() {
 
 void Network::ProcessRequest(const NetworkRequestPtr& request) {
   PATCHABLE_VOID(ProcessRequest, request.get());
-  engine::Runtime& runtime = CurrentRuntime();
+  engine::Runtime& runtime = engine::Runtime::CurrentFor("the transport");
   if (request->Sent()) {
     if (request->IsTimeout(runtime.SteadySeconds())) OnRequestTimeouted(request);
     return;

@@ -26,13 +26,7 @@ namespace {
 constexpr const char* ENABLE_PATH = "resource.enables.fcm";
 constexpr const char* IDENTITY_SUBMITTED_PATH = "user.identitySubmitted";
 
-engine::Runtime& CurrentRuntime() {
-  engine::Runtime* runtime = engine::Runtime::Current();
-  if (!runtime) throw std::logic_error("the online-time limit needs an engine runtime");
-  return *runtime;
-}
-
-DateTime Now() { return CurrentRuntime().Now(); }
+DateTime Now() { return engine::Runtime::CurrentFor("the online-time limit").Now(); }
 
 // Today's date plus one day, at 00:00 local time.
 DateTime Tomorrow() {
@@ -88,7 +82,7 @@ void OverdosePreventor::OnUpdate(float delta) {
   CheckOverdosed(false);
   // Saved on every tick so that a killed process keeps its count; not while paused, as
   // resuming goes back to what the pause saved.
-  if (!CurrentRuntime().IsPaused()) Save();
+  if (!engine::Runtime::CurrentFor("the online-time limit").IsPaused()) Save();
 }
 
 void OverdosePreventor::OnApplicationPaused(bool pause) {
