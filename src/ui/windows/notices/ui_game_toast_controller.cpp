@@ -17,7 +17,7 @@ namespace qemo {
 
 ENGINE_CLASS(UIGameToastController, engine::Component, "Qemo.UIGameToastController");
 
-std::vector<UIGameToastController*> UIGameToastController::_toastControllers;
+engine::LiveInstances<UIGameToastController> UIGameToastController::_toastControllers;
 
 namespace {
 
@@ -44,7 +44,7 @@ void UIGameToastController::AddToast(GameToastDataPtr data) {
   PATCHABLE_STATIC_VOID(AddToast, data);
   const std::string type = data ? data->Type : std::string();
   std::vector<engine::Handle<UIGameToastController>> matching;
-  for (UIGameToastController* area : _toastControllers) {
+  for (UIGameToastController* area : _toastControllers.List()) {
     if (area->Type.empty() || area->Type == type) matching.emplace_back(area);
   }
   // A pop-up routine runs its first step here and may change the list; the handles skip
@@ -59,7 +59,7 @@ void UIGameToastController::AddToast(GameToastDataPtr data) {
 
 std::vector<UIGameToastController*> UIGameToastController::Controllers() {
   PATCHABLE_STATIC(Controllers);
-  return _toastControllers;
+  return _toastControllers.List();
 }
 
 void UIGameToastController::BeginPopupToast() {
@@ -134,7 +134,7 @@ UIGameToast* UIGameToastController::CreateToast(GameToastDataPtr data, int32_t o
 
 void UIGameToastController::OnEnable() {
   PATCHABLE_VOID(OnEnable);
-  _toastControllers.push_back(this);
+  _toastControllers.Add(this);
   // The server's toasts reach every area through one handler, made again on each enable
   // (the root store may have been made anew meanwhile).
   Store* root = Store::Root();
@@ -149,8 +149,8 @@ void UIGameToastController::OnEnable() {
 
 void UIGameToastController::OnDisable() {
   PATCHABLE_VOID(OnDisable);
-  std::erase(_toastControllers, this);
-  if (_toastControllers.empty()) Store::Root()->Unregister(&_toastControllers);
+  _toastControllers.Remove(this);
+  if (_toastControllers.Empty()) Store::Root()->Unregister(&_toastControllers);
 }
 
 }  // namespace qemo

@@ -12,6 +12,7 @@
 #include "engine/runtime/routine.h"
 #include "ui/windows/notices/game_toast_data.h"
 #include "ui/windows/notices/ui_game_toast.h"
+#include "engine/runtime/live_instances.h"
 
 namespace qemo {
 
@@ -54,7 +55,7 @@ class UIGameToastController : public engine::Component {
   // The toasts that still exist under the area, oldest first (an inactive template is no toast).
   std::vector<UIGameToast*> ShownToasts() const;
 
-  static std::vector<UIGameToastController*> _toastControllers;
+  static engine::LiveInstances<UIGameToastController> _toastControllers;
   static constexpr float _moveDuration = 0.3f;
 
   std::deque<GameToastDataPtr> _toastDatas;

@@ -16,7 +16,7 @@ namespace qemo {
 
 ENGINE_CLASS(UIScrollMessageController, engine::Component, "Qemo.UIScrollMessageController");
 
-std::vector<UIScrollMessageController*> UIScrollMessageController::_controllers;
+engine::LiveInstances<UIScrollMessageController> UIScrollMessageController::_controllers;
 std::vector<GameBroadcastDataPtr> UIScrollMessageController::_allBroadcast;
 
 namespace {
@@ -63,7 +63,7 @@ void UIScrollMessageController::LoadMessage() {
   std::vector<GameBroadcastDataPtr> waiting;
   for (GameBroadcastDataPtr& message : _allBroadcast) {
     bool reached = false;
-    for (UIScrollMessageController* marquee : _controllers) {
+    for (UIScrollMessageController* marquee : _controllers.List()) {
       if (!Accepts(marquee->ID, *message)) continue;
       marquee->EnqueueBroadcast(message);
       reached = true;
@@ -80,7 +80,7 @@ void UIScrollMessageController::ClearMessage() {
 
 std::vector<UIScrollMessageController*> UIScrollMessageController::Controllers() {
   PATCHABLE_STATIC(Controllers);
-  return _controllers;
+  return _controllers.List();
 }
 
 std::vector<GameBroadcastDataPtr> UIScrollMessageController::AllBroadcast() {
@@ -174,7 +174,7 @@ void UIScrollMessageController::FinishMessage(const GameBroadcastDataPtr& messag
 
 void UIScrollMessageController::OnEnable() {
   PATCHABLE_VOID(OnEnable);
-  _controllers.push_back(this);
+  _controllers.Add(this);
   LoadMessage();
 }
 
@@ -195,7 +195,7 @@ void UIScrollMessageController::Update() {
 
 void UIScrollMessageController::OnDisable() {
   PATCHABLE_VOID(OnDisable);
-  std::erase(_controllers, this);
+  _controllers.Remove(this);
 }
 
 }  // namespace qemo

@@ -15,6 +15,7 @@
 #include "engine/widgets/sprite.h"
 #include "engine/runtime/vector3.h"
 #include "ui/windows/notices/game_broadcast_data.h"
+#include "engine/runtime/live_instances.h"
 
 namespace qemo {
 
@@ -62,7 +63,7 @@ class UIScrollMessageController : public engine::Component {
   // Takes the message off the list and puts it back at the end while showings are left.
   void FinishMessage(const GameBroadcastDataPtr& message);
 
-  static std::vector<UIScrollMessageController*> _controllers;
+  static engine::LiveInstances<UIScrollMessageController> _controllers;
   static std::vector<GameBroadcastDataPtr> _allBroadcast;
 
   std::vector<GameBroadcastDataPtr> _broadcast;

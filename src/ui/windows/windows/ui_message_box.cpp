@@ -54,7 +54,7 @@ void UIMessageBox::ShowMessageBox(std::shared_ptr<MessageBox> data) {
                                    [](UIWindow* window) {
                                      if (!window || !window->gameObject()) return;
                                      if (auto* box = window->gameObject()->GetComponent<UIMessageBox>()) {
-                                       _msgBoxes.emplace_back(box);
+                                       _msgBoxes.Add(box);
                                      }
                                    });
 }
@@ -71,9 +71,8 @@ void UIMessageBox::HideMessage(const std::shared_ptr<MessageBox>& obj) {
   PATCHABLE_STATIC_VOID(HideMessage, obj);
   if (!obj) return;
   UIMessageBox* found = nullptr;
-  for (const auto& handle : _msgBoxes) {
-    UIMessageBox* box = handle.Get();
-    if (box && box->_currentData == obj) {
+  for (UIMessageBox* box : _msgBoxes.List()) {
+    if (box->_currentData == obj) {
       found = box;
       break;
     }
@@ -83,11 +82,7 @@ void UIMessageBox::HideMessage(const std::shared_ptr<MessageBox>& obj) {
 
 std::vector<UIMessageBox*> UIMessageBox::MessageBoxes() {
   PATCHABLE_STATIC(MessageBoxes);
-  std::vector<UIMessageBox*> boxes;
-  for (const auto& handle : _msgBoxes) {
-    if (UIMessageBox* box = handle.Get()) boxes.push_back(box);
-  }
-  return boxes;
+  return _msgBoxes.List();
 }
 
 void UIMessageBox::Awake() {
@@ -196,10 +191,7 @@ void UIMessageBox::CancelAutoClicks() {
 
 void UIMessageBox::RemoveFromMessageBoxes() {
   PATCHABLE_VOID(RemoveFromMessageBoxes);
-  std::erase_if(_msgBoxes, [this](const engine::Handle<UIMessageBox>& handle) {
-    UIMessageBox* box = handle.Get();
-    return !box || box == this;
-  });
+  _msgBoxes.Remove(this);
 }
 
 }  // namespace qemo

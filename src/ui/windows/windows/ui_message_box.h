@@ -18,6 +18,7 @@
 #include "services/message_box.h"
 #include "ui/windows/windows/ui_message_box_button.h"
 #include "ui/windows/windows/ui_window.h"
+#include "engine/runtime/live_instances.h"
 
 namespace qemo {
 
@@ -87,7 +88,7 @@ class UIMessageBox : public engine::Component, public IWindowBehaviour {
   std::shared_ptr<MessageBox> _currentData;
   bool closing_ = false;
 
-  static inline std::vector<engine::Handle<UIMessageBox>> _msgBoxes;
+  static inline engine::LiveInstances<UIMessageBox> _msgBoxes;
 };
 
 }  // namespace qemo
