@@ -29,9 +29,6 @@ namespace qemo {
 namespace {
 
 constexpr const char* kGetItemsWindow = "GetItemsWindow";
-constexpr const char* kBoardDo = "board.do";
-constexpr const char* kAdsShow = "ads.show";
-constexpr const char* kUserEnterLobby = "user.enter.lobby";
 constexpr const char* kCallbackRoute = "lobby.command.callback";
 
 std::string Text(const JsonObjectPtr& dic, std::string_view key) { return JsonUtil::GetDicValue<std::string>(dic, key); }
@@ -225,7 +222,7 @@ void CommandController::ProcessCallback(const JsonObjectPtr& dic) {
 
 void CommandController::ProcessRoomAction(const JsonObjectPtr& dic) {
   PATCHABLE_VOID(ProcessRoomAction, dic);
-  Root()->Do(kBoardDo, MakeObject({{"type", Text(dic, "type")}, {"action", JsonValue(JsonArgument(dic, "action"))}}));
+  Root()->Do(BOARD_DO, MakeObject({{"type", Text(dic, "type")}, {"action", JsonValue(JsonArgument(dic, "action"))}}));
 }
 
 void CommandController::ProcessPay(const JsonObjectPtr& dic) {
@@ -294,7 +291,7 @@ void CommandController::ProcessCurrencyCommand(const JsonObjectPtr& dic) {
 
 void CommandController::ProcessAds(const JsonObjectPtr& dic) {
   PATCHABLE_VOID(ProcessAds, dic);
-  Root()->Do(kAdsShow, JsonUtil::CreateIdentity());
+  Root()->Do(ADS_SHOW, JsonUtil::CreateIdentity());
 }
 
 void CommandController::ProcessQuit(const JsonObjectPtr& dic) {
@@ -316,7 +313,7 @@ void CommandController::ProcessEntry(const JsonObjectPtr& dic) {
   PATCHABLE_VOID(ProcessEntry, dic);
   JsonObjectPtr context = MakeObject({{"sceneId", Text(dic, "sceneId")}, {"scene", Text(dic, "scene")}});
   if (JsonUtil::DicContainKey<std::string>(dic, "context")) context->Set("context", Text(dic, "context"));
-  Root()->Do(kUserEnterLobby, context);
+  Root()->Do(USER_ENTER_LOBBY, context);
 }
 
 }  // namespace qemo

@@ -33,8 +33,8 @@ NetworkController::NetworkController()
           [this](NetworkError error, const NetworkRequestPtr& request) { Network_Errored(error, request); },
           ClientFactory() ? ClientFactory() : net::PomeloClientFactory([] { return net::MakePomeloClient(); }))) {
   PATCHABLE_VOID(NetworkController);
-  Store::Root()->Register(this, "user.logined", [this](Store* s, ObserverCallbackEventArgs& a) { OnLogined(s, a); });
-  Store::Root()->Register(this, "user.logouted", [this](Store* s, ObserverCallbackEventArgs& a) { OnLogouted(s, a); });
+  Store::Root()->Register(this, USER_LOGINED, [this](Store* s, ObserverCallbackEventArgs& a) { OnLogined(s, a); });
+  Store::Root()->Register(this, USER_LOGOUTED, [this](Store* s, ObserverCallbackEventArgs& a) { OnLogouted(s, a); });
   Store::Root()->Register(this, Cache::NETWORK_REQUESTED, [this](Store*, ObserverCallbackEventArgs& a) {
     if (const auto* asked = a.Context.Get<Cache::CachedRequest>()) {
       Request(asked->route, asked->message, asked->responded, asked->loginedOnly, true, true);

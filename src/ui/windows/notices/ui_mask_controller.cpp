@@ -9,6 +9,8 @@
 #include "engine/runtime/log.h"
 #include "net/session/network_state.h"
 #include "ui/windows/notices/ui_mask.h"
+#include "net/session/network_controller.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS UIMaskController
 
@@ -19,9 +21,6 @@ ENGINE_CLASS(UIMaskController, engine::Component, "Qemo.UIMaskController");
 namespace {
 constexpr const char* kShowMask = "ShowMask";
 constexpr const char* kHideMask = "HideMask";
-constexpr const char* kNetworkState = "network.state";
-constexpr const char* kBoardInfoShowed = "board.info.showed";
-constexpr const char* kBoardCreatedRoom = "board.created.room";
 }  // namespace
 
 UIMaskController::~UIMaskController() = default;
@@ -41,9 +40,9 @@ void UIMaskController::OnEnable() {
   Store* root = Store::Root();
   root->Register(this, kShowMask, [this](Store* s, ObserverCallbackEventArgs& e) { OnShowMask(s, e); });
   root->Register(this, kHideMask, [this](Store* s, ObserverCallbackEventArgs& e) { OnHideMask(s, e); });
-  root->Updated(this, kNetworkState, [this](Store* s, ObserverCallbackEventArgs& e) { OnNetworkStateChanged(s, e); });
-  root->Register(this, kBoardInfoShowed, [this](Store* s, ObserverCallbackEventArgs& e) { OnBoardAnswered(s, e); });
-  root->Register(this, kBoardCreatedRoom, [this](Store* s, ObserverCallbackEventArgs& e) { OnBoardAnswered(s, e); });
+  root->Updated(this, NetworkController::STATE_PATH, [this](Store* s, ObserverCallbackEventArgs& e) { OnNetworkStateChanged(s, e); });
+  root->Register(this, StorePath::BOARD_INFO_SHOWED, [this](Store* s, ObserverCallbackEventArgs& e) { OnBoardAnswered(s, e); });
+  root->Register(this, StorePath::BOARD_CREATED_ROOM, [this](Store* s, ObserverCallbackEventArgs& e) { OnBoardAnswered(s, e); });
 }
 
 void UIMaskController::OnDisable() {

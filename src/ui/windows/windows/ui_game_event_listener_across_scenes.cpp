@@ -26,8 +26,6 @@ ENGINE_CLASS(UIGameEventListenerAcrossScenes, engine::Component, "Qemo.UIGameEve
 
 namespace {
 
-constexpr const char* kWindowShow = StorePath::WINDOW_SHOW;
-constexpr const char* kWindowHide = StorePath::WINDOW_HIDE;
 constexpr const char* kAlmsTag = "resource.alms.tag";
 constexpr const char* kAlmsWindow = "AlmsWindow";
 
@@ -67,8 +65,8 @@ void UIGameEventListenerAcrossScenes::OnEnable() {
                  [this](Store* s, ObserverCallbackEventArgs& e) { OnMessageBoxShowed(s, e); });
   root->Register(this, MessageBoxController::CLOSED,
                  [this](Store* s, ObserverCallbackEventArgs& e) { OnMessageBoxClosed(s, e); });
-  root->Register(this, kWindowShow, [this](Store* s, ObserverCallbackEventArgs& e) { OnWindowShow(s, e); });
-  root->Register(this, kWindowHide, [this](Store* s, ObserverCallbackEventArgs& e) { OnWindowHide(s, e); });
+  root->Register(this, StorePath::WINDOW_SHOW, [this](Store* s, ObserverCallbackEventArgs& e) { OnWindowShow(s, e); });
+  root->Register(this, StorePath::WINDOW_HIDE, [this](Store* s, ObserverCallbackEventArgs& e) { OnWindowHide(s, e); });
   root->Updated(this, kAlmsTag, [this](Store* s, ObserverCallbackEventArgs& e) { OnAlmsTagChanged(s, e); });
 }
 
@@ -120,7 +118,7 @@ void UIGameEventListenerAcrossScenes::OnWindowShow(Store* sender, ObserverCallba
   PATCHABLE_VOID(OnWindowShow, sender, e.Context);
   JsonObjectPtr context = e.Context.Object();
   if (!context) {
-    engine::Log::Warning(std::string(kWindowShow) + " needs an object with a window name");
+    engine::Log::Warning(std::string(StorePath::WINDOW_SHOW) + " needs an object with a window name");
     return;
   }
   JsonObjectPtr data = JsonUtil::GetObject(context, "context");
@@ -132,7 +130,7 @@ void UIGameEventListenerAcrossScenes::OnWindowHide(Store* sender, ObserverCallba
   PATCHABLE_VOID(OnWindowHide, sender, e.Context);
   JsonObjectPtr context = e.Context.Object();
   if (!context) {
-    engine::Log::Warning(std::string(kWindowHide) + " needs an object with a window name");
+    engine::Log::Warning(std::string(StorePath::WINDOW_HIDE) + " needs an object with a window name");
     return;
   }
   UIWindowController::SetWindowState(JsonUtil::Get<std::string>(context, "name"), UIWindowState::Hide,

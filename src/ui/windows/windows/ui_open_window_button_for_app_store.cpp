@@ -8,6 +8,7 @@
 #include "engine/runtime/log.h"
 #include "ui/windows/windows/ui_window.h"
 #include "ui/windows/windows/ui_window_controller.h"
+#include "net/commands/command_controller.h"
 
 namespace qemo {
 
@@ -15,7 +16,6 @@ ENGINE_CLASS(UIOpenWindowButtonForAppStore, engine::Component, "Qemo.UIOpenWindo
 
 namespace {
 constexpr const char* kAppStoreReviewing = "resource.appStoreReviewing";
-constexpr const char* kAdsShow = "ads.show";
 }  // namespace
 
 UIOpenWindowButtonForAppStore::~UIOpenWindowButtonForAppStore() = default;
@@ -55,7 +55,7 @@ void UIOpenWindowButtonForAppStore::SetButtonData(engine::Argument data) { _data
 
 void UIOpenWindowButtonForAppStore::OnClick() {
   if (_value) {
-    Store::Root()->Do(kAdsShow, JsonUtil::CreateIdentity());
+    Store::Root()->Do(CommandController::ADS_SHOW, JsonUtil::CreateIdentity());
     return;
   }
   OpenWindow();
