@@ -341,32 +341,115 @@ bool AssetBundleManager::GetBundleFromMemory(const std::string& bundleName, cons
   return true;
 }
 
+namespace {
+
+// The bundle and its dependencies in the manifest's order, each once (a manifest that
+// repeats a name would otherwise fetch and count it twice). No manifest: the manifest
+// bundle itself.
+std::vector<std::string> BundlesToFetch(const std::string& bundleName, const engine::Manifest* manifest) {
+  std::vector<std::string> names{bundleName};
+  if (!manifest) return names;
+  for (const std::string& dependency : manifest->Dependencies(bundleName)) {
+    if (std::find(names.begin(), names.end(), dependency) == names.end()) names.push_back(dependency);
+  }
+  return names;
+}
+
+// What the cache infos keep of a bundle: name, dependencies, url and its hash (or, for the
+// manifest bundle, its version).
+JsonObjectPtr BundleRecord(const std::string& name, const std::string& url, const engine::Manifest* manifest,
+                           const std::optional<std::string>& hash, uint32_t manifestBundleVersion) {
+  JsonObjectPtr record = MakeObject();
+  record->Add("name", name);
+  auto dependencies = MakeArray();
+  if (manifest) {
+    for (const std::string& dependency : manifest->Dependencies(name)) dependencies->emplace_back(dependency);
+  }
+  record->Add("dependencies", dependencies);
+  record->Add("url", url);
+  if (manifest) {
+    record->Add("hash", *hash);
+  } else {
+    record->Add("version", manifestBundleVersion);
+  }
+  return record;
+}
+
+// A bundle served from the version cache usually brings its record unchanged; the file is
+// written only when a record is new or differs.
+void RecordFetched(const std::vector<JsonObjectPtr>& fetched) {
+  if (fetched.empty()) return;
+  JsonObjectPtr infos = AssetBundleManager::CacheInfos();
+  bool changed = false;
+  for (const JsonObjectPtr& record : fetched) {
+    JsonValue copy(JsonUtil::Copy(record));
+    const std::string name = *record->Get("name").String();
+    const JsonValue* stored = infos->Find(name);
+    if (stored && *stored == copy) continue;
+    infos->Set(name, std::move(copy));
+    changed = true;
+  }
+  if (changed) AssetBundleManager::SetCacheInfos(infos);
+}
+
+// Every bundle of the call is loaded: they join the loaded ones, the asked one held once
+// directly, its dependencies through it.
+void CommitLoaded(std::vector<LoadedBundle>& loaded, const std::string& bundleName) {
+  State& state = TheState();
+  for (LoadedBundle& entry : loaded) {
+    const std::string name = *entry.record->Get("name").String();
+    entry.record->Set("referenceCount", JsonValue(int32_t{1}));
+    entry.record->Set("directReferenceCount", JsonValue(int32_t{name == bundleName ? 1 : 0}));
+    state.bundles[name] = std::move(entry);
+  }
+}
+
+// Why a bundle is not fetched at all: a name that could leave the cache folder, or one the
+// manifest has no hash for. None when it may be fetched.
+std::optional<std::string> Refused(const std::string& name, const std::string& url, bool unlisted) {
+  if (!engine::IsSafeBundlePath(name)) {
+    engine::Log::Error("Asset bundle name refused, it could leave the cache folder: '" + name + "'");
+    return "Asset bundle download error: unsafe bundle name.   name: " + name + "   url: " + url;
+  }
+  if (unlisted) return "No asset bundle '" + name + "'.";
+  return std::nullopt;
+}
+
+}  // namespace
+
+engine::Routine AssetBundleManager::AwaitTransfer(std::shared_ptr<engine::BundleRequest> request,
+                                                  OperationCallback callback, OperationPtr operation,
+                                                  int32_t processCount, int32_t processIndex,
+                                                  std::shared_ptr<bool> timedOut) {
+  PATCHABLE_STATIC_ROUTINE(AwaitTransfer, request, callback, operation, processCount, processIndex, timedOut);
+  float previousProgress = 0;
+  double previousDate = Now();
+  while (!request->Done()) {
+    const auto progress = static_cast<float>(request->Progress());
+    if (IsTimeout(progress, previousProgress, previousDate)) {
+      request->Abort();
+      *timedOut = true;
+      co_return;
+    }
+    CallbackShowProgress(callback, operation, processCount, processIndex, progress);
+    co_await engine::NextFrame{};
+  }
+}
+
 engine::Routine AssetBundleManager::GetBundleFromWww(std::string bundleName, bool isManifestBundle,
                                                      uint32_t manifestBundleVersion, bool onlyDownload,
                                                      OperationPtr operation, OperationCallback callback) {
   PATCHABLE_STATIC_ROUTINE(GetBundleFromWww, bundleName, isManifestBundle, manifestBundleVersion, onlyDownload, operation, callback);
   // A copy: the manifest may be replaced while this call waits for transfers.
   const std::optional<engine::Manifest> manifest = TheState().manifest;
-  if (!isManifestBundle) {
-    if (!manifest) {
-      Fail(operation, "Asset bundle manifest is null.");
-      co_return;
-    }
-    if (!manifest->Contains(bundleName)) {
-      Fail(operation, "No asset bundle '" + bundleName + "'.");
-      co_return;
-    }
+  if (!isManifestBundle && (!manifest || !manifest->Contains(bundleName))) {
+    Fail(operation, manifest ? "No asset bundle '" + bundleName + "'." : "Asset bundle manifest is null.");
+    co_return;
   }
   operation->SetState(OperationState::Processing);
   callback(operation);
 
-  std::vector<std::string> names{bundleName};
-  if (!isManifestBundle) {
-    // A manifest that repeats a name would otherwise fetch and count it twice.
-    for (const std::string& dependency : manifest->Dependencies(bundleName)) {
-      if (std::find(names.begin(), names.end(), dependency) == names.end()) names.push_back(dependency);
-    }
-  }
+  const std::vector<std::string> names = BundlesToFetch(bundleName, isManifestBundle ? nullptr : &*manifest);
   const auto count = static_cast<int32_t>(names.size());
 
   std::vector<JsonObjectPtr> fetched;
@@ -390,31 +473,13 @@ engine::Routine AssetBundleManager::GetBundleFromWww(std::string bundleName, boo
       continue;
     }
     const std::string url = GetBundleUrl(name);
-    if (!engine::IsSafeBundlePath(name)) {
-      engine::Log::Error("Asset bundle name refused, it could leave the cache folder: '" + name + "'");
-      undo();
-      Fail(operation, "Asset bundle download error: unsafe bundle name.   name: " + name + "   url: " + url);
-      co_return;
-    }
     const std::optional<std::string> hash = isManifestBundle ? std::nullopt : manifest->Hash(name);
-    if (!isManifestBundle && !hash) {
+    if (std::optional<std::string> refused = Refused(name, url, !isManifestBundle && !hash)) {
       undo();
-      Fail(operation, "No asset bundle '" + name + "'.");
+      Fail(operation, *refused);
       co_return;
     }
-    JsonObjectPtr record = MakeObject();
-    record->Add("name", name);
-    auto dependencies = MakeArray();
-    if (!isManifestBundle) {
-      for (const std::string& dependency : manifest->Dependencies(name)) dependencies->emplace_back(dependency);
-    }
-    record->Add("dependencies", dependencies);
-    record->Add("url", url);
-    if (isManifestBundle) {
-      record->Add("version", manifestBundleVersion);
-    } else {
-      record->Add("hash", *hash);
-    }
+    JsonObjectPtr record = BundleRecord(name, url, isManifestBundle ? nullptr : &*manifest, hash, manifestBundleVersion);
 
     // The hash is checked after every transfer: a damaged or substituted bundle is never
     // stored or loaded.
@@ -423,62 +488,29 @@ engine::Routine AssetBundleManager::GetBundleFromWww(std::string bundleName, boo
                                                 .versionOrHash = hash ? *hash : std::to_string(manifestBundleVersion),
                                                 .expectedHash = hash.value_or(""),
                                                 .onlyDownload = onlyDownload});
-    float previousProgress = 0;
-    double previousDate = Now();
-    bool timedOut = false;
-    while (!request->Done()) {
-      const auto progress = static_cast<float>(request->Progress());
-      if (IsTimeout(progress, previousProgress, previousDate)) {
-        request->Abort();
-        timedOut = true;
-        break;
-      }
-      CallbackShowProgress(callback, operation, count, i, progress);
-      co_await engine::NextFrame{};
-    }
-    if (timedOut || !request->Error().empty()) {
+    auto timedOut = std::make_shared<bool>(false);
+    co_await AwaitTransfer(request, callback, operation, count, i, timedOut);
+    if (*timedOut || !request->Error().empty()) {
       undo();
       Fail(operation,
-           timedOut ? "Asset bundle download timeout.   name: " + name + "   url: " + url
+           *timedOut ? "Asset bundle download timeout.   name: " + name + "   url: " + url
                     : "Asset bundle download error: " + request->Error() + ".   name: " + name + "   url: " + url);
       co_return;
     }
     fetched.push_back(record);
-    if (!onlyDownload) {
-      if (!request->Bundle()) {
-        undo();
-        Fail(operation, "Asset bundle load error:   name: " + name + "   url: " + url);
-        co_return;
-      }
-      loaded.push_back(LoadedBundle{record, request->Bundle()});
+    if (onlyDownload) continue;
+    if (!request->Bundle()) {
+      undo();
+      Fail(operation, "Asset bundle load error:   name: " + name + "   url: " + url);
+      co_return;
     }
+    loaded.push_back(LoadedBundle{record, request->Bundle()});
   }
 
-  if (!fetched.empty()) {
-    // A bundle served from the version cache usually brings its record unchanged; the
-    // file is written only when a record is new or differs.
-    JsonObjectPtr infos = CacheInfos();
-    bool changed = false;
-    for (const JsonObjectPtr& record : fetched) {
-      JsonValue copy(JsonUtil::Copy(record));
-      const std::string name = *record->Get("name").String();
-      const JsonValue* stored = infos->Find(name);
-      if (stored && *stored == copy) continue;
-      infos->Set(name, std::move(copy));
-      changed = true;
-    }
-    if (changed) SetCacheInfos(infos);
-  }
+  RecordFetched(fetched);
   if (onlyDownload) co_return;
-
-  State& state = TheState();
-  for (LoadedBundle& entry : loaded) {
-    const std::string name = *entry.record->Get("name").String();
-    entry.record->Set("referenceCount", JsonValue(int32_t{1}));
-    entry.record->Set("directReferenceCount", JsonValue(int32_t{name == bundleName ? 1 : 0}));
-    state.bundles[name] = std::move(entry);
-  }
-  operation->Result = state.bundles.at(bundleName).bundle;
+  CommitLoaded(loaded, bundleName);
+  operation->Result = TheState().bundles.at(bundleName).bundle;
 }
 
 bool AssetBundleManager::IsTimeout(float currentProgress, float& previousProgress, double& previousProgressDate) {

@@ -19,6 +19,10 @@
 
 namespace qemo {
 
+namespace engine {
+class BundleRequest;
+}  // namespace engine
+
 class AssetBundleManager {
  public:
   static constexpr const char* MANIFEST_NAME = "AssetBundleManifest";
@@ -86,6 +90,11 @@ class AssetBundleManager {
                                           bool onlyDownload, OperationPtr operation, OperationCallback callback);
   // False, changing nothing, when the bundle is not loaded.
   static bool GetBundleFromMemory(const std::string& bundleName, const OperationPtr& operation);
+  // Steps frames until the transfer ends, reporting its progress as step processIndex of
+  // processCount; a transfer that stalls is aborted and `timedOut` set.
+  static engine::Routine AwaitTransfer(std::shared_ptr<engine::BundleRequest> request, OperationCallback callback,
+                                       OperationPtr operation, int32_t processCount, int32_t processIndex,
+                                       std::shared_ptr<bool> timedOut);
   // previousProgress and previousProgressDate (unscaled runtime seconds) are updated in place.
   static bool IsTimeout(float currentProgress, float& previousProgress, double& previousProgressDate);
   static void CallbackShowProgress(const OperationCallback& callback, const OperationPtr& operation,

@@ -103,6 +103,28 @@ AssetBundle::~AssetBundle() {
 }
 
 bool AssetBundle::Open(Bytes bytes, std::string* error) {
+  if (!OpenArchive(std::move(bytes), error)) return false;
+  const JsonObjectPtr index = ReadIndex(error);
+  if (!index) return false;
+  const std::string* name = TextMember(index, "name");
+  if (!name || name->empty()) {
+    SetError(error, "the index has no \"name\"");
+    return false;
+  }
+  name_ = *name;
+  const JsonArrayPtr assets = index->Get("assets").Array();
+  if (!assets) {
+    SetError(error, "the index of '" + name_ + "' has no \"assets\" array");
+    return false;
+  }
+  std::set<std::string, std::less<>> seen;
+  for (size_t i = 0; i < assets->size(); ++i) {
+    if (!ReadAsset((*assets)[i], "asset " + std::to_string(i) + " of '" + name_ + "'", seen, error)) return false;
+  }
+  return true;
+}
+
+bool AssetBundle::OpenArchive(Bytes bytes, std::string* error) {
   if (bytes.size() > kMaxBundleSize) {
     SetError(error, "the archive is too large (" + std::to_string(bytes.size()) + " bytes)");
     return false;
@@ -120,77 +142,64 @@ bool AssetBundle::Open(Bytes bytes, std::string* error) {
     archive_ = zip_open_from_source(source, ZIP_RDONLY, &zerr);
     if (!archive_) zip_source_free(source);
   }
-  if (!archive_) {
-    SetError(error, std::string("not a zip archive (") + zip_error_strerror(&zerr) + ")");
-    zip_error_fini(&zerr);
-    return false;
-  }
+  if (!archive_) SetError(error, std::string("not a zip archive (") + zip_error_strerror(&zerr) + ")");
   zip_error_fini(&zerr);
+  return archive_ != nullptr;
+}
 
+JsonObjectPtr AssetBundle::ReadIndex(std::string* error) {
   if (zip_name_locate(archive_, kIndexPath, 0) < 0) {
     SetError(error, std::string("no index '") + kIndexPath + "'");
-    return false;
+    return nullptr;
   }
   std::string reason;
   const std::optional<Bytes> indexBytes = ReadEntry(kIndexPath, &reason);
   if (!indexBytes) {
     SetError(error, reason);
-    return false;
+    return nullptr;
   }
-  JsonObjectPtr index;
   try {
-    index = ParseJsonObject(std::string_view(reinterpret_cast<const char*>(indexBytes->data()), indexBytes->size()));
+    return ParseJsonObject(std::string_view(reinterpret_cast<const char*>(indexBytes->data()), indexBytes->size()));
   } catch (const std::exception& e) {
     SetError(error, std::string("the index is not a JSON object: ") + e.what());
+    return nullptr;
+  }
+}
+
+bool AssetBundle::ReadAsset(const JsonValue& item, const std::string& where, std::set<std::string, std::less<>>& seen,
+                            std::string* error) {
+  const JsonObjectPtr entry = item.Object();
+  const std::string* assetName = entry ? TextMember(entry, "name") : nullptr;
+  const std::string* kindName = entry ? TextMember(entry, "kind") : nullptr;
+  const std::string* path = entry ? TextMember(entry, "path") : nullptr;
+  if (!assetName || assetName->empty() || !kindName || !path) {
+    SetError(error, where + " needs \"name\", \"kind\" and \"path\" texts");
     return false;
   }
-  const std::string* name = TextMember(index, "name");
-  if (!name || name->empty()) {
-    SetError(error, "the index has no \"name\"");
+  const std::optional<AssetKind> kind = ParseAssetKind(*kindName);
+  if (!kind) {
+    SetError(error, where + " has the unknown kind '" + *kindName + "'");
     return false;
   }
-  name_ = *name;
-  const JsonArrayPtr assets = index->Get("assets").Array();
-  if (!assets) {
-    SetError(error, "the index of '" + name_ + "' has no \"assets\" array");
+  if (!IsSafeBundlePath(*path)) {
+    SetError(error, where + " has the unsafe path '" + *path + "'");
     return false;
   }
-  std::set<std::string, std::less<>> seen;
-  for (size_t i = 0; i < assets->size(); ++i) {
-    const std::string where = "asset " + std::to_string(i) + " of '" + name_ + "'";
-    const JsonObjectPtr entry = (*assets)[i].Object();
-    const std::string* assetName = entry ? TextMember(entry, "name") : nullptr;
-    const std::string* kindName = entry ? TextMember(entry, "kind") : nullptr;
-    const std::string* path = entry ? TextMember(entry, "path") : nullptr;
-    if (!assetName || assetName->empty() || !kindName || !path) {
-      SetError(error, where + " needs \"name\", \"kind\" and \"path\" texts");
-      return false;
-    }
-    const std::optional<AssetKind> kind = ParseAssetKind(*kindName);
-    if (!kind) {
-      SetError(error, where + " has the unknown kind '" + *kindName + "'");
-      return false;
-    }
-    if (!IsSafeBundlePath(*path)) {
-      SetError(error, where + " has the unsafe path '" + *path + "'");
-      return false;
-    }
-    if (!seen.insert(*assetName).second) {
-      SetError(error, where + " repeats the name '" + *assetName + "'");
-      return false;
-    }
-    const zip_int64_t at = zip_name_locate(archive_, path->c_str(), 0);
-    zip_stat_t stat;
-    if (at < 0 || zip_stat_index(archive_, static_cast<zip_uint64_t>(at), 0, &stat) != 0) {
-      SetError(error, where + " names the missing file '" + *path + "'");
-      return false;
-    }
-    if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxEntrySize) {
-      SetError(error, where + ": the file '" + *path + "' is too large");
-      return false;
-    }
-    assets_.push_back({*assetName, *kind, *path});
+  if (!seen.insert(*assetName).second) {
+    SetError(error, where + " repeats the name '" + *assetName + "'");
+    return false;
   }
+  const zip_int64_t at = zip_name_locate(archive_, path->c_str(), 0);
+  zip_stat_t stat;
+  if (at < 0 || zip_stat_index(archive_, static_cast<zip_uint64_t>(at), 0, &stat) != 0) {
+    SetError(error, where + " names the missing file '" + *path + "'");
+    return false;
+  }
+  if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxEntrySize) {
+    SetError(error, where + ": the file '" + *path + "' is too large");
+    return false;
+  }
+  assets_.push_back({*assetName, *kind, *path});
   return true;
 }
 

@@ -8,11 +8,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/file_util.h"
+#include "core/json.h"
 
 struct zip;
 
@@ -93,7 +95,12 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
 
  private:
   AssetBundle() = default;
+  // Opening in its steps: the zip archive, its index, each asset the index lists.
   bool Open(Bytes bytes, std::string* error);
+  bool OpenArchive(Bytes bytes, std::string* error);
+  JsonObjectPtr ReadIndex(std::string* error);
+  bool ReadAsset(const JsonValue& item, const std::string& where, std::set<std::string, std::less<>>& seen,
+                 std::string* error);
   std::optional<Bytes> ReadEntry(const std::string& path, std::string* error);
 
   std::string name_;
