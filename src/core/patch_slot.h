@@ -27,9 +27,9 @@
 //   instantiation has its own slot.
 // - Routines (engine/runtime/routine_patch.h): the same keys; see PATCHABLE_ROUTINE.
 //
-// tools/patch-keys lists every key of src/; src/patch_keys.txt is that list checked in,
-// and a test fails when the two differ, so a rename that would detach deployed patches is
-// seen in review.
+// qemo-patch-keys (tools/patch_keys.cpp) lists every key of src/; src/patch_keys.txt is
+// that list checked in, and a test fails when the two differ, so a rename that would
+// detach deployed patches is seen in review.
 #pragma once
 
 #include <atomic>

@@ -122,7 +122,7 @@ std::shared_ptr<MessageBox> MessageBox::Create(std::string message, std::vector<
 
 std::shared_ptr<MessageBox> MessageBox::Create(std::string message, bool cancelable,
                                                std::vector<std::shared_ptr<ButtonData>> buttons) {
-  PATCHABLE_STATIC(Create/buttons, message, cancelable, buttons);
+  PATCHABLE_STATIC(Create/3, message, cancelable, buttons);
   auto box = std::make_shared<MessageBox>();
   box->Message = std::move(message);
   box->Cancelable = cancelable;

@@ -95,7 +95,7 @@ bool Store::Request(const std::string& requestKey, JsonObjectPtr requestArgs, co
 
 bool Store::Request(const std::string& requestKey, JsonObjectPtr requestArgs, const std::string& respondKey,
                     ObserverCallback respondCallback, ObserverRoutineCallback respondRoutineCallback) {
-  PATCHABLE(Request/routine, requestKey, requestArgs, respondKey, respondCallback, respondRoutineCallback);
+  PATCHABLE(Request/5, requestKey, requestArgs, respondKey, respondCallback, respondRoutineCallback);
   if (!requestArgs) {
     requestArgs = JsonUtil::CreateIdentity();
   } else if (!JsonUtil::ContainsIdentity(requestArgs)) {

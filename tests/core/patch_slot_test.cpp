@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #define PATCH_CLASS Counter
 
 namespace qemo {
@@ -91,6 +95,100 @@ TEST_F(PatchSlotTest, ResultsConvertToTheOperationsType) {
     EXPECT_EQ(c.Add(1), k.expected);
   }
   EXPECT_EQ(c.total(), 0);
+}
+
+#undef PATCH_CLASS
+#define PATCH_CLASS Kennel
+
+struct Dog {};
+struct Cat {};
+namespace inner::deeper {
+struct Label {};
+}  // namespace inner::deeper
+
+// A template: each instantiation has a slot of its own.
+template <class T>
+struct Kennel {
+  static std::string Get() {
+    PATCH_TEMPLATE(T);
+    PATCHABLE_STATIC(Get);
+    return "original";
+  }
+  template <class U>
+  static std::string Swap() {
+    PATCH_TEMPLATE(T, U);
+    PATCHABLE_STATIC(Swap);
+    return "original";
+  }
+};
+
+TEST_F(PatchSlotTest, EachTemplateInstantiationHasItsOwnKey) {
+  PatchSlots::Install("Kennel.Get<Dog>",
+                      [](const ScriptValue&, std::vector<ScriptValue>&) { return ToScript(std::string("patched")); });
+  PatchSlots::Install("Kennel.Swap<Cat,Dog>",
+                      [](const ScriptValue&, std::vector<ScriptValue>&) { return ToScript(std::string("patched")); });
+  EXPECT_EQ(Kennel<Dog>::Get(), "patched");
+  EXPECT_EQ(Kennel<Cat>::Get(), "original");
+  EXPECT_EQ(Kennel<Cat>::Swap<Dog>(), "patched");
+  EXPECT_EQ(Kennel<Dog>::Swap<Cat>(), "original");
+  const std::vector<std::string> known = PatchSlots::KnownKeys();
+  for (const char* key : {"Kennel.Get<Dog>", "Kennel.Get<Cat>", "Kennel.Swap<Cat,Dog>", "Kennel.Swap<Dog,Cat>"}) {
+    EXPECT_NE(std::find(known.begin(), known.end(), key), known.end()) << key;
+  }
+}
+
+#undef PATCH_CLASS
+#define PATCH_CLASS Shelter
+
+// Overloads: the plain key, a numeric tag and a word tag.
+struct Shelter {
+  static std::string Count() {
+    PATCHABLE_STATIC(Count);
+    return "plain";
+  }
+  static std::string Count(int kind) {
+    PATCHABLE_STATIC(Count/1, kind);
+    return "by kind";
+  }
+  static std::string Count(const std::string& name) {
+    PATCHABLE_STATIC(Count/name, name);
+    return "by name";
+  }
+};
+
+TEST_F(PatchSlotTest, AnOverloadTagPicksOneOverload) {
+  struct Case {
+    const char* key;
+    const char* plain;
+    const char* kind;
+    const char* name;
+  } cases[] = {
+      {"Shelter.Count", "patched", "by kind", "by name"},
+      {"Shelter.Count/1", "plain", "patched", "by name"},
+      {"Shelter.Count/name", "plain", "by kind", "patched"},
+  };
+  for (const Case& c : cases) {
+    PatchSlots::RemoveAll();
+    PatchSlots::Install(c.key,
+                        [](const ScriptValue&, std::vector<ScriptValue>&) { return ToScript(std::string("patched")); });
+    EXPECT_EQ(Shelter::Count(), c.plain) << c.key;
+    EXPECT_EQ(Shelter::Count(1), c.kind) << c.key;
+    EXPECT_EQ(Shelter::Count(std::string("rex")), c.name) << c.key;
+  }
+}
+
+TEST(PatchTypeNameTest, NamespacesAreLeftOut) {
+  struct Case {
+    std::string name;
+    const char* expected;
+  } cases[] = {
+      {PatchTypeName(PatchTypeNameRaw<inner::deeper::Label>()), "Label"},
+      {PatchTypeName("qemo::engine::Label"), "Label"},
+      {PatchTypeName(PatchTypeNameRaw<std::string>()), "string"},
+      {PatchTypeName(PatchTypeNameRaw<Dog>()), "Dog"},  // in an unnamed namespace
+      {PatchTypeName(PatchTypeNameRaw<std::vector<inner::deeper::Label*>>()), "vector<Label*>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.name, c.expected);
 }
 
 }  // namespace
