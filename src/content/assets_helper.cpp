@@ -74,7 +74,7 @@ std::optional<JsonValue> AssetsHelper::Convert<JsonValue>(const engine::AssetPtr
 
 template <>
 std::optional<engine::TexturePtr> AssetsHelper::Convert<engine::TexturePtr>(const engine::AssetPtr& asset) {
-  PATCH_TEMPLATE(engine::TexturePtr);
+  PATCH_TEMPLATE(std::shared_ptr<engine::Texture>);
   PATCHABLE_STATIC(Convert, asset);
   if (!IsKind(asset, engine::AssetKind::Texture)) return std::nullopt;
   engine::DecodedImage image = engine::DecodeImage(asset->bytes);
@@ -87,7 +87,7 @@ std::optional<engine::TexturePtr> AssetsHelper::Convert<engine::TexturePtr>(cons
 
 template <>
 std::optional<engine::AtlasPtr> AssetsHelper::Convert<engine::AtlasPtr>(const engine::AssetPtr& asset) {
-  PATCH_TEMPLATE(engine::AtlasPtr);
+  PATCH_TEMPLATE(std::shared_ptr<engine::Atlas>);
   PATCHABLE_STATIC(Convert, asset);
   if (!IsKind(asset, engine::AssetKind::Atlas)) return std::nullopt;
   std::string error;
@@ -101,7 +101,7 @@ std::optional<engine::AtlasPtr> AssetsHelper::Convert<engine::AtlasPtr>(const en
 
 template <>
 std::optional<engine::FontPtr> AssetsHelper::Convert<engine::FontPtr>(const engine::AssetPtr& asset) {
-  PATCH_TEMPLATE(engine::FontPtr);
+  PATCH_TEMPLATE(std::shared_ptr<engine::Font>);
   PATCHABLE_STATIC(Convert, asset);
   if (!IsKind(asset, engine::AssetKind::Font)) return std::nullopt;
   std::string error;
@@ -123,7 +123,7 @@ std::optional<std::string> AssetsHelper::Convert<std::string>(const engine::Asse
 
 template <>
 std::optional<engine::AssetPtr> AssetsHelper::Convert<engine::AssetPtr>(const engine::AssetPtr& asset) {
-  PATCH_TEMPLATE(engine::AssetPtr);
+  PATCH_TEMPLATE(std::shared_ptr<const engine::Asset>);
   PATCHABLE_STATIC(Convert, asset);
   if (!asset) return std::nullopt;
   return asset;

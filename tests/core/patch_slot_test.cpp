@@ -187,6 +187,7 @@ TEST(PatchTypeNameTest, NamespacesAreLeftOut) {
       {PatchTypeName(PatchTypeNameRaw<std::string>()), "string"},
       {PatchTypeName(PatchTypeNameRaw<Dog>()), "Dog"},  // in an unnamed namespace
       {PatchTypeName(PatchTypeNameRaw<std::vector<inner::deeper::Label*>>()), "vector<Label*>"},
+      {PatchTypeName(PatchTypeNameRaw<std::shared_ptr<const inner::deeper::Label>>()), "shared_ptr<const Label>"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.name, c.expected);
 }
