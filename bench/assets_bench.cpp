@@ -13,23 +13,23 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "content/asset_bundle_manager.h"
 #include "core/file_util.h"
 #include "core/json.h"
-#include "store/loom.h"
 #include "core/operation.h"
+#include "engine/platform/folders.h"
 #include "engine/resources/asset.h"
 #include "engine/resources/asset_bundle.h"
 #include "engine/resources/bundle_packer.h"
 #include "engine/resources/bundle_request.h"
 #include "engine/resources/bundle_writer.h"
-#include "engine/runtime/class_registry.h"
-#include "engine/runtime/component.h"
-#include "engine/platform/folders.h"
-#include "engine/runtime/log.h"
-#include "engine/runtime/runtime.h"
 #include "engine/resources/manifest.h"
 #include "engine/resources/scene_data.h"
-#include "content/asset_bundle_manager.h"
+#include "engine/runtime/class_registry.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/runtime.h"
+#include "store/loom.h"
 
 namespace qemo {
 namespace {

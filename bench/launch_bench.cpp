@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "core/json.h"
-#include "store/loom.h"
 #include "engine/platform/folders.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "launch/app.h"
 #include "net/session/network_controller.h"
+#include "store/loom.h"
 #include "support/test_server.h"
 
 namespace qemo {

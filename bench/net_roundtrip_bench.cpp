@@ -7,10 +7,10 @@
 #include <memory>
 #include <thread>
 
-#include "store/loom.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "net/session/network.h"
+#include "store/loom.h"
 #include "support/test_server.h"
 
 namespace {

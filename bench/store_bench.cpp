@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/runtime/log.h"
+#include "engine/runtime/runtime.h"
 #include "store/dispatcher.h"
 #include "store/loom.h"
 #include "store/store.h"
-#include "engine/runtime/log.h"
-#include "engine/runtime/runtime.h"
 
 namespace qemo {
 namespace {

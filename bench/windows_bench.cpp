@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "core/json.h"
-#include "store/loom.h"
 #include "engine/resources/builtin_resources.h"
+#include "engine/resources/scene_data.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
-#include "engine/resources/scene_data.h"
 #include "services/message_box.h"
+#include "store/loom.h"
 #include "ui/windows/windows/ui_message_box.h"
 #include "ui/windows/windows/ui_window_controller.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/resources/asset_bundle.h"
-#include "engine/runtime/log.h"
 #include "engine/resources/manifest.h"
+#include "engine/runtime/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qemo::engine::Log::SetEchoToStderr(false);

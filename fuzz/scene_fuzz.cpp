@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "core/json.h"
+#include "engine/resources/scene_data.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
-#include "engine/resources/scene_data.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "store/loom.h"
-#include "store/store.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
+#include "store/loom.h"
+#include "store/store.h"
 
 namespace {
 

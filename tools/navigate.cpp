@@ -17,17 +17,17 @@
 #include <thread>
 #include <vector>
 
-#include "core/json.h"
-#include "core/json_util.h"
-#include "store/loom.h"
-#include "store/store.h"
-#include "engine/platform/folders.h"
-#include "engine/runtime/log.h"
-#include "engine/runtime/runtime.h"
-#include "engine/resources/scene_loader.h"
 #include "content/asset_bundle_manager.h"
 #include "content/navigation.h"
 #include "content/resource_controller.h"
+#include "core/json.h"
+#include "core/json_util.h"
+#include "engine/platform/folders.h"
+#include "engine/resources/scene_loader.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/runtime.h"
+#include "store/loom.h"
+#include "store/store.h"
 
 using namespace qemo;
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "app/app_options.h"
-#include "store/loom.h"
-#include "engine/runtime/application.h"
-#include "engine/widgets/dump_tree.h"
+#include "content/navigation.h"
 #include "engine/platform/folders.h"
+#include "engine/resources/scene_loader.h"
+#include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
-#include "engine/resources/scene_loader.h"
+#include "engine/widgets/dump_tree.h"
 #include "services/configuration.h"
-#include "content/navigation.h"
+#include "store/loom.h"
 
 using namespace qemo;
 

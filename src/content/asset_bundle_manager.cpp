@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "content/asset_bundle_util.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
-#include "store/loom.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/routine_patch.h"
 #include "engine/resources/bundle_request.h"
 #include "engine/runtime/log.h"
+#include "engine/runtime/routine_patch.h"
 #include "engine/runtime/runtime.h"
-#include "content/asset_bundle_util.h"
 #include "services/cache.h"
+#include "store/loom.h"
 
 #define PATCH_CLASS AssetBundleManager
 

@@ -5,14 +5,14 @@
 #include <memory>
 #include <utility>
 
+#include "content/resource_controller.h"
 #include "core/data_util.h"
-#include "store/loom.h"
 #include "core/patch_slot.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/image_codec.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine.h"
-#include "content/resource_controller.h"
+#include "store/loom.h"
 
 #define PATCH_CLASS AssetsHelper
 

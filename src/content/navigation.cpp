@@ -3,14 +3,14 @@
 #include <any>
 #include <utility>
 
+#include "content/asset_bundle_manager.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
-#include "store/loom.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/routine_patch.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/log.h"
-#include "content/asset_bundle_manager.h"
+#include "engine/runtime/routine_patch.h"
+#include "store/loom.h"
 
 #define PATCH_CLASS Navigation
 

@@ -13,9 +13,9 @@
 
 #include "core/json.h"
 #include "core/operation.h"
-#include "store/store.h"
-#include "engine/runtime/routine.h"
 #include "engine/resources/scene_loader.h"
+#include "engine/runtime/routine.h"
+#include "store/store.h"
 
 namespace qemo {
 

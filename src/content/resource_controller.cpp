@@ -2,15 +2,15 @@
 
 #include <string>
 
+#include "content/asset_bundle_manager.h"
+#include "content/navigation.h"
 #include "core/json_util.h"
-#include "store/loom.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/log.h"
-#include "content/asset_bundle_manager.h"
+#include "services/bridge.h"
 #include "services/cache.h"
 #include "services/configuration.h"
-#include "content/navigation.h"
-#include "services/bridge.h"
+#include "store/loom.h"
 
 #define PATCH_CLASS ResourceController
 

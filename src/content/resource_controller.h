@@ -15,9 +15,9 @@
 #include "core/json.h"
 #include "core/operation.h"
 #include "core/patch_slot.h"
-#include "store/store.h"
 #include "engine/resources/asset.h"
 #include "engine/runtime/routine.h"
+#include "store/store.h"
 
 #define PATCH_CLASS ResourceController
 

@@ -5,15 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "content/asset_bundle_manager.h"
+#include "content/resource_controller.h"
 #include "core/data_util.h"
 #include "core/json.h"
 #include "engine/runtime/log.h"
-#include "content/asset_bundle_manager.h"
-#include "content/resource_controller.h"
+#include "engine/runtime/routine_patch.h"
 #include "services/bridge.h"
 #include "services/message_box.h"
 #include "services/message_box_controller.h"
-#include "engine/runtime/routine_patch.h"
 
 #define PATCH_CLASS ResourceController
 

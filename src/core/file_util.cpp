@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "core/patch_slot.h"
 #include "core/hex.h"
+#include "core/patch_slot.h"
 
 #define PATCH_CLASS FileUtil
 

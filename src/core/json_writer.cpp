@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/json.h"
 #include "core/hex.h"
+#include "core/json.h"
 
 namespace qemo {
 

@@ -3,15 +3,15 @@
 #include <optional>
 #include <vector>
 
+#include "content/resource_controller.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/input.h"
 #include "engine/runtime/runtime.h"
 #include "launch/hotfix_loader.h"
-#include "content/resource_controller.h"
-#include "services/bridge.h"
 #include "net/commands/command_controller.h"
 #include "net/session/network_controller.h"
+#include "services/bridge.h"
 #include "services/message_box_controller.h"
 #include "ui/windows/limit/overdose_preventor.h"
 

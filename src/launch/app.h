@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "store/undead_behaviour.h"
 #include "engine/runtime/class_registry.h"
 #include "services/message_box.h"
+#include "store/undead_behaviour.h"
 
 namespace qemo {
 

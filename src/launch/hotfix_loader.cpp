@@ -4,17 +4,17 @@
 #include <optional>
 #include <string_view>
 
+#include "content/asset_bundle_manager.h"
+#include "content/resource_controller.h"
 #include "core/data_util.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/routine_patch.h"
-#include "store/store.h"
 #include "engine/runtime/log.h"
-#include "content/asset_bundle_manager.h"
-#include "services/configuration.h"
-#include "content/resource_controller.h"
+#include "engine/runtime/routine_patch.h"
 #include "services/bridge.h"
+#include "services/configuration.h"
 #include "services/message_box.h"
 #include "services/message_box_controller.h"
+#include "store/store.h"
 
 #define PATCH_CLASS HotfixLoader
 

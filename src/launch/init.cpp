@@ -3,14 +3,14 @@
 #include <any>
 #include <string>
 
+#include "content/resource_controller.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "store/store.h"
 #include "launch/app.h"
-#include "content/resource_controller.h"
 #include "net/session/network_controller.h"
 #include "net/session/network_state.h"
+#include "store/store.h"
 
 #define PATCH_CLASS Init
 

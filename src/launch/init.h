@@ -2,11 +2,11 @@
 // initialisation, and makes the persistent application object.
 #pragma once
 
-#include "store/observer.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/progress_bar.h"
+#include "store/observer.h"
 
 namespace qemo {
 

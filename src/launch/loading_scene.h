@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "store/observer.h"
+#include "content/navigation.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/progress_bar.h"
-#include "content/navigation.h"
+#include "store/observer.h"
 
 namespace qemo {
 

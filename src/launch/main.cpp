@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "content/asset_bundle_manager.h"
+#include "content/navigation.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/routine_patch.h"
 #include "engine/resources/asset.h"
 #include "engine/runtime/log.h"
-#include "content/asset_bundle_manager.h"
-#include "services/cache.h"
-#include "content/navigation.h"
+#include "engine/runtime/routine_patch.h"
 #include "launch/hotfix_loader.h"
+#include "services/cache.h"
 #include "ui/windows/helpers/game_helper.h"
 
 #define PATCH_CLASS Main

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "content/resource_controller.h"
 #include "core/data_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
 #include "services/configuration.h"
-#include "content/resource_controller.h"
 
 #define PATCH_CLASS UIVersionCodeSetter
 

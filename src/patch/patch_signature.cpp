@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "core/patch_slot.h"
 #include "core/hex.h"
+#include "core/patch_slot.h"
 
 #define PATCH_CLASS PatchSignature
 

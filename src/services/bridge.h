@@ -17,10 +17,10 @@
 
 #include "core/json.h"
 #include "core/operation.h"
-#include "store/undead_behaviour.h"
-#include "engine/runtime/class_registry.h"
 #include "engine/resources/texture.h"
+#include "engine/runtime/class_registry.h"
 #include "services/native_host.h"
+#include "store/undead_behaviour.h"
 
 namespace qemo::engine {
 class Camera;

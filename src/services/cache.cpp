@@ -8,15 +8,15 @@
 #include <unordered_map>
 
 #include "core/json_util.h"
-#include "store/loom.h"
-#include "engine/runtime/application.h"
 #include "engine/platform/folders.h"
-#include "engine/resources/image_codec.h"
-#include "engine/runtime/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/protected_storage.h"
+#include "engine/resources/image_codec.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/routine.h"
 #include "engine/runtime/runtime.h"
+#include "store/loom.h"
 #include "store/store.h"
 
 #define PATCH_CLASS Cache

@@ -17,8 +17,8 @@
 #include "core/json.h"
 #include "core/operation.h"
 #include "core/patch_slot.h"
-#include "engine/resources/texture.h"
 #include "engine/platform/web_request.h"
+#include "engine/resources/texture.h"
 
 #define PATCH_CLASS Cache
 

@@ -7,11 +7,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "store/loom.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/messages.h"
 #include "engine/runtime/runtime.h"
 #include "services/bridge.h"
+#include "store/loom.h"
 
 #define PATCH_CLASS DesktopHost
 

@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "store/loom.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
+#include "store/loom.h"
 
 namespace qemo {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "store/store.h"
 #include "services/message_box.h"
+#include "store/store.h"
 
 namespace qemo {
 

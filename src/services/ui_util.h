@@ -7,9 +7,9 @@
 
 #include "core/patch_slot.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/game_object.h"
 #include "engine/resources/render_texture.h"
 #include "engine/resources/texture.h"
+#include "engine/runtime/game_object.h"
 
 namespace qemo {
 

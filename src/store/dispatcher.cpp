@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <atomic>
 
-#include "store/loom.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/routine_patch.h"
 #include "engine/runtime/log.h"
+#include "engine/runtime/routine_patch.h"
+#include "store/loom.h"
 
 #define PATCH_CLASS Dispatcher
 

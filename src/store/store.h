@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "store/dispatcher.h"
 #include "core/json.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/runtime.h"
+#include "store/dispatcher.h"
 
 #define PATCH_CLASS SingletonStore
 

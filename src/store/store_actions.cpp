@@ -2,8 +2,8 @@
 #include <string>
 #include <utility>
 
-#include "store/store.h"
 #include "engine/runtime/class_registry.h"
+#include "store/store.h"
 
 #define PATCH_CLASS Store
 

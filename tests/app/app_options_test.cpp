@@ -11,8 +11,8 @@
 
 #include "core/json_util.h"
 #include "engine/runtime/application.h"
-#include "support/data_folder_test.h"
 #include "net/session/network_controller.h"
+#include "support/data_folder_test.h"
 #include "support/temp_folder.h"
 
 namespace qemo::app {

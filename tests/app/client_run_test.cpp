@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/test_http_server.h"
 #include "support/temp_folder.h"
+#include "support/test_http_server.h"
 #include "support/tool_run.h"
 
 namespace qemo {

@@ -18,11 +18,11 @@
 #include "core/file_util.h"
 #include "core/json_util.h"
 #include "engine/resources/bundle_writer.h"
-#include "support/data_folder_test.h"
 #include "engine/resources/scene_loader.h"
-#include "support/test_http_server.h"
 #include "services/cache.h"
+#include "support/data_folder_test.h"
 #include "support/step_until.h"
+#include "support/test_http_server.h"
 
 namespace qemo {
 namespace {

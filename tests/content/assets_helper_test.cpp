@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "content/asset_bundle_manager.h"
+#include "content/asset_bundle_util.h"
+#include "content/navigation.h"
+#include "content/resource_controller.h"
 #include "core/file_util.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/bundle_request.h"
 #include "engine/resources/bundle_writer.h"
-#include "support/data_folder_test.h"
 #include "engine/resources/image_codec.h"
 #include "engine/resources/manifest.h"
 #include "engine/resources/scene_loader.h"
-#include "content/asset_bundle_manager.h"
-#include "content/asset_bundle_util.h"
 #include "support/cached_bundles.h"
-#include "content/navigation.h"
-#include "content/resource_controller.h"
+#include "support/data_folder_test.h"
 
 namespace qemo {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "core/file_util.h"
 #include "core/json.h"
+#include "engine/platform/web_request.h"
 #include "engine/resources/asset_bundle.h"
 #include "engine/runtime/runtime.h"
-#include "engine/platform/web_request.h"
 #include "support/step_until.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "content/asset_bundle_manager.h"
+#include "content/asset_bundle_util.h"
 #include "core/data_util.h"
 #include "core/file_util.h"
-#include "store/store.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/bundle_request.h"
 #include "engine/resources/bundle_writer.h"
-#include "support/data_folder_test.h"
 #include "engine/resources/manifest.h"
 #include "engine/resources/scene_loader.h"
-#include "content/asset_bundle_manager.h"
-#include "content/asset_bundle_util.h"
+#include "store/store.h"
 #include "support/cached_bundles.h"
 #include "support/call_journal.h"
+#include "support/data_folder_test.h"
 
 namespace qemo {
 namespace {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "store/store.h"
-#include "engine/resources/builtin_resources.h"
-#include "support/data_folder_test.h"
-#include "services/cache.h"
 #include "content/navigation.h"
+#include "engine/resources/builtin_resources.h"
 #include "services/bridge.h"
+#include "services/cache.h"
+#include "store/store.h"
+#include "support/data_folder_test.h"
 #include "support/scripted_host.h"
 
 namespace qemo {

@@ -8,27 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "content/asset_bundle_manager.h"
+#include "content/resource_controller.h"
 #include "core/file_util.h"
 #include "core/json.h"
 #include "core/json_util.h"
+#include "engine/platform/folders.h"
+#include "engine/resources/bundle_writer.h"
+#include "engine/resources/manifest.h"
+#include "engine/runtime/log_capture.h"
+#include "engine/runtime/runtime.h"
+#include "services/bridge.h"
 #include "store/loom.h"
 #include "store/store.h"
-#include "engine/resources/bundle_writer.h"
-#include "engine/platform/folders.h"
-#include "engine/runtime/log_capture.h"
-#include "engine/resources/manifest.h"
-#include "engine/runtime/runtime.h"
-#include "support/test_http_server.h"
-#include "content/asset_bundle_manager.h"
-#include "content/resource_controller.h"
-#include "support/patch_loader.h"
-#include "services/bridge.h"
-#include "support/scripted_host.h"
 #include "support/content_host.h"
 #include "support/init_reports.h"
+#include "support/patch_loader.h"
+#include "support/scripted_host.h"
 #include "support/shown_boxes.h"
 #include "support/step_until.h"
 #include "support/temp_folder.h"
+#include "support/test_http_server.h"
 
 namespace qemo {
 namespace {

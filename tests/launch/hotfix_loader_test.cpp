@@ -8,25 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "core/file_util.h"
-#include "core/json_util.h"
-#include "store/loom.h"
-#include "core/patch_slot.h"
-#include "store/store.h"
-#include "engine/resources/bundle_writer.h"
-#include "support/data_folder_test.h"
-#include "support/test_http_server.h"
 #include "content/asset_bundle_manager.h"
 #include "content/asset_bundle_util.h"
-#include "services/cache.h"
-#include "support/cached_bundles.h"
-#include "services/configuration.h"
 #include "content/resource_controller.h"
+#include "core/file_util.h"
+#include "core/json_util.h"
+#include "core/patch_slot.h"
+#include "engine/resources/bundle_writer.h"
 #include "patch/patch_domain.h"
-#include "support/patch_test_support.h"
+#include "services/cache.h"
+#include "services/configuration.h"
+#include "store/loom.h"
+#include "store/store.h"
+#include "support/cached_bundles.h"
+#include "support/data_folder_test.h"
 #include "support/init_reports.h"
+#include "support/patch_test_support.h"
 #include "support/shown_boxes.h"
 #include "support/step_until.h"
+#include "support/test_http_server.h"
 
 namespace qemo {
 namespace {

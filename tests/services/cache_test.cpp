@@ -12,19 +12,19 @@
 #include <thread>
 #include <vector>
 
-#include "store/loom.h"
-#include "store/store.h"
-#include "engine/runtime/application.h"
-#include "support/data_folder_test.h"
 #include "engine/platform/folders.h"
-#include "engine/resources/image_codec.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/protected_storage.h"
-#include "support/test_http_server.h"
-#include "support/fake_pomelo_client.h"
+#include "engine/resources/image_codec.h"
+#include "engine/runtime/application.h"
 #include "net/session/network_controller.h"
 #include "net/session/network_state.h"
+#include "store/loom.h"
+#include "store/store.h"
+#include "support/data_folder_test.h"
+#include "support/fake_pomelo_client.h"
 #include "support/step_until.h"
+#include "support/test_http_server.h"
 
 namespace qemo {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/context.h"
-#include "store/store.h"
 #include "services/message_box_controller.h"
+#include "store/store.h"
 #include "support/window_test_util.h"
 
 namespace qemo {

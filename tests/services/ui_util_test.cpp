@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "support/engine_test_util.h"
 #include "engine/runtime/screen.h"
+#include "support/engine_test_util.h"
 
 namespace qemo {
 namespace {

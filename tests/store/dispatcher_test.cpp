@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "store/loom.h"
 #include "engine/runtime/log_capture.h"
 #include "engine/runtime/runtime.h"
+#include "store/loom.h"
 
 namespace qemo {
 namespace {

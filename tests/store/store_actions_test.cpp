@@ -11,11 +11,11 @@
 
 #include "core/data_util.h"
 #include "core/json_util.h"
-#include "store/loom.h"
-#include "store/store.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/log_capture.h"
 #include "engine/runtime/runtime.h"
+#include "store/loom.h"
+#include "store/store.h"
 
 namespace qemo {
 namespace {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "store/store.h"
 #include "engine/runtime/log_capture.h"
 #include "engine/runtime/runtime.h"
+#include "store/store.h"
 
 namespace qemo {
 namespace {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "content/asset_bundle_manager.h"
+#include "content/asset_bundle_util.h"
 #include "core/file_util.h"
 #include "core/operation.h"
 #include "engine/resources/asset.h"
@@ -15,8 +17,6 @@
 #include "engine/resources/bundle_writer.h"
 #include "engine/resources/manifest.h"
 #include "engine/runtime/runtime.h"
-#include "content/asset_bundle_manager.h"
-#include "content/asset_bundle_util.h"
 
 namespace qemo::test {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "content/asset_bundle_manager.h"
+#include "content/resource_controller.h"
 #include "core/file_util.h"
 #include "engine/resources/bundle_writer.h"
 #include "engine/resources/manifest.h"
 #include "support/test_http_server.h"
-#include "content/asset_bundle_manager.h"
-#include "content/resource_controller.h"
 
 namespace qemo::test {
 

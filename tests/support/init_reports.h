@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "content/resource_controller.h"
 #include "core/json_util.h"
 #include "core/operation.h"
 #include "store/store.h"
-#include "content/resource_controller.h"
 
 namespace qemo::test {
 

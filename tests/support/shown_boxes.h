@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "store/store.h"
 #include "services/message_box.h"
 #include "services/message_box_controller.h"
+#include "store/store.h"
 
 namespace qemo::test {
 

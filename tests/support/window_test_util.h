@@ -10,11 +10,11 @@
 
 #include "core/date_time.h"
 #include "core/json.h"
-#include "store/loom.h"
-#include "support/engine_test_util.h"
+#include "engine/resources/scene_data.h"
 #include "engine/runtime/game_object.h"
 #include "engine/widgets/panel.h"
-#include "engine/resources/scene_data.h"
+#include "store/loom.h"
+#include "support/engine_test_util.h"
 #include "ui/windows/windows/ui_window.h"
 
 namespace qemo::test {

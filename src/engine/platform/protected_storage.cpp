@@ -16,9 +16,9 @@
 #include <system_error>
 
 #include "core/file_util.h"
+#include "core/hex.h"
 #include "engine/platform/folders.h"
 #include "engine/runtime/log.h"
-#include "core/hex.h"
 
 namespace qemo::engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/platform/web_worker.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
-#include "engine/platform/web_worker.h"
 
 namespace qemo::engine {
 

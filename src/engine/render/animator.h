@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/state_machine_behaviour.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
-#include "engine/render/state_machine_behaviour.h"
 
 namespace qemo::engine {
 

@@ -5,10 +5,10 @@
 
 #include <utility>
 
+#include "engine/resources/render_texture.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/color.h"
 #include "engine/runtime/component.h"
-#include "engine/resources/render_texture.h"
 
 namespace qemo::engine {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/runtime/game_object.h"
 #include "engine/render/renderer.h"
+#include "engine/runtime/game_object.h"
 
 namespace qemo::engine {
 

@@ -4,9 +4,9 @@
 // no longer holds, replaced or with the renderer destroyed, is freed unless others hold it.
 #pragma once
 
+#include "engine/render/material.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
-#include "engine/render/material.h"
 
 namespace qemo::engine {
 

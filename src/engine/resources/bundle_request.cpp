@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "engine/platform/folders.h"
-#include "engine/runtime/log.h"
 #include "engine/resources/scene_loader.h"
+#include "engine/runtime/log.h"
 
 namespace qemo::engine {
 

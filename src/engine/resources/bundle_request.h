@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/web_request.h"
 #include "engine/resources/asset_bundle.h"
 #include "engine/resources/bundle_cache.h"
-#include "engine/platform/web_request.h"
 
 namespace qemo::engine {
 

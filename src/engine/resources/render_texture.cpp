@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/runtime/runtime.h"
 #include "engine/resources/texture_scale.h"
+#include "engine/runtime/runtime.h"
 
 namespace qemo::engine {
 

@@ -5,9 +5,9 @@
 
 #include "engine/resources/asset_bundle.h"
 #include "engine/resources/builtin_resources.h"
+#include "engine/resources/scene_data.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
-#include "engine/resources/scene_data.h"
 
 namespace qemo::engine {
 

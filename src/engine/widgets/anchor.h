@@ -7,8 +7,8 @@
 
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
-#include "engine/widgets/pivot.h"
 #include "engine/runtime/vector2.h"
+#include "engine/widgets/pivot.h"
 #include "engine/widgets/widget.h"
 
 namespace qemo::engine {

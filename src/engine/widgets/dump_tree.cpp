@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "engine/widgets/button.h"
 #include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/widgets/button.h"
 #include "engine/widgets/input_field.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/panel.h"
 #include "engine/widgets/progress_bar.h"
-#include "engine/runtime/runtime.h"
 #include "engine/widgets/sprite.h"
 #include "engine/widgets/toggle.h"
 

@@ -6,8 +6,8 @@
 
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
-#include "engine/widgets/panel.h"
 #include "engine/runtime/runtime.h"
+#include "engine/widgets/panel.h"
 #include "engine/widgets/scroll_view.h"
 
 namespace qemo::engine {

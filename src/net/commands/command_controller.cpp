@@ -11,10 +11,10 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/log.h"
-#include "services/bridge.h"
-#include "net/wire/utf8.h"
 #include "net/session/command_url.h"
 #include "net/session/network_controller.h"
+#include "net/wire/utf8.h"
+#include "services/bridge.h"
 
 #define PATCH_CLASS CommandController
 

@@ -8,19 +8,19 @@
 #include <utility>
 #include <vector>
 
+#include "content/navigation.h"
 #include "core/json_util.h"
 #include "core/operation.h"
 #include "core/patch_slot.h"
-#include "store/store_path.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
-#include "content/navigation.h"
-#include "services/bridge.h"
 #include "net/commands/command_controller.h"
 #include "net/session/network_controller.h"
+#include "services/bridge.h"
 #include "services/message_box.h"
 #include "services/message_box_controller.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS CommandController
 

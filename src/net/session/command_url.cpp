@@ -7,10 +7,10 @@
 #include <system_error>
 
 #include "core/decimal.h"
+#include "core/hex.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "net/wire/utf8.h"
-#include "core/hex.h"
 
 #define PATCH_CLASS CommandUrl
 

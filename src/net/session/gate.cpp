@@ -2,23 +2,23 @@
 // entry, the error policy with automatic reconnection, and the one failure box at a time.
 #include <string>
 
-#include "core/data_util.h"
-#include "core/json_util.h"
-#include "store/loom.h"
-#include "core/operation.h"
-#include "core/patch_slot.h"
-#include "engine/runtime/routine_patch.h"
-#include "engine/runtime/application.h"
-#include "engine/runtime/log.h"
-#include "services/cache.h"
-#include "services/configuration.h"
 #include "content/navigation.h"
 #include "content/resource_controller.h"
-#include "services/bridge.h"
+#include "core/data_util.h"
+#include "core/json_util.h"
+#include "core/operation.h"
+#include "core/patch_slot.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/routine_patch.h"
 #include "net/session/command_url.h"
 #include "net/session/network_controller.h"
+#include "services/bridge.h"
+#include "services/cache.h"
+#include "services/configuration.h"
 #include "services/message_box.h"
 #include "services/message_box_controller.h"
+#include "store/loom.h"
 
 #define PATCH_CLASS NetworkController
 

@@ -4,12 +4,12 @@
 #include <thread>
 
 #include "core/json_util.h"
-#include "store/loom.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/routine_patch.h"
-#include "engine/runtime/log.h"
-#include "engine/runtime/runtime.h"
 #include "engine/platform/web_request.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/routine_patch.h"
+#include "engine/runtime/runtime.h"
+#include "store/loom.h"
 
 #define PATCH_CLASS Network
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/json.h"
+#include "engine/runtime/routine.h"
 #include "net/session/network_request.h"
 #include "net/session/network_state.h"
-#include "engine/runtime/routine.h"
 #include "net/wire/pomelo_client.h"
 
 namespace qemo {

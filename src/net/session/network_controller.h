@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "store/store.h"
 #include "engine/runtime/routine.h"
 #include "net/session/network.h"
 #include "net/session/network_request.h"
 #include "net/session/network_state.h"
+#include "store/store.h"
 
 namespace qemo {
 

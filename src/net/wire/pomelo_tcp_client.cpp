@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "engine/runtime/log.h"
-#include "services/bridge.h"
 #include "net/wire/pomelo_client.h"
 #include "net/wire/pomelo_protocol.h"
+#include "services/bridge.h"
 
 namespace qemo::net {
 

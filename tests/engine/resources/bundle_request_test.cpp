@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "core/file_util.h"
-#include "support/data_folder_test.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/bundle_writer.h"
 #include "engine/resources/scene_loader.h"
+#include "support/data_folder_test.h"
 #include "support/step_until.h"
 #include "support/test_http_server.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/resources/builtin_resources.h"
-#include "engine/runtime/class_registry.h"
 #include "engine/resources/scene_data.h"
 #include "engine/resources/scene_loader.h"
+#include "engine/runtime/class_registry.h"
 #include "support/engine_test_util.h"
 
 namespace qemo::engine::test {

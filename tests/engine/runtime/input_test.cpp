@@ -2,13 +2,13 @@
 #include <string>
 
 #include "core/json.h"
-#include "engine/widgets/box_collider.h"
-#include "engine/widgets/button.h"
+#include "engine/resources/scene_data.h"
 #include "engine/runtime/input.h"
 #include "engine/runtime/instantiate.h"
-#include "engine/resources/scene_data.h"
-#include "engine/widgets/scroll_view.h"
+#include "engine/widgets/box_collider.h"
+#include "engine/widgets/button.h"
 #include "engine/widgets/panel.h"
+#include "engine/widgets/scroll_view.h"
 #include "support/engine_test_util.h"
 
 namespace qemo::engine::test {

@@ -1,9 +1,9 @@
 #include <string>
 
 #include "core/json.h"
+#include "engine/resources/scene_data.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/dump_tree.h"
-#include "engine/resources/scene_data.h"
 #include "support/engine_test_util.h"
 
 namespace qemo::engine::test {

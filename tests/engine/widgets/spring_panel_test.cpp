@@ -1,8 +1,8 @@
 #include <cmath>
 
+#include "engine/runtime/screen.h"
 #include "engine/widgets/anchor.h"
 #include "engine/widgets/panel.h"
-#include "engine/runtime/screen.h"
 #include "engine/widgets/scroll_bar.h"
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/spring_panel.h"

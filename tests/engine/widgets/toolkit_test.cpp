@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "core/json.h"
-#include "engine/widgets/grid.h"
+#include "engine/resources/scene_data.h"
 #include "engine/runtime/input.h"
+#include "engine/runtime/screen.h"
+#include "engine/widgets/grid.h"
 #include "engine/widgets/input_field.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/progress_bar.h"
-#include "engine/resources/scene_data.h"
-#include "engine/runtime/screen.h"
 #include "engine/widgets/sprite.h"
 #include "engine/widgets/toggle.h"
 #include "engine/widgets/ui_root.h"

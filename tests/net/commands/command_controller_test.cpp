@@ -9,13 +9,13 @@
 
 #include "core/json.h"
 #include "core/json_util.h"
-#include "store/loom.h"
 #include "engine/runtime/log_capture.h"
 #include "engine/runtime/runtime.h"
-#include "services/bridge.h"
-#include "support/fake_pomelo_client.h"
 #include "net/session/network_controller.h"
+#include "services/bridge.h"
+#include "store/loom.h"
 #include "support/call_journal.h"
+#include "support/fake_pomelo_client.h"
 
 namespace qemo {
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/json_util.h"
-#include "store/loom.h"
-#include "support/patch_loader.h"
-#include "support/data_folder_test.h"
 #include "net/session/network_controller.h"
+#include "store/loom.h"
+#include "support/data_folder_test.h"
+#include "support/patch_loader.h"
 #include "support/shown_boxes.h"
 #include "support/step_until.h"
 #include "support/temp_folder.h"

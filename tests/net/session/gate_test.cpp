@@ -7,23 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "content/resource_controller.h"
 #include "core/json_util.h"
-#include "store/loom.h"
 #include "engine/runtime/application.h"
-#include "support/data_folder_test.h"
-#include "support/test_http_server.h"
+#include "net/commands/command_controller.h"
+#include "net/session/network_controller.h"
+#include "services/bridge.h"
 #include "services/cache.h"
 #include "services/configuration.h"
-#include "content/resource_controller.h"
-#include "services/bridge.h"
-#include "net/commands/command_controller.h"
-#include "support/fake_pomelo_client.h"
-#include "net/session/network_controller.h"
-#include "support/scripted_host.h"
+#include "store/loom.h"
 #include "support/call_journal.h"
 #include "support/content_host.h"
+#include "support/data_folder_test.h"
+#include "support/fake_pomelo_client.h"
+#include "support/scripted_host.h"
 #include "support/shown_boxes.h"
 #include "support/step_until.h"
+#include "support/test_http_server.h"
 
 namespace qemo {
 namespace {

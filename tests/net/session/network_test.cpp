@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "store/loom.h"
 #include "core/operation.h"
 #include "engine/runtime/log_capture.h"
 #include "engine/runtime/runtime.h"
-#include "support/fake_pomelo_client.h"
 #include "net/session/network_controller.h"
+#include "store/loom.h"
 #include "support/call_journal.h"
+#include "support/fake_pomelo_client.h"
 
 namespace qemo {
 namespace {

@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "core/json_util.h"
-#include "store/loom.h"
 #include "engine/runtime/log_capture.h"
 #include "engine/runtime/runtime.h"
 #include "net/session/network.h"
+#include "store/loom.h"
 #include "support/call_journal.h"
 #include "support/step_until.h"
 #include "support/test_server.h"

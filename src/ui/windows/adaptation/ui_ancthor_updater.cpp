@@ -1,10 +1,10 @@
 #include "ui/windows/adaptation/ui_ancthor_updater.h"
 
 #include "core/patch_slot.h"
-#include "engine/widgets/anchor.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/screen.h"
+#include "engine/widgets/anchor.h"
 
 #define PATCH_CLASS UIAncthorUpdater
 

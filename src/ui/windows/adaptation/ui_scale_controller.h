@@ -5,8 +5,8 @@
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "engine/widgets/ui_root.h"
 #include "engine/runtime/vector3.h"
+#include "engine/widgets/ui_root.h"
 
 namespace qemo {
 

@@ -2,9 +2,9 @@
 // frame.
 #pragma once
 
+#include "engine/render/mesh_filter.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
-#include "engine/render/mesh_filter.h"
 
 namespace qemo {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "store/store.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
+#include "store/store.h"
 
 namespace qemo {
 

@@ -3,9 +3,9 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
+#include "engine/tween/tween.h"
 #include "engine/widgets/panel.h"
 #include "engine/widgets/spring_panel.h"
-#include "engine/tween/tween.h"
 #include "ui/windows/helpers/game_helper.h"
 
 #define PATCH_CLASS UIMyScrollView

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/runtime/class_registry.h"
-#include "engine/widgets/scroll_view.h"
 #include "engine/runtime/vector3.h"
+#include "engine/widgets/scroll_view.h"
 
 namespace qemo {
 

@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "core/patch_slot.h"
-#include "engine/widgets/box_collider.h"
-#include "engine/runtime/game_object.h"
 #include "engine/platform/preferences.h"
+#include "engine/runtime/game_object.h"
+#include "engine/widgets/box_collider.h"
 
 #define PATCH_CLASS UITargetValueGroup
 

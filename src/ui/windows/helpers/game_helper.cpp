@@ -8,9 +8,9 @@
 
 #include "core/data_util.h"
 #include "core/json_util.h"
-#include "store/store.h"
 #include "engine/runtime/runtime.h"
 #include "services/cache.h"
+#include "store/store.h"
 
 #define PATCH_CLASS GameHelper
 

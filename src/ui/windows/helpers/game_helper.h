@@ -11,20 +11,20 @@
 #include <vector>
 
 #include "core/json.h"
-#include "store/observer.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/color.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/instantiate.h"
 #include "engine/runtime/json_convert.h"
-#include "engine/widgets/label.h"
 #include "engine/runtime/log.h"
+#include "engine/runtime/vector2.h"
+#include "engine/runtime/vector3.h"
+#include "engine/tween/tween.h"
+#include "engine/widgets/label.h"
 #include "engine/widgets/panel.h"
 #include "engine/widgets/sprite.h"
 #include "engine/widgets/texture_widget.h"
-#include "engine/tween/tween.h"
-#include "engine/runtime/vector2.h"
-#include "engine/runtime/vector3.h"
+#include "store/observer.h"
 
 #define PATCH_CLASS GameHelper
 

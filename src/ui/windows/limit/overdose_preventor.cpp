@@ -5,15 +5,15 @@
 #include <string>
 
 #include "core/data_util.h"
-#include "store/loom.h"
 #include "core/patch_slot.h"
+#include "engine/platform/preferences.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/log.h"
-#include "engine/platform/preferences.h"
 #include "engine/runtime/runtime.h"
 #include "services/cache.h"
 #include "services/message_box.h"
 #include "services/message_box_controller.h"
+#include "store/loom.h"
 
 #define PATCH_CLASS OverdosePreventor
 

@@ -1,9 +1,9 @@
 #include "ui/windows/notices/ui_broad_cast_id_setter.h"
 
 #include "core/patch_slot.h"
-#include "store/store.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
+#include "store/store.h"
 
 #define PATCH_CLASS UIBroadCastIdSetter
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "store/observer.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
+#include "store/observer.h"
 #include "ui/windows/notices/ui_scroll_message_controller.h"
 
 namespace qemo {

@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "core/patch_slot.h"
-#include "engine/runtime/routine_patch.h"
-#include "engine/runtime/game_object.h"
-#include "engine/tween/tween.h"
-#include "ui/windows/helpers/game_helper.h"
 #include "core/json_util.h"
+#include "core/patch_slot.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/routine_patch.h"
+#include "engine/tween/tween.h"
 #include "net/commands/command_controller.h"
 #include "store/store.h"
+#include "ui/windows/helpers/game_helper.h"
 
 #define PATCH_CLASS UIGameToastController
 

@@ -9,10 +9,10 @@
 
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
+#include "engine/runtime/live_instances.h"
 #include "engine/runtime/routine.h"
 #include "ui/windows/notices/game_toast_data.h"
 #include "ui/windows/notices/ui_game_toast.h"
-#include "engine/runtime/live_instances.h"
 
 namespace qemo {
 

@@ -5,12 +5,12 @@
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "engine/widgets/label.h"
 #include "engine/runtime/log.h"
-#include "net/session/network_state.h"
-#include "ui/windows/notices/ui_mask.h"
+#include "engine/widgets/label.h"
 #include "net/session/network_controller.h"
+#include "net/session/network_state.h"
 #include "store/store_path.h"
+#include "ui/windows/notices/ui_mask.h"
 
 #define PATCH_CLASS UIMaskController
 

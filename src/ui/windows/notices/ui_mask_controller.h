@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
-#include "store/store.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/game_object.h"
+#include "store/store.h"
 
 namespace qemo {
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "core/patch_slot.h"
-#include "engine/runtime/routine_patch.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
+#include "engine/runtime/routine_patch.h"
 #include "engine/tween/tween.h"
 #include "ui/windows/helpers/game_helper.h"
 

@@ -9,13 +9,13 @@
 
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
+#include "engine/runtime/live_instances.h"
+#include "engine/runtime/routine.h"
+#include "engine/runtime/vector3.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/panel.h"
-#include "engine/runtime/routine.h"
 #include "engine/widgets/sprite.h"
-#include "engine/runtime/vector3.h"
 #include "ui/windows/notices/game_broadcast_data.h"
-#include "engine/runtime/live_instances.h"
 
 namespace qemo {
 

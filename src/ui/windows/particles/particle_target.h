@@ -3,10 +3,10 @@
 #pragma once
 
 #include "engine/render/animation_curve.h"
+#include "engine/render/particle_system.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "engine/render/particle_system.h"
 #include "engine/runtime/vector3.h"
 
 namespace qemo {

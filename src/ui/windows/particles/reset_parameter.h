@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/render/animator.h"
-#include "engine/runtime/class_registry.h"
 #include "engine/render/state_machine_behaviour.h"
+#include "engine/runtime/class_registry.h"
 
 namespace qemo {
 

@@ -3,12 +3,12 @@
 // changes.
 #pragma once
 
+#include "engine/render/particle_system.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "engine/render/particle_system.h"
-#include "engine/widgets/ui_root.h"
 #include "engine/runtime/vector3.h"
+#include "engine/widgets/ui_root.h"
 
 namespace qemo {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/patch_slot.h"
-#include "engine/runtime/game_object.h"
 #include "engine/render/particle_system.h"
+#include "engine/runtime/game_object.h"
 
 #define PATCH_CLASS UISetParticleSystemRenderQueue
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
-#include "engine/render/material.h"
 #include "engine/runtime/object.h"
-#include "engine/render/renderer.h"
 
 namespace qemo {
 

@@ -4,17 +4,17 @@
 #include <functional>
 #include <string>
 
+#include "content/resource_controller.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/routine_patch.h"
-#include "store/store_path.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
+#include "engine/runtime/routine_patch.h"
 #include "engine/runtime/runtime.h"
-#include "content/resource_controller.h"
 #include "services/message_box.h"
 #include "services/message_box_controller.h"
+#include "store/store_path.h"
 #include "ui/windows/windows/ui_message_box.h"
 #include "ui/windows/windows/ui_window_controller.h"
 

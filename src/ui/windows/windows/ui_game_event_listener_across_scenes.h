@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "store/store.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/routine.h"
+#include "store/store.h"
 
 namespace qemo {
 

@@ -3,12 +3,12 @@
 #include <optional>
 #include <utility>
 
+#include "content/navigation.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/instantiate.h"
 #include "engine/runtime/messages.h"
-#include "engine/widgets/pivot.h"
 #include "engine/runtime/runtime.h"
-#include "content/navigation.h"
+#include "engine/widgets/pivot.h"
 #include "ui/windows/helpers/game_helper.h"
 #include "ui/windows/windows/ui_window.h"
 #include "ui/windows/windows/ui_window_controller.h"

@@ -13,12 +13,12 @@
 #include "engine/runtime/color.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/game_object.h"
+#include "engine/runtime/live_instances.h"
 #include "engine/widgets/grid.h"
 #include "engine/widgets/label.h"
 #include "services/message_box.h"
 #include "ui/windows/windows/ui_message_box_button.h"
 #include "ui/windows/windows/ui_window.h"
-#include "engine/runtime/live_instances.h"
 
 namespace qemo {
 

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "core/json_util.h"
-#include "store/store.h"
 #include "engine/runtime/log.h"
+#include "net/commands/command_controller.h"
+#include "store/store.h"
 #include "ui/windows/windows/ui_window.h"
 #include "ui/windows/windows/ui_window_controller.h"
-#include "net/commands/command_controller.h"
 
 namespace qemo {
 

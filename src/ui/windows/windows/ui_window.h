@@ -13,9 +13,9 @@
 #include "engine/runtime/argument.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
-#include "engine/widgets/panel.h"
-#include "engine/tween/tween.h"
 #include "engine/runtime/vector3.h"
+#include "engine/tween/tween.h"
+#include "engine/widgets/panel.h"
 #include "ui/windows/windows/ui_window_controller.h"
 
 namespace qemo {

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "content/assets_helper.h"
+#include "engine/resources/scene_data.h"
+#include "engine/resources/scene_loader.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/messages.h"
-#include "engine/resources/scene_data.h"
-#include "engine/resources/scene_loader.h"
-#include "content/assets_helper.h"
+#include "engine/runtime/routine_patch.h"
 #include "ui/windows/helpers/game_helper.h"
 #include "ui/windows/windows/ui_window.h"
-#include "engine/runtime/routine_patch.h"
 
 #define PATCH_CLASS UIWindowController
 

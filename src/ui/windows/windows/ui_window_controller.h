@@ -18,9 +18,9 @@
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "engine/widgets/panel.h"
 #include "engine/runtime/routine.h"
 #include "engine/tween/tween.h"
+#include "engine/widgets/panel.h"
 
 #define PATCH_CLASS UIWindowEvent
 

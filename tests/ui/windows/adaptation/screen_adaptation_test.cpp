@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/json.h"
-#include "engine/widgets/anchor.h"
-#include "support/engine_test_util.h"
-#include "engine/runtime/input.h"
 #include "engine/resources/scene_data.h"
+#include "engine/runtime/input.h"
 #include "engine/runtime/screen.h"
+#include "engine/widgets/anchor.h"
 #include "engine/widgets/ui_root.h"
+#include "support/engine_test_util.h"
 #include "ui/windows/adaptation/parallax_effect.h"
 #include "ui/windows/adaptation/ui_ancthor_updater.h"
 #include "ui/windows/adaptation/ui_scale_controller.h"

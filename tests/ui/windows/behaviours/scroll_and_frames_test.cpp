@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "engine/resources/atlas.h"
-#include "support/engine_test_util.h"
-#include "engine/runtime/input.h"
-#include "engine/widgets/panel.h"
 #include "engine/resources/scene_data.h"
+#include "engine/runtime/input.h"
+#include "engine/tween/tween.h"
+#include "engine/widgets/panel.h"
 #include "engine/widgets/scroll_bar.h"
+#include "engine/widgets/spring_panel.h"
 #include "engine/widgets/sprite.h"
 #include "engine/widgets/sprite_animation.h"
-#include "engine/widgets/spring_panel.h"
-#include "engine/tween/tween.h"
-#include "ui/windows/behaviours/ui_my_scroll_view.h"
-#include "ui/windows/adaptation/ui_sa_improve.h"
+#include "support/engine_test_util.h"
 #include "support/window_test_util.h"
+#include "ui/windows/adaptation/ui_sa_improve.h"
+#include "ui/windows/behaviours/ui_my_scroll_view.h"
 
 namespace qemo {
 namespace {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "core/json.h"
-#include "engine/widgets/box_collider.h"
-#include "support/data_folder_test.h"
-#include "engine/runtime/input.h"
-#include "engine/widgets/label.h"
 #include "engine/platform/preferences.h"
 #include "engine/resources/scene_data.h"
+#include "engine/runtime/input.h"
+#include "engine/widgets/box_collider.h"
+#include "engine/widgets/label.h"
 #include "engine/widgets/toggle.h"
+#include "support/data_folder_test.h"
 #include "ui/windows/behaviours/ui_target_value.h"
 #include "ui/windows/behaviours/ui_target_value_group.h"
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/patch_slot.h"
+#include "engine/resources/image_codec.h"
+#include "engine/resources/scene_data.h"
 #include "store/store.h"
 #include "support/data_folder_test.h"
 #include "support/engine_test_util.h"
-#include "engine/resources/image_codec.h"
-#include "engine/resources/scene_data.h"
-#include "support/test_http_server.h"
 #include "support/step_until.h"
+#include "support/test_http_server.h"
 
 namespace qemo {
 namespace {

@@ -11,10 +11,10 @@
 
 #include "core/json.h"
 #include "engine/render/camera.h"
-#include "support/data_folder_test.h"
 #include "engine/resources/image_codec.h"
 #include "engine/runtime/screen.h"
 #include "services/bridge.h"
+#include "support/data_folder_test.h"
 #include "support/scripted_host.h"
 
 namespace qemo {

@@ -11,13 +11,13 @@
 #include "core/context.h"
 #include "core/data_util.h"
 #include "core/file_util.h"
-#include "store/loom.h"
-#include "store/store.h"
-#include "support/data_folder_test.h"
 #include "engine/platform/preferences.h"
 #include "services/cache.h"
 #include "services/message_box.h"
 #include "services/message_box_controller.h"
+#include "store/loom.h"
+#include "store/store.h"
+#include "support/data_folder_test.h"
 
 namespace qemo {
 namespace {

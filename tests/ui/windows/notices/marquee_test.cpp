@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "store/store.h"
 #include "engine/resources/builtin_resources.h"
-#include "support/engine_test_util.h"
 #include "engine/resources/scene_data.h"
+#include "store/store.h"
+#include "support/engine_test_util.h"
 #include "ui/windows/notices/game_broadcast_data.h"
 #include "ui/windows/notices/ui_broad_cast_id_setter.h"
 #include "ui/windows/notices/ui_scroll_message_controller.h"

@@ -7,11 +7,11 @@
 
 #include "core/json.h"
 #include "core/patch_slot.h"
-#include "store/store.h"
-#include "support/engine_test_util.h"
+#include "engine/resources/scene_data.h"
 #include "engine/runtime/input.h"
 #include "engine/widgets/label.h"
-#include "engine/resources/scene_data.h"
+#include "store/store.h"
+#include "support/engine_test_util.h"
 #include "ui/windows/notices/ui_mask.h"
 #include "ui/windows/notices/ui_show_mask_button.h"
 

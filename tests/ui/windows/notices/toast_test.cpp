@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/resources/builtin_resources.h"
-#include "support/engine_test_util.h"
 #include "engine/resources/scene_data.h"
+#include "support/engine_test_util.h"
 #include "ui/windows/notices/game_toast_data.h"
 #include "ui/windows/notices/ui_game_toast.h"
 #include "ui/windows/notices/ui_game_toast_controller.h"

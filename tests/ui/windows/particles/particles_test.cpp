@@ -4,13 +4,13 @@
 #include <string>
 
 #include "core/json.h"
-#include "support/engine_test_util.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/scene_data.h"
 #include "engine/runtime/screen.h"
 #include "engine/widgets/ui_root.h"
+#include "support/engine_test_util.h"
 #include "ui/windows/particles/particle_target.h"
 #include "ui/windows/particles/ui_particle_system_size_manager.h"
 #include "ui/windows/particles/ui_set_particle_system_render_queue.h"

@@ -8,16 +8,16 @@
 
 #include "core/json.h"
 #include "core/patch_slot.h"
-#include "store/store.h"
 #include "engine/resources/builtin_resources.h"
-#include "engine/runtime/messages.h"
 #include "engine/resources/scene_data.h"
+#include "engine/runtime/messages.h"
 #include "services/message_box.h"
 #include "services/message_box_controller.h"
+#include "store/store.h"
+#include "support/window_test_util.h"
 #include "ui/windows/windows/ui_message_box.h"
 #include "ui/windows/windows/ui_window.h"
 #include "ui/windows/windows/ui_window_controller.h"
-#include "support/window_test_util.h"
 
 namespace qemo {
 

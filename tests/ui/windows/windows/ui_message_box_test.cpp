@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "store/store.h"
 #include "engine/resources/builtin_resources.h"
+#include "engine/resources/scene_data.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/input.h"
-#include "engine/resources/scene_data.h"
-#include "ui/windows/helpers/game_helper.h"
 #include "services/message_box.h"
+#include "store/store.h"
+#include "support/window_test_util.h"
+#include "ui/windows/helpers/game_helper.h"
 #include "ui/windows/windows/ui_message_box_button.h"
 #include "ui/windows/windows/ui_window.h"
 #include "ui/windows/windows/ui_window_controller.h"
-#include "support/window_test_util.h"
 
 namespace qemo {
 namespace {

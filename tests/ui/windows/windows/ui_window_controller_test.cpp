@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "content/assets_helper.h"
 #include "core/json.h"
 #include "core/patch_slot.h"
 #include "engine/resources/builtin_resources.h"
-#include "support/engine_test_util.h"
-#include "engine/widgets/panel.h"
 #include "engine/resources/scene_data.h"
 #include "engine/resources/scene_loader.h"
-#include "content/assets_helper.h"
-#include "ui/windows/windows/ui_window.h"
+#include "engine/widgets/panel.h"
+#include "support/engine_test_util.h"
 #include "support/window_test_util.h"
+#include "ui/windows/windows/ui_window.h"
 
 namespace qemo {
 namespace {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/json.h"
-#include "support/engine_test_util.h"
+#include "engine/resources/scene_data.h"
 #include "engine/runtime/messages.h"
 #include "engine/widgets/panel.h"
-#include "engine/resources/scene_data.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "support/engine_test_util.h"
 #include "support/window_test_util.h"
+#include "ui/windows/windows/ui_window_controller.h"
 
 namespace qemo {
 namespace {

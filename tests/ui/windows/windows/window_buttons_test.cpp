@@ -6,18 +6,18 @@
 #include "core/json.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "store/store.h"
 #include "engine/resources/atlas.h"
 #include "engine/resources/builtin_resources.h"
-#include "engine/runtime/input.h"
 #include "engine/resources/scene_data.h"
+#include "engine/runtime/input.h"
 #include "engine/widgets/sprite.h"
+#include "store/store.h"
+#include "support/window_test_util.h"
 #include "ui/windows/behaviours/ui_do_store_action_button.h"
 #include "ui/windows/windows/ui_open_window_button.h"
 #include "ui/windows/windows/ui_open_window_button_for_app_store.h"
 #include "ui/windows/windows/ui_window.h"
 #include "ui/windows/windows/ui_window_controller.h"
-#include "support/window_test_util.h"
 
 namespace qemo {
 
