@@ -15,6 +15,7 @@
 #include "engine/runtime/log_capture.h"
 #include "engine/runtime/runtime.h"
 #include "store/loom.h"
+#include "core/patch_slot.h"
 #include "store/store.h"
 
 namespace qemo {
@@ -414,6 +415,19 @@ TEST_F(StoreActionsTest, ASingletonConstructorAskingForItsOwnInstanceRaises) {
   SelfAskingService::ask = true;
   EXPECT_THROW(SelfAskingService::Instance(), std::logic_error);
   EXPECT_NE(SelfAskingService::Instance(), nullptr);  // nothing was left half made
+}
+
+TEST_F(StoreActionsTest, EachServiceHasItsOwnInstanceSlot) {
+  // A body for one service's Instance must not answer for another's.
+  CountedService* counted = CountedService::Instance();
+  RootWatcher* watcher = RootWatcher::Instance();
+  PatchSlots::Install("SingletonStore.Instance<RootWatcher>", [](const ScriptValue&, std::vector<ScriptValue>&) {
+    return ScriptValue();
+  });
+  EXPECT_EQ(RootWatcher::Instance(), nullptr);
+  EXPECT_EQ(CountedService::Instance(), counted);
+  PatchSlots::RemoveAll();
+  EXPECT_EQ(RootWatcher::Instance(), watcher);
 }
 
 TEST(StoreSingletonTest, EachRuntimeGetsAFreshInstance) {
