@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace qemo {
 
@@ -38,6 +39,10 @@ struct DateTime {
   std::string ToString() const;
   // "HH:mm:ss.fff"
   std::string ToClockString() const;
+  // The text in a custom pattern (date_format.cpp): y, M, d, H, h, m, s, f, F, t, z, K, ':'
+  // and '/' as letters; quoted text, '\\' and '%' escapes; any other character copied. Day,
+  // month and AM/PM names are English. An unclosed quote raises std::invalid_argument.
+  std::string ToString(std::string_view format) const;
 
   friend bool operator==(const DateTime&, const DateTime&) = default;
 };
