@@ -1,5 +1,7 @@
 #include "board/board_controller.h"
 
+#include "board/record_stores.h"
+
 #include "engine/runtime/class_registry.h"
 #include "net/session/network_controller.h"
 #include "store/loom.h"
@@ -9,6 +11,10 @@
 namespace qemo {
 
 ENGINE_CLASS(BoardController, Store, "Qemo.BoardController");
+// Registered beside the board, which the client always links: windows make these stores
+// by name only, so nothing else would pull them into the program.
+ENGINE_CLASS(PlayerInfoData, Store, "Qemo.PlayerInfoData");
+ENGINE_CLASS(CreateRoomData, Store, "Qemo.CreateRoomData");
 
 namespace {
 

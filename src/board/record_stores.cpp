@@ -1,12 +1,8 @@
 #include "board/record_stores.h"
 
 #include "core/patch_slot.h"
-#include "engine/runtime/class_registry.h"
 
 namespace qemo {
-
-ENGINE_CLASS(PlayerInfoData, Store, "Qemo.PlayerInfoData");
-ENGINE_CLASS(CreateRoomData, Store, "Qemo.CreateRoomData");
 
 #define PATCH_CLASS PlayerInfoData
 
