@@ -2,6 +2,7 @@
 
 #include "board/record_stores.h"
 
+#include "board/board_read.h"
 #include "engine/runtime/class_registry.h"
 #include "net/session/network_controller.h"
 #include "store/loom.h"
@@ -60,139 +61,139 @@ void BoardController::InitSteps() {
 
 int32_t BoardController::StepIndex() const {
   PATCHABLE(StepIndex);
-  return GetInt(STEP_INDEX);
+  return Root()->GetInt(STEP_INDEX);
 }
 
 void BoardController::SetStepIndex(int32_t value) {
   PATCHABLE_VOID(SetStepIndex, value);
-  Set(STEP_INDEX, value);
+  BoardSet("stepIndex", value);
 }
 
 int32_t BoardController::StepCount() const {
   PATCHABLE(StepCount);
-  return GetInt(STEP_COUNT);
+  return Root()->GetInt(STEP_COUNT);
 }
 
 void BoardController::SetStepCount(int32_t value) {
   PATCHABLE_VOID(SetStepCount, value);
-  Set(STEP_COUNT, value);
+  BoardSet("stepCount", value);
 }
 
 int32_t BoardController::PushCount() const {
   PATCHABLE(PushCount);
-  return GetInt(PUSH_COUNT);
+  return Root()->GetInt(PUSH_COUNT);
 }
 
 void BoardController::SetPushCount(int32_t value) {
   PATCHABLE_VOID(SetPushCount, value);
-  Set(PUSH_COUNT, value);
+  BoardSet("pushCount", value);
 }
 
 bool BoardController::IsReplay() const {
   PATCHABLE(IsReplay);
-  return GetBool(IS_REPLAY);
+  return Root()->GetBool(IS_REPLAY);
 }
 
 void BoardController::SetIsReplay(bool value) {
   PATCHABLE_VOID(SetIsReplay, value);
-  Set(IS_REPLAY, value);
+  BoardSet("isReplay", value);
 }
 
 int32_t BoardController::TargetUid() const {
   PATCHABLE(TargetUid);
-  return GetInt(TARGET_UID);
+  return Root()->GetInt(TARGET_UID);
 }
 
 void BoardController::SetTargetUid(int32_t value) {
   PATCHABLE_VOID(SetTargetUid, value);
-  Set(TARGET_UID, value);
+  BoardSet("targetUid", value);
 }
 
 std::string BoardController::Id() const {
   PATCHABLE(Id);
-  return GetString(ID);
+  return Root()->GetString(ID);
 }
 
 void BoardController::SetId(const std::optional<std::string>& value) {
   PATCHABLE_VOID(SetId, value);
-  Set(ID, value ? JsonValue(*value) : JsonValue());
+  BoardSet("id", value ? JsonValue(*value) : JsonValue());
 }
 
 // ---- Board properties
 
 JsonObjectPtr BoardController::Board() const {
   PATCHABLE(Board);
-  return GetObject(BOARD);
+  return Root()->GetObject(BOARD);
 }
 
 double BoardController::Timestamp() const {
   PATCHABLE(Timestamp);
-  return GetDouble("board.timestamp");
+  return Root()->GetDouble("board.timestamp");
 }
 
 int32_t BoardController::Round() const {
   PATCHABLE(Round);
-  return GetInt("board.round");
+  return Root()->GetInt("board.round");
 }
 
 int32_t BoardController::State() const {
   PATCHABLE(State);
-  return GetInt("board.state");
+  return Root()->GetInt("board.state");
 }
 
 int32_t BoardController::Turn() const {
   PATCHABLE(Turn);
-  return GetInt("board.turn");
+  return Root()->GetInt("board.turn");
 }
 
 int32_t BoardController::Remain() const {
   PATCHABLE(Remain);
-  return GetInt("board.remain");
+  return Root()->GetInt("board.remain");
 }
 
 int32_t BoardController::Tails() const {
   PATCHABLE(Tails);
-  return GetInt("board.tails");
+  return Root()->GetInt("board.tails");
 }
 
 double BoardController::Countdown() const {
   PATCHABLE(Countdown);
-  return GetDouble("board.countdown");
+  return Root()->GetDouble("board.countdown");
 }
 
 void BoardController::SetCountdown(double value) {
   PATCHABLE_VOID(SetCountdown, value);
-  Set("board.countdown", value < 0 ? 0.0 : value);
+  BoardSet("countdown", value < 0 ? 0.0 : value);
 }
 
 JsonArrayPtr BoardController::Players() const {
   PATCHABLE(Players);
-  return GetArray("board.players");
+  return Root()->GetArray("board.players");
 }
 
 JsonObjectPtr BoardController::Voting() const {
   PATCHABLE(Voting);
-  return GetObject("board.voting");
+  return Root()->GetObject("board.voting");
 }
 
 std::string BoardController::VotingId() const {
   PATCHABLE(VotingId);
-  return GetString("board.voting.id");
+  return Root()->GetString("board.voting.id");
 }
 
 int32_t BoardController::VotingState() const {
   PATCHABLE(VotingState);
-  return GetInt("board.voting.state");
+  return Root()->GetInt("board.voting.state");
 }
 
 JsonArrayPtr BoardController::MyDeclarations() const {
   PATCHABLE(MyDeclarations);
-  return GetArray("board.players[0].declarations");
+  return Root()->GetArray("board.players[0].declarations");
 }
 
 JsonArrayPtr BoardController::MyCards() const {
   PATCHABLE(MyCards);
-  return GetArray("board.players[0].cards");
+  return Root()->GetArray("board.players[0].cards");
 }
 
 JsonObjectPtr BoardController::Banker() const {
@@ -223,6 +224,13 @@ bool BoardController::Initial() const {
   const int32_t index = StepIndex();
   if (IsReplay()) return index == 0;
   return index >= 0 && static_cast<size_t>(index) < _steps.size() && _steps[index]->Initial;
+}
+
+void BoardController::BoardSet(const std::string& key, JsonValue value) {
+  PATCHABLE_VOID(BoardSet, key, value);
+  JsonObjectPtr board = Board();
+  if (BoardRead::Same(board ? board->Find(key) : nullptr, value)) return;
+  Root()->Set(BOARD + std::string(".") + key, std::move(value));
 }
 
 int32_t BoardController::SeatCount() const {

@@ -5,12 +5,16 @@
 // that runs over several frames holds the next step back until it ends, and an event that
 // finds no handler at all stops the board until a table asks for it.
 //
+// The board's store owns no key: every "board" path is the root's, so the board reads and
+// writes the root directly (the same paths, without the hop through its own store).
+//
 // Main thread only: pushes arrive on it, the timer and the waiting routine run on the
 // main-thread runner. Malformed messages are logged and dropped or read with defaults;
 // nothing here raises.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -100,6 +104,8 @@ class BoardController : public SingletonStore<BoardController> {
 
   // ---- Seats and moves (board_players.cpp).
   void PlayerSet(int32_t index, const std::string& key, JsonValue value);
+  // The key of every seat, value by seat index, in one write.
+  void PlayersSet(const std::string& key, const std::function<JsonValue(int32_t index)>& valueOf);
   void ProcessPlayers(const JsonObjectPtr& message);
   void PlayersSetStatuses(const JsonArrayPtr& players);
   void PlayersSetOwner(int32_t ownerIndex);
@@ -198,6 +204,8 @@ class BoardController : public SingletonStore<BoardController> {
   void ProcessPlayersInitial(const JsonObjectPtr& message, const JsonArrayPtr& players);
   void ProcessPlayersLater(const JsonArrayPtr& players, const JsonObjectPtr& message);
   int32_t SeatCount() const;
+  // "board." + key, left out when the stored value is already that (see BoardRead::Same).
+  void BoardSet(const std::string& key, JsonValue value);
 
   std::vector<StepPtr> _steps;
   std::set<int32_t> _stepProcessors;

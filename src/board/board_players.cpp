@@ -67,7 +67,25 @@ void BoardController::PlayerSet(int32_t index, const std::string& key, JsonValue
   PATCHABLE_VOID(PlayerSet, index, key, value);
   // A seat index of -1 (a user at no seat) must not become a path.
   if (index < 0) return;
-  Set("board.players[" + std::to_string(index) + "]." + key, std::move(value));
+  JsonArrayPtr players = Players();
+  JsonObjectPtr seat = players && static_cast<size_t>(index) < players->size() ? (*players)[index].Object() : nullptr;
+  if (BoardRead::Same(seat ? seat->Find(key) : nullptr, value)) return;
+  Root()->Set("board.players[" + std::to_string(index) + "]." + key, std::move(value));
+}
+
+void BoardController::PlayersSet(const std::string& key, const std::function<JsonValue(int32_t index)>& valueOf) {
+  PATCHABLE_VOID(PlayersSet, key, valueOf);
+  JsonArrayPtr players = Players();
+  if (!players) return;
+  auto changes = MakeObject();
+  for (size_t i = 0; i < players->size(); ++i) {
+    JsonValue value = valueOf(static_cast<int32_t>(i));
+    JsonObjectPtr seat = (*players)[i].Object();
+    if (BoardRead::Same(seat ? seat->Find(key) : nullptr, value)) continue;
+    changes->Set("board.players[" + std::to_string(i) + "]." + key, std::move(value));
+  }
+  // One write announces every changed seat; the store takes the paths in order.
+  if (!changes->empty()) Root()->Set(changes);
 }
 
 // ---- The players list
@@ -120,7 +138,7 @@ void BoardController::ProcessPlayersLater(const JsonArrayPtr& players, const Jso
   PATCHABLE_VOID(ProcessPlayersLater, players, message);
   ProcessLose(players);
   for (int32_t i = 0, n = SeatCount(); i < n; ++i) {
-    const int32_t uid = GetInt("board.players[" + std::to_string(i) + "].uid");
+    const int32_t uid = Root()->GetInt("board.players[" + std::to_string(i) + "].uid");
     JsonObjectPtr entry;
     for (const JsonValue& element : *players) {
       JsonObjectPtr candidate = element.Object();
@@ -130,9 +148,8 @@ void BoardController::ProcessPlayersLater(const JsonArrayPtr& players, const Jso
       }
     }
     if (!entry) {
-      PlayerSet(i, "drawns", JsonValue());
-      PlayerSet(i, "discardLast", false);
-      PlayerSet(i, "lastDiscards", JsonValue());
+      const std::string seat = "board.players[" + std::to_string(i) + "].";
+      Root()->Set(MakeObject({{seat + "drawns", JsonValue()}, {seat + "discardLast", false}, {seat + "lastDiscards", JsonValue()}}));
       continue;
     }
     ProcessDrawn(i, entry, message);
@@ -166,33 +183,26 @@ void BoardController::PlayersSetStatuses(const JsonArrayPtr& players) {
 
 void BoardController::PlayersSetOwner(int32_t ownerIndex) {
   PATCHABLE_VOID(PlayersSetOwner, ownerIndex);
-  for (int32_t i = 0, n = SeatCount(); i < n; ++i) PlayerSet(i, "isOwner", i == ownerIndex);
+  PlayersSet("isOwner", [ownerIndex](int32_t i) { return JsonValue(i == ownerIndex); });
 }
 
 void BoardController::PlayersSetBanker(int32_t bankerIndex, const JsonArrayPtr& dices) {
   PATCHABLE_VOID(PlayersSetBanker, bankerIndex, dices);
-  for (int32_t i = 0, n = SeatCount(); i < n; ++i) {
-    PlayerSet(i, "isBanker", i == bankerIndex);
-    PlayerSet(i, "dices", i == bankerIndex ? ListOrNull(dices) : JsonValue());
-  }
+  PlayersSet("isBanker", [bankerIndex](int32_t i) { return JsonValue(i == bankerIndex); });
+  PlayersSet("dices", [bankerIndex, &dices](int32_t i) { return i == bankerIndex ? ListOrNull(dices) : JsonValue(); });
 }
 
 void BoardController::PlayersSetCanDiscardAndPlaying(int32_t playingUid) {
   PATCHABLE_VOID(PlayersSetCanDiscardAndPlaying, playingUid);
   const int32_t playingSeat = GetIndexWithUid(playingUid);
   const bool playing = State() == PLAYING_STATE;
-  for (int32_t i = 0, n = SeatCount(); i < n; ++i) {
-    if (!playing) {
-      PlayerSet(i, "canDiscard", false);
-      PlayerSet(i, "playing", false);
-    } else if (playingUid != 0) {
-      PlayerSet(i, "canDiscard", i == playingSeat);
-      PlayerSet(i, "playing", i == playingSeat);
-    } else {
-      PlayerSet(i, "canDiscard", false);
-      PlayerSet(i, "playing", GetBool("board.players[" + std::to_string(i) + "].discardLast"));
-    }
-  }
+  JsonArrayPtr players = Players();
+  auto discardLast = [&players](int32_t i) { return BoardRead::Bool((*players)[i].Object(), "discardLast"); };
+  PlayersSet("canDiscard", [&](int32_t i) { return JsonValue(playing && playingUid != 0 && i == playingSeat); });
+  PlayersSet("playing", [&](int32_t i) {
+    if (!playing) return JsonValue(false);
+    return JsonValue(playingUid != 0 ? i == playingSeat : discardLast(i));
+  });
 }
 
 // ---- Moves of a later message
@@ -203,7 +213,7 @@ void BoardController::ProcessDrawn(int32_t index, const JsonObjectPtr& player, c
   PlayerSet(index, "drawns", ListOrNull(drawn));
   if (!drawn) return;
   const std::string seat = "board.players[" + std::to_string(index) + "]";
-  JsonArrayPtr cards = CopyList(GetArray(seat + ".cards"));
+  JsonArrayPtr cards = CopyList(Root()->GetArray(seat + ".cards"));
   if (!cards) cards = MakeArray();
   cards->insert(cards->end(), drawn->begin(), drawn->end());
   PlayerSet(index, "cards", cards);
@@ -219,11 +229,11 @@ void BoardController::ProcessDiscard(int32_t index, const JsonObjectPtr& player)
   PlayerSet(index, "discardLast", last != nullptr);
   if (!last) return;
   const std::string seat = "board.players[" + std::to_string(index) + "]";
-  if (JsonArrayPtr cards = CopyList(GetArray(seat + ".cards"))) {
+  if (JsonArrayPtr cards = CopyList(Root()->GetArray(seat + ".cards"))) {
     std::erase_if(*cards, [&last](const JsonValue& t) { return Contains(last, BoardRead::IntOf(t)); });
     PlayerSet(index, "cards", cards);
   }
-  JsonArrayPtr discards = CopyList(GetArray(seat + ".discards"));
+  JsonArrayPtr discards = CopyList(Root()->GetArray(seat + ".discards"));
   if (!discards) discards = MakeArray();
   discards->insert(discards->end(), last->begin(), last->end());
   PlayerSet(index, "discards", discards);
@@ -247,7 +257,7 @@ void BoardController::ProcessMeld(int32_t index, const JsonObjectPtr& meld) {
   PATCHABLE_VOID(ProcessMeld, index, meld);
   MeldSetOriginIndex(index, meld);
   PlayersRemoveMeld(meld);
-  JsonArrayPtr melds = CopyList(GetArray("board.players[" + std::to_string(index) + "].melds"));
+  JsonArrayPtr melds = CopyList(Root()->GetArray("board.players[" + std::to_string(index) + "].melds"));
   if (!melds) melds = MakeArray();
   const int32_t id = BoardRead::Int(meld, "id");
   auto same = std::find_if(melds->begin(), melds->end(),
@@ -277,7 +287,7 @@ void BoardController::PlayersRemoveMeld(const JsonObjectPtr& meld) {
   JsonArrayPtr tiles = BoardRead::Array(meld, "cards");
   for (int32_t i = 0, n = SeatCount(); i < n; ++i) {
     for (const char* key : {"cards", "discards"}) {
-      JsonArrayPtr list = CopyList(GetArray("board.players[" + std::to_string(i) + "]." + key));
+      JsonArrayPtr list = CopyList(Root()->GetArray("board.players[" + std::to_string(i) + "]." + key));
       if (list && RemoveMeldTiles(*list, card, tiles)) PlayerSet(i, key, list);
     }
   }

@@ -82,4 +82,12 @@ inline bool DicContainsInt(const JsonObjectPtr& dic, std::string_view key) {
   }
 }
 
+// What the store takes for no change: the same kind and value, or the same node. A write
+// of such a value announces nothing, so the board leaves it out.
+inline bool Same(const JsonValue* current, const JsonValue& value) {
+  if (!current || current->kind() != value.kind()) return false;
+  if (current->IsContainer()) return current->ObjectRaw() == value.ObjectRaw() && current->ArrayRaw() == value.ArrayRaw();
+  return *current == value;
+}
+
 }  // namespace qemo::BoardRead

@@ -42,7 +42,7 @@ bool BoardController::ProcessBoardUpdated(const StepPtr& step) {
 
 void BoardController::ProcessTimestamp(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessTimestamp, message);
-  if (BoardRead::Has(message, "timestamp")) Set("board.timestamp", BoardRead::Double(message, "timestamp"));
+  if (BoardRead::Has(message, "timestamp")) BoardSet("timestamp", BoardRead::Double(message, "timestamp"));
 }
 
 // ---- Seats
@@ -63,10 +63,10 @@ void BoardController::ProcessSeats(const JsonObjectPtr& message) {
     if (index == -1) continue;
     if (seat->Contains("uid")) {
       JsonUtil::Rename(seat, "avatar", "portrait");
-      Update(SeatPath(index), seat);
+      Root()->Update(SeatPath(index), seat);
     } else {
       // An empty seat drops everything it held: hand, melds, result and the rest.
-      Set(SeatPath(index), seat);
+      Root()->Set(SeatPath(index), seat);
     }
   }
 }
@@ -103,15 +103,15 @@ void BoardController::OrderByTargetPlayer(const JsonArrayPtr& seats) {
 void BoardController::InitPlayersSeat(const JsonArrayPtr& seats) {
   PATCHABLE_VOID(InitPlayersSeat, seats);
   const int32_t n = static_cast<int32_t>(seats->size());
-  for (int32_t i = 0; i < n; ++i) Set(SeatPath(i) + ".id", BoardRead::Int((*seats)[i].Object(), "id"));
+  for (int32_t i = 0; i < n; ++i) Root()->Set(SeatPath(i) + ".id", BoardRead::Int((*seats)[i].Object(), "id"));
   // A previous table's surplus seats go: first announced as null, then removed.
   JsonArrayPtr players = Players();
   while (players && static_cast<int32_t>(players->size()) > n) {
     const int32_t last = static_cast<int32_t>(players->size()) - 1;
-    Set(SeatPath(last), JsonValue());
+    Root()->Set(SeatPath(last), JsonValue());
     JsonArrayPtr trimmed = std::make_shared<JsonArray>(*Players());
     trimmed->pop_back();
-    Set("board.players", trimmed);
+    BoardSet("players", trimmed);
     players = Players();
   }
 }
@@ -144,14 +144,14 @@ void BoardController::ProcessCommon(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessCommon, message);
   JsonObjectPtr commons = BoardRead::Object(message, "commons");
   if (!commons) return;
-  Set("board.round", BoardRead::Int(commons, "round"));
-  Set("board.totalRound", BoardRead::Int(commons, "maxRound"));
-  Set("board.createDate", BoardRead::TextValue(commons, "time"));
-  Set("board.total", BoardRead::Int(commons, "maxCards"));
-  Set("board.recordId", BoardRead::TextValue(commons, "recordId"));
+  BoardSet("round", BoardRead::Int(commons, "round"));
+  BoardSet("totalRound", BoardRead::Int(commons, "maxRound"));
+  BoardSet("createDate", BoardRead::TextValue(commons, "time"));
+  BoardSet("total", BoardRead::Int(commons, "maxCards"));
+  BoardSet("recordId", BoardRead::TextValue(commons, "recordId"));
   PlayersSetOwner(GetIndexWithUid(BoardRead::Int(commons, "ownerUid")));
   const int32_t banker = GetIndexWithUid(BoardRead::Int(commons, "dealerUid"));
-  Set("board.bankerIndex", banker);
+  BoardSet("bankerIndex", banker);
   PlayersSetBanker(banker, BoardRead::Array(commons, "dices"));
 }
 
@@ -160,19 +160,19 @@ void BoardController::ProcessConfig(const JsonObjectPtr& message) {
   JsonObjectPtr config = BoardRead::Object(message, "config");
   if (!config) return;
   std::optional<std::string> type = BoardRead::DicText(config, "gameType");
-  Set("board.type", type ? JsonValue(*type) : JsonValue());
-  Set("board.config", config);
+  BoardSet("type", type ? JsonValue(*type) : JsonValue());
+  BoardSet("config", config);
 }
 
 void BoardController::ProcessControls(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessControls, message);
   JsonObjectPtr controls = BoardRead::Object(message, "controls");
   if (!controls) return;
-  Set("board.state", BoardRead::Int(controls, "playingState"));
-  Set("board.turn", BoardRead::Int(controls, "turn"));
+  BoardSet("state", BoardRead::Int(controls, "playingState"));
+  BoardSet("turn", BoardRead::Int(controls, "turn"));
   SetCountdown(BoardRead::Int(controls, "playingTimeLeft"));
-  Set("board.tails", BoardRead::Int(controls, "tails"));
-  if (controls->Contains("cardsLeft")) Set("board.remain", BoardRead::Int(controls, "cardsLeft"));
+  BoardSet("tails", BoardRead::Int(controls, "tails"));
+  if (controls->Contains("cardsLeft")) BoardSet("remain", BoardRead::Int(controls, "cardsLeft"));
   PlayersSetCanDiscardAndPlaying(BoardRead::Int(controls, "playingUid"));
 }
 
@@ -194,7 +194,9 @@ void BoardController::ProcessDeclarations(const JsonObjectPtr& message) {
       lists[seat]->push_back(decision);
     }
   }
-  for (int32_t i = 0; i < seats; ++i) PlayerSet(i, "declarations", lists[i] ? JsonValue(lists[i]) : JsonValue());
+  PlayersSet("declarations", [&lists](int32_t i) {
+    return static_cast<size_t>(i) < lists.size() && lists[i] ? JsonValue(lists[i]) : JsonValue();
+  });
   if (!Initial() && !_skipping && MyDeclarations()) OnDeciding();
 }
 
@@ -202,13 +204,13 @@ void BoardController::ProcessResults(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessResults, message);
   JsonObjectPtr finished = BoardRead::Object(message, "finished");
   if (!finished) {
-    Set("board.gameOver", false);
-    for (int32_t i = 0, n = SeatCount(); i < n; ++i) PlayerSet(i, "result", JsonValue());
+    BoardSet("gameOver", false);
+    PlayersSet("result", [](int32_t) { return JsonValue(); });
     return;
   }
   const int32_t type = BoardRead::Int(finished, "type");
   JsonArrayPtr winners = BoardRead::Array(finished, "winners");
-  Set("board.gameOver", type == 1);
+  BoardSet("gameOver", type == 1);
   auto changes = MakeArray();
   if (JsonArrayPtr results = BoardRead::Array(finished, "results")) {
     for (const JsonValue& element : *results) {
@@ -249,20 +251,17 @@ void BoardController::ProcessVote(const JsonObjectPtr& message) {
   JsonObjectPtr vote = BoardRead::Object(message, "vote");
   if (!vote) {
     // A decided vote goes with the next message; an open one stays.
-    if (VotingState() != 0) Set("board.voting", JsonValue());
+    if (VotingState() != 0) BoardSet("voting", JsonValue());
     return;
   }
   const std::optional<std::string> id = BoardRead::Text(vote, "id");
   JsonObjectPtr stored = Voting();
   const bool newVote = !stored || id != BoardRead::Text(stored, "id");
-  const int32_t seats = SeatCount();
-  if (newVote) {
-    for (int32_t i = 0; i < seats; ++i) PlayerSet(i, "vote", -1);
-  }
-  Set("board.voting.id", id ? JsonValue(*id) : JsonValue());
-  Set("board.voting.state", BoardRead::Int(vote, "state"));
-  if (JsonArrayPtr info = BoardRead::Array(vote, "info")) Set("board.voting.info", info);
-  if (JsonArrayPtr options = BoardRead::Array(vote, "options")) Set("board.voting.options", options);
+  if (newVote) PlayersSet("vote", [](int32_t) { return JsonValue(-1); });
+  Root()->Set("board.voting.id", id ? JsonValue(*id) : JsonValue());
+  Root()->Set("board.voting.state", BoardRead::Int(vote, "state"));
+  if (JsonArrayPtr info = BoardRead::Array(vote, "info")) Root()->Set("board.voting.info", info);
+  if (JsonArrayPtr options = BoardRead::Array(vote, "options")) Root()->Set("board.voting.options", options);
   if (JsonArrayPtr results = BoardRead::Array(vote, "results")) {
     for (const JsonValue& element : *results) {
       JsonObjectPtr entry = element.Object();
@@ -284,7 +283,7 @@ void BoardController::ProcessPreparation(const JsonObjectPtr& message) {
   JsonObjectPtr preparing = BoardRead::Object(message, "preparingData");
   if (!preparing) return;
   JsonArrayPtr numbers = BoardRead::Array(preparing, "numbers");
-  Set("board.numbers", numbers ? JsonValue(numbers) : JsonValue());
+  BoardSet("numbers", numbers ? JsonValue(numbers) : JsonValue());
   JsonArrayPtr players = BoardRead::Array(preparing, "players");
   if (!players) return;
   for (const JsonValue& element : *players) {
