@@ -36,15 +36,14 @@ BoardController::BoardController() {
                                 [this](const JsonObjectPtr& message) { OnBoardUpdated(message); });
   network->RegisterNetworkEvent(this, BOARD_ACTED_NETWORK_EVENT_NAME,
                                 [this](const JsonObjectPtr& message) { OnBoardActed(message); });
-  _connected = true;
   InitSteps();
 }
 
 BoardController::~BoardController() {
   // The connection controller was made first, so it is still there when the board goes.
-  if (_connected) NetworkController::Instance()->UnregisterNetworkEvent(this);
-  Loom::CancelInvoke(_timeSyncEvent);
-  Root()->Unregister(this);
+  NetworkController::Instance()->UnregisterNetworkEvent(this);
+  // The timer's action holds this board; a runner already gone has dropped it.
+  if (_timeSyncEvent != 0 && Loom::InstanceIfAny()) Loom::CancelInvoke(_timeSyncEvent);
 }
 
 void BoardController::InitSteps() {

@@ -216,7 +216,6 @@ class BoardController : public SingletonStore<BoardController> {
   int32_t _previousState = -1;
   // A step is being applied: a done callback must not start the next one inside it.
   bool _applying = false;
-  bool _connected = false;
 };
 
 }  // namespace qemo

@@ -102,6 +102,19 @@ TEST_F(BoardStepsTest, ACopyQueuedBehindARunningEventIsDropped) {
   EXPECT_EQ(board->PushCount(), 11);
 }
 
+TEST_F(BoardStepsTest, WithNoTableListeningTheBoardStopsAfterTheStep) {
+  Store::Root()->Unregister(this);
+  Update(Message(1, 0, true));
+  EXPECT_TRUE(board->NoProcessor());
+  Update(Message(2, 1));
+  EXPECT_EQ(board->StepIndex(), 0);
+  EXPECT_EQ(board->StepCount(), 2);
+  // A new initial message starts over and is applied.
+  Update(Message(7, 0, true));
+  EXPECT_EQ(board->StepIndex(), 0);
+  EXPECT_EQ(board->PushCount(), 7);
+}
+
 TEST_F(BoardStepsTest, TableUpdatesWaitForTheLoginAndActionsDoNot) {
   Store::Root()->Set(BoardController::USER_ID_PATH, 0);
   Update(Message(3, 0, true));
