@@ -3,6 +3,7 @@
 // of the previous message (the controls come after them), and the declarations, results
 // and vote see the seats as this message left them.
 #include <string>
+#include <string_view>
 
 #include "board/board_controller.h"
 #include "board/board_read.h"
@@ -16,6 +17,24 @@ namespace qemo {
 namespace {
 
 std::string SeatPath(int32_t index) { return "board.players[" + std::to_string(index) + "]"; }
+
+// A member merged into a seat becomes one path step: a name with a separator would reach
+// a deeper path or an array element of the seat, so the server cannot steer it there.
+bool IsPlainKey(std::string_view name) {
+  return !name.empty() && name.find_first_of(".[]") == std::string_view::npos;
+}
+
+JsonObjectPtr PlainMembers(const JsonObjectPtr& seat) {
+  auto plain = MakeObject();
+  for (const auto& [name, value] : *seat) {
+    if (IsPlainKey(name)) {
+      plain->Set(name, value);
+    } else {
+      engine::Log::Warning("Board seat member \"" + name + "\" is not a plain key and is left out\r\n");
+    }
+  }
+  return plain;
+}
 
 }  // namespace
 
@@ -63,7 +82,7 @@ void BoardController::ProcessSeats(const JsonObjectPtr& message) {
     if (index == -1) continue;
     if (seat->Contains("uid")) {
       JsonUtil::Rename(seat, "avatar", "portrait");
-      Root()->Update(SeatPath(index), seat);
+      Root()->Update(SeatPath(index), PlainMembers(seat));
     } else {
       // An empty seat drops everything it held: hand, melds, result and the rest.
       Root()->Set(SeatPath(index), seat);

@@ -44,6 +44,10 @@ TEST_F(BoardUpdatedTest, ASeatWithAUidMergesAndOneWithoutIsReplaced) {
   Later(R"("seats": [{"id": 4, "nickname": "gone"}])");
   // Only what the message itself writes afterwards (its declarations and result) is there.
   EXPECT_EQ(At("board.players[1]"), R"({"id":4,"nickname":"gone","declarations":null,"result":null})");
+  // Member names become path steps only when they are plain keys.
+  Later(R"("seats": [{"id": 4, "uid": 5, "cards[0]": 1, "melds.x": 2, "": 3, "ok": 4}])");
+  EXPECT_EQ(At("board.players[1]"), R"({"id":4,"nickname":"gone","declarations":null,"result":null,"uid":5,"ok":4})");
+  EXPECT_EQ(Warnings().size(), 3u);
   // A seat id the board does not hold is skipped.
   Later(R"("seats": [{"id": 42, "uid": 1}])");
   EXPECT_EQ(board->GetIndexWithUid(1), -1);
