@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "board/board_controller.h"
 #include "content/resource_controller.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
@@ -37,6 +38,7 @@ void App::Start() {
     return HotfixLoader::Instantiate(std::move(loaderTemplate), true, std::move(operation));
   };
   SingletonStore<CommandController>::Instantiate();
+  SingletonStore<BoardController>::Instantiate();
   SingletonStore<OverdosePreventor>::Instantiate();
   SingletonStore<MessageBoxController>::Instantiate();
 }

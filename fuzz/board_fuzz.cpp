@@ -1,0 +1,75 @@
+// Sequences of table messages fed to a board. Each input line is one push: 'u' and a
+// table update, 'a' and a table action (JSON text), or 't' alone for a second of the
+// clock. Whatever arrives, nothing may crash or log an exception, the step index stays
+// below the step count, and an active live board's push count is that of its step.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "board/board_controller.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/runtime.h"
+#include "store/loom.h"
+#include "store/store.h"
+
+namespace {
+
+void Check(const qemo::BoardController& board) {
+  const int32_t index = board.StepIndex();
+  const int32_t count = board.StepCount();
+  if (index < -1 || index >= count || count != static_cast<int32_t>(board.Steps().size())) __builtin_trap();
+  if (index >= 0 && !board.IsReplay() && board.PushCount() != board.Steps()[index]->PushCount) __builtin_trap();
+}
+
+void Run(std::string_view input) {
+  qemo::engine::Runtime runtime;
+  qemo::Loom::Instantiate();
+  bool unexpected = false;
+  int subscription = qemo::engine::Log::AddSubscriber([&](qemo::engine::LogLevel level, const std::string&) {
+    if (level == qemo::engine::LogLevel::Exception || level == qemo::engine::LogLevel::Error) unexpected = true;
+  });
+  qemo::Store::Root()->Set(qemo::BoardController::USER_ID_PATH, 9);
+  qemo::BoardController* board = qemo::BoardController::Instance();
+  int operations = 0;
+  while (!input.empty() && operations++ < 64) {
+    size_t end = input.find('\n');
+    std::string_view line = input.substr(0, end);
+    input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
+    if (line.empty()) continue;
+    const char op = line.front();
+    line.remove_prefix(1);
+    if (op == 't') {
+      runtime.Step(1.0);
+      continue;
+    }
+    qemo::JsonObjectPtr message;
+    try {
+      message = qemo::ParseJsonObject(line);
+    } catch (const qemo::JsonParseError&) {
+      continue;
+    }
+    // Server commands have their own target; here they would only navigate and quit.
+    message->Remove("cmds");
+    if (op == 'u') board->OnBoardUpdated(message);
+    if (op == 'a') board->OnBoardActed(message);
+    Check(*board);
+    runtime.Step(0.1);
+    Check(*board);
+  }
+  qemo::engine::Log::RemoveSubscriber(subscription);
+  if (unexpected) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qemo::engine::Log::SetEchoToStderr(false);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 65536) return 0;
+  Run(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}

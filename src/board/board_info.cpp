@@ -1,0 +1,59 @@
+#include "board/board_info.h"
+
+#include "board/board_read.h"
+#include "core/patch_slot.h"
+#include "store/store.h"
+
+#define PATCH_CLASS BoardInfo
+
+namespace qemo {
+
+namespace {
+
+constexpr const char* CONFIG_PATH = "board.config";
+
+}  // namespace
+
+int32_t BoardInfo::MaxPlayerCount() {
+  PATCHABLE_STATIC(MaxPlayerCount);
+  JsonObjectPtr config = Config();
+  if (!BoardRead::DicContainsInt(config, MAX_PLAYERS_KEY)) return DEFAULT_MAX_PLAYER_COUNT;
+  return BoardRead::DicInt(config, MAX_PLAYERS_KEY);
+}
+
+BoardType BoardInfo::RoomType() {
+  PATCHABLE_STATIC(RoomType);
+  return DataUtil::ParseEnum<BoardType>(BoardRead::DicInt(Config(), ROOM_TYPE_KEY));
+}
+
+int32_t BoardInfo::PlayingState() {
+  PATCHABLE_STATIC(PlayingState);
+  return Store::Root()->GetInt("board.state");
+}
+
+int32_t BoardInfo::RoomRound() {
+  PATCHABLE_STATIC(RoomRound);
+  return Store::Root()->GetInt("board.round");
+}
+
+int32_t BoardInfo::RoomMaxRound() {
+  PATCHABLE_STATIC(RoomMaxRound);
+  return Store::Root()->GetInt("board.totalRound");
+}
+
+bool BoardInfo::IsReplay() {
+  PATCHABLE_STATIC(IsReplay);
+  return Store::Root()->GetBool("board.isReplay");
+}
+
+JsonObjectPtr BoardInfo::Config() {
+  PATCHABLE_STATIC(Config);
+  return Store::Root()->GetObject(CONFIG_PATH);
+}
+
+int32_t BoardInfo::BankerIndex() {
+  PATCHABLE_STATIC(BankerIndex);
+  return Store::Root()->GetInt("board.bankerIndex");
+}
+
+}  // namespace qemo

@@ -1,0 +1,107 @@
+// A board wired to a fake game server: pushes go through the transport and reach the
+// board on the main thread in the next frame, as they do in the client. Every board
+// event and "board.sync" is recorded with its context; routine handlers can hold events.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/board_controller.h"
+#include "core/json.h"
+#include "engine/runtime/log_capture.h"
+#include "engine/runtime/runtime.h"
+#include "net/session/network_controller.h"
+#include "store/loom.h"
+#include "support/fake_pomelo_client.h"
+
+namespace qemo::test {
+
+class BoardTest : public ::testing::Test {
+ protected:
+  static constexpr int32_t USER = 9;
+
+  BoardTest() {
+    Loom::Instantiate();
+    NetworkController::UseClientFactory([this] {
+      clients.push_back(std::make_shared<FakePomeloClient>());
+      return clients.back();
+    });
+    board = BoardController::Instance();
+    Store::Root()->Set(BoardController::USER_ID_PATH, USER);
+    for (const char* key : kEvents) Record(key);
+    Record(BoardController::SYNC);
+  }
+  ~BoardTest() override { NetworkController::UseClientFactory({}); }
+
+  // The socket is connected and its handshake answered, so pushes can arrive.
+  void Connect() {
+    NetworkController::Instance()->Transport().ConnectSocket("127.0.0.1", 1, "t", [] {});
+    ASSERT_TRUE(clients.back()->WaitInitialised());
+    clients.back()->Connect();
+    clients.back()->AnswerHandshake();
+    runtime.Step(0.125);
+  }
+
+  // One push, delivered in the next frame.
+  void Push(const std::string& event, const std::string& message) {
+    if (clients.empty() || !clients.back()->HasHandshake()) Connect();
+    ASSERT_TRUE(clients.back()->Push(event, ParseJsonObject(message)));
+    runtime.Step(0.125);
+  }
+  void Update(const std::string& message) { Push(BoardController::BOARD_UPDATED_NETWORK_EVENT_NAME, message); }
+  void Act(const std::string& message) { Push(BoardController::BOARD_ACTED_NETWORK_EVENT_NAME, message); }
+
+  // The push counts of the viewing user (and of another player, who never counts).
+  static std::string Counts(int current, int last) {
+    return R"("pushCounts": [{"uid": 4, "current": 99, "last": 98}, {"uid": 9, "current": )" +
+           std::to_string(current) + R"(, "last": )" + std::to_string(last) + "}]";
+  }
+
+  // Events raised since the last call, "key context" each, joined by " | ".
+  std::string Events() {
+    std::string text;
+    for (const std::string& e : events) text += (text.empty() ? "" : " | ") + e;
+    events.clear();
+    return text;
+  }
+  std::vector<std::string> Warnings() const {
+    std::vector<std::string> texts;
+    for (const auto& line : log.Lines()) {
+      if (line.level == engine::LogLevel::Warning) texts.push_back(line.text);
+    }
+    return texts;
+  }
+  std::string At(const std::string& path) const { return WriteJson(Store::Root()->GetObj(path)); }
+
+  // From now on the event's handling runs for that many seconds of the manual clock.
+  void Hold(const std::string& key, double seconds) {
+    Store::Root()->RegisterRoutineCallback(this, key, [seconds](Store*, ObserverCallbackEventArgs&) {
+      return Wait(seconds);
+    }, -1);
+  }
+
+  static constexpr const char* kEvents[] = {
+      BoardController::INITED,   BoardController::DEALT,         BoardController::DRAWN,
+      BoardController::DISCARDED, BoardController::DECIDING,     BoardController::DECLARED,
+      BoardController::LOST,     BoardController::SCORE_CHANGED, BoardController::FINISHED,
+      BoardController::VOTING,   BoardController::VOTED,         BoardController::STATE_CHANGED};
+
+  engine::Runtime runtime;
+  engine::LogCapture log;
+  std::vector<std::shared_ptr<FakePomeloClient>> clients;
+  BoardController* board = nullptr;
+  std::vector<std::string> events;
+
+ private:
+  void Record(const std::string& key) {
+    Store::Root()->Register(this, key, [this, key](Store*, ObserverCallbackEventArgs& e) {
+      events.push_back(key + " " + WriteJson(e.Context.Json()));
+    });
+  }
+  static engine::Routine Wait(double seconds) { co_await engine::WaitSeconds(seconds); }
+};
+
+}  // namespace qemo::test
