@@ -141,7 +141,9 @@ TEST_F(TimestampTest, ParsesNumericTextAsLocalDate) {
     ASSERT_TRUE(date.has_value());
     EXPECT_EQ(*date, LocalAt(c.ticksFromEpoch));
   }
-  EXPECT_EQ(DataUtil::ParseDateTime(std::optional<std::string>("0"))->ToString(), "1970-01-01 08:00:00.000");
+  const std::optional<DateTime> epoch = DataUtil::ParseDateTime(std::optional<std::string>("0"));
+  ASSERT_TRUE(epoch);
+  EXPECT_EQ(epoch->ToString(), "1970-01-01 08:00:00.000");
 }
 
 TEST_F(TimestampTest, TextThatIsNotAUsableNumberGivesNoValue) {

@@ -85,7 +85,9 @@ TEST_F(FileUtilTest, BytesAndTextRoundTrip) {
 TEST_F(FileUtilTest, ReadStringDropsAByteOrderMark) {
   std::ofstream(PathOf("bom.txt"), std::ios::binary) << "\xEF\xBB\xBFhello";
   EXPECT_EQ(FileUtil::ReadString(PathOf("bom.txt")), "hello");
-  EXPECT_EQ(FileUtil::ReadBytes(PathOf("bom.txt"))->size(), 8u);
+  const auto bytes = FileUtil::ReadBytes(PathOf("bom.txt"));
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->size(), 8u);
 }
 
 TEST_F(FileUtilTest, WriteCreatesFoldersAndReplacesTheWholeFile) {

@@ -29,8 +29,12 @@ TEST(JsonReader, NumbersTakeTheKindsTheReaderPromises) {
   for (const auto& c : cases) {
     EXPECT_EQ(ParseJson(c.text).kind(), c.kind) << c.text;
   }
-  EXPECT_EQ(*ParseJson("-9223372036854775808").If<int64_t>(), std::numeric_limits<int64_t>::min());
-  EXPECT_EQ(*ParseJson("9223372036854775808").If<double>(), 9223372036854775808.0);
+  const JsonValue smallest = ParseJson("-9223372036854775808");
+  ASSERT_TRUE(smallest.If<int64_t>());
+  EXPECT_EQ(*smallest.If<int64_t>(), std::numeric_limits<int64_t>::min());
+  const JsonValue beyond = ParseJson("9223372036854775808");
+  ASSERT_TRUE(beyond.If<double>());
+  EXPECT_EQ(*beyond.If<double>(), 9223372036854775808.0);
 }
 
 TEST(JsonReader, NumbersNearTheEdgesOfTheDoubleRangeReadExactly) {
@@ -61,6 +65,7 @@ TEST(JsonReader, DuplicateKeyKeepsFirstPositionAndLastValue) {
   auto obj = ParseJsonObject(R"({"a":1,"b":2,"a":3})");
   ASSERT_EQ(obj->size(), 2u);
   EXPECT_EQ(obj->at(0).first, "a");
+  ASSERT_TRUE(obj->at(0).second.If<int64_t>());
   EXPECT_EQ(*obj->at(0).second.If<int64_t>(), 3);
   EXPECT_EQ(obj->at(1).first, "b");
 }
@@ -143,6 +148,7 @@ TEST(JsonValue, NodesAreSharedNotCopied) {
   JsonValue a(inner);
   JsonValue b = a;
   b.ObjectRaw()->Set("x", int32_t{2});
+  ASSERT_EQ(inner->Get("x").kind(), JsonKind::Int32);
   EXPECT_EQ(*inner->Find("x")->If<int32_t>(), 2);
   EXPECT_TRUE(JsonValue(JsonObjectPtr()).IsNull());
 
@@ -165,6 +171,7 @@ TEST(JsonObject, LargeObjectsKeepOrderAndFindEveryKeyAfterRemovals) {
   JsonObject obj;
   for (int i = 0; i < 200; ++i) obj.Add("k" + std::to_string(i), int32_t{i});
   EXPECT_THROW(obj.Add("k17", int32_t{0}), JsonDuplicateKeyError);
+  ASSERT_EQ(obj.Get("k17").kind(), JsonKind::Int32);
   EXPECT_EQ(*obj.Find("k17")->If<int32_t>(), 17);
   for (int i = 0; i < 200; i += 3) EXPECT_TRUE(obj.Remove("k" + std::to_string(i)));
   EXPECT_FALSE(obj.Remove("k0"));
@@ -172,6 +179,7 @@ TEST(JsonObject, LargeObjectsKeepOrderAndFindEveryKeyAfterRemovals) {
   for (const auto& [key, value] : obj) {
     while (expected % 3 == 0) ++expected;
     EXPECT_EQ(key, "k" + std::to_string(expected));
+    ASSERT_TRUE(value.If<int32_t>()) << key;
     EXPECT_EQ(*value.If<int32_t>(), expected);
     ++expected;
   }

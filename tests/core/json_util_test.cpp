@@ -222,7 +222,7 @@ TEST(JsonUtilBuild, RenameMovesTheValueUnderTheNewKey) {
 TEST(JsonUtilCopy, CopyIsIndependentOfTheOriginal) {
   auto origin = ParseJsonObject(R"({"a":[1,{"b":[2]}],"s":"t","n":null,"d":1.5})");
   auto copy = JsonUtil::Copy(origin);
-  EXPECT_EQ(JsonValue(copy), JsonValue(origin));
+  ASSERT_EQ(JsonValue(copy), JsonValue(origin));
   EXPECT_EQ(WriteJson(copy), WriteJson(origin));
 
   JsonUtil::GetArray(copy, "a")->push_back(3);
@@ -232,7 +232,7 @@ TEST(JsonUtilCopy, CopyIsIndependentOfTheOriginal) {
 
   auto list = ParseJson(R"([{"x":1},[2]])").Array();
   auto listCopy = JsonUtil::Copy(list);
-  EXPECT_EQ(JsonValue(listCopy), JsonValue(list));
+  ASSERT_EQ(JsonValue(listCopy), JsonValue(list));
   EXPECT_NE(listCopy->at(0).ObjectRaw(), list->at(0).ObjectRaw());
   EXPECT_NE(listCopy->at(1).ArrayRaw(), list->at(1).ArrayRaw());
 

@@ -215,7 +215,9 @@ TEST_F(StoreActionsTest, UnregisterThroughAStoreReachesBothDispatchersOfTheRoot)
 TEST_F(StoreActionsTest, InitiationCallsEveryWaitingConsumerOnceWithTheProvidersContext) {
   std::vector<std::string> asked;
   Store::Initiating(this, "mail", [&](Store*, ObserverCallbackEventArgs& args) {
-    asked.push_back(args.Key + " " + *args.Context.Json().String());
+    const std::string* name = args.Context.Json().String();
+    ASSERT_TRUE(name) << args.Key << " without its name";
+    asked.push_back(args.Key + " " + *name);
   });
   auto consumer = [this](std::string name) {
     return [this, name](Store*, ObserverCallbackEventArgs& args) {

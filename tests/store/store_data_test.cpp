@@ -236,7 +236,10 @@ TEST_F(StoreDataTest, TypedReads) {
     EXPECT_EQ(Read(*root, c.as, c.path), c.expected);
   }
   // The live node, not a copy.
-  EXPECT_EQ(root->GetObject("a.list[5]").get(), root->GetArray("a.list")->at(5).ObjectRaw());
+  const JsonArrayPtr list = root->GetArray("a.list");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 6u);
+  EXPECT_EQ(root->GetObject("a.list[5]").get(), list->at(5).ObjectRaw());
   EXPECT_EQ(root->Get<std::optional<std::string>>("a.n"), std::nullopt);
   EXPECT_EQ(root->Get<std::optional<std::string>>("a.s"), "text");
 }
@@ -313,7 +316,7 @@ TEST_F(StoreDataTest, UpdatedCallsAtOnceWithTheCurrentValue) {
   int routineCalls = 0;
   root->UpdatedRoutineCallback(this, "here", [&](Store* sender, ObserverCallbackEventArgs& args) -> engine::Routine {
     EXPECT_EQ(sender, root);
-    EXPECT_EQ(*args.Context.Json().String(), routineCalls == 0 ? "value" : "next");
+    EXPECT_EQ(WriteJson(args.Context.Json()), routineCalls == 0 ? R"("value")" : R"("next")");
     ++routineCalls;
     return {};
   });
@@ -453,9 +456,13 @@ TEST_F(StoreDataTest, BadPathsFailTheWriteIntoTheLog) {
 
   // Up to the limit, and within an array that is already larger, writes go through.
   root->Set("a.big[65535]", 1);
-  EXPECT_EQ(root->GetArray("a.big")->size(), 65536u);
+  const JsonArrayPtr big = root->GetArray("a.big");
+  ASSERT_TRUE(big) << "the write up to the limit was refused";
+  EXPECT_EQ(big->size(), 65536u);
   root->Set("huge", MakeArray());
-  root->GetArray("huge")->resize(70000);
+  const JsonArrayPtr huge = root->GetArray("huge");
+  ASSERT_TRUE(huge);
+  huge->resize(70000);
   root->Set("huge[69999]", 1);
   EXPECT_EQ(root->GetInt("huge[69999]"), 1);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,12 @@ class CachedBundles {
   }
   // True once the manifest has loaded.
   bool LoadManifest(engine::Runtime& runtime) {
-    const std::string platform = *AssetBundleUtil::CurrentPlatformName();
+    const std::optional<std::string> platformName = AssetBundleUtil::CurrentPlatformName();
+    if (!platformName) {
+      ADD_FAILURE() << "no platform name for the manifest bundle";
+      return false;
+    }
+    const std::string& platform = *platformName;
     const std::string manifest = engine::Manifest(entries_).ToJson();
     engine::BundleWriter writer(platform);
     writer.AddAsset(engine::Manifest::kAssetName, engine::AssetKind::Text, engine::Manifest::kFileName,

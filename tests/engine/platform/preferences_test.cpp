@@ -129,7 +129,9 @@ TEST_F(PreferencesTest, SaveWritesNowAndLeavesNoTemporaryFile) {
   Preferences::SetString("k", "w");
   Preferences::Save();
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"prefs.json"});
-  EXPECT_NE(FileUtil::ReadString(FilePath())->find("\"w\""), std::string::npos);
+  const std::optional<std::string> text = FileUtil::ReadString(FilePath());
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("\"w\""), std::string::npos);
 }
 
 TEST_F(PreferencesTest, ADamagedFileReadsAsEmptyAndIsKeptUntilSave) {

@@ -37,6 +37,7 @@ TEST_F(AnimatorTest, EnteringAStateTellsItsBehavioursInOrder) {
                                               nullptr);
   ASSERT_NE(object, nullptr);
   auto* animator = object->GetComponent<Animator>();
+  ASSERT_NE(animator, nullptr);
   animator->AddBehaviour<Throws>("Open");
   animator->AddBehaviour<ClearFlag>("Open")->key = "shake";
   animator->SetBool("open", true);
@@ -61,6 +62,7 @@ TEST_F(AnimatorTest, UnknownBehaviourClassIsLoggedAndSkipped) {
           {"name": "Open", "behaviours": [{"class": "Engine.Sprite"}]}]}}]})"),
                                               nullptr);
   ASSERT_NE(object, nullptr);
+  ASSERT_NE(object->GetComponent<Animator>(), nullptr);
   EXPECT_TRUE(object->GetComponent<Animator>()->Behaviours("Open").empty());
   EXPECT_EQ(log.Count(LogLevel::Error, "Engine.Sprite"), 1u);
 }

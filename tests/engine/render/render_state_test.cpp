@@ -23,9 +23,11 @@ TEST_F(RenderStateTest, MaterialCopiesGoWhenReplacedAndWithTheRenderer) {
   renderer->SetSharedMaterial(shared);
   for (int queue : {3000, 3010, 3020}) {
     MaterialPtr copy = Material::Copy(renderer->SharedMaterial());
+    ASSERT_NE(copy, nullptr) << queue;
     copy->SetRenderQueue(queue);
     renderer->SetMaterial(std::move(copy));
   }
+  ASSERT_NE(renderer->SharedMaterial(), nullptr);
   EXPECT_EQ(renderer->SharedMaterial()->RenderQueue(), 3020);
   EXPECT_EQ(renderer->SharedMaterial()->Name(), "Particles");
   EXPECT_EQ(shared->RenderQueue(), Material::kDefaultRenderQueue);
@@ -61,6 +63,8 @@ TEST_F(RenderStateTest, MeshFilterCopiesTheSharedMeshBeforeChanges) {
   filterA->SetSharedMesh(shared);
   filterB->SetSharedMesh(shared);
   filterA->GetMesh().uv = {{0.5f, 0.5f}};
+  ASSERT_NE(filterA->SharedMesh(), nullptr);
+  ASSERT_NE(filterB->SharedMesh(), nullptr);
   EXPECT_EQ(filterA->SharedMesh()->uv, (std::vector<Vector2>{{0.5f, 0.5f}}));
   EXPECT_EQ(filterB->SharedMesh()->uv.size(), 4u);
   EXPECT_EQ(shared->uv.size(), 4u);
@@ -74,6 +78,7 @@ TEST_F(RenderStateTest, ParticleSystemStateFromDataAndCode) {
                                               nullptr);
   ASSERT_NE(object, nullptr);
   auto* ps = object->GetComponent<ParticleSystem>();
+  ASSERT_NE(ps, nullptr);
   EXPECT_EQ(ps->Main().startSize, 2);
   EXPECT_TRUE(ps->Main().startSize3D);
   EXPECT_EQ(ps->Main().startSizeX, 3);

@@ -76,6 +76,7 @@ TEST(AssetBundleTest, AsyncLoadFinishesOnALaterFrame) {
 TEST(AssetBundleTest, AsyncLoadStartedInAFrameFinishesInTheNext) {
   Runtime runtime;
   auto bundle = AssetBundle::LoadFromBytes(SampleBundle(), nullptr);
+  ASSERT_TRUE(bundle);
   std::shared_ptr<AssetBundleRequest> request;
   const int hook = runtime.AddFrameHook(FrameHook::PreUpdate, [&] {
     if (!request) request = bundle->LoadAssetAsync("blob", AssetKind::Bytes);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "core/file_util.h"
 
 #include "engine/runtime/log_capture.h"
 #include "support/temp_folder.h"
@@ -15,6 +18,16 @@ namespace fs = std::filesystem;
 
 class BundleCacheTest : public ::testing::Test {
  protected:
+  // The stored bytes of that version; a missing one fails the test and reads as nothing.
+  std::optional<Bytes> Stored(const std::string& name, const std::string& version) {
+    const auto path = cache_.Get(name, version);
+    if (!path) {
+      ADD_FAILURE() << "no cached " << name << " " << version;
+      return std::nullopt;
+    }
+    return FileUtil::ReadBytes(*path);
+  }
+
   test::TempFolder folder_{"bundle_cache"};
   BundleCache cache_{(folder_.path() / "cache").string()};
 };
@@ -28,14 +41,14 @@ TEST_F(BundleCacheTest, PutGetHasByNameAndVersion) {
   const auto path = cache_.Get("scenes/init", "3");
   ASSERT_TRUE(path);
   EXPECT_EQ(FileUtil::ReadBytes(*path), (Bytes{1, 2, 3}));
-  EXPECT_EQ(FileUtil::ReadBytes(*cache_.Get("scenes/init", "4")), (Bytes{4}));
-  EXPECT_EQ(FileUtil::ReadBytes(*cache_.Get("scenes", "3")), (Bytes{5}));
+  EXPECT_EQ(Stored("scenes/init", "4"), (Bytes{4}));
+  EXPECT_EQ(Stored("scenes", "3"), (Bytes{5}));
   EXPECT_FALSE(cache_.Has("scenes/init", "5"));
   EXPECT_FALSE(cache_.Has("scenes/other", "3"));
   EXPECT_TRUE(fs::path(*path).lexically_normal().string().starts_with(cache_.Folder()));
 
   ASSERT_TRUE(cache_.Put("scenes/init", "3", Bytes{9}));  // replaced
-  EXPECT_EQ(FileUtil::ReadBytes(*cache_.Get("scenes/init", "3")), (Bytes{9}));
+  EXPECT_EQ(Stored("scenes/init", "3"), (Bytes{9}));
 }
 
 TEST_F(BundleCacheTest, UnsafeNamesAreRefusedAndLogged) {

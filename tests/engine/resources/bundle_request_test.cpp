@@ -85,7 +85,9 @@ TEST_F(BundleRequestTest, StoresAFetchedBundleAndLoadsItFromTheCacheWithoutTrans
   EXPECT_TRUE(again->Done());
   EXPECT_EQ(again->Error(), "");
   ASSERT_TRUE(again->Bundle());
-  EXPECT_EQ(ToText(*again->Bundle()->ReadAsset("greeting")), "hello from window/box");
+  const auto greeting = again->Bundle()->ReadAsset("greeting");
+  ASSERT_TRUE(greeting);
+  EXPECT_EQ(ToText(*greeting), "hello from window/box");
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 

@@ -236,6 +236,8 @@ Bytes Cut(const Bytes& bytes, std::size_t keep) { return Bytes(bytes.begin(), by
 TEST(ImageCodecTest, BrokenBytesFailWithAnError) {
   const Bytes png = WritePng({"rgb8", PNG_COLOR_TYPE_RGB, 8, false, false, TextureFormat::RGB24});
   const Bytes jpeg = EncodeJpeg(Gradient(40, 40, TextureFormat::RGB24), 80);
+  ASSERT_GT(png.size(), 29u);
+  ASSERT_GT(jpeg.size(), 20u);
   Bytes badCrc = png;
   badCrc[29] ^= 0xFF;  // last byte of the IHDR checksum
   Bytes badJpegBody = jpeg;

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/resources/builtin_resources.h"
@@ -76,6 +78,7 @@ TEST_F(SceneDataTest, BuildsThreeLevelsWithComponentsFieldsAndTransforms) {
   ASSERT_NE(probe, nullptr);
   EXPECT_EQ(probe->speed, 3);
   EXPECT_FALSE(probe->Enabled());
+  ASSERT_NE(root->GetComponent<Probe>(), nullptr);
   EXPECT_EQ(root->GetComponent<Probe>()->label, "w");
   EXPECT_TRUE(button->ActiveInHierarchy());
 }
@@ -90,7 +93,10 @@ TEST_F(SceneDataTest, AwakeSeesFieldsAndReferencesAndComesInTreeOrder) {
                          parent);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   EXPECT_EQ(Take(), "Root.Awake(1,,B,B) Root.OnEnable B.Awake(0,b,Root,-) B.OnEnable");
-  EXPECT_EQ(parent->FindChild("Root/A/B")->GetComponent<Probe>()->target, parent->FindChild("Root"));
+  GameObject* b = parent->FindChild("Root/A/B");
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(b->GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(b->GetComponent<Probe>()->target, parent->FindChild("Root"));
 }
 
 TEST_F(SceneDataTest, InactiveNodesStayAsleep) {
@@ -98,9 +104,12 @@ TEST_F(SceneDataTest, InactiveNodesStayAsleep) {
     "children": [{"name": "Off", "active": false, "components": [{"class": "Test.Scene.Probe"}],
                   "children": [{"name": "Under", "components": [{"class": "Test.Scene.Probe"}]}]}]})"),
                                             nullptr);
+  ASSERT_NE(root, nullptr);
   EXPECT_EQ(Take(), "Root.Awake(0,,-,-) Root.OnEnable");
   GameObject* off = root->FindChild("Off");
+  ASSERT_NE(off, nullptr);
   EXPECT_FALSE(off->ActiveSelf());
+  ASSERT_NE(off->FindChild("Under"), nullptr);
   EXPECT_TRUE(off->FindChild("Under")->ActiveSelf());
   off->SetActive(true);
   EXPECT_EQ(Take(), "Off.Awake(0,,-,-) Off.OnEnable Under.Awake(0,,-,-) Under.OnEnable");
@@ -108,6 +117,7 @@ TEST_F(SceneDataTest, InactiveNodesStayAsleep) {
   GameObject* asleep = SceneData::Instantiate(Parse(R"({"name": "Asleep", "active": false,
     "components": [{"class": "Test.Scene.Probe"}]})"),
                                               nullptr);
+  ASSERT_NE(asleep, nullptr);
   EXPECT_FALSE(asleep->ActiveSelf());
   EXPECT_EQ(Take(), "");
 }
@@ -198,9 +208,11 @@ int Depth(const GameObject* o) {
 
 TEST_F(SceneDataTest, DepthIsLimited) {
   GameObject* full = SceneData::Instantiate(Chain(SceneData::kMaxDepth), nullptr);
+  ASSERT_NE(full, nullptr);
   EXPECT_EQ(Depth(full), SceneData::kMaxDepth);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   GameObject* cut = SceneData::Instantiate(Chain(100000), nullptr);
+  ASSERT_NE(cut, nullptr);
   EXPECT_EQ(Depth(cut), SceneData::kMaxDepth);
   EXPECT_EQ(log.Count(LogLevel::Error, "levels deep"), 1u);
 }
@@ -241,9 +253,21 @@ class SceneLoaderTest : public EngineTest {
   std::filesystem::path folder_;
 };
 
+// The "name" of a built-in window template; a template without one fails the test.
+std::string WindowName(std::string_view window) {
+  const std::optional<JsonValue> tree = BuiltinResources::FindWindow(window);
+  const JsonObject* object = tree ? tree->ObjectRaw() : nullptr;
+  const JsonValue* name = object ? object->Find("name") : nullptr;
+  if (!name || !name->String()) {
+    ADD_FAILURE() << "no named window template " << window;
+    return "";
+  }
+  return *name->String();
+}
+
 TEST_F(SceneLoaderTest, BuiltinLookup) {
   ASSERT_TRUE(BuiltinResources::FindWindow("Box"));
-  EXPECT_EQ(*BuiltinResources::FindWindow("Box")->ObjectRaw()->Find("name")->String(), "Box");
+  EXPECT_EQ(WindowName("Box"), "Box");
   EXPECT_FALSE(BuiltinResources::FindWindow("One"));  // a scene, not a window
   EXPECT_TRUE(BuiltinResources::FindScene("One"));
   for (const char* name : {"", ".", "..", "../scenes/One", "scenes/One", "..\\One", "Missing"}) {
@@ -253,9 +277,9 @@ TEST_F(SceneLoaderTest, BuiltinLookup) {
   EXPECT_EQ(log.Count(LogLevel::Error, "not valid JSON"), 1u);
 
   BuiltinResources::Add(ResourceKind::Window, "Box", MakeObject({{"name", "Added"}}));
-  EXPECT_EQ(*BuiltinResources::FindWindow("Box")->ObjectRaw()->Find("name")->String(), "Added");
+  EXPECT_EQ(WindowName("Box"), "Added");
   BuiltinResources::Remove(ResourceKind::Window, "Box");
-  EXPECT_EQ(*BuiltinResources::FindWindow("Box")->ObjectRaw()->Find("name")->String(), "Box");
+  EXPECT_EQ(WindowName("Box"), "Box");
 
   BuiltinResources::Reset();
   EXPECT_TRUE(BuiltinResources::FindScene("Empty"));  // the source tree's res/

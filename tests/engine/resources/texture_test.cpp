@@ -34,6 +34,7 @@ TEST(TextureTest, PixelsAreRowMajorTopFirstPerFormat) {
     if (!c.keepsAlpha) expected.a = 255;
     EXPECT_EQ(texture.GetPixel(3, 1), expected);
     // Pixel (3, 1) starts after one full row and three pixels.
+    ASSERT_EQ(texture.Pixels().size(), 5u * 3u * c.bytesPerPixel);
     EXPECT_EQ(texture.Pixels()[static_cast<std::size_t>(5 * c.bytesPerPixel + 3 * c.bytesPerPixel + 1)], 11);
   }
 }

@@ -54,15 +54,18 @@ TEST_F(ClassRegistryTest, ClassesAreFoundByNameWithTheirBases) {
   ASSERT_NE(dog, nullptr);
   EXPECT_EQ(dog->ShortName(), "Dog");
   EXPECT_EQ(dog->BaseName(), "Test.Animal");
-  EXPECT_EQ(dog->Base(), ClassRegistry::Find("Test.Animal"));
-  EXPECT_EQ(dog->Base()->Base(), nullptr) << "Component itself is not registered";
+  const ClassInfo* animal = ClassRegistry::Find("Test.Animal");
+  ASSERT_NE(animal, nullptr);
+  EXPECT_EQ(dog->Base(), animal);
+  EXPECT_EQ(animal->Base(), nullptr) << "Component itself is not registered";
   EXPECT_TRUE(dog->IsA("Test.Animal"));
-  EXPECT_FALSE(ClassRegistry::Find("Test.Animal")->IsA("Test.Dog"));
+  EXPECT_FALSE(animal->IsA("Test.Dog"));
   EXPECT_EQ(ClassRegistry::Find("Test.Cat"), nullptr);
 }
 
 TEST_F(ClassRegistryTest, FieldsAndMethodsAreFoundThroughBaseClasses) {
   const ClassInfo* dog = ClassRegistry::Find("Test.Dog");
+  ASSERT_NE(dog, nullptr);
   struct FieldCase {
     const char* field;
     bool found;
@@ -80,12 +83,16 @@ TEST_F(ClassRegistryTest, FieldsAndMethodsAreFoundThroughBaseClasses) {
                        MethodCase{"Feed", 1, true}, MethodCase{"Bark", 0, false}}) {
     EXPECT_EQ(dog->FindMethod(c.method, c.parameters) != nullptr, c.found) << c.method << "/" << c.parameters;
   }
-  EXPECT_EQ(ClassRegistry::Find("Test.Animal")->FindField("weight"), nullptr);
+  const ClassInfo* animal = ClassRegistry::Find("Test.Animal");
+  ASSERT_NE(animal, nullptr);
+  EXPECT_EQ(animal->FindField("weight"), nullptr);
 }
 
 TEST_F(ClassRegistryTest, FieldsReadAndWriteJson) {
   auto* dog = runtime.CreateObject("rex")->AddComponent<Dog>();
   const ClassInfo* info = ClassRegistry::Of(*dog);
+  ASSERT_NE(info, nullptr);
+  for (const char* field : {"name", "weight", "good", "label"}) ASSERT_NE(info->FindField(field), nullptr) << field;
   info->FindField("name")->set(*dog, "Rex");
   info->FindField("weight")->set(*dog, int64_t{12});
   info->FindField("good")->set(*dog, false);
@@ -106,7 +113,12 @@ TEST_F(ClassRegistryTest, FieldsReadAndWriteJson) {
 TEST_F(ClassRegistryTest, MethodsAreCalledByNameWithVirtualDispatch) {
   auto* dog = runtime.CreateObject("rex")->AddComponent<Dog>();
   const ClassInfo* info = ClassRegistry::Of(*dog);
-  EXPECT_EQ(*info->FindMethod("Speak", 0)->invoke(*dog, {}).Json(), JsonValue("woof"));
+  ASSERT_NE(info, nullptr);
+  ASSERT_NE(info->FindMethod("Speak", 0), nullptr);
+  ASSERT_NE(info->FindMethod("Feed", 1), nullptr);
+  const Argument spoken = info->FindMethod("Speak", 0)->invoke(*dog, {});
+  ASSERT_NE(spoken.Json(), nullptr);
+  EXPECT_EQ(*spoken.Json(), JsonValue("woof"));
   info->FindMethod("Feed", 1)->invoke(*dog, 3);
   EXPECT_TRUE(CallMethod(*dog, "Feed"));
   EXPECT_EQ(dog->fed, 4);

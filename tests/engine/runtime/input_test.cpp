@@ -37,7 +37,11 @@ constexpr const char* kBox = R"({"name": "Box", "components": [{"class": "Test.I
 
 class InputTest : public EngineTest {
  protected:
-  InputTest() : box(SceneData::Instantiate(ParseJson(kBox), nullptr)), btn(box->FindChild("Btn")) {}
+  InputTest() : box(SceneData::Instantiate(ParseJson(kBox), nullptr)), btn(box ? box->FindChild("Btn") : nullptr) {}
+  void SetUp() override {
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(btn, nullptr);
+  }
   GameObject* box;
   GameObject* btn;
 };
@@ -74,7 +78,11 @@ TEST_F(InputTest, TapsDoNothingWhereTheObjectTakesNoTaps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameObject* copy = Instantiate(*box, nullptr);
+    ASSERT_NE(copy, nullptr);
     GameObject* copyBtn = copy->FindChild("Btn");
+    ASSERT_NE(copyBtn, nullptr);
+    ASSERT_NE(copyBtn->GetComponent<Button>(), nullptr);
+    ASSERT_NE(copyBtn->GetComponent<BoxCollider>(), nullptr);
     runtime.Step(0.1);
     Take();
     c.setup(copyBtn);
@@ -88,8 +96,11 @@ TEST_F(InputTest, TapsDoNothingWhereTheObjectTakesNoTaps) {
 
 TEST_F(InputTest, ACopiedButtonCallsIntoItsCopy) {
   GameObject* copy = Instantiate(*box, nullptr);
+  ASSERT_NE(copy, nullptr);
   copy->SetName("Copy");
+  ASSERT_NE(copy->FindChild("Btn"), nullptr);
   const Button* button = copy->FindChild("Btn")->GetComponent<Button>();
+  ASSERT_NE(button, nullptr);
   ASSERT_EQ(button->OnClickTargets().size(), 2u);
   EXPECT_EQ(button->OnClickTargets()[0].target.Get(), copy->GetComponent<Clicker>());
   EXPECT_EQ(button->OnClickTargets()[1].target.Get(), copy->FindChild("Btn"));
@@ -100,6 +111,7 @@ TEST_F(InputTest, ACopiedButtonCallsIntoItsCopy) {
 
 TEST_F(InputTest, AGoneTargetOrMethodIsLoggedAndTheOthersStillRun) {
   Button* button = btn->GetComponent<Button>();
+  ASSERT_NE(button, nullptr);
   button->AddOnClick(box->GetComponent<Clicker>(), "NoSuchMethod");
   button->AddOnClick(nullptr, "Hit");
   button->AddOnClick(box->GetComponent<Clicker>(), "Hit");
@@ -116,6 +128,7 @@ TEST_F(InputTest, ABadClickTargetInDataIsLoggedAndTheRestIsBuilt) {
           {"target": {"$ref": "Missing"}, "method": "Hit"}, {"target": "text", "method": "Hit"}]}}]})"),
                                            nullptr);
   ASSERT_NE(bad, nullptr);
+  ASSERT_NE(bad->GetComponent<Button>(), nullptr);
   EXPECT_TRUE(bad->GetComponent<Button>()->OnClickTargets().empty());
   EXPECT_EQ(log.Count(LogLevel::Error, "onClick"), 1u);
 }

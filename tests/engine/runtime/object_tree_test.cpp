@@ -91,6 +91,7 @@ TEST_F(ObjectTreeTest, SetParentMovesObjectsAndRefusesCycles) {
   EXPECT_EQ(Take(), "WindowController.OnDisable") << "now under an inactive object";
   controller->SetParent(nullptr);
   EXPECT_EQ(Take(), "WindowController.OnEnable");
+  ASSERT_FALSE(runtime.Roots().empty());
   EXPECT_EQ(runtime.Roots().back(), controller);
 
   uiRoot->SetParent(inner);

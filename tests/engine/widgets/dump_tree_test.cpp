@@ -27,6 +27,7 @@ TEST_F(DumpTreeTest, ShowsWhatAPlayerSees) {
                                            {"class": "Engine.InputField", "fields": {"value": "abc"}},
                                            {"class": "Engine.ProgressBar", "fields": {"value": 0.25}}]}]})"),
                                               nullptr);
+  ASSERT_NE(window, nullptr);
   runtime.CreateObject("Other");
   const std::string expected =
       "Window [panel depth=3 alpha=0.5]\n"

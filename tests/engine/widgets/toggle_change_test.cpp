@@ -31,10 +31,16 @@ TEST_F(ToggleChangeTest, ListenersSeeTheToggleThatChanged) {
         {"class": "Test.ToggleChange.Listener"}]}]})"),
                                               nullptr);
   ASSERT_NE(window, nullptr);
-  Toggle* a = window->FindChild("A")->GetComponent<Toggle>();
-  Toggle* b = window->FindChild("B")->GetComponent<Toggle>();
-  b->AddOnChange(window->FindChild("B")->GetComponent<ChangeListener>(), "Heard");
-  b->AddOnChange(window->FindChild("B")->GetComponent<ChangeListener>(), "Heard");  // listed once
+  GameObject* objectA = window->FindChild("A");
+  GameObject* objectB = window->FindChild("B");
+  ASSERT_NE(objectA, nullptr);
+  ASSERT_NE(objectB, nullptr);
+  Toggle* a = objectA->GetComponent<Toggle>();
+  Toggle* b = objectB->GetComponent<Toggle>();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  b->AddOnChange(objectB->GetComponent<ChangeListener>(), "Heard");
+  b->AddOnChange(objectB->GetComponent<ChangeListener>(), "Heard");  // listed once
   EXPECT_TRUE(a->StartsActive());
   EXPECT_FALSE(b->StartsActive());
 

@@ -66,6 +66,8 @@ TEST_F(ToolkitTest, GridFromDataLaysOutBeforeItsFirstFrame) {
       "children": [{"name": "A"}, {"name": "B"}]})"),
                                             nullptr);
   ASSERT_EQ(log.Count(LogLevel::Error), 0u);
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(root->FindChild("B"), nullptr);
   runtime.Step(0.1);
   EXPECT_EQ(root->FindChild("B")->LocalPosition(), (Vector3{0, -20, 0}));
 }
@@ -112,6 +114,9 @@ TEST_F(ToolkitTest, PivotAndDepthComeFromData) {
       {"class": "Engine.Sprite", "fields": {"pivot": "TopRight", "depth": 4}},
       {"class": "Engine.Label", "fields": {"pivot": 3, "overflow": "ResizeHeight"}}]})"),
                                             nullptr);
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(root->GetComponent<Sprite>(), nullptr);
+  ASSERT_NE(root->GetComponent<Label>(), nullptr);
   EXPECT_EQ(root->GetComponent<Sprite>()->GetPivot(), Pivot::TopRight);
   EXPECT_EQ(root->GetComponent<Sprite>()->Depth(), 4);
   EXPECT_EQ(root->GetComponent<Label>()->GetPivot(), Pivot::Left);
@@ -198,6 +203,8 @@ TEST_F(ToolkitTest, LabelFromDataSizesItselfWhenItWakes) {
   GameObject* root = SceneData::Instantiate(ParseJson(R"({"components": [{"class": "Engine.Label",
       "fields": {"text": "aaaa bbbb", "fontSize": 20, "width": 60, "overflow": "ResizeHeight"}}]})"),
                                             nullptr);
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(root->GetComponent<Label>(), nullptr);
   EXPECT_EQ(root->GetComponent<Label>()->Height(), 40);
 }
 
@@ -243,6 +250,8 @@ TEST_F(ToggleTest, OneOptionOfAGroupIsOn) {
   EXPECT_TRUE(b->Value());
   EXPECT_TRUE(c->Value());  // another group
   EXPECT_TRUE(d->Value());
+  ASSERT_NE(a->ActiveSprite(), nullptr);
+  ASSERT_NE(b->ActiveSprite(), nullptr);
   EXPECT_EQ(a->ActiveSprite()->Alpha(), 0);
   EXPECT_EQ(b->ActiveSprite()->Alpha(), 1);
   // A tap on the option that is on keeps it on, unless the group may be empty.
@@ -283,6 +292,8 @@ TEST_F(ToggleTest, OptionsFromDataWithTheirChangeTargets) {
       {"name": "T1", "components": [{"class": "Engine.Toggle", "fields": {"group": 3, "value": true}}]},
       {"name": "T2", "components": [{"class": "Engine.Toggle", "fields": {"group": 3}}]}]})"),
                                  nullptr);
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(root->FindChild("T1"), nullptr);
   EXPECT_EQ(Toggle::GetActiveToggle(3), root->FindChild("T1")->GetComponent<Toggle>());
 }
 
@@ -351,8 +362,12 @@ TEST_F(ToolkitTest, ProgressBarValueIsClampedAndFillsItsForeground) {
       {"class": "Engine.ProgressBar", "fields": {"value": 0.25, "foreground": {"$ref": "Fill:Engine.Sprite"}}}],
       "children": [{"name": "Fill", "components": [{"class": "Engine.Sprite", "fields": {"width": 200}}]}]})"),
                                            nullptr);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->FindChild("Fill"), nullptr);
   auto* progress = bar->GetComponent<ProgressBar>();
   const Sprite* fill = bar->FindChild("Fill")->GetComponent<Sprite>();
+  ASSERT_NE(progress, nullptr);
+  ASSERT_NE(fill, nullptr);
   EXPECT_EQ(progress->Value(), 0.25f);
   EXPECT_EQ(fill->Width(), 50);
   struct Case {
@@ -389,8 +404,12 @@ TEST_F(ToolkitTest, InputShowsItsValueAndTellsOfASubmit) {
       {"class": "Test.Toolkit.SubmitWatcher"}],
       "children": [{"name": "Text", "components": [{"class": "Engine.Label"}]}]})"),
                                             nullptr);
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(root->FindChild("Text"), nullptr);
   auto* input = root->GetComponent<InputField>();
   const Label* text = root->FindChild("Text")->GetComponent<Label>();
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->Text(), "hi");
   input->SetValue("name");
   EXPECT_EQ(text->Text(), "name");

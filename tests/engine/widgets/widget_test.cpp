@@ -48,11 +48,15 @@ TEST_F(WidgetTest, SceneDataSetsEveryWidgetField) {
                                             nullptr);
   ASSERT_NE(root, nullptr);
   const Panel* panel = root->GetComponent<Panel>();
+  const Label* label = root->GetComponent<Label>();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(root->GetComponent<Sprite>(), nullptr);
+  ASSERT_NE(root->GetComponent<Camera>(), nullptr);
   EXPECT_EQ(panel->Depth(), 7);
   EXPECT_EQ(panel->Alpha(), 0.5f);
   EXPECT_EQ(panel->ClipOffset(), (Vector2{3, -4}));
   EXPECT_EQ(panel->ClipRegion(), (Vector4{0, 0, 640, 360}));
-  const Label* label = root->GetComponent<Label>();
   EXPECT_EQ(label->Text(), "[FF0000FF]hi");
   EXPECT_EQ(label->FontSize(), 26);
   EXPECT_EQ(label->Width(), 200);
@@ -70,6 +74,8 @@ TEST_F(WidgetTest, MisfitFieldValuesAreLoggedAndSkipped) {
       {"class": "Engine.Panel", "fields": {"clipOffset": [1], "alpha": 0.5}},
       {"class": "Engine.TextureWidget", "fields": {"mainTexture": "http://a/b.png"}}]})"),
                                             nullptr);
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(root->GetComponent<Panel>(), nullptr);
   EXPECT_EQ(root->GetComponent<Panel>()->ClipOffset(), (Vector2{0, 0}));
   EXPECT_EQ(root->GetComponent<Panel>()->Alpha(), 0.5f);
   EXPECT_EQ(log.Count(LogLevel::Error, "clipOffset"), 1u);
@@ -85,6 +91,9 @@ TEST_F(WidgetTest, CopyKeepsFieldsAssetsAndTreeAndPointsInsideReferencesIntoTheC
                                                     "fields": {"text": "Gem"}}]},
                    {"name": "Hidden", "active": false}]})"),
                                                 nullptr);
+  ASSERT_NE(original, nullptr);
+  ASSERT_NE(original->GetComponent<Sprite>(), nullptr);
+  ASSERT_NE(original->GetComponent<Pointer>(), nullptr);
   auto atlas = Atlas::Parse(R"({"name": "Items", "sprites": [{"name": "gem", "width": 40, "height": 40}]})", nullptr);
   original->GetComponent<Sprite>()->SetAtlas(atlas);
   original->GetComponent<Pointer>()->target = outside;
@@ -98,16 +107,20 @@ TEST_F(WidgetTest, CopyKeepsFieldsAssetsAndTreeAndPointsInsideReferencesIntoTheC
   EXPECT_EQ(copy->Layer(), 5);
   EXPECT_EQ(copy->LocalPosition(), (Vector3{1, 2, 3}));
   const Sprite* sprite = copy->GetComponent<Sprite>();
+  ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->SpriteName(), "gem");
   EXPECT_EQ(sprite->Width(), 40);
   EXPECT_EQ(sprite->GetAtlas(), atlas);
   EXPECT_EQ(sprite->AtlasName(), "Items");
+  ASSERT_NE(copy->FindChild("Name"), nullptr);
   Label* copiedLabel = copy->FindChild("Name")->GetComponent<Label>();
   ASSERT_NE(copiedLabel, nullptr);
   EXPECT_EQ(copiedLabel->Text(), "Gem");
   EXPECT_FALSE(copiedLabel->Enabled());
+  ASSERT_NE(copy->FindChild("Hidden"), nullptr);
   EXPECT_FALSE(copy->FindChild("Hidden")->ActiveSelf());
   const Pointer* pointer = copy->GetComponent<Pointer>();
+  ASSERT_NE(pointer, nullptr);
   EXPECT_EQ(pointer->label.Get(), copiedLabel);
   EXPECT_EQ(pointer->target, outside);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
@@ -117,6 +130,7 @@ TEST_F(WidgetTest, CopyWakesWithItsFieldsSet) {
   GameObject* original = SceneData::Instantiate(ParseJson(R"({"components": [
       {"class": "Engine.Label", "fields": {"text": "ready"}}, {"class": "Test.Widget.Waker"}]})"),
                                                 nullptr);
+  ASSERT_NE(original, nullptr);
   EXPECT_EQ(Take(), "Awake:ready");
   Instantiate(*original, nullptr);
   EXPECT_EQ(Take(), "Awake:ready");
@@ -127,7 +141,7 @@ TEST_F(WidgetTest, CopyUnderItsOwnChildStops) {
   GameObject* child = runtime.CreateObject("B", original);
   GameObject* copy = Instantiate(*original, child);
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->ChildCount(), 1u);
+  ASSERT_EQ(copy->ChildCount(), 1u);
   EXPECT_EQ(copy->Child(0)->ChildCount(), 0u);
 }
 
@@ -135,6 +149,7 @@ TEST_F(WidgetTest, UnregisteredComponentsAreLeftOutOfCopies) {
   GameObject* original = runtime.CreateObject("A");
   original->AddComponent<Recorder>();
   GameObject* copy = Instantiate(*original, nullptr);
+  ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->Components().empty());
   EXPECT_EQ(log.Count(LogLevel::Error, "left out"), 1u);
 }
