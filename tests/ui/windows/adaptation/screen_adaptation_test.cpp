@@ -238,10 +238,12 @@ TEST_F(ParallaxTest, TheRotationIsAWorldRotationUnderARotatedParent) {
 }
 
 TEST_F(ParallaxTest, SceneDataSetsTheFactors) {
-  auto* tilted = engine::SceneData::Instantiate(ParseJson(R"({"name": "Logo", "components": [
+  engine::GameObject* logo = engine::SceneData::Instantiate(ParseJson(R"({"name": "Logo", "components": [
       {"class": "Qemo.ParallaxEffect", "fields": {"gravityFilterK": 1, "scale": [1, 1, 0], "offset": [0, 10, 0]}}]})"),
-                                                nullptr)
-                     ->GetComponent<ParallaxEffect>();
+                                                             nullptr);
+  ASSERT_NE(logo, nullptr);
+  auto* tilted = logo->GetComponent<ParallaxEffect>();
+  ASSERT_NE(tilted, nullptr);
   engine::Input::SetGravity({0, 0, -1});
   runtime.Step(0.1);
   EXPECT_EQ(tilted->gravity, (Vector3{0, 0, -1}));

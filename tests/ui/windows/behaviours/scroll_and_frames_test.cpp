@@ -36,10 +36,18 @@ class MyScrollViewTest : public test::WindowTest {
                         {"class": "Engine.Sprite", "fields": {"width": 100, "height": 400}}]},
                      {"name": "Bar", "components": [{"class": "Engine.ScrollBar"}]}]})"),
                                                   nullptr);
+    if (!object) return;  // SetUp fails the test
     view = object->GetComponent<UIMyScrollView>();
     panel = object->GetComponent<engine::Panel>();
-    bar = object->FindChild("Bar")->GetComponent<engine::ScrollBar>();
+    GameObject* barObject = object->FindChild("Bar");
+    bar = barObject ? barObject->GetComponent<engine::ScrollBar>() : nullptr;
     runtime.Step(0.1);
+  }
+  void SetUp() override {
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(bar, nullptr);
   }
   // The clip region stays where it is on the screen while the content moves.
   void ExpectClipRegionInPlace() {
@@ -214,6 +222,7 @@ TEST_F(SAImproveTest, IsRegisteredWithTheToolkitsFields) {
       {"class": "Qemo.UISAImprove", "fields": {"framesPerSecond": 8, "namePrefix": "egg_", "loop": false,
                                                "pixelSnap": false}}]})"),
                                                       nullptr);
+  ASSERT_NE(object, nullptr);
   auto* animation = object->GetComponent<UISAImprove>();
   ASSERT_NE(animation, nullptr);
   EXPECT_EQ(animation->FramesPerSecond(), 8);

@@ -76,6 +76,7 @@ TEST_F(SmallWidgetsTest, TextAniCyclesTextsOnePerDuration) {
                                c.texts + R"(, "Duration": )" + c.duration + "}}]}");
     ASSERT_NE(object, nullptr);
     auto* label = object->GetComponent<engine::Label>();
+    ASSERT_NE(label, nullptr);
     std::vector<std::string> shown;
     for (size_t i = 0; i < c.shown.size(); ++i) {
       runtime.Step(c.frame);
@@ -131,7 +132,9 @@ TEST_F(ClockLabelTest, ShowsLocalHoursAndMinutes) {
   GameObject* object = Build(R"({"name": "Clock", "components": [
       {"class": "Engine.Label", "fields": {"text": "--:--"}},
       {"class": "Qemo.UIClockLabel", "fields": {"Label": {"$ref": ":Engine.Label"}}}]})");
+  ASSERT_NE(object, nullptr);
   auto* label = object->GetComponent<engine::Label>();
+  ASSERT_NE(label, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     runtime.SetWallClock(DateTime::FromParts(2024, 3, 9, c.hour, c.minute, 30, 0, DateTimeKind::Local));
@@ -171,7 +174,14 @@ class CustomKeyTest : public SmallWidgetsTest {
     keypad = Build(R"({"name": "JoinRoom", "components": [{"class": "Test.KeypadProbe"}], "children": [
         {"name": "Key7", "components": [{"class": "Qemo.UICustomKey", "fields": {"Key": "7", "Target": {"$ref": ""}}}]},
         {"name": "Key0", "components": [{"class": "Qemo.UICustomKey", "fields": {"Key": "0"}}]}]})");
-    probe = keypad->GetComponent<KeypadProbe>();
+    probe = keypad ? keypad->GetComponent<KeypadProbe>() : nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(probe, nullptr);
+    for (const char* key : {"Key7", "Key0"}) {
+      ASSERT_NE(keypad->FindChild(key), nullptr) << key;
+      ASSERT_NE(keypad->FindChild(key)->GetComponent<UICustomKey>(), nullptr) << key;
+    }
   }
   void Tap(const std::string& path) {
     engine::Input::Tap(path);
@@ -225,15 +235,25 @@ class ItemListTest : public SmallWidgetsTest {
            "children": [{"name": "Icon", "components": [{"class": "Engine.Sprite"}]},
                         {"name": "Count", "components": [{"class": "Engine.Label", "fields": {"text": "x"}}]}]},
           {"name": "Grid", "components": [{"class": "Engine.Grid", "fields": {"cellWidth": 100, "maxPerLine": 3}}]}]})");
+    if (!root) return;  // SetUp fails the test
     list = root->GetComponent<UIItemList>();
     grid = root->FindChild("Grid");
     runtime.Step(0.1);
+  }
+  void SetUp() override {
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(grid, nullptr);
   }
   // Each cell as "icon amount @x,y".
   std::vector<std::string> Cells() const {
     std::vector<std::string> cells;
     for (GameObject* cell : grid->Children()) {
       auto* item = cell->GetComponent<UIGetItem>();
+      if (!item || !item->Icon || !item->Count) {
+        ADD_FAILURE() << "the cell " << cell->Name() << " lacks its item, icon or count";
+        continue;
+      }
       const engine::Vector3 p = cell->LocalPosition();
       cells.push_back(item->Icon->SpriteName() + " " + item->Count->Text() + " @" +
                       std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)) +
@@ -250,10 +270,14 @@ TEST_F(ItemListTest, SetDataTwiceKeepsEveryCellInOrder) {
   list->SetData(ParseJson(R"([{"icon": "gold", "amount": 1000}, {"icon": "gem", "amount": 5}])").Array());
   list->SetData(ParseJson(R"([{"icon": "egg", "amount": 1}, {"icon": "card"}])").Array());
   EXPECT_EQ(Cells(), (std::vector<std::string>{"gold 1000 @0,0", "gem 5 @100,0", "egg 1 @200,0", "card 0 @0,-200"}));
-  EXPECT_EQ(list->Items().size(), 4u);
+  ASSERT_EQ(list->Items().size(), 4u);
+  ASSERT_EQ(grid->ChildCount(), 4u);
   EXPECT_EQ(list->Items()[3]->gameObject(), grid->Child(3));
   // The template itself is left as it was.
+  ASSERT_NE(root->FindChild("Template"), nullptr);
   EXPECT_FALSE(root->FindChild("Template")->ActiveSelf());
+  ASSERT_NE(root->FindChild("Template/Count"), nullptr);
+  ASSERT_NE(root->FindChild("Template/Count")->GetComponent<engine::Label>(), nullptr);
   EXPECT_EQ(root->FindChild("Template/Count")->GetComponent<engine::Label>()->Text(), "x");
 }
 
@@ -332,9 +356,11 @@ TEST_F(SmallWidgetsTest, DelayHidesForDelayTimeThenShowsEveryDescendant) {
   GameObject* object = Build(R"({"name": "Reward", "components": [{"class": "Qemo.Delay", "fields": {"delayTime": 2}}],
       "children": [{"name": "Shine", "active": false, "children": [{"name": "Spark", "active": false}]},
                    {"name": "Text"}]})");
+  ASSERT_NE(object, nullptr);
   GameObject* shine = object->FindChild("Shine");
   GameObject* spark = object->FindChild("Shine/Spark");
   GameObject* text = object->FindChild("Text");
+  for (GameObject* part : {shine, spark, text}) ASSERT_NE(part, nullptr);
   runtime.Step(0.5);  // starts now, at 0.5 s
   EXPECT_FALSE(object->ActiveSelf());
   EXPECT_FALSE(text->ActiveSelf());
@@ -375,6 +401,7 @@ class SetActiveToggleTest : public SmallWidgetsTest {
                  (isArray ? "true" : "false") + R"(, "Target": {"$ref": "A"},
             "Targets": [{"target": {"$ref": "B"}}, {"target": null}, {"target": {"$ref": "C"}}]}}]},
         {"name": "A", "active": false}, {"name": "B", "active": false}, {"name": "C", "active": false}]})");
+    EXPECT_NE(root, nullptr);
     runtime.Step(0.1);
     return root;
   }
@@ -387,7 +414,8 @@ class SetActiveToggleTest : public SmallWidgetsTest {
     std::string shown;
     for (const char* name : {"A", "B", "C"}) {
       if (!shown.empty()) shown += " ";
-      shown += root->FindChild(name)->ActiveSelf() ? name : "-";
+      GameObject* target = root ? root->FindChild(name) : nullptr;
+      shown += target ? (target->ActiveSelf() ? name : "-") : "?";
     }
     return shown;
   }
@@ -395,20 +423,24 @@ class SetActiveToggleTest : public SmallWidgetsTest {
 };
 
 TEST_F(SetActiveToggleTest, TargetFollowsTheToggle) {
-  BuildOption(false);
+  ASSERT_NE(BuildOption(false), nullptr);
+  ASSERT_NE(root->FindChild("Option"), nullptr);
+  auto* toggle = root->FindChild("Option")->GetComponent<engine::Toggle>();
+  ASSERT_NE(toggle, nullptr);
   EXPECT_EQ(Shown(), "- - -");  // nothing until the toggle changes
   Tap();
   EXPECT_EQ(Shown(), "A - -");
   Tap();
   EXPECT_EQ(Shown(), "- - -");
-  root->FindChild("Option")->GetComponent<engine::Toggle>()->SetValue(true);
+  toggle->SetValue(true);
   EXPECT_EQ(Shown(), "A - -");
 }
 
 TEST_F(SetActiveToggleTest, IsArrayDrivesTargetsAndIgnoresTarget) {
-  BuildOption(true);
+  ASSERT_NE(BuildOption(true), nullptr);
   Tap();
   EXPECT_EQ(Shown(), "- B C");
+  for (const char* name : {"A", "B", "C"}) ASSERT_NE(root->FindChild(name), nullptr) << name;
   runtime.Destroy(root->FindChild("C"));
   runtime.Step(0.1);
   Tap();  // a destroyed element is skipped
@@ -418,8 +450,10 @@ TEST_F(SetActiveToggleTest, IsArrayDrivesTargetsAndIgnoresTarget) {
 }
 
 TEST_F(SetActiveToggleTest, MissingTargetOrTargetsAreSkipped) {
-  BuildOption(false);
+  ASSERT_NE(BuildOption(false), nullptr);
+  ASSERT_NE(root->FindChild("Option"), nullptr);
   auto* behaviour = root->FindChild("Option")->GetComponent<UISetActiveToggle>();
+  ASSERT_NE(behaviour, nullptr);
   behaviour->Target = nullptr;
   Tap();
   behaviour->IsArray = true;
@@ -476,11 +510,12 @@ TEST_F(SmallWidgetsTest, ChangeUVCopiesTheTargetsCoordinatesEveryFrame) {
   change->target = fromFilter;
   runtime.Step(0.1);
   EXPECT_EQ(change->mf.Get(), ownFilter);
-  EXPECT_EQ(ownFilter->GetMesh().uv, source->uv);
+  ASSERT_EQ(ownFilter->GetMesh().uv, source->uv);
   // The shared mesh is left to its other users.
   EXPECT_EQ(shared->uv[0], (engine::Vector2{0, 0}));
   source->uv[0] = {0.25f, 0.25f};
   runtime.Step(0.1);
+  ASSERT_EQ(ownFilter->GetMesh().uv.size(), source->uv.size());
   EXPECT_EQ(ownFilter->GetMesh().uv[0], (engine::Vector2{0.25f, 0.25f}));
 }
 
@@ -516,6 +551,7 @@ TEST_F(SmallWidgetsTest, ResetParameterTurnsItsParameterOffOnEnter) {
   GameObject* object = Build(R"({"name": "Door", "components": [{"class": "Engine.Animator", "fields": {"states": [
       {"name": "Open", "behaviours": [{"class": "Qemo.ResetParameter", "fields": {"Key": "open"}}]},
       {"name": "Closed"}]}}]})");
+  ASSERT_NE(object, nullptr);
   auto* animator = object->GetComponent<engine::Animator>();
   ASSERT_NE(animator, nullptr);
   ASSERT_EQ(animator->Behaviours("Open").size(), 1u);

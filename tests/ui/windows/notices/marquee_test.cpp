@@ -259,6 +259,7 @@ TEST_F(MarqueeTest, OneRecordOnTwoMarqueesCountsDownOnBoth) {
   GameBroadcastDataPtr message = Message("both", 2);
   UIScrollMessageController::AddMessage(message);
   ASSERT_EQ(first->PlayList().size(), 1u);
+  ASSERT_EQ(second->PlayList().size(), 1u);
   EXPECT_EQ(second->PlayList()[0], message);
   Play(first, 1.8);  // one showing of 1.5 s
   // Each finished showing lowered the one count: the first put it back, the second let it go.

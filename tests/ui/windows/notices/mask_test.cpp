@@ -34,6 +34,7 @@ class MaskTest : public engine::test::EngineTest {
  protected:
   // A controller over the masks "room" (authored inactive) and "egg", under one more level.
   MaskTest() { screen = Controller("Screen", {"room", "egg"}); }
+  void SetUp() override { ASSERT_NE(screen, nullptr); }
 
   GameObject* Controller(const std::string& name, const std::vector<std::string>& keys) {
     std::string children;
@@ -46,13 +47,26 @@ class MaskTest : public engine::test::EngineTest {
   static GameObject* MaskObject(GameObject* controller, const std::string& key) {
     return controller->FindChild("Layer/" + key);
   }
+  // The mask's text; a mask without its label fails the test and reads as "".
   static std::string Text(GameObject* controller, const std::string& key) {
-    return MaskObject(controller, key)->FindChild("Text")->GetComponent<engine::Label>()->Text();
+    GameObject* mask = MaskObject(controller, key);
+    GameObject* text = mask ? mask->FindChild("Text") : nullptr;
+    const engine::Label* label = text ? text->GetComponent<engine::Label>() : nullptr;
+    if (!label) {
+      ADD_FAILURE() << "no label on the mask " << key;
+      return "";
+    }
+    return label->Text();
   }
   // The keys of the visible masks, in child order.
   static std::string Visible(GameObject* controller) {
     std::string keys;
-    for (GameObject* mask : controller->FindChild("Layer")->Children()) {
+    GameObject* layer = controller->FindChild("Layer");
+    if (!layer) {
+      ADD_FAILURE() << "no mask layer under " << controller->Name();
+      return keys;
+    }
+    for (GameObject* mask : layer->Children()) {
       if (mask->ActiveSelf()) keys += (keys.empty() ? "" : " ") + mask->Name();
     }
     return keys;
@@ -67,6 +81,7 @@ class MaskTest : public engine::test::EngineTest {
 
 TEST_F(MaskTest, EnablingCollectsEveryMaskBelowAndHidesThem) {
   auto* controller = screen->GetComponent<UIMaskController>();
+  ASSERT_NE(controller, nullptr);
   EXPECT_EQ(controller->Masks.size(), 2u);
   EXPECT_EQ(Visible(screen), "");
 }
@@ -142,6 +157,8 @@ TEST_F(MaskTest, ControllerWithoutMasksTakesNoKeys) {
   runtime.Step(0.1);
   GameObject* empty = engine::SceneData::Instantiate(
       ParseJson(R"({"name": "Empty", "components": [{"class": "Qemo.UIMaskController"}]})"), nullptr);
+  ASSERT_NE(empty, nullptr);
+  ASSERT_NE(empty->GetComponent<UIMaskController>(), nullptr);
   EXPECT_TRUE(empty->GetComponent<UIMaskController>()->Masks.empty());
   for (const char* key : {"ShowMask", "HideMask", "board.info.showed", "board.created.room"}) {
     EXPECT_FALSE(Store::Root()->Do(key)) << key;
@@ -150,6 +167,7 @@ TEST_F(MaskTest, ControllerWithoutMasksTakesNoKeys) {
 
 TEST_F(MaskTest, ReenablingCollectsTheMasksAfreshAndHidesThem) {
   auto* controller = screen->GetComponent<UIMaskController>();
+  ASSERT_NE(controller, nullptr);
   ShowBoth();
   controller->SetEnabled(false);
   EXPECT_TRUE(controller->Masks.empty());
@@ -165,6 +183,7 @@ TEST_F(MaskTest, ReenablingCollectsTheMasksAfreshAndHidesThem) {
 
 TEST_F(MaskTest, ControllersSharingAKeyShowAndHideTogether) {
   GameObject* other = Controller("Other", {"room"});
+  ASSERT_NE(other, nullptr);
   Store::Root()->Do("ShowMask", MakeObject({{"key", "room"}, {"text", "t"}}));
   EXPECT_EQ(Visible(screen), "room");
   EXPECT_EQ(Visible(other), "room");
@@ -175,6 +194,9 @@ TEST_F(MaskTest, ControllersSharingAKeyShowAndHideTogether) {
 
 TEST_F(MaskTest, ASecondMaskWithTheSameKeyIsHiddenAndLeftOut) {
   GameObject* twice = Controller("Twice", {"room", "room"});
+  ASSERT_NE(twice, nullptr);
+  ASSERT_NE(twice->GetComponent<UIMaskController>(), nullptr);
+  ASSERT_NE(twice->FindChild("Layer"), nullptr);
   EXPECT_EQ(twice->GetComponent<UIMaskController>()->Masks.size(), 1u);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "\"room\""), 1u);
   Store::Root()->Do("ShowMask", MakeObject({{"key", "room"}}));
@@ -199,6 +221,7 @@ TEST_F(MaskTest, ShowMaskButtonShowsItsMaskWithItsTextWhenTapped) {
   GameObject* button = engine::SceneData::Instantiate(ParseJson(R"({"name": "Join",
       "components": [{"class": "Qemo.UIShowMaskButton", "fields": {"Key": "room", "Content": "正在进入"}}]})"),
                                                       nullptr);
+  ASSERT_NE(button, nullptr);
   ASSERT_NE(button->GetComponent<UIShowMaskButton>(), nullptr);
   engine::Input::Tap(button);
   EXPECT_EQ(Visible(screen), "");  // delivered in the next frame's input step

@@ -85,6 +85,7 @@ class NoticesSceneTest : public test::WindowTest {
 };
 
 TEST_F(NoticesSceneTest, BoxesWindowsToastsAndTheMarqueeShareOneScreen) {
+  for (const char* part : {"Listener", "ToastArea", "Marquee", "UI Root"}) ASSERT_NE(runtime.Find(part), nullptr) << part;
   ASSERT_NE(runtime.Find("Listener")->GetComponent<UIGameEventListenerAcrossScenes>(), nullptr);
   ASSERT_NE(runtime.Find("ToastArea")->GetComponent<UIGameToastController>(), nullptr);
   ASSERT_NE(runtime.Find("Marquee")->GetComponent<UIScrollMessageController>(), nullptr);
@@ -100,6 +101,7 @@ TEST_F(NoticesSceneTest, BoxesWindowsToastsAndTheMarqueeShareOneScreen) {
   EXPECT_EQ(IndentOf(Dump("box asked for, no controller yet"), "MessageBox"), -1);
 
   GameObject* controller = runtime.Find("UI Root")->FindChild("WindowController");
+  ASSERT_NE(controller, nullptr);
   controller->SetActive(true);
   runtime.Step(0.1);
   EXPECT_EQ(IndentOf(Dump("first frame with a controller"), "MessageBox"), 2);

@@ -139,9 +139,13 @@ TEST_F(ToastTest, AToastStaysForItsLifetimeThenFadesOrVanishes) {
 TEST_F(ToastTest, TheFadeInReachesTheTemplateAlphaInHalfASecond) {
   UIGameToastController* area = MakeArea(ToastOffsetType::Origin);
   ASSERT_NE(area, nullptr);
+  ASSERT_NE(area->Template.Get(), nullptr);
+  ASSERT_NE(area->Template->Content.Get(), nullptr);
   area->Template->Content->SetAlpha(0.8f);
   UIGameToastController::AddToast(std::make_shared<GameToastData>("x"));
+  ASSERT_EQ(Toasts(area).size(), 1u);
   engine::Label* label = Toasts(area)[0]->Content.Get();
+  ASSERT_NE(label, nullptr);
   runtime.Step(kFrame);
   EXPECT_GT(label->Alpha(), 0.0f);
   EXPECT_LT(label->Alpha(), 0.8f);
@@ -166,6 +170,8 @@ TEST_F(ToastTest, AreasTakeToastsOfTheirTypeOrAllWithAnEmptyFilter) {
     EXPECT_EQ(Toasts(onlyA).size(), c.inOnlyA) << c.type;
   }
   // Both show the one record.
+  ASSERT_EQ(Toasts(any).size(), 4u);
+  ASSERT_EQ(Toasts(onlyA).size(), 1u);
   EXPECT_EQ(Toasts(any)[1]->DataContext(), Toasts(onlyA)[0]->DataContext());
 
   // A disabled area takes nothing.
@@ -238,6 +244,7 @@ TEST_F(ToastTest, AFadingToastStillCountsWhenTheNextOneStacks) {
   Run(1.5);  // fading until 2.25 s
   ASSERT_EQ(Toasts(area).size(), 1u);
   UIGameToast* old = Toasts(area)[0];
+  ASSERT_NE(old->Content.Get(), nullptr);
   ASSERT_LT(old->Content->Alpha(), 1.0f);
   UIGameToastController::AddToast(std::make_shared<GameToastData>("", 5.0f, "new"));
   ASSERT_EQ(Toasts(area).size(), 2u);
@@ -254,6 +261,7 @@ TEST_F(ToastTest, AnOriginAreaShowsTheNextToastOnlyAfterThePreviousIsGone) {
   UIGameToastController::AddToast(std::make_shared<GameToastData>("", 0.5f, "first"));
   UIGameToastController::AddToast(std::make_shared<GameToastData>("", 0.5f, "second"));
   ASSERT_EQ(Toasts(area).size(), 1u);
+  ASSERT_NE(Toasts(area)[0]->DataContext(), nullptr);
   EXPECT_EQ(Toasts(area)[0]->DataContext()->Content, "first");
   EXPECT_TRUE(area->IsTweening());
 
@@ -267,10 +275,12 @@ TEST_F(ToastTest, AnOriginAreaShowsTheNextToastOnlyAfterThePreviousIsGone) {
       continue;
     }
     ASSERT_EQ(toasts.size(), 1u);
+    ASSERT_NE(toasts[0]->DataContext(), nullptr);
     if (toasts[0]->DataContext()->Content == "second") break;
   }
   ASSERT_LT(frame, 40) << "the second toast never came";
   EXPECT_LE(framesWithout, 1);
+  ASSERT_EQ(Toasts(area).size(), 1u);
   UIGameToast* second = Toasts(area)[0];
   EXPECT_EQ(second->gameObject()->LocalPosition(), engine::Vector3{});
   runtime.Step(kFrame);

@@ -126,7 +126,9 @@ TEST_F(SizeManagerTest, SceneDataSetsTheAuthoredSizes) {
            {"class": "Qemo.UIParticleSystemSizeManager",
             "fields": {"Size3D": true, "StartSize3D": [2, 4, 6], "StartUIScale": [1, 1, 0.25]}}]}]}]})"));
   runtime.Step(0.1);
+  ASSERT_NE(runtime.Find("Effect"), nullptr);
   const ParticleSystem* system = runtime.Find("Effect")->GetComponent<ParticleSystem>();
+  ASSERT_NE(system, nullptr);
   EXPECT_FLOAT_EQ(system->Main().startSizeX, 1);
   EXPECT_FLOAT_EQ(system->Main().startSizeY, 2);
   EXPECT_FLOAT_EQ(system->Main().startSizeZ, 12);
@@ -143,6 +145,22 @@ class RenderQueueTest : public ParticlesTest {
     renderer->SetSharedMaterial(authored);
     return renderer;
   }
+  // The render queue and name of the renderer's material; a renderer left without one fails
+  // the test.
+  static int QueueOf(const Renderer* renderer) {
+    if (!renderer->SharedMaterial()) {
+      ADD_FAILURE() << "the renderer has no material";
+      return -1;
+    }
+    return renderer->SharedMaterial()->RenderQueue();
+  }
+  static std::string MaterialName(const Renderer* renderer) {
+    if (!renderer->SharedMaterial()) {
+      ADD_FAILURE() << "the renderer has no material";
+      return "";
+    }
+    return renderer->SharedMaterial()->Name();
+  }
   // Materials made since the fixture's own, that still exist.
   int Copies() const { return Material::LiveCount() - liveBefore; }
 
@@ -157,8 +175,8 @@ TEST_F(RenderQueueTest, AQueueChangedAtRunTimeIsAppliedOnTheNextFrameEachTime) {
   setter->SortingOrder = 4;
   runtime.Step(0.1);  // Start
   ASSERT_NE(renderer->SharedMaterial(), authored);
-  EXPECT_EQ(renderer->SharedMaterial()->RenderQueue(), 3000);
-  EXPECT_EQ(renderer->SharedMaterial()->Name(), "Additive");
+  EXPECT_EQ(QueueOf(renderer), 3000);
+  EXPECT_EQ(MaterialName(renderer), "Additive");
   EXPECT_EQ(renderer->SortingOrder(), 4);
   EXPECT_EQ(authored->RenderQueue(), Material::kDefaultRenderQueue);  // the shared one is left alone
 
@@ -174,7 +192,7 @@ TEST_F(RenderQueueTest, AQueueChangedAtRunTimeIsAppliedOnTheNextFrameEachTime) {
     setter->SortingOrder = s.sortingOrder;
     EXPECT_EQ(renderer->SharedMaterial().get(), before);  // not before the next frame
     runtime.Step(0.1);
-    EXPECT_EQ(renderer->SharedMaterial()->RenderQueue(), s.queue);
+    EXPECT_EQ(QueueOf(renderer), s.queue);
     EXPECT_EQ(renderer->SortingOrder(), s.expectedSortingOrder);
     EXPECT_EQ(Copies(), 1);  // a replaced copy is freed
   }
@@ -209,7 +227,7 @@ TEST_F(RenderQueueTest, ASubstitutedMaterialIsWhatTheRendererGetsBack) {
   auto other = std::make_shared<Material>("Other");
   renderer->SetSharedMaterial(other);
   setter->UpdateRenderer();
-  EXPECT_EQ(renderer->SharedMaterial()->Name(), "Other");
+  EXPECT_EQ(MaterialName(renderer), "Other");
   EXPECT_EQ(Copies(), 2);  // the other one and its copy
   runtime.Destroy(setter);
   runtime.Step(0);
@@ -238,7 +256,7 @@ TEST_F(RenderQueueTest, IncludingSubsTreatsTheActiveParticleSystemsBelow) {
   setter->IncludingSubs = true;
   runtime.Step(0.1);
   for (Renderer* r : {own, childRenderer}) {
-    EXPECT_EQ(r->SharedMaterial()->RenderQueue(), 3050);
+    EXPECT_EQ(QueueOf(r), 3050);
     EXPECT_EQ(r->SortingOrder(), 7);
   }
   EXPECT_EQ(hiddenRenderer->SharedMaterial(), authored);
@@ -250,8 +268,8 @@ TEST_F(RenderQueueTest, IncludingSubsTreatsTheActiveParticleSystemsBelow) {
   setter->IncludingSubs = false;
   setter->renderQueue = 3060;
   runtime.Step(0.1);
-  EXPECT_EQ(own->SharedMaterial()->RenderQueue(), 3060);
-  EXPECT_EQ(childRenderer->SharedMaterial()->RenderQueue(), 3050);
+  EXPECT_EQ(QueueOf(own), 3060);
+  EXPECT_EQ(QueueOf(childRenderer), 3050);
 }
 
 // ---- steering
@@ -345,10 +363,16 @@ TEST_F(ParticleTargetTest, SceneDataGivesCurveEmitterAndMultiplier) {
           "speedCurve": [{"time": 0, "value": 1}, {"time": 1, "value": 3}],
           "ps": {"$ref": "From:Engine.ParticleSystem"}, "multi": 0.5, "IsUsing": true}}]}]})"),
                                                                  nullptr);
+  ASSERT_NE(flight, nullptr);
+  ASSERT_NE(flight->FindChild("To"), nullptr);
+  ASSERT_NE(flight->FindChild("From"), nullptr);
   runtime.Step(0.1);
   const auto* pooled = flight->FindChild("To")->GetComponent<ParticleTarget>();
+  ASSERT_NE(pooled, nullptr);
   EXPECT_TRUE(pooled->IsUsing);
-  const auto& velocity = flight->FindChild("From")->GetComponent<ParticleSystem>()->VelocityOverLifetimeModule();
+  const auto* from = flight->FindChild("From")->GetComponent<ParticleSystem>();
+  ASSERT_NE(from, nullptr);
+  const auto& velocity = from->VelocityOverLifetimeModule();
   EXPECT_FLOAT_EQ(velocity.y.Evaluate(0.5f), 2 * 2.5f);
   EXPECT_FLOAT_EQ(velocity.x.Evaluate(0.5f), 0);
 }

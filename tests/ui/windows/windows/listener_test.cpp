@@ -64,6 +64,15 @@ class ListenerTest : public test::WindowTest {
     for (UIMessageBox* box : UIMessageBox::MessageBoxes()) records.push_back(box->CurrentData());
     return records;
   }
+  // The boxes the registered listener holds back; with none registered the test fails.
+  static size_t WaitingCount() {
+    const UIGameEventListenerAcrossScenes* listener = UIGameEventListenerAcrossScenes::Current();
+    if (!listener) {
+      ADD_FAILURE() << "no listener is registered";
+      return 0;
+    }
+    return listener->WaitingCount();
+  }
   static void Show(const std::shared_ptr<MessageBox>& box) { MessageBoxController::Instance()->Show(box); }
   static void Close(const std::shared_ptr<MessageBox>& box) { MessageBoxController::Instance()->Close(box); }
 };
@@ -74,12 +83,12 @@ TEST_F(ListenerTest, BoxRequestedBeforeAnyControllerAppearsInTheFirstFrameWithOn
   Show(box);
   Steps(3);
   EXPECT_TRUE(UIMessageBox::MessageBoxes().empty());
-  EXPECT_EQ(UIGameEventListenerAcrossScenes::Current()->WaitingCount(), 1u);
+  EXPECT_EQ(WaitingCount(), 1u);
 
   AddController();
   runtime.Step(0.1);
   EXPECT_EQ(OpenRecords(), std::vector{box});
-  EXPECT_EQ(UIGameEventListenerAcrossScenes::Current()->WaitingCount(), 0u);
+  EXPECT_EQ(WaitingCount(), 0u);
   Steps(3);
   EXPECT_EQ(UIMessageBox::MessageBoxes().size(), 1u);  // shown once, not once per frame
 }
@@ -90,7 +99,7 @@ TEST_F(ListenerTest, WithAControllerTheBoxIsMadeWithinTheRequest) {
   auto box = MessageBox::Create("at once", nullptr);
   Show(box);
   EXPECT_EQ(UIMessageBox::MessageBoxes().size(), 1u);  // its data follows at the end of the frame
-  EXPECT_EQ(UIGameEventListenerAcrossScenes::Current()->WaitingCount(), 0u);
+  EXPECT_EQ(WaitingCount(), 0u);
   runtime.Step(0.1);
   EXPECT_EQ(OpenRecords(), std::vector{box});
 }
@@ -121,7 +130,7 @@ TEST_F(ListenerTest, BoxClosedWhileWaitingNeverAppears) {
   Show(closed);  // asked twice: both requests go
   Steps(2);
   Close(closed);
-  EXPECT_EQ(UIGameEventListenerAcrossScenes::Current()->WaitingCount(), 1u);
+  EXPECT_EQ(WaitingCount(), 1u);
 
   AddController();
   Steps(3);
@@ -174,6 +183,8 @@ TEST_F(ListenerTest, WindowShowPassesTheContextObjectOrNoneAndWindowHideHidesIt)
     std::vector<GameObject*> copies = CopiesOf(controller, "TestWindow");
     ASSERT_EQ(copies.size(), 1u) << c.request;
     auto* probe = copies[0]->GetComponent<ListenerDataProbe>();
+    ASSERT_NE(probe, nullptr);
+    ASSERT_NE(copies[0]->GetComponent<UIWindow>(), nullptr);
     ASSERT_EQ(probe->received.size(), 1u) << c.request;
     const engine::Argument& data = probe->received[0];
     if (*c.data) {
@@ -210,6 +221,8 @@ TEST_F(ListenerTest, AlmsTagAlreadyTrueOpensTheAlmsWindowWithItsConfigAndFalseHi
   runtime.Step(0.1);
   std::vector<GameObject*> copies = CopiesOf(controller, "AlmsWindow");
   ASSERT_EQ(copies.size(), 1u);
+  ASSERT_NE(copies[0]->GetComponent<ListenerDataProbe>(), nullptr);
+  ASSERT_NE(copies[0]->GetComponent<UIWindow>(), nullptr);
   const auto& received = copies[0]->GetComponent<ListenerDataProbe>()->received;
   ASSERT_EQ(received.size(), 1u);
   ASSERT_NE(received[0].Json(), nullptr);

@@ -61,8 +61,13 @@ class UIMessageBoxTest : public test::MessageBoxClockTest {
     GameObject* object = engine::SceneData::Instantiate(*tree, nullptr);
     return object ? object->GetComponent<UIMessageBox>() : nullptr;
   }
+  // The shown buttons; a box without its button grid fails the test and shows none.
   static std::vector<GameObject*> Buttons(UIMessageBox* box) {
     std::vector<GameObject*> active;
+    if (!box->ButtonGrid()) {
+      ADD_FAILURE() << "the box has no button grid";
+      return active;
+    }
     for (GameObject* child : box->ButtonGrid()->gameObject()->Children()) {
       if (child->ActiveSelf()) active.push_back(child);
     }
@@ -98,6 +103,7 @@ TEST_F(UIMessageBoxTest, TheTemplateFollowsTheTypeAndTheSceneId) {
       UIMessageBox* box = ui->Child(0)->GetComponent<UIMessageBox>();
       ASSERT_NE(box, nullptr);
       EXPECT_EQ(box->CurrentData(), record);
+      ASSERT_NE(ui->Child(0)->GetComponent<UIWindow>(), nullptr);
       EXPECT_EQ(ui->Child(0)->GetComponent<UIWindow>()->WindowName, c.window);
       EXPECT_EQ(UIMessageBox::MessageBoxes(), std::vector<UIMessageBox*>{box});
       runtime.Destroy(ui->Child(0));
@@ -121,6 +127,9 @@ TEST_F(UIMessageBoxTest, OnlyAnAnnouncementShowsItsSignatureInTheContentColour) 
     record->Title = "Notice";
     record->Signature = "The team";
     ASSERT_TRUE(box->SetWindowData(engine::Argument::Of(record)));
+    ASSERT_NE(box->Title(), nullptr);
+    ASSERT_NE(box->Content(), nullptr);
+    ASSERT_NE(box->Signature(), nullptr);
     EXPECT_EQ(box->Title()->Text(), "Notice");
     EXPECT_EQ(box->Content()->Text(), Tag(box) + "Body");
     const bool shown = *type != '\0';
@@ -142,6 +151,7 @@ TEST_F(UIMessageBoxTest, TheContentWidthHasAMinimumAndStaysCentred) {
     UIMessageBox* box = Template("MessageBox");
     ASSERT_NE(box, nullptr);
     engine::Label* content = box->Content();
+    ASSERT_NE(content, nullptr);
     const engine::Rect before = content->LocalRect();
     auto record = MessageBox::Create("m", nullptr);
     record->Width = c.width;
@@ -157,6 +167,7 @@ TEST_F(UIMessageBoxTest, NoWidthTakesTheDefaultWidthAndLeavesThePivot) {
   UIMessageBox* box = Template("MessageBox");
   ASSERT_NE(box, nullptr);
   engine::Label* content = box->Content();
+  ASSERT_NE(content, nullptr);
   content->SetWidth(100);
   content->SetRawPivot(Pivot::Top);
   const engine::Vector3 position = content->gameObject()->LocalPosition();
@@ -172,6 +183,8 @@ TEST_F(UIMessageBoxTest, AContentSizeSetsBothFontSizesAndZeroKeepsTheTemplates) 
     SCOPED_TRACE(size);
     UIMessageBox* box = Template("MessageBox_ann");
     ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->Content(), nullptr);
+    ASSERT_NE(box->Signature(), nullptr);
     const int contentSize = box->Content()->FontSize();
     const int signatureSize = box->Signature()->FontSize();
     auto record = MessageBox::Create("m", nullptr);
@@ -208,11 +221,15 @@ TEST_F(UIMessageBoxTest, ButtonsAreNamedInOrderWithTheSpriteOfTheirLevel) {
   for (size_t i = 0; i < shown.size(); ++i) {
     SCOPED_TRACE(expected[i].name);
     auto* button = shown[i]->GetComponent<UIMessageBoxButton>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->Content(), nullptr);
+    ASSERT_NE(button->Sprite(), nullptr);
     EXPECT_EQ(shown[i]->Name(), expected[i].name);
     EXPECT_EQ(button->Content()->Text(), expected[i].text);
     EXPECT_EQ(button->Sprite()->SpriteName(), expected[i].sprite);
     EXPECT_EQ(shown[i]->LocalPosition().x, box->ButtonGrid()->CellWidth() * static_cast<float>(i));
   }
+  ASSERT_NE(box->ButtonTemplate(), nullptr);
   EXPECT_FALSE(box->ButtonTemplate()->gameObject()->ActiveSelf());
   EXPECT_EQ(box->ButtonGrid()->gameObject()->ChildCount(), 5u);  // the template and four copies
 }
@@ -230,6 +247,8 @@ TEST_F(UIMessageBoxTest, DataThatIsNoRecordOrATemplateWithoutContentLaysNothingO
 
   UIMessageBox* bare = Template("MessageBox");
   ASSERT_NE(bare, nullptr);
+  ASSERT_NE(bare->Title(), nullptr);
+  ASSERT_NE(bare->Content(), nullptr);
   const std::string title = bare->Title()->Text();
   runtime.Destroy(bare->Content()->gameObject());
   auto record = MessageBox::Create("m", nullptr);
@@ -246,7 +265,10 @@ TEST_F(UIMessageBoxTest, TheOnlyOkButtonOfABoxWithoutButtonsClosesIt) {
   engine::Handle<GameObject> object = box->gameObject();
   const std::vector<GameObject*> shown = Buttons(box);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0]->GetComponent<UIMessageBoxButton>()->Content()->Text(), "确定");
+  const auto* ok = shown[0]->GetComponent<UIMessageBoxButton>();
+  ASSERT_NE(ok, nullptr);
+  ASSERT_NE(ok->Content(), nullptr);
+  EXPECT_EQ(ok->Content()->Text(), "确定");
   engine::Input::Tap(shown[0]);
   runtime.Step(0);
   EXPECT_TRUE(UIMessageBox::MessageBoxes().empty());
@@ -339,6 +361,7 @@ TEST_F(UIMessageBoxTest, AnAutomaticClickIsCancelledWhenItsBoxCloses) {
   autoButton->SetAutoClickDate(In(3));
   UIMessageBox* box = Open(MessageBox::Create("m", std::vector{ButtonData::Create("No", nullptr), autoButton}));
   ASSERT_NE(box, nullptr);
+  ASSERT_EQ(Buttons(box).size(), 2u);
   engine::Input::Tap(Buttons(box)[0]);
   runtime.Step(0);
   EXPECT_FALSE(autoButton->AutoClickDate());
@@ -349,10 +372,12 @@ TEST_F(UIMessageBoxTest, AnAutomaticClickIsCancelledWhenItsBoxCloses) {
 TEST_F(UIMessageBoxTest, TheCancelButtonShowsForCancelableBoxesAndClosesThem) {
   UIMessageBox* plain = Open(MessageBox::Create("m", nullptr));
   ASSERT_NE(plain, nullptr);
+  ASSERT_NE(plain->CancelButton(), nullptr);
   EXPECT_FALSE(plain->CancelButton()->ActiveSelf());
 
   UIMessageBox* box = Open(MessageBox::Create("m", true, {}));
   ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->CancelButton(), nullptr);
   ASSERT_TRUE(box->CancelButton()->ActiveSelf());
   engine::Input::Tap(box->CancelButton());
   runtime.Step(0);

@@ -147,6 +147,7 @@ class UIWindowControllerTest : public test::WindowTest {
 
 TEST_F(UIWindowControllerTest, ABuiltInCopyIsReadyWhenCreateWindowReturnsAndShownAtTheEndOfTheFrame) {
   UIWindowController* controller = MakeController();
+  ASSERT_NE(controller, nullptr);
   AddTemplate("ShopWindow", R"({"WindowName": "ShopWindow"})", {0, 5});
   int calls = 0;
   UIWindow* received = nullptr;
@@ -166,6 +167,7 @@ TEST_F(UIWindowControllerTest, ABuiltInCopyIsReadyWhenCreateWindowReturnsAndShow
   EXPECT_EQ(log.Count(LogLevel::Log, "LoadFromResource"), 1u);
   // No data and no showing yet.
   EXPECT_EQ(Take(), "");
+  ASSERT_NE(received, nullptr);
   EXPECT_EQ(received->CurrentWindowState(), UIWindowState::None);
   EXPECT_EQ(UIWindowController::WindowCount(), 0);
 
@@ -179,6 +181,7 @@ TEST_F(UIWindowControllerTest, ABuiltInCopyIsReadyWhenCreateWindowReturnsAndShow
 
 TEST_F(UIWindowControllerTest, TwoRequestsBeforeTheFirstShowMakeTwoCopiesAndALaterOneReusesTheFirst) {
   UIWindowController* controller = MakeController();
+  ASSERT_NE(controller, nullptr);
   AddTemplate("ShopWindow", R"({"WindowName": "ShopWindow", "Monopolize": true})");
   UIWindow* first = Open("ShopWindow", JsonValue(1));
   UIWindow* second = Open("ShopWindow", JsonValue(2));
@@ -201,9 +204,11 @@ TEST_F(UIWindowControllerTest, AHiddenMonopolizeWindowIsReusedOnlyWhenItIsKept) 
   for (bool autoDestroy : {false, true}) {
     SCOPED_TRACE(autoDestroy);
     UIWindowController* controller = MakeController();
+    ASSERT_NE(controller, nullptr);
     AddTemplate("ShopWindow", std::string(R"({"WindowName": "ShopWindow", "Monopolize": true, "AutoDestroy": )") +
                                   (autoDestroy ? "true" : "false") + "}");
     UIWindow* first = Open("ShopWindow", JsonValue("first"));
+    ASSERT_NE(first, nullptr);
     engine::Handle<UIWindow> firstAlive(first);
     runtime.Step(0.02);
     EXPECT_TRUE(UIWindowController::SetWindowState("ShopWindow", UIWindowState::Hide));
@@ -223,6 +228,7 @@ TEST_F(UIWindowControllerTest, AHiddenMonopolizeWindowIsReusedOnlyWhenItIsKept) 
       EXPECT_EQ(log.Count(LogLevel::Log, "LoadFromResource"), 0u);
     }
     EXPECT_EQ(Take(), R"(data:"again" showing)");
+    ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->CurrentWindowState(), UIWindowState::Show);
     EXPECT_EQ(Copies(controller).size(), 1u);
     runtime.Destroy(controller->gameObject());
@@ -232,9 +238,11 @@ TEST_F(UIWindowControllerTest, AHiddenMonopolizeWindowIsReusedOnlyWhenItIsKept) 
 
 TEST_F(UIWindowControllerTest, CreateWindowWithHideHidesAReusableWindowButShowsANewCopyOfAnyOther) {
   UIWindowController* controller = MakeController();
+  ASSERT_NE(controller, nullptr);
   AddTemplate("ShopWindow", R"({"WindowName": "ShopWindow", "Monopolize": true})");
   AddTemplate("MailWindow", R"({"WindowName": "MailWindow"})");
   UIWindow* shop = Open("ShopWindow");
+  ASSERT_NE(shop, nullptr);
   runtime.Step(0.02);
   Take();
   EXPECT_EQ(Open("ShopWindow", JsonValue(), 0, UIWindowState::Hide), shop);
@@ -252,6 +260,7 @@ TEST_F(UIWindowControllerTest, AStateRequestForANameWithoutLiveWindowsChangesNot
   MakeController();
   AddTemplate("ShopWindow", R"({"WindowName": "ShopWindow"})");
   UIWindow* shop = Open("ShopWindow");
+  ASSERT_NE(shop, nullptr);
   runtime.Step(0.02);
   Take();
   EXPECT_FALSE(UIWindowController::SetWindowState("MailWindow", UIWindowState::Hide));
@@ -263,8 +272,10 @@ TEST_F(UIWindowControllerTest, AStateRequestForANameWithoutLiveWindowsChangesNot
 
 TEST_F(UIWindowControllerTest, ACopyWhoseWindowNameDiffersIsShownOnceButCannotBeReachedByTheRequestedName) {
   UIWindowController* controller = MakeController();
+  ASSERT_NE(controller, nullptr);
   AddTemplate("ShopWindow", R"({"WindowName": "OtherWindow", "Monopolize": true})");
   UIWindow* first = Open("ShopWindow");
+  ASSERT_NE(first, nullptr);
   runtime.Step(0.02);
   EXPECT_EQ(first->CurrentWindowState(), UIWindowState::Show);
   EXPECT_FALSE(UIWindowController::SetWindowState("ShopWindow", UIWindowState::Hide));
@@ -286,6 +297,7 @@ TEST_F(UIWindowControllerTest, APositiveCustomDepthIsTheDepthBaseEvenBelowMaxDep
   for (const Case c : {Case{0, 19}, Case{-3, 19}, Case{4, 5}, Case{30, 31}}) {
     SCOPED_TRACE(c.customDepth);
     UIWindow* window = Open("DepthWindow", JsonValue(), c.customDepth);
+    ASSERT_NE(window, nullptr);
     runtime.Step(0.02);
     EXPECT_EQ(Depths(window), std::vector<int>{c.expected});
     runtime.Destroy(window->gameObject());
@@ -296,6 +308,7 @@ TEST_F(UIWindowControllerTest, APositiveCustomDepthIsTheDepthBaseEvenBelowMaxDep
 TEST_F(UIWindowControllerTest, TheLoadingMaskShowsOnlyForUnfinishedReportsAndFadesInAfterHalfASecond) {
   FakeWindowLoader loader;
   UIWindowController* controller = MakeController(false, true);
+  ASSERT_NE(controller, nullptr);
   engine::Panel* mask = controller->LoadingMask.Get();
   ASSERT_NE(mask, nullptr);
   EXPECT_FALSE(mask->gameObject()->ActiveSelf());  // hidden when the controller is enabled
@@ -325,6 +338,7 @@ TEST_F(UIWindowControllerTest, TheLoadingMaskShowsOnlyForUnfinishedReportsAndFad
 
   // A longer one fades it in after the delay; the next showing starts the fade over.
   UIWindowController::CreateWindow("ShopWindow", UIWindowState::Show, JsonValue(), nullptr);
+  ASSERT_EQ(loader.loads.size(), 3u);
   loader.loads[2].progress(0.1f);
   Frames(0.75);
   EXPECT_GT(mask->Alpha(), 0.01f);
@@ -332,6 +346,7 @@ TEST_F(UIWindowControllerTest, TheLoadingMaskShowsOnlyForUnfinishedReportsAndFad
   loader.loads[2].finish(std::nullopt);
   EXPECT_FALSE(mask->gameObject()->ActiveSelf());
   UIWindowController::CreateWindow("ShopWindow", UIWindowState::Show, JsonValue(), nullptr);
+  ASSERT_EQ(loader.loads.size(), 4u);
   loader.loads[3].progress(0.1f);
   Frames(0.45);
   EXPECT_FLOAT_EQ(mask->Alpha(), 0.01f);
@@ -347,6 +362,7 @@ TEST_F(UIWindowControllerTest, AMissingTemplateEndsWithNothingAndTheCompletionEv
     ++calls;
     EXPECT_EQ(window, nullptr);
   });
+  ASSERT_EQ(loader.loads.size(), 1u);
   loader.loads[0].progress(0.5f);
   loader.loads[0].finish(std::nullopt);
   EXPECT_EQ(calls, 1);
@@ -360,6 +376,7 @@ TEST_F(UIWindowControllerTest, WithoutAnEnabledControllerNothingHappens) {
   AddTemplate("ShopWindow", R"({"WindowName": "ShopWindow"})");
   EXPECT_FALSE(UIWindowController::Check());
   UIWindowController* controller = MakeController();
+  ASSERT_NE(controller, nullptr);
   EXPECT_TRUE(UIWindowController::Check());
   controller->SetEnabled(false);
   EXPECT_FALSE(UIWindowController::Check());
@@ -378,6 +395,7 @@ TEST_F(UIWindowControllerTest, WithoutAnEnabledControllerNothingHappens) {
 
 TEST_F(UIWindowControllerTest, ATemplateWithoutAWindowIsMadeButNeitherShownNorListed) {
   UIWindowController* controller = MakeController();
+  ASSERT_NE(controller, nullptr);
   engine::BuiltinResources::Add(
       engine::ResourceKind::Window, "PlainWindow",
       ParseJson(R"({"name": "Plain", "active": false, "components": [{"class": "Qemo.Test.ControllerWindowLogic"}]})"));
@@ -398,10 +416,12 @@ TEST_F(UIWindowControllerTest, ATemplateWithoutAWindowIsMadeButNeitherShownNorLi
 TEST_F(UIWindowControllerTest, AControllerGoneBeforeTheTemplateArrivesMakesNothing) {
   FakeWindowLoader loader;
   UIWindowController* controller = MakeController(false);
+  ASSERT_NE(controller, nullptr);
   int calls = 0;
   UIWindowController::CreateWindow("ShopWindow", UIWindowState::Show, JsonValue(), [&](UIWindow*) { ++calls; });
   runtime.Destroy(controller->gameObject());
   runtime.Step(0.02);
+  ASSERT_EQ(loader.loads.size(), 1u);
   loader.loads[0].finish(Template(R"({"WindowName": "ShopWindow"})"));
   runtime.Step(0.02);
   EXPECT_EQ(calls, 0);
@@ -411,8 +431,10 @@ TEST_F(UIWindowControllerTest, AControllerGoneBeforeTheTemplateArrivesMakesNothi
 
 TEST_F(UIWindowControllerTest, AControllerDisabledBeforeTheEndOfTheFrameLeavesItsCopyUnshown) {
   UIWindowController* controller = MakeController();
+  ASSERT_NE(controller, nullptr);
   AddTemplate("ShopWindow", R"({"WindowName": "ShopWindow"})");
   UIWindow* window = Open("ShopWindow", JsonValue(1));
+  ASSERT_NE(window, nullptr);
   controller->SetEnabled(false);
   Frames(0.2);
   EXPECT_EQ(Take(), "");
@@ -421,7 +443,9 @@ TEST_F(UIWindowControllerTest, AControllerDisabledBeforeTheEndOfTheFrameLeavesIt
 
 TEST_F(UIWindowControllerTest, TwoControllersEachMakeACopyAndTheSharedRequestNamesTheLast) {
   UIWindowController* a = MakeController(true, false, "A");
+  ASSERT_NE(a, nullptr);
   UIWindowController* b = MakeController(true, false, "B");
+  ASSERT_NE(b, nullptr);
   AddTemplate("ShopWindow", R"({"WindowName": "ShopWindow"})");
   std::vector<UIWindow*> received;
   UIWindowController::CreateWindow("ShopWindow", UIWindowState::Show, JsonValue(),
@@ -436,9 +460,11 @@ TEST_F(UIWindowControllerTest, TwoControllersEachMakeACopyAndTheSharedRequestNam
 
 TEST_F(UIWindowControllerTest, TheShowStepBringsAWanderingWindowBackUnderTheControllerWithItsPose) {
   UIWindowController* controller = MakeController();
+  ASSERT_NE(controller, nullptr);
   controller->gameObject()->SetLocalPosition({100, 0, 0});
   AddTemplate("ShopWindow", R"({"WindowName": "ShopWindow"})", {0}, "Qemo.Test.WanderingLogic");
   UIWindow* window = Open("ShopWindow");
+  ASSERT_NE(window, nullptr);
   runtime.Step(0.02);
   EXPECT_EQ(window->gameObject()->Parent(), controller->gameObject());
   EXPECT_EQ(window->gameObject()->LocalPosition(), (Vector3{5, 6, 0}));
@@ -451,6 +477,7 @@ TEST_F(UIWindowControllerTest, WindowsOfAnotherSceneAreDroppedWhenTheFirstOfTheN
   engine::BuiltinResources::Add(engine::ResourceKind::Scene, "Table", ParseJson(R"({"roots": []})"));
   ASSERT_TRUE(engine::SceneLoader::LoadScene("Lobby"));
   UIWindowController* controller = MakeController();
+  ASSERT_NE(controller, nullptr);
   runtime.DontDestroyOnLoad(controller->gameObject());
   AddTemplate("ShopWindow", R"({"WindowName": "ShopWindow"})", {0, 5});
   Open("ShopWindow");

@@ -76,6 +76,7 @@ TEST_F(UIWindowTest, TemplateFieldsReachTheWindowAndItsPanelIsFoundAtStart) {
 
   // Placed straight in a scene, it stays invisible until shown.
   auto* panel = window->gameObject()->GetComponent<engine::Panel>();
+  ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->Alpha(), 1.0f);
   runtime.Step(0.02);
   EXPECT_EQ(window->WindowPanel.Get(), panel);
@@ -119,11 +120,13 @@ TEST_F(UIWindowTest, TweensRunForTheirDurationsAndOnlyWhenThereIsSomethingToMove
 
 TEST_F(UIWindowTest, ShowAnimatesThePanelFromItsOffsetAndScaleIntoPlaceAndFadesItIn) {
   UIWindow* window = MakeWindow(R"({"ShowFromOffset": [0, -50, 0], "ShowFromScale": [0.5, 0.5, 1]})");
+  ASSERT_NE(window, nullptr);
   engine::GameObject* object = window->gameObject();
   object->SetLocalPosition({10, 20, 0});
   window->ShowWindow(0);
   EXPECT_EQ(object->LocalPosition(), (Vector3{10, 70, 0}));
   EXPECT_EQ(object->LocalScale(), (Vector3{0.5f, 0.5f, 1}));
+  ASSERT_NE(window->WindowPanel.Get(), nullptr);
   EXPECT_EQ(window->WindowPanel->Alpha(), 0.0f);
   EXPECT_EQ(Take(), "showing");
   Frames(0.3);
@@ -152,6 +155,7 @@ TEST_F(UIWindowTest, DepthsRiseJustAboveTheBase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.base);
     UIWindow* window = MakeWindow(R"({"WindowName": "DepthWindow"})", c.depths);
+    ASSERT_NE(window, nullptr);
     window->ShowWindow(c.base);
     EXPECT_EQ(Depths(window), c.expected);
     EXPECT_EQ(window->AddDepth, c.addDepth);
@@ -163,11 +167,14 @@ TEST_F(UIWindowTest, DepthsRiseJustAboveTheBase) {
 
 TEST_F(UIWindowTest, StickTopWindowsStackInTheirOwnBand) {
   UIWindow* plain = MakeWindow(R"({"WindowName": "PlainWindow"})", {0, 40});
+  ASSERT_NE(plain, nullptr);
   plain->ShowWindow(0);
   UIWindow* first = MakeWindow(R"({"WindowName": "TopWindow", "StickTop": true})", {0, 2});
+  ASSERT_NE(first, nullptr);
   first->ShowWindow(UIWindowController::MaxDepth());
   EXPECT_EQ(Depths(first), (std::vector<int>{5000, 5002}));
   UIWindow* second = MakeWindow(R"({"WindowName": "OtherTopWindow", "StickTop": true})", {0, 1});
+  ASSERT_NE(second, nullptr);
   second->ShowWindow(UIWindowController::MaxDepth());
   EXPECT_EQ(Depths(second), (std::vector<int>{5003, 5004}));
   EXPECT_EQ(UIWindowController::TopDepth(), 5004);
@@ -176,6 +183,7 @@ TEST_F(UIWindowTest, StickTopWindowsStackInTheirOwnBand) {
 
 TEST_F(UIWindowTest, ShowingAShownWindowAgainRaisesItAboveItsOwnTop) {
   UIWindow* window = MakeWindow(R"({"WindowName": "ShopWindow"})", {0, 5});
+  ASSERT_NE(window, nullptr);
   window->ShowWindow(12);
   EXPECT_EQ(Take(), "showing");
   window->ShowWindow(UIWindowController::MaxDepth());
@@ -185,6 +193,7 @@ TEST_F(UIWindowTest, ShowingAShownWindowAgainRaisesItAboveItsOwnTop) {
 
   // A stick-top window shown again counts with its own top too.
   UIWindow* top = MakeWindow(R"({"WindowName": "TopWindow", "StickTop": true})", {0, 2});
+  ASSERT_NE(top, nullptr);
   top->ShowWindow(0);
   top->ShowWindow(0);
   EXPECT_EQ(Depths(top), (std::vector<int>{5003, 5005}));
@@ -192,6 +201,7 @@ TEST_F(UIWindowTest, ShowingAShownWindowAgainRaisesItAboveItsOwnTop) {
 
 TEST_F(UIWindowTest, HidingFadesOutThenDestroysTheWindow) {
   UIWindow* window = MakeWindow(R"({"WindowName": "ShopWindow"})", {0, 5});
+  ASSERT_NE(window, nullptr);
   engine::Handle<UIWindow> alive(window);
   window->ShowWindow(12);
   Frames(0.6);
@@ -211,6 +221,7 @@ TEST_F(UIWindowTest, HidingFadesOutThenDestroysTheWindow) {
 
 TEST_F(UIWindowTest, InterruptedAnimationsSkipTheirCompletion) {
   UIWindow* window = MakeWindow(R"({"WindowName": "ShopWindow", "AutoDestroy": false})", {0, 5});
+  ASSERT_NE(window, nullptr);
   window->ShowWindow(12);
   Frames(0.2);
   window->HideWindow();  // the show never finishes
@@ -231,6 +242,7 @@ TEST_F(UIWindowTest, AKeptWindowComesBackToItsAuthoredPoseAfterEachCycle) {
   UIWindow* window = MakeWindow(R"({"WindowName": "KeptWindow", "AutoDestroy": false,
       "ShowFromOffset": [0, -30, 0], "HideToOffset": [0, 100, 0], "HideToScale": [0.5, 0.5, 0.5]})",
                                 {0, 5});
+  ASSERT_NE(window, nullptr);
   engine::GameObject* object = window->gameObject();
   object->SetLocalPosition({0, 40, 0});
   EXPECT_EQ(shows, 1);
@@ -260,7 +272,9 @@ TEST_F(UIWindowTest, AKeptWindowComesBackToItsAuthoredPoseAfterEachCycle) {
 
 TEST_F(UIWindowTest, TheHideWindowMessageAndADelayedCallByNameHideIt) {
   UIWindow* messaged = MakeWindow(R"({"WindowName": "AWindow"})");
+  ASSERT_NE(messaged, nullptr);
   UIWindow* delayed = MakeWindow(R"({"WindowName": "BWindow"})");
+  ASSERT_NE(delayed, nullptr);
   engine::Handle<UIWindow> messagedAlive(messaged);
   engine::Handle<UIWindow> delayedAlive(delayed);
   messaged->ShowWindow(0);
@@ -277,6 +291,7 @@ TEST_F(UIWindowTest, TheHideWindowMessageAndADelayedCallByNameHideIt) {
 
 TEST_F(UIWindowTest, WithoutAPanelDepthsAreStillAssignedButNothingAnimates) {
   UIWindow* window = MakeWindow(R"({"WindowName": "BareWindow"})", {});
+  ASSERT_NE(window, nullptr);
   engine::GameObject* inactive = runtime.CreateObject("Hidden", window->gameObject());
   inactive->AddComponent<engine::Panel>()->SetDepth(3);
   inactive->SetActive(false);
@@ -294,6 +309,7 @@ TEST_F(UIWindowTest, WithoutAPanelDepthsAreStillAssignedButNothingAnimates) {
 
 TEST_F(UIWindowTest, AWindowDestroyedWhileHidingFinishesNothing) {
   UIWindow* window = MakeWindow(R"({"WindowName": "ShopWindow"})");
+  ASSERT_NE(window, nullptr);
   window->ShowWindow(0);
   window->HideWindow();
   Take();
@@ -306,6 +322,7 @@ TEST_F(UIWindowTest, AWindowDestroyedWhileHidingFinishesNothing) {
 
 TEST_F(UIWindowTest, AStateRequestForAnotherNameIsLeftAlone) {
   UIWindow* window = MakeWindow(R"({"WindowName": "ShopWindow"})");
+  ASSERT_NE(window, nullptr);
   auto request = std::make_shared<UIWindowMessage>();
   request->State = UIWindowState::Show;
   request->Name = "MailWindow";

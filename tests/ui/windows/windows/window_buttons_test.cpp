@@ -64,7 +64,11 @@ class WindowButtonsTest : public test::WindowTest {
   // What every live copy of the window received, copy by copy.
   std::vector<std::vector<std::string>> Received(const std::string& name) const {
     std::vector<std::vector<std::string>> all;
-    for (GameObject* copy : Copies(name)) all.push_back(copy->GetComponent<ButtonWindowProbe>()->received);
+    for (GameObject* copy : Copies(name)) {
+      const auto* probe = copy->GetComponent<ButtonWindowProbe>();
+      if (!probe) ADD_FAILURE() << "a copy of " << name << " without its probe";
+      all.push_back(probe ? probe->received : std::vector<std::string>{});
+    }
     return all;
   }
   void Hide(const std::string& name) {
@@ -90,6 +94,8 @@ TEST_F(WindowButtonsTest, OpenWindowButtonMakesStringDataFromItsItemsInOrder) {
   for (const Case& c : cases) {
     GameObject* button = Build(R"({"name": "Open", "components": [{"class": "Qemo.UIOpenWindowButton",
         "fields": {"HasData": true, "WindowName": "ShopWindow", "Items": )" + std::string(c.items) + "}}]}");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->GetComponent<UIOpenWindowButton>(), nullptr);
     Tap(button);
     EXPECT_EQ(Received("ShopWindow"), (PerCopy{{c.data}})) << c.items;
     EXPECT_EQ(button->GetComponent<UIOpenWindowButton>()->Window(), Copies("ShopWindow").at(0));
@@ -101,7 +107,9 @@ TEST_F(WindowButtonsTest, OpenWindowButtonMakesStringDataFromItsItemsInOrder) {
 TEST_F(WindowButtonsTest, OpenWindowButtonReshowsItsKeptWindowWithTheLastDataAndReloadsADestroyedOne) {
   GameObject* button = Build(R"({"name": "Open", "components": [{"class": "Qemo.UIOpenWindowButton",
       "fields": {"HasData": true, "WindowName": "KeptWindow", "Items": [{"Key": "n", "Value": "1"}]}}]})");
+  ASSERT_NE(button, nullptr);
   auto* open = button->GetComponent<UIOpenWindowButton>();
+  ASSERT_NE(open, nullptr);
   Tap(button);
   Tap(button);  // open and active: nothing
   EXPECT_EQ(Received("KeptWindow"), (PerCopy{{R"({"n":"1"})"}}));
@@ -146,8 +154,10 @@ class AppStoreButtonTest : public WindowButtonsTest {
         "fields": {"View": {"$ref": "Icon:Engine.Sprite"}, "NormalName": "btn_shop", "SpName": "btn_ad",
                    "WindowName": "ShopWindow"}}],
       "children": [{"name": "Icon", "components": [{"class": "Engine.Sprite", "fields": {"spriteName": "btn_scene"}}]}]})");
-    review = button->GetComponent<UIOpenWindowButtonForAppStore>();
-    icon = button->FindChild("Icon")->GetComponent<engine::Sprite>();
+    GameObject* iconObject = button ? button->FindChild("Icon") : nullptr;
+    review = button ? button->GetComponent<UIOpenWindowButtonForAppStore>() : nullptr;
+    icon = iconObject ? iconObject->GetComponent<engine::Sprite>() : nullptr;
+    if (!review || !icon) return;  // SetUp fails the test
     std::string error;
     icon->SetAtlas(engine::Atlas::Parse(R"({"name": "Common", "sprites": [
         {"name": "btn_shop", "width": 120, "height": 48}, {"name": "btn_ad", "width": 200, "height": 60}]})",
@@ -157,6 +167,10 @@ class AppStoreButtonTest : public WindowButtonsTest {
     });
   }
   ~AppStoreButtonTest() override { PatchSlots::RemoveAll(); }
+  void SetUp() override {
+    ASSERT_NE(review, nullptr);
+    ASSERT_NE(icon, nullptr);
+  }
 
   GameObject* button = nullptr;
   UIOpenWindowButtonForAppStore* review = nullptr;
@@ -217,6 +231,7 @@ TEST_F(AppStoreButtonTest, ItsOperationsHaveNoPatchSlots) {
 TEST_F(WindowButtonsTest, StoreActionButtonClickWithNobodyAnsweringGetDoesNothing) {
   GameObject* button = Build(R"({"name": "Act", "components": [{"class": "Qemo.UIDoStoreActionButton",
       "fields": {"DoActionKey": "shop.get.list", "CallBackKey": "shop.got.list", "WindowName": "ShopWindow"}}]})");
+  ASSERT_NE(button, nullptr);
   Tap(button);
   Steps(2);
   EXPECT_TRUE(Copies("ShopWindow").empty());
@@ -232,13 +247,17 @@ TEST_F(WindowButtonsTest, StoreActionButtonsEachRunTheirActionOnGotAndOpenTheirW
   GameObject* shop = makeButton("Shop", "shop.list", "ShopWindow");
   GameObject* kept = makeButton("Kept", "kept.list", "KeptWindow");
   GameObject* off = makeButton("Off", "off.list", "ShopWindow");
+  for (GameObject* made : {shop, kept, off}) ASSERT_NE(made, nullptr);
+  ASSERT_NE(off->GetComponent<UIDoStoreActionButton>(), nullptr);
   off->GetComponent<UIDoStoreActionButton>()->SetEnabled(false);
 
   std::vector<std::string> asked;
   std::vector<std::string> actions;
   Store* root = Store::Root();
   root->Register(this, "get", [&](Store*, ObserverCallbackEventArgs& e) {
-    asked.push_back(*e.Context.Json().String());
+    const std::string* key = e.Context.Json().String();
+    ASSERT_TRUE(key) << "a get without its key";
+    asked.push_back(*key);
     Store::Root()->Do("got", JsonValue(7));
   });
   for (const char* action : {"shop.list", "kept.list", "off.list"}) {
