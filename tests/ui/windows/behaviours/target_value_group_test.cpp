@@ -117,7 +117,12 @@ class TargetValueGroupTest : public engine::test::DataFolderTest {
     return clickable;
   }
   static std::vector<std::string> Changes(UITargetValueGroup* group) {
-    return group->gameObject()->GetComponent<ToggleChangeProbe>()->changes;
+    const auto* probe = group->gameObject()->GetComponent<ToggleChangeProbe>();
+    if (!probe) {
+      ADD_FAILURE() << "the group has no change probe";
+      return {};
+    }
+    return probe->changes;
   }
   // Leaves the keys of kUnset entries missing.
   static constexpr int kUnset = -1000;
@@ -151,6 +156,7 @@ TEST_F(TargetValueGroupTest, SaveWritesEveryChildUnderKeySuffixIndexAndFlushes) 
     SCOPED_TRACE(c.key);
     GroupSetup setup{c.key, c.type, 1, 0, Options(3, 1), {}};
     UITargetValueGroup* group = Build(setup, c.key);
+    ASSERT_NE(group, nullptr);
     Step();
     group->Save();
     EXPECT_EQ(Preferences::GetInt(c.keys[0], -1), 0);
@@ -166,6 +172,7 @@ TEST_F(TargetValueGroupTest, SaveWritesEveryChildUnderKeySuffixIndexAndFlushes) 
 
 TEST_F(TargetValueGroupTest, ATypeOutsideTheEnumerationStoresAndRestoresNothing) {
   UITargetValueGroup* group = Build({"odd", 7, 1, 0, Options(2, 1), {}});
+  ASSERT_NE(group, nullptr);
   Step();
   group->Save();
   EXPECT_EQ(States(group), (std::vector<bool>{false, true}));
@@ -178,9 +185,13 @@ TEST_F(TargetValueGroupTest, ATypeOutsideTheEnumerationStoresAndRestoresNothing)
 TEST_F(TargetValueGroupTest, RadioGroupsEnabledTogetherGetNumbersOneTwoThree) {
   std::vector<UITargetValueGroup*> groups;
   for (int i = 0; i < 3; ++i) groups.push_back(Build({"k" + std::to_string(i), 0, 1, 0, Options(2), {}}));
+  for (UITargetValueGroup* group : groups) ASSERT_NE(group, nullptr);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(groups[i]->GroupIndex, i + 1);
-    for (UITargetValue* child : groups[i]->Children()) EXPECT_EQ(child->Toggle()->Group(), i + 1);
+    for (UITargetValue* child : groups[i]->Children()) {
+      ASSERT_NE(child->Toggle(), nullptr);
+      EXPECT_EQ(child->Toggle()->Group(), i + 1);
+    }
   }
   EXPECT_EQ(UITargetValueGroup::Groups(),
             (std::map<int, UITargetValueGroup*>{{1, groups[0]}, {2, groups[1]}, {3, groups[2]}}));
@@ -194,6 +205,7 @@ TEST_F(TargetValueGroupTest, RadioGroupsEnabledTogetherGetNumbersOneTwoThree) {
 
   // Radio behaviour comes from the shared number: one on turns the other off.
   Step();
+  ASSERT_EQ(groups[0]->Children().size(), 2u);
   groups[0]->Children()[1]->SetValue(true);
   EXPECT_EQ(States(groups[0]), (std::vector<bool>{false, true}));
   EXPECT_EQ(States(groups[1]), (std::vector<bool>{true, false}));
@@ -207,6 +219,9 @@ TEST_F(TargetValueGroupTest, SingleChildAndCheckboxGroupsAreNotRegistered) {
   UITargetValueGroup* many = Build(checkbox, "Multi");
   UITargetValueGroup* none = Build(empty, "None");
   ASSERT_TRUE(one && many && none);
+  ASSERT_EQ(one->Children().size(), 1u);
+  ASSERT_NE(one->Children()[0]->Toggle(), nullptr);
+  for (UITargetValue* child : many->Children()) ASSERT_NE(child->Toggle(), nullptr);
   one->SetEnabled(false);
   one->Children()[0]->Toggle()->SetGroup(9);
   one->SetEnabled(true);
@@ -222,14 +237,17 @@ TEST_F(TargetValueGroupTest, SingleChildAndCheckboxGroupsAreNotRegistered) {
 
 TEST_F(TargetValueGroupTest, DisablingAGroupLeavesAnotherGroupsNumberRegistered) {
   UITargetValueGroup* radio = Build({"radio", 0, 1, 0, Options(2), {}}, "Radio");
+  ASSERT_NE(radio, nullptr);
   ASSERT_EQ(radio->GroupIndex, 1);
   // A checkbox group given the radio group's number in scene data registers nothing ...
   UITargetValueGroup* checkbox = Build({"multi", 3, 2, 1, Options(3), {}}, "Multi");
+  ASSERT_NE(checkbox, nullptr);
   EXPECT_EQ(checkbox->GroupIndex, 1);
   // ... and so must not release that number when it goes.
   checkbox->SetEnabled(false);
   EXPECT_EQ(UITargetValueGroup::Groups(), (std::map<int, UITargetValueGroup*>{{1, radio}}));
   UITargetValueGroup* later = Build({"later", 0, 1, 0, Options(2), {}}, "Later");
+  ASSERT_NE(later, nullptr);
   EXPECT_EQ(later->GroupIndex, 2);
   runtime->Destroy(checkbox->gameObject());
   Step();
@@ -268,6 +286,7 @@ TEST_F(TargetValueGroupTest, ValueGroupsRestoreTheStoredChoiceAndNeverShowNothin
     GroupSetup setup{key, c.type, c.selectLimit, 0, Options(3), {}};
     for (int i : c.startingOn) setup.options[i].startsOn = true;
     UITargetValueGroup* group = Build(setup, key);
+    ASSERT_NE(group, nullptr);
     Step();
     EXPECT_EQ(States(group), c.expected);
   }
@@ -294,6 +313,7 @@ TEST_F(TargetValueGroupTest, BooleanGroupsRestoreWithTheStartStateAsDefaultAndMa
     GroupSetup setup{key, c.type, 2, 0, {}, {}};
     for (size_t i = 0; i < c.startsOn.size(); ++i) setup.options.push_back({"Opt" + std::to_string(i), c.startsOn[i]});
     UITargetValueGroup* group = Build(setup, key);
+    ASSERT_NE(group, nullptr);
     Step();
     EXPECT_EQ(States(group), c.expected);
   }
@@ -302,6 +322,7 @@ TEST_F(TargetValueGroupTest, BooleanGroupsRestoreWithTheStartStateAsDefaultAndMa
 TEST_F(TargetValueGroupTest, RestoringNotifiesTheTogglesListenersAndRunsOncePerGroup) {
   Store("maxRound__Int", {0, 1});
   UITargetValueGroup* group = Build({"maxRound", 0, 1, 0, Options(2, 0), {}});
+  ASSERT_NE(group, nullptr);
   EXPECT_TRUE(Changes(group).empty());
   Step();
   EXPECT_EQ(Changes(group), (std::vector<std::string>{"Opt0-", "Opt1+"}));
@@ -316,18 +337,22 @@ TEST_F(TargetValueGroupTest, RestoringNotifiesTheTogglesListenersAndRunsOncePerG
 
 TEST_F(TargetValueGroupTest, BoolNegativeReportsTheInvertedStateAndStoresTheToggle) {
   UITargetValueGroup* negative = Build({"noGang", 4, 1, 0, Options(1, 0), {}}, "Negative");
+  ASSERT_NE(negative, nullptr);
   UITargetValueGroup* positive = Build({"hasZi", 3, 1, 0, Options(1, 0), {}}, "Positive");
+  ASSERT_NE(positive, nullptr);
   Step();
   EXPECT_FALSE(negative->Value());
   EXPECT_TRUE(positive->Value());
   negative->Save();
   EXPECT_EQ(Preferences::GetInt("noGang__Bool_Negative0", -1), 1);
+  ASSERT_EQ(negative->Children().size(), 1u);
   negative->Children()[0]->SetValue(false);
   EXPECT_TRUE(negative->Value());
 }
 
 TEST_F(TargetValueGroupTest, AGroupWithoutChildrenReportsNothing) {
   UITargetValueGroup* group = Build({"none", 4, 2, 0, {}, {}});
+  ASSERT_NE(group, nullptr);
   Step();
   Step();
   group->Save();
@@ -343,6 +368,7 @@ TEST_F(TargetValueGroupTest, AGroupWithoutChildrenReportsNothing) {
 TEST_F(TargetValueGroupTest, TheSelectLimitLocksAndUnlocksTheClickAreas) {
   GroupSetup setup{"rules", 3, 2, 0, Options(4), {}};
   UITargetValueGroup* group = Build(setup);
+  ASSERT_NE(group, nullptr);
   Step();
   engine::Input::Tap("Group/Opt0");
   Step();
@@ -359,6 +385,8 @@ TEST_F(TargetValueGroupTest, TheSelectLimitLocksAndUnlocksTheClickAreas) {
   EXPECT_EQ(States(group), (std::vector<bool>{true, false, true, false}));
 
   // Locked once per crossing: a click area switched on meanwhile stays on.
+  ASSERT_EQ(group->Children().size(), 4u);
+  ASSERT_NE(group->Children()[1]->gameObject()->GetComponent<engine::BoxCollider>(), nullptr);
   group->Children()[1]->gameObject()->GetComponent<engine::BoxCollider>()->SetEnabled(true);
   Step();
   EXPECT_EQ(Clickable(group), (std::vector<bool>{true, true, true, false}));
@@ -374,6 +402,8 @@ TEST_F(TargetValueGroupTest, ChildrenWithoutAClickAreaAreSkippedByTheLimit) {
   GroupSetup setup{"rules", 3, 2, 0, Options(3), {}};
   setup.options[2].collider = false;
   UITargetValueGroup* group = Build(setup);
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->Children().size(), 3u);
   Step();
   group->Children()[0]->SetValue(true);
   group->Children()[1]->SetValue(true);
@@ -389,6 +419,8 @@ TEST_F(TargetValueGroupTest, ChildrenWithoutAClickAreaAreSkippedByTheLimit) {
 TEST_F(TargetValueGroupTest, ValuesKeepSelectedChildrenOnActiveObjectsInOrder) {
   GroupSetup setup{"rules", 0, 4, 0, Options(4), {}};
   UITargetValueGroup* group = Build(setup);
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->Children().size(), 4u);
   Step();
   for (int i : {0, 1, 3}) group->Children()[i]->SetValue(true);
   group->Children()[1]->gameObject()->SetActive(false);
@@ -405,13 +437,16 @@ TEST_F(TargetValueGroupTest, ValuesKeepSelectedChildrenOnActiveObjectsInOrder) {
 
 TEST_F(TargetValueGroupTest, TheChildOrderDecidesWhichOptionAStoredStateRestores) {
   UITargetValueGroup* first = Build({"maxRound", 0, 1, 0, Options(3, 1), {}});
+  ASSERT_NE(first, nullptr);
   Step();
   first->Save();
   EXPECT_EQ(Preferences::GetInt("maxRound__Int1", -1), 1);
   Restart();
 
   UITargetValueGroup* reordered = Build({"maxRound", 0, 1, 0, Options(3, 1), {"Opt2", "Opt0", "Opt1"}});
+  ASSERT_NE(reordered, nullptr);
   Step();
+  ASSERT_EQ(reordered->Children().size(), 3u);
   EXPECT_EQ(reordered->Children()[1]->gameObject()->Name(), "Opt0");
   EXPECT_EQ(States(reordered), (std::vector<bool>{false, true, false}));
   EXPECT_EQ(reordered->IntValue(), (std::vector<int32_t>{4}));
@@ -419,6 +454,8 @@ TEST_F(TargetValueGroupTest, TheChildOrderDecidesWhichOptionAStoredStateRestores
 
 TEST_F(TargetValueGroupTest, AnOptionFindsItsCaptionAndReadsItsStartStateBeforeStart) {
   UITargetValueGroup* group = Build({"maxRound", 0, 1, 0, Options(2, 1), {}});
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->Children().size(), 2u);
   UITargetValue* option = group->Children()[1];
   EXPECT_TRUE(option->Value());
   ASSERT_NE(option->Label.Get(), nullptr);
@@ -433,6 +470,8 @@ TEST_F(TargetValueGroupTest, AnOptionFindsItsCaptionAndReadsItsStartStateBeforeS
       "children": [{"name": "Hidden", "active": false, "components": [{"class": "Engine.Label"}]},
                    {"name": "Row", "children": [{"name": "Shown", "components": [{"class": "Engine.Label"}]}]}]})"),
                                                       nullptr);
+  ASSERT_NE(nested, nullptr);
+  ASSERT_NE(nested->GetComponent<UITargetValue>(), nullptr);
   engine::Label* caption = nested->GetComponent<UITargetValue>()->Label.Get();
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(caption->gameObject()->Name(), "Shown");

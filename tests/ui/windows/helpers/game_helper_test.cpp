@@ -80,6 +80,7 @@ TEST_F(GameHelperTest, CreateChildCopiesAnInactiveTemplateAsAnActiveChild) {
       "layer": 3, "position": [5, 5, 0], "rotation": [0, 0, 90], "scale": [2, 2, 2],
       "components": [{"class": "Engine.Label", "fields": {"text": "row"}}]})"),
                                                                       nullptr);
+  ASSERT_NE(templateObject, nullptr);
   engine::GameObject* parent = runtime.CreateObject("List");
   parent->SetLayer(5);
   auto* prefab = templateObject->GetComponent<engine::Label>();
@@ -115,6 +116,7 @@ TEST_F(GameHelperTest, CreateChildFromNothingAddsTheComponentUnderTheParent) {
   EXPECT_EQ(hidden->gameObject()->LocalPosition(), (Vector3{0, 0, 0}));
   EXPECT_EQ(hidden->gameObject()->LocalScale(), (Vector3{1, 1, 1}));
   auto* shown = GameHelper::CreateChild<engine::Panel>(parent->AddComponent<engine::Panel>(), true);
+  ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(shown->IsActiveAndEnabled());
 }
 
@@ -294,6 +296,7 @@ TEST_F(SetTextureTest, OnlyTheLatestUrlSetsTheWidget) {
   EXPECT_EQ(widget->MainTexture()->Width(), 2);
   StepFor(500);
   EXPECT_EQ(RequestsFor("/slow.jpg"), 1u);
+  ASSERT_NE(widget->MainTexture(), nullptr);
   EXPECT_EQ(widget->MainTexture()->Width(), 2);
 }
 

@@ -36,6 +36,7 @@ class ShareImageTest : public engine::test::DataFolderTest {
     runtime.reset();
     Bridge::UseHostFactory({});
   }
+  void SetUp() override { ASSERT_NE(host, nullptr) << "the bridge made no host"; }
 
   // The picture at the path of the one shareImage call since the last look.
   engine::TexturePtr SharedPicture() {

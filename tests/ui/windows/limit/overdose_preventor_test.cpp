@@ -52,7 +52,9 @@ class OverdosePreventorTest : public engine::test::DataFolderTest {
     runtime->SetWallClock(date);
     Loom::Instantiate();
     Store::Root()->Register(this, MessageBoxController::SHOWED, [this](Store*, ObserverCallbackEventArgs& args) {
-      if (const auto* box = args.Context.Get<std::shared_ptr<MessageBox>>()) boxes.push_back(*box);
+      const auto* box = args.Context.Get<std::shared_ptr<MessageBox>>();
+      ASSERT_TRUE(box && *box) << "a shown box without its record";
+      boxes.push_back(*box);
     });
   }
   // A run with nothing stored, for a table's next case.
