@@ -98,6 +98,7 @@ class CacheTest : public engine::test::DataFolderTest {
   };
   OperationCallback Into(Reports& reports) {
     return [this, &reports](const OperationPtr& operation) {
+      ASSERT_TRUE(operation) << "a report without its operation";
       reports.all.push_back(operation);
       reports.states.push_back(operation->State());
       reports.frames.push_back(runtime->FrameCount());
@@ -109,9 +110,15 @@ class CacheTest : public engine::test::DataFolderTest {
     EXPECT_TRUE(StepUntil([&] { return reports.Final() != nullptr; })) << url;
     return reports.Final();
   }
+  // The body of the download an operation carries; one without it fails the test.
   static std::string BodyOf(const OperationPtr& operation) {
-    auto download = std::any_cast<std::shared_ptr<engine::WebRequest>>(operation->Result);
-    return download->Response().body;
+    const auto* download =
+        operation ? std::any_cast<std::shared_ptr<engine::WebRequest>>(&operation->Result) : nullptr;
+    if (!download || !*download) {
+      ADD_FAILURE() << "no download in the result";
+      return "";
+    }
+    return (*download)->Response().body;
   }
 
   fs::path cacheFolder;
@@ -444,7 +451,9 @@ TEST_F(CacheTest, ADownloadIsSavedOnceAndReadBackFromItsFile) {
   ASSERT_TRUE(second);
   EXPECT_EQ(second->State(), OperationState::Successful);
   EXPECT_EQ(BodyOf(second), "replay-bytes");
-  EXPECT_EQ(std::any_cast<std::shared_ptr<engine::WebRequest>>(second->Result)->Url(), Cache::GetCacheUrl(url));
+  const auto* replayed = std::any_cast<std::shared_ptr<engine::WebRequest>>(&second->Result);
+  ASSERT_TRUE(replayed && *replayed);
+  EXPECT_EQ((*replayed)->Url(), Cache::GetCacheUrl(url));
   EXPECT_EQ(server.Requests().size(), 1u);
 
   // Ignoring the cache fetches again and refreshes the saved copy.
@@ -498,7 +507,9 @@ TEST_F(CacheTest, AnErrorStatusIsAFailedDownloadAndKeepsAnEarlierCopy) {
   server.Answer("/kept", {.body = "good"});
   Download(server.Url("/kept"));
   server.Answer("/kept", {.status = 500, .body = "error page"});
-  EXPECT_EQ(Download(server.Url("/kept"), true)->State(), OperationState::Errored);
+  const OperationPtr refresh = Download(server.Url("/kept"), true);
+  ASSERT_TRUE(refresh);
+  EXPECT_EQ(refresh->State(), OperationState::Errored);
   EXPECT_EQ(Cache::LoadString(server.Url("/kept")), "good");
 }
 
@@ -621,15 +632,12 @@ TEST_F(CacheTest, MemoryGroups) {
 class CacheRequestTest : public CacheTest {
  protected:
   CacheRequestTest() {
-    NetworkController::UseClientFactory([this] {
-      clients.push_back(std::make_shared<test::FakePomeloClient>());
-      return clients.back();
-    });
+    NetworkController::UseClientFactory([this] { return clients.Make(); });
     auto* controller = NetworkController::Instance();
     controller->Transport().ConnectSocket("127.0.0.1", 1, "t", [] {});
-    EXPECT_TRUE(clients.back()->WaitInitialised());
-    clients.back()->Connect();
-    clients.back()->AnswerHandshake();
+    EXPECT_TRUE(clients.Newest().WaitInitialised());
+    clients.Newest().Connect();
+    clients.Newest().AnswerHandshake();
     runtime->Step(0.1);
     Store::Root()->Set("network.state", static_cast<int32_t>(NetworkState::Connected));
   }
@@ -643,14 +651,14 @@ class CacheRequestTest : public CacheTest {
       answers.push_back((request ? "request " : "cached ") + WriteJson(JsonValue(answer)));
     };
   }
-  test::FakePomeloClient& Client() { return *clients.back(); }
+  test::FakePomeloClient& Client() { return clients.Newest(); }
   // Plays the server's answer to the sent request of that index.
   void Answer(size_t index, const char* answer) {
     Client().Answer(index, ParseJsonObject(answer));
     runtime->Step(0.1);
   }
 
-  std::vector<std::shared_ptr<test::FakePomeloClient>> clients;
+  test::FakeClients clients;
   std::vector<std::string> answers;
 };
 

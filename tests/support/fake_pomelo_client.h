@@ -1,6 +1,10 @@
 // A socket client the test drives by hand: it records what the transport asks of it and
 // lets the test play the server (connect, handshake, answers, pushes, state changes).
+// Playing a step the transport never made possible fails the test with a message instead
+// of calling an empty handler.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -69,8 +73,14 @@ class FakePomeloClient : public net::PomeloClient {
     for (int i = 0; i < 2000 && !initialised; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return initialised;
   }
-  void Connect() { Take(connected_)(); }
-  void AnswerHandshake() { Take(handshake_)(MakeObject({{"code", 200}})); }
+  void Connect() {
+    if (auto connected = Take(connected_)) return connected();
+    ADD_FAILURE() << "no socket to connect: the transport never called initClient";
+  }
+  void AnswerHandshake() {
+    if (auto handshake = Take(handshake_)) return handshake(MakeObject({{"code", 200}}));
+    ADD_FAILURE() << "no handshake to answer: the transport never called connect";
+  }
   bool HasHandshake() {
     std::lock_guard lock(mutex_);
     return static_cast<bool>(handshake_);
@@ -79,7 +89,15 @@ class FakePomeloClient : public net::PomeloClient {
     MessageHandler handler;
     {
       std::lock_guard lock(mutex_);
-      handler = sent.at(index).answered;
+      if (index >= sent.size()) {
+        ADD_FAILURE() << "no request " << index << " to answer: " << sent.size() << " sent";
+        return;
+      }
+      handler = sent[index].answered;
+      if (!handler) {
+        ADD_FAILURE() << "sent " << index << " (" << sent[index].route << ") is a notify: it takes no answer";
+        return;
+      }
     }
     handler(answer);
   }
@@ -123,6 +141,21 @@ class FakePomeloClient : public net::PomeloClient {
   std::function<void()> connected_;
   MessageHandler handshake_;
   int nextId_ = 0;
+};
+
+// The clients a factory made, oldest first. Newest() with none made fails the test and
+// hands out an idle client that nothing drives, so the test's other checks still run.
+class FakeClients : public std::vector<std::shared_ptr<FakePomeloClient>> {
+ public:
+  std::shared_ptr<FakePomeloClient> Make() { return emplace_back(std::make_shared<FakePomeloClient>()); }
+  FakePomeloClient& Newest() {
+    if (!empty()) return *back();
+    ADD_FAILURE() << "the transport made no socket client";
+    return idle_;
+  }
+
+ private:
+  FakePomeloClient idle_;
 };
 
 }  // namespace qemo::test

@@ -309,10 +309,7 @@ class CommandControllerServiceTest : public ::testing::Test {
  protected:
   CommandControllerServiceTest() {
     Loom::Instantiate();
-    NetworkController::UseClientFactory([this] {
-      clients.push_back(std::make_shared<test::FakePomeloClient>());
-      return clients.back();
-    });
+    NetworkController::UseClientFactory([this] { return clients.Make(); });
     commands = CommandController::Instance();
     commands->RegisterProcessor("a", [this](const JsonObjectPtr& dic) {
       calls.push_back("a" + std::to_string(JsonUtil::GetDicValue<int32_t>(dic, "n")));
@@ -322,19 +319,19 @@ class CommandControllerServiceTest : public ::testing::Test {
 
   engine::Runtime runtime;
   engine::LogCapture log;
-  std::vector<std::shared_ptr<test::FakePomeloClient>> clients;
+  test::FakeClients clients;
   CommandController* commands = nullptr;
   test::CallJournal calls;
 };
 
 TEST_F(CommandControllerServiceTest, PushedCommandsRun) {
   NetworkController::Instance()->Transport().ConnectSocket("127.0.0.1", 1, "t", [] {});
-  ASSERT_TRUE(clients.back()->WaitInitialised());
-  clients.back()->Connect();
-  clients.back()->AnswerHandshake();
+  ASSERT_TRUE(clients.Newest().WaitInitialised());
+  clients.Newest().Connect();
+  clients.Newest().AnswerHandshake();
   runtime.Step(0.1);
-  ASSERT_TRUE(clients.back()->Push(CommandController::COMMANDED_NETWORK_EVENT_NAME,
-                                   ParseJsonObject(R"({"cmds": [{"type": "a"}, "a://n=2"]})")));
+  ASSERT_TRUE(clients.Newest().Push(CommandController::COMMANDED_NETWORK_EVENT_NAME,
+                                    ParseJsonObject(R"({"cmds": [{"type": "a"}, "a://n=2"]})")));
   runtime.Step(0.1);
   EXPECT_EQ(calls.Take(), "a0");
 }
@@ -351,6 +348,7 @@ TEST_F(CommandControllerServiceTest, ALinkTapAsksTheServerAndRunsTheAnswersComma
   EXPECT_TRUE(request->RetryWhenErrord);
   EXPECT_TRUE(request->ConnectedOnly);
   EXPECT_EQ(calls.Take(), "");
+  ASSERT_TRUE(request->Responded);
   request->Responded(request, ParseJsonObject(R"({"cmds": [{"type": "a", "intData": [{"key": "n", "values": [5]}]}]})"));
   EXPECT_EQ(calls.Take(), "a5");
 }

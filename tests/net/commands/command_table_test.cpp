@@ -87,6 +87,14 @@ class CommandTableTest : public engine::test::DataFolderTest {
     if (host) host->Take();
     return bridge;
   }
+  // What the host was asked since the last look; a bridge that made no host fails the test.
+  std::string HostCalls() {
+    if (!host) {
+      ADD_FAILURE() << "the bridge made no host";
+      return "";
+    }
+    return host->Take();
+  }
   size_t Failures() const { return log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Exception); }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) runtime->Step(1.0 / 30);
@@ -177,6 +185,7 @@ TEST_F(CommandGotoTest, GotoNavigatesWithTheSceneContextAndRunsCmdOnceTheSceneIs
   const std::optional<JsonValue> tree = engine::BuiltinResources::FindWindow("ToastArea");
   ASSERT_TRUE(tree);
   engine::GameObject* object = engine::SceneData::Instantiate(*tree, nullptr);
+  ASSERT_NE(object, nullptr);
   runtime->DontDestroyOnLoad(object);
   auto* area = object->GetComponent<UIGameToastController>();
   ASSERT_NE(area, nullptr);
@@ -184,7 +193,9 @@ TEST_F(CommandGotoTest, GotoNavigatesWithTheSceneContextAndRunsCmdOnceTheSceneIs
     std::string text;
     for (engine::GameObject* child : area->gameObject()->Children()) {
       auto* toast = child->GetComponent<UIGameToast>();
-      if (toast && child->ActiveSelf() && !child->IsDestroyed()) text += toast->DataContext()->Content + ";";
+      if (toast && child->ActiveSelf() && !child->IsDestroyed()) {
+        text += (toast->DataContext() ? toast->DataContext()->Content : "<no record>") + ";";
+      }
     }
     return text;
   };
@@ -251,9 +262,9 @@ TEST_F(CommandTableTest, MsgboxTakesEveryFieldAndEachButtonRunsItsOwnCommand) {
   }
   box.Buttons[1]->Click();
   box.Buttons[2]->Click();
-  EXPECT_EQ(host->Take(), "");
+  EXPECT_EQ(HostCalls(), "");
   box.Buttons[0]->Click();
-  EXPECT_EQ(host->Take(), "forceQuit()");
+  EXPECT_EQ(HostCalls(), "forceQuit()");
   EXPECT_EQ(Failures(), 0u);
 }
 
@@ -289,7 +300,7 @@ TEST_F(CommandTableTest, PayShowsTheOutcomeOfThePayment) {
     SCOPED_TRACE(c.answer);
     shown.clear();
     Run("pay://type=wechat/data=%7B%22order%22%3A%22A1%22%7D");
-    EXPECT_EQ(host->Take(), R"(pay("wechat","{\"order\":\"A1\"}"))");
+    EXPECT_EQ(HostCalls(), R"(pay("wechat","{\"order\":\"A1\"}"))");
     EXPECT_TRUE(shown.empty());
     test::ScriptedHost::Send("OnPayed", c.answer);
     ASSERT_EQ(shown.size(), 1u);
@@ -338,6 +349,7 @@ TEST_F(CommandTableTest, CommandsInvokeTheirRootKeysWithTheirArguments) {
 TEST_F(CommandTableTest, AdsShowsAnAdvertWithANewIdentityEachTime) {
   std::vector<int32_t> identities;
   Store::Root()->Register(this, "ads.show", [&](Store*, ObserverCallbackEventArgs& args) {
+    ASSERT_TRUE(args.Context.Object()) << "an advert without its arguments";
     EXPECT_EQ(args.Context.Object()->size(), 1u);
     identities.push_back(JsonUtil::GetIdentity(args.Context.Object()));
   });
@@ -352,7 +364,7 @@ TEST_F(CommandTableTest, AdsShowsAnAdvertWithANewIdentityEachTime) {
 TEST_F(CommandTableTest, QuitForcesTheAppToQuit) {
   TheBridge();
   Run("quit://");
-  EXPECT_EQ(host->Take(), "forceQuit()");
+  EXPECT_EQ(HostCalls(), "forceQuit()");
 }
 
 // ---- toast
@@ -376,6 +388,7 @@ TEST_F(CommandTableTest, ToastShowsTheTextForDurationMilliseconds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     engine::GameObject* object = engine::SceneData::Instantiate(*tree, nullptr);
+    ASSERT_NE(object, nullptr);
     auto* area = object->GetComponent<UIGameToastController>();
     ASSERT_NE(area, nullptr);
     area->Duration = 1.0f;
@@ -387,6 +400,7 @@ TEST_F(CommandTableTest, ToastShowsTheTextForDurationMilliseconds) {
     }
     ASSERT_EQ(toasts.size(), 1u);
     const GameToastDataPtr data = toasts[0]->DataContext();
+    ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->Type, c.type);
     EXPECT_EQ(data->Content, c.content);
     EXPECT_FLOAT_EQ(data->LifeTime, c.lifeTime);
@@ -509,6 +523,7 @@ TEST_F(CommandTableTest, CallbackAsksTheServerAndRunsTheAnswersCommands) {
   EXPECT_TRUE(request->RetryWhenErrord);
   EXPECT_TRUE(request->ConnectedOnly);
   EXPECT_EQ(calls.Take(), "");
+  ASSERT_TRUE(request->Responded);
   request->Responded(request, ParseJsonObject(R"({"cmds": ["a://n=1", {"type": "a", "intData": [{"key": "n", "values": [2]}]}]})"));
   EXPECT_EQ(calls.Take(), "a2");
 }

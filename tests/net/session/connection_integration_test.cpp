@@ -88,7 +88,9 @@ TEST_F(LaunchIntegrationTest, TheLaunchAsksTheGateEntersTheConnectorAndThenSends
   EXPECT_EQ(WriteJson(connector->Get("handshakes")), R"([{"tag":"test"}])");
   EXPECT_EQ(JsonUtil::Get<int32_t>(JsonUtil::Get<JsonObjectPtr>(connector, "requests"), "connector.handler.entry"), 1);
   // Before connecting, the content host gave the manifest, the "Init" scene and the patch loader.
-  const std::string fetched = WriteJson(server->Control("contentFetches")->Get("fetches"));
+  const JsonObjectPtr fetches = server->Control("contentFetches");
+  ASSERT_TRUE(fetches);
+  const std::string fetched = WriteJson(fetches->Get("fetches"));
   EXPECT_EQ(fetched, R"({"Android/Android":1,"Android/scenes/init":1,"Android/hotfix/hotfixloader":1})");
   EXPECT_TRUE(boxes.empty());
 }
@@ -135,7 +137,9 @@ TEST_F(LaunchIntegrationTest, AServerChangePushMovesTheClientToTheOtherServer) {
   ASSERT_TRUE(Until([&] { return Connected(); }));
   ASSERT_TRUE(Until([&] { return Sessions(first) == 0; }));
   EXPECT_EQ(Sessions(second), 1u);
-  EXPECT_EQ(WriteJson(server->Connector(second)->Get("handshakes")), R"([{"tag":"second"}])");
+  const JsonObjectPtr moved = server->Connector(second);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(WriteJson(moved->Get("handshakes")), R"([{"tag":"second"}])");
   EXPECT_EQ(JsonUtil::Get<int32_t>(controller->SocketInfo(), "port"), second);
   EXPECT_TRUE(boxes.empty());
 }

@@ -56,10 +56,7 @@ class GateTest : public engine::test::DataFolderTest {
       return made;
     });
     Loom::Instantiate();
-    NetworkController::UseClientFactory([this] {
-      clients.push_back(std::make_shared<test::FakePomeloClient>());
-      return clients.back();
-    });
+    NetworkController::UseClientFactory([this] { return clients.Make(); });
     controller = NetworkController::Instance();
     test::RecordShownBoxes(boxes);
   }
@@ -78,7 +75,7 @@ class GateTest : public engine::test::DataFolderTest {
 
   // Plays the game server of the newest client: socket, handshake, then the entry answer.
   test::FakePomeloClient& Enter(JsonObjectPtr entryAnswer = MakeObject({{"code", 200}})) {
-    auto& client = *clients.back();
+    auto& client = clients.Newest();
     EXPECT_TRUE(client.WaitInitialised());
     client.Connect();
     client.AnswerHandshake();
@@ -102,7 +99,10 @@ class GateTest : public engine::test::DataFolderTest {
     for (const auto& box : boxes) text += (text.empty() ? "" : " | ") + box->Message;
     return text;
   }
-  void Close(const std::shared_ptr<MessageBox>& box) {
+  // Clicks the only button of the box shown index-th; a box never shown fails the test.
+  void Close(size_t index) {
+    ASSERT_LT(index, boxes.size()) << "no box " << index << "; shown: " << BoxTexts();
+    const std::shared_ptr<MessageBox>& box = boxes[index];
     ASSERT_EQ(box->Buttons.size(), 1u);
     EXPECT_EQ(box->Buttons[0]->Text, "确定");
     box->Buttons[0]->Click();
@@ -124,7 +124,7 @@ class GateTest : public engine::test::DataFolderTest {
 
   std::vector<std::string> savedUrls;
   test::ScriptedHost* host = nullptr;
-  std::vector<std::shared_ptr<test::FakePomeloClient>> clients;
+  test::FakeClients clients;
   NetworkController* controller = nullptr;
   test::ShownBoxes boxes;
   test::CallJournal calls;
@@ -178,7 +178,7 @@ TEST_F(GateTest, TheGateIsAskedByFormAndItsAnswerLeadsToTheConnectorEntry) {
   EXPECT_EQ(values["token"], Configuration::GATE_TOKEN);
   EXPECT_EQ(Configuration::GATE_TOKEN.size(), 8u);
 
-  auto& client = *clients.back();
+  auto& client = clients.Newest();
   ASSERT_TRUE(client.WaitInitialised());
   EXPECT_EQ(client.host, "10.0.0.9");
   EXPECT_EQ(client.port, 3014);
@@ -274,7 +274,7 @@ TEST_F(GateTest, AGateThatCannotBeReachedShowsOneBoxThatAsksTheGateAgain) {
   EXPECT_EQ(BoxTexts(), "断网了！重新连接。");
   EXPECT_EQ(State(), NetworkState::Errored);
   EXPECT_TRUE(clients.empty());
-  Close(boxes[0]);
+  Close(0);
   EXPECT_EQ(State(), NetworkState::Connecting);
   ASSERT_TRUE(Until([&] { return boxes.size() == 2; }));  // asked again, failed again
   EXPECT_EQ(boxes[1]->Message, "断网了！重新连接。");
@@ -292,7 +292,7 @@ TEST_F(GateTest, AnExpiredGateRequestShowsOneBoxThatAsksTheGateAgain) {
   EXPECT_EQ(BoxTexts(), "请求超时，重新连接。");
   EXPECT_EQ(State(), NetworkState::Errored);
   gate.Answer("/gate/entry", {200, R"({"code":200})"});
-  Close(boxes[0]);
+  Close(0);
   EXPECT_EQ(State(), NetworkState::Connecting);
   ASSERT_TRUE(Until([&] { return gate.Requests().size() == 2; }));
   Frames(3);
@@ -308,7 +308,7 @@ TEST_F(GateTest, AFailedWebRequestShowsTheBoxWithoutReconnecting) {
   ASSERT_TRUE(Until([&] { return !boxes.empty(); }));
   EXPECT_EQ(BoxTexts(), "请求出了一个问题，重新连接。");
   EXPECT_EQ(State(), NetworkState::Connected);
-  Close(boxes[0]);
+  Close(0);
   Frames(20);
   EXPECT_EQ(clients.size(), 1u);
   EXPECT_EQ(State(), NetworkState::Connected);
@@ -335,7 +335,7 @@ TEST_F(GateTest, AFailingRequestIsResentUpToTheRetryCountThenTheConnectionStarts
     EXPECT_EQ(request->SendCount, static_cast<int32_t>(c.sends));
     EXPECT_EQ(BoxTexts(), "请求超时，重新连接。");  // no automatic reconnection configured
     EXPECT_EQ(State(), NetworkState::Errored);
-    Close(boxes[0]);
+    Close(0);
     EXPECT_EQ(State(), NetworkState::Connecting);
     Enter();
   }
@@ -345,7 +345,7 @@ TEST_F(GateTest, SocketFailuresReconnectTheConfiguredTimesOneSecondApartThenShow
   Store::Root()->Set("resource.autoReconnectCount", 3);
   ConnectedTo(3010);
   auto fail = [this] {
-    clients.back()->Report(ClientState::DISCONNECTED);
+    clients.Newest().Report(ClientState::DISCONNECTED);
     Frames(1, 0.05);
   };
   auto reconnectsAfterOneSecond = [this] {
@@ -355,8 +355,8 @@ TEST_F(GateTest, SocketFailuresReconnectTheConfiguredTimesOneSecondApartThenShow
     Frames(3, 0.05);
     ASSERT_EQ(clients.size(), before + 1);
     EXPECT_EQ(State(), NetworkState::Connecting);
-    ASSERT_TRUE(clients.back()->WaitInitialised());
-    EXPECT_EQ(clients.back()->port, 3010);  // the same game server, not the gate
+    ASSERT_TRUE(clients.Newest().WaitInitialised());
+    EXPECT_EQ(clients.Newest().port, 3010);  // the same game server, not the gate
   };
   fail();
   reconnectsAfterOneSecond();
@@ -375,7 +375,7 @@ TEST_F(GateTest, SocketFailuresReconnectTheConfiguredTimesOneSecondApartThenShow
   EXPECT_EQ(BoxTexts(), "服务器断了！重新连接。");
   EXPECT_EQ(State(), NetworkState::Errored);
   const size_t before = clients.size();
-  Close(boxes[0]);
+  Close(0);
   EXPECT_EQ(controller->CurrentAutoReconnectCount(), 0);
   ASSERT_EQ(clients.size(), before + 1);
   Enter();
@@ -391,8 +391,8 @@ TEST_F(GateTest, WithoutAutomaticReconnectionTheFirstSocketFailureShowsTheBoxAtO
                       return o;
                     }()));
   EXPECT_TRUE(controller->Logined());
-  clients.back()->error = std::make_exception_ptr(net::SocketError(net::SocketError::Kind::Other, "unreachable"));
-  clients.back()->Report(ClientState::ERROR);
+  clients.Newest().error = std::make_exception_ptr(net::SocketError(net::SocketError::Kind::Other, "unreachable"));
+  clients.Newest().Report(ClientState::ERROR);
   Frames(1);
   EXPECT_EQ(BoxTexts(), "断网了！重新连接。");
   EXPECT_EQ(State(), NetworkState::Errored);
@@ -405,14 +405,14 @@ TEST_F(GateTest, WhileABoxIsShownFailuresAddNoBoxAndOneThatAsksForReconnectionMa
   controller->PromptError(NetworkError::ServerDisconnect, true);
   controller->PromptError(NetworkError::RequestTimeout, false);
   EXPECT_EQ(BoxTexts(), "请求出了一个问题，重新连接。");
-  Close(boxes[0]);
+  Close(0);
   EXPECT_EQ(State(), NetworkState::Connecting);
   EXPECT_EQ(clients.size(), 2u);
   Enter();
   // The next box starts fresh: without a reconnection asked for, closing it does nothing.
   controller->PromptError(NetworkError::RequestError, false);
   ASSERT_EQ(boxes.size(), 2u);
-  Close(boxes[1]);
+  Close(1);
   EXPECT_EQ(clients.size(), 2u);
   EXPECT_EQ(State(), NetworkState::Connected);
 }
@@ -452,8 +452,8 @@ TEST_F(GateTest, AServerChangePushMovesToTheNewServerAndLaterReconnectionsGoTher
 
   moved.Report(ClientState::DISCONNECTED);
   Frames(12);
-  ASSERT_TRUE(clients.back()->WaitInitialised());
-  EXPECT_EQ(clients.back()->port, 3020);
+  ASSERT_TRUE(clients.Newest().WaitInitialised());
+  EXPECT_EQ(clients.Newest().port, 3020);
 }
 
 TEST_F(GateTest, AServerChangePushWithoutAUsableAddressIsIgnored) {

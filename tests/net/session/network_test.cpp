@@ -27,20 +27,18 @@ class NetworkTest : public ::testing::Test {
         [this](NetworkError error, const NetworkRequestPtr& request) {
           calls.push_back("errored " + std::to_string(static_cast<int>(error)) + (request ? " " + request->Route : ""));
         },
-        [this] {
-          clients.push_back(std::make_shared<test::FakePomeloClient>());
-          return clients.back();
-        });
+        [this] { return clients.Make(); });
   }
   ~NetworkTest() override { network.reset(); }
 
-  void Frames(int count, double seconds = 0.1) {
+  // Frames of a binary-exact length by default, so time-outs meet their boundaries exactly.
+  void Frames(int count, double seconds = 0.125) {
     for (int i = 0; i < count; ++i) runtime.Step(seconds);
   }
   // Connects and answers the handshake; the transport is connected after one frame.
   test::FakePomeloClient& Connected() {
     network->ConnectSocket("127.0.0.1", 3010, "tag1", [this] { calls.push_back("connected"); });
-    auto& client = *clients.back();
+    auto& client = clients.Newest();
     EXPECT_TRUE(client.WaitInitialised());
     client.Connect();
     client.AnswerHandshake();
@@ -63,7 +61,7 @@ class NetworkTest : public ::testing::Test {
   engine::Runtime runtime;
   engine::LogCapture log;
   test::CallJournal calls;
-  std::vector<std::shared_ptr<test::FakePomeloClient>> clients;
+  test::FakeClients clients;
   std::unique_ptr<Network> network;
 };
 
@@ -102,9 +100,9 @@ TEST_F(NetworkTest, ARequestExpiresAfterItsTimeoutAndALateAnswerIsDropped) {
   auto request = Make("slow.route");
   request->Timeout = 1;
   network->Request(request);
-  Frames(10);  // exactly 1 s: not yet strictly more
+  Frames(8);  // exactly 1 s: not yet strictly more
   EXPECT_EQ(calls.Take(), "");
-  Frames(1);
+  Frames(1, 1.0 / 1024);  // just past it
   EXPECT_EQ(calls.Take(), "timeouted slow.route errored 6 slow.route");
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Request Timeout:   route: slow.route   sendDate: "), 1u);
   client.Answer(0, MakeObject({{"code", 200}}));
@@ -140,12 +138,14 @@ TEST_F(NetworkTest, SocketRequestsNeedTheSocket) {
 
 TEST_F(NetworkTest, AnUnansweredHandshakeTimesOutOnceAndALateOneIsIgnored) {
   network->ConnectSocket("127.0.0.1", 1, "t", [this] { calls.push_back("connected"); });
-  auto& client = *clients.back();
+  auto& client = clients.Newest();
   ASSERT_TRUE(client.WaitInitialised());
   client.Connect();
-  Frames(49);
+  // Tenths on purpose: fifty of them fall just short of 5 s, which the runner's slack
+  // for delays absorbs.
+  Frames(49, 0.1);
   EXPECT_EQ(calls.Take(), "");
-  Frames(1);  // 5.0 s
+  Frames(1, 0.1);  // 5.0 s
   EXPECT_EQ(calls.Take(), "errored 2");
   client.AnswerHandshake();
   Frames(2);
@@ -155,7 +155,7 @@ TEST_F(NetworkTest, AnUnansweredHandshakeTimesOutOnceAndALateOneIsIgnored) {
 
 TEST_F(NetworkTest, AFailedAttemptReportsOneErrorAndNoLaterTimeout) {
   network->ConnectSocket("127.0.0.1", 1, "t", [this] { calls.push_back("connected"); });
-  auto& client = *clients.back();
+  auto& client = clients.Newest();
   ASSERT_TRUE(client.WaitInitialised());
   client.Report(ClientState::ERROR);
   Frames(1);
@@ -205,10 +205,11 @@ TEST_F(NetworkTest, AStateOfAReplacedClientIsIgnored) {
 
 TEST_F(NetworkTest, ASecondAttemptReplacesTheFirst) {
   network->ConnectSocket("a", 1, "t", [this] { calls.push_back("first"); });
-  auto& first = *clients.back();
+  auto& first = clients.Newest();
   ASSERT_TRUE(first.WaitInitialised());
   network->ConnectSocket("b", 2, "t", [this] { calls.push_back("second"); });
-  auto& second = *clients.back();
+  ASSERT_EQ(clients.size(), 2u);
+  auto& second = clients.Newest();
   ASSERT_TRUE(second.WaitInitialised());
   first.Connect();
   EXPECT_FALSE(first.HasHandshake());  // replaced: no handshake is even started
@@ -305,19 +306,16 @@ class NetworkControllerTest : public ::testing::Test {
  protected:
   NetworkControllerTest() {
     Loom::Instantiate();
-    NetworkController::UseClientFactory([this] {
-      clients.push_back(std::make_shared<test::FakePomeloClient>());
-      return clients.back();
-    });
+    NetworkController::UseClientFactory([this] { return clients.Make(); });
     controller = NetworkController::Instance();
   }
   ~NetworkControllerTest() override { NetworkController::UseClientFactory({}); }
 
   void ConnectTransport() {
     controller->Transport().ConnectSocket("127.0.0.1", 1, "t", [] {});
-    ASSERT_TRUE(clients.back()->WaitInitialised());
-    clients.back()->Connect();
-    clients.back()->AnswerHandshake();
+    ASSERT_TRUE(clients.Newest().WaitInitialised());
+    clients.Newest().Connect();
+    clients.Newest().AnswerHandshake();
     runtime.Step(0.1);
   }
   void Login(OperationState state) {
@@ -325,15 +323,15 @@ class NetworkControllerTest : public ::testing::Test {
     operation->SetState(state);
     Store::Root()->Do("user.logined", Context(operation));
   }
-  std::vector<std::string> SentRoutes() const {
+  std::vector<std::string> SentRoutes() {
     std::vector<std::string> routes;
-    for (const auto& s : clients.back()->sent) routes.push_back(s.route);
+    for (const auto& s : clients.Newest().sent) routes.push_back(s.route);
     return routes;
   }
 
   engine::Runtime runtime;
   engine::LogCapture log;
-  std::vector<std::shared_ptr<test::FakePomeloClient>> clients;
+  test::FakeClients clients;
   NetworkController* controller = nullptr;
 };
 
