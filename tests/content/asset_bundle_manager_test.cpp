@@ -85,14 +85,16 @@ class AssetBundleManagerTest : public engine::test::DataFolderTest {
     return test::StepUntil(*runtime, condition, 10, secondsPerFrame, std::chrono::milliseconds(realMs));
   }
 
-  // Starts a request and runs frames until its final report; null when none came.
+  // Starts a request and runs frames until its final report. When none came the test
+  // fails, and a pending operation without a result stands in for the report.
   OperationPtr Finish(const std::function<void(OperationCallback)>& start) {
     auto done = std::make_shared<OperationPtr>();
     start([done](const OperationPtr& operation) {
-      if (operation->Done()) *done = operation;
+      if (operation && operation->Done()) *done = operation;
     });
-    StepUntil([&] { return *done != nullptr; });
-    return *done;
+    if (StepUntil([&] { return *done != nullptr; })) return *done;
+    ADD_FAILURE() << "the request never reported its end";
+    return std::make_shared<Operation>();
   }
   OperationPtr GetBundle(const std::string& name, bool onlyDownload = false) {
     return Finish([&](OperationCallback callback) { AssetBundleManager::GetBundle(name, callback, onlyDownload); });
@@ -444,6 +446,7 @@ TEST_F(AssetBundleManagerTest, AssetsTakeHoldsUnderTheirBlock) {
   });
   ASSERT_EQ(first->State(), OperationState::Successful) << Text(first->Result);
   const auto asset = std::any_cast<engine::AssetPtr>(first->Result);
+  ASSERT_TRUE(asset);
   EXPECT_EQ(asset->name, "greeting");
   EXPECT_EQ(asset->kind, AssetKind::Text);
   EXPECT_EQ(ToText(asset->bytes), "hello from a");

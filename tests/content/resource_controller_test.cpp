@@ -138,13 +138,14 @@ class ReachabilityTest : public ResourceControllerTest {
     });
     Bridge::Instance();
     runtime->Step(0.1);  // the bridge starts
+    ASSERT_NE(host, nullptr) << "the bridge made no host";
     host->Take();
   }
   test::ScriptedHost* host = nullptr;
 };
 
 TEST_F(ReachabilityTest, PolledEveryTwoSecondsAndUpdatedMemberByMember) {
-  UseHost();
+  ASSERT_NO_FATAL_FAILURE(UseHost());
   host->answers["getInternetReachability"] = JsonValue(R"({"type": "wifi", "signalStrength": 3})");
   Resources();
   runtime->Step(0.1);

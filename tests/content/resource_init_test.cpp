@@ -275,6 +275,7 @@ TEST_F(ResourceInitTest, TheBoxButtonQuitsThroughTheBridge) {
   ContentHost only(ContentHost::InitScene | ContentHost::Hotfix);
   Run(Answer(std::vector<std::string>{only.Url()}));
   ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_EQ(boxes[0]->Buttons.size(), 1u);
   boxes[0]->Buttons[0]->Click();
   EXPECT_THAT(host->Take(), HasSubstr("forceQuit()"));
 }

@@ -82,8 +82,13 @@ class HotfixLoaderTest : public engine::test::DataFolderTest {
     return loader;
   }
   // Steps the loader's Init until it ends or maxFrames have passed; true when it ended.
+  // Without a loader the test fails and nothing runs.
   bool Run(const std::shared_ptr<HotfixLoader>& loader, bool doesPredownload, const OperationPtr& operation,
            int maxFrames = 20) {
+    if (!loader) {
+      ADD_FAILURE() << "no loader to run";
+      return false;
+    }
     handle = Loom::Instance()->StartRoutine(loader->Init(doesPredownload, operation));
     for (int i = 0; i < maxFrames && !handle.Done(); ++i) runtime->Step(1.0 / 30);
     return handle.Done();
@@ -319,7 +324,9 @@ TEST_F(HotfixLoaderTest, TheUpdateBoxListsTheNotesAndItsAnswerDecidesTheUpdate) 
     EXPECT_EQ(StoredVersionCode(), c.stored) << c.choice;
     EXPECT_EQ(forceQuits, c.forceQuits) << c.choice;
     if (c.state == OperationState::Canceled) {
-      EXPECT_EQ(*std::any_cast<std::string>(&operation->Result), "Predownload is canceled.");
+      const auto* result = std::any_cast<std::string>(&operation->Result);
+      ASSERT_TRUE(result) << c.choice;
+      EXPECT_EQ(*result, "Predownload is canceled.");
     }
   }
 }
@@ -342,12 +349,16 @@ class PredownloadTest : public HotfixLoaderTest {
   }
   // Steps Init until it ends; false after 10 s of real time.
   bool Finish(const std::shared_ptr<HotfixLoader>& loader, const OperationPtr& operation, double realSeconds = 10) {
+    if (!loader) {
+      ADD_FAILURE() << "no loader to run";
+      return false;
+    }
     handle = Loom::Instance()->StartRoutine(loader->Init(true, operation));
     return test::StepUntil(*runtime, [this] { return handle.Done(); }, realSeconds);
   }
 
   engine::test::TestHttpServer server;
-  std::string platform = *AssetBundleUtil::CurrentPlatformName();
+  std::string platform = AssetBundleUtil::CurrentPlatformName().value_or("no platform");
   test::CachedBundles bundles;
 };
 

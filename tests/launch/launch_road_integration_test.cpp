@@ -390,6 +390,7 @@ TEST_F(LaunchRoadIntegrationTest, TheUpdateBoxDecidesThePredownloadAndARestartKe
     if (c.fetches > 0) {
       EXPECT_TRUE(AssetBundleManager::IsDownloaded("extra/two"));
       // The download's own operation: its progress only grows and ends at 1.
+      ASSERT_FALSE(progress.empty());
       const OperationPtr download = progress.back().operation;
       float previous = 0;
       for (const auto& p : progress) {

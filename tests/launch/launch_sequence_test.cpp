@@ -226,7 +226,11 @@ TEST_F(LaunchSequenceTest, ThreeCachedAddressesWithOneFailingShowTheTwoPicturesI
   }));
   ASSERT_TRUE(main);
   ASSERT_EQ(madeAtFirstShow, 2u);
-  EXPECT_FALSE(runtime->Find("Main Root")->FindChild("Info")->ActiveSelf());
+  GameObject* root = runtime->Find("Main Root");
+  ASSERT_TRUE(root);
+  GameObject* info = root->FindChild("Info");
+  ASSERT_TRUE(info);
+  EXPECT_FALSE(info->ActiveSelf());
   EXPECT_EQ(splash->ChildCount(), 2u);
 
   // Each picture alone, sized to its pixels, for Deley seconds.
@@ -235,7 +239,9 @@ TEST_F(LaunchSequenceTest, ThreeCachedAddressesWithOneFailingShowTheTwoPicturesI
     ASSERT_TRUE(main);
     std::vector<engine::TextureWidget*> now = shown();
     ASSERT_EQ(now.size(), 1u);
+    ASSERT_TRUE(now[0]);
     ASSERT_TRUE(now[0]->MainTexture());
+    ASSERT_GT(main->Images.size(), static_cast<size_t>(picture));
     EXPECT_EQ(now[0]->Width(), now[0]->MainTexture()->Width());
     EXPECT_EQ(now[0]->Height(), now[0]->MainTexture()->Height());
     sizes.push_back(std::to_string(now[0]->Width()) + "x" + std::to_string(now[0]->Height()));
@@ -519,6 +525,7 @@ TEST_F(QuitConfirmationTest, EscapeShowsTheBoxAndCloseForgetsItOnlyOnEscape) {
       Frames(10);
     }
     boxes.clear();
+    ASSERT_NE(host, nullptr) << "the bridge made no host";
     host->Take();
     for (size_t i = 0; i < c.steps.size(); ++i) {
       Press(c.steps[i]);

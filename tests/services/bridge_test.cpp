@@ -65,6 +65,7 @@ class BridgeTest : public ::testing::Test {
     bridge = Bridge::Instance();
   }
   ~BridgeTest() override { Bridge::UseHostFactory({}); }
+  void SetUp() override { ASSERT_NE(host, nullptr) << "the bridge made no host"; }
 
   engine::Runtime runtime;
   engine::LogCapture log;

@@ -93,12 +93,15 @@ TEST_F(UiUtilTest, ScaleFloorsTheSidesAndKeepsTheTextureObject) {
 TEST_F(UiUtilTest, ToScaleMakesANewTextureAndLeavesTheSource) {
   const Texture source = Halves(101, 51, TextureFormat::RGBA32);
   engine::TexturePtr scaled = UiUtil::ToScale(source, 0.5f);
+  ASSERT_NE(scaled, nullptr);
   EXPECT_EQ(scaled->Width(), 50);
   EXPECT_EQ(scaled->Height(), 25);
   EXPECT_EQ(scaled->Format(), TextureFormat::RGBA32);
   EXPECT_EQ(scaled->GetPixel(0, 0), (Color32{255, 0, 0, 200}));
   EXPECT_EQ(source.Width(), 101);
-  EXPECT_EQ(UiUtil::ToScale(source, 6, 3)->Width(), 6);
+  const engine::TexturePtr sized = UiUtil::ToScale(source, 6, 3);
+  ASSERT_NE(sized, nullptr);
+  EXPECT_EQ(sized->Width(), 6);
 }
 
 TEST_F(UiUtilTest, ClearRemovesChildrenAtTheEndOfTheFrame) {

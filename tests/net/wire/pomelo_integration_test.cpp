@@ -111,7 +111,7 @@ TEST_F(PomeloIntegrationTest, ANotifyReachesTheServer) {
 TEST_F(PomeloIntegrationTest, APushReachesTwoRegistrantsInOrder) {
   int first = 0, second = 0;
   network->RegisterEvent(&first, "onCommands", [this](const JsonObjectPtr& m) {
-    calls.push_back("first " + WriteJson(m->Get("cmds")));
+    calls.push_back("first " + (m ? WriteJson(m->Get("cmds")) : std::string("without a message")));
   });
   network->RegisterEvent(&second, "onCommands", [this](const JsonObjectPtr&) { calls.push_back("second"); });
   Connect(server.Port("connector"));

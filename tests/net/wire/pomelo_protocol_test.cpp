@@ -42,6 +42,42 @@ TEST(Package, EncodesAsTheServersProtocolModule) {
   EXPECT_THROW(Package::Encode(PackageType::Data, std::string(Package::MAX_BODY_SIZE + 1, 'x')), ProtocolError);
 }
 
+TEST(Package, TheLargestBodyTheLengthHoldsTravelsWholeAndOneByteMoreIsRefused) {
+  static_assert(Package::MAX_BODY_SIZE == 0xFFFFFF);
+  const std::string largest(Package::MAX_BODY_SIZE, 'x');
+  std::string encoded;
+  ASSERT_NO_THROW(encoded = Package::Encode(PackageType::Data, largest));
+  ASSERT_EQ(encoded.size(), 4 + largest.size());
+  EXPECT_EQ(ToHex(encoded.substr(0, 4)), "04ffffff");
+
+  // A decoder whose limit is the protocol's takes it; one byte less of limit refuses it.
+  struct Case {
+    size_t limit;
+    bool taken;
+  } cases[] = {{PackageDecoder::DEFAULT_MAX_BODY_SIZE, true}, {Package::MAX_BODY_SIZE, true},
+               {Package::MAX_BODY_SIZE - 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    PackageDecoder decoder(c.limit);
+    if (!c.taken) {
+      decoder.Feed(std::string_view(encoded).substr(0, 4));
+      ExpectProtocolError([&] { decoder.Next(); }, "package body of 16777215 bytes exceeds the limit of 16777214",
+                          "limit");
+      continue;
+    }
+    decoder.Feed(encoded);
+    const auto package = decoder.Next();
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->type, PackageType::Data);
+    EXPECT_EQ(package->body.size(), largest.size());
+    EXPECT_TRUE(package->body == largest);  // not printed: 16 MiB
+    EXPECT_EQ(decoder.Buffered(), 0u);
+  }
+
+  ExpectProtocolError([&] { Package::Encode(PackageType::Data, std::string(Package::MAX_BODY_SIZE + 1, 'x')); },
+                      "package body of 16777216 bytes exceeds the 16777215-byte limit", "one byte more");
+}
+
 TEST(PackageDecoder, GivesTheSamePackagesWhateverTheChunks) {
   std::vector<Package> sent = {
       {PackageType::Handshake, R"({"sys":{}})"}, {PackageType::HandshakeAck, ""}, {PackageType::Heartbeat, ""},
@@ -265,6 +301,7 @@ TEST(RouteDictionary, RefusesCodesTheProtocolCannotCarry) {
   }
   RouteDictionary dictionary = RouteDictionary::FromJson(ParseJsonObject(R"({"a":1,"b":65535})"));
   EXPECT_EQ(dictionary.CodeOf("b"), 65535);
+  ASSERT_NE(dictionary.RouteOf(1), nullptr);
   EXPECT_EQ(*dictionary.RouteOf(1), "a");
   EXPECT_FALSE(dictionary.CodeOf("c"));
   EXPECT_EQ(dictionary.RouteOf(2), nullptr);
@@ -293,6 +330,7 @@ TEST(Handshake, AnswerGivesHeartbeatDictionaryAndProtos) {
   EXPECT_EQ(answer.protoVersion, "Qm9v");
   EXPECT_EQ(WriteJson(answer.user), R"({"welcome":true})");
   ASSERT_TRUE(answer.message);
+  ASSERT_TRUE(answer.message->Get("sys").Object());
   EXPECT_EQ(answer.message->Get("sys").Object()->Get("useDict"), JsonValue(true));
 
   MessageCodec codec(answer.dictionary, answer.clientProtos, answer.serverProtos);
