@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <string>
 
 namespace qemo {
 namespace {
@@ -122,6 +124,34 @@ TEST(JsonWriter, FloatingValuesStayFloatingAndShortest) {
       {JsonValue("a\"b\\c\n\x01/é"), "\"a\\\"b\\\\c\\n\\u0001/é\""},
   };
   for (const auto& c : cases) EXPECT_EQ(WriteJson(c.value), c.text);
+}
+
+TEST(JsonWriter, EveryControlByteIsWrittenAsItsEscapeAndReadsBackTheSame) {
+  // The short escapes where JSON has one, \u00XX otherwise; the first byte after them
+  // goes as it is.
+  struct Case {
+    int byte;
+    const char* escape;
+  } cases[] = {
+      {0x00, "\\u0000"}, {0x01, "\\u0001"}, {0x02, "\\u0002"}, {0x03, "\\u0003"}, {0x04, "\\u0004"},
+      {0x05, "\\u0005"}, {0x06, "\\u0006"}, {0x07, "\\u0007"}, {0x08, "\\b"}, {0x09, "\\t"}, {0x0A, "\\n"},
+      {0x0B, "\\u000B"}, {0x0C, "\\f"}, {0x0D, "\\r"}, {0x0E, "\\u000E"}, {0x0F, "\\u000F"}, {0x10, "\\u0010"},
+      {0x11, "\\u0011"}, {0x12, "\\u0012"}, {0x13, "\\u0013"}, {0x14, "\\u0014"}, {0x15, "\\u0015"},
+      {0x16, "\\u0016"}, {0x17, "\\u0017"}, {0x18, "\\u0018"}, {0x19, "\\u0019"}, {0x1A, "\\u001A"},
+      {0x1B, "\\u001B"}, {0x1C, "\\u001C"}, {0x1D, "\\u001D"}, {0x1E, "\\u001E"}, {0x1F, "\\u001F"},
+      {0x20, " "}
+  };
+  static_assert(std::size(cases) == 0x21);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.byte);
+    const std::string text = std::string("a") + static_cast<char>(c.byte) + "b";
+    const std::string written = WriteJson(JsonValue(text));
+    EXPECT_EQ(written, std::string("\"a") + c.escape + "b\"");
+    JsonValue read;
+    ASSERT_NO_THROW(read = ParseJson(written)) << written;
+    ASSERT_TRUE(read.String());
+    EXPECT_EQ(*read.String(), text);
+  }
 }
 
 TEST(JsonWriter, RoundTripKeepsEveryKindTheReaderProduces) {
