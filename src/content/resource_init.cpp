@@ -43,12 +43,15 @@ bool ResourceController::SwitchAssetBundleHost() {
     engine::Log::Warning("Asset bundle hosts is null.");
     return false;
   }
-  if (static_cast<size_t>(_assetBundleHostIndex + 1) >= hosts->size()) {
-    engine::Log::Warning(std::to_string(hosts->size()) + " asset bundle host had been switched, no more to switch.");
+  // The list comes from the gate answer: counted and read with bounds checks, so that
+  // no slip in the checks above can read past it or through a missing list.
+  const size_t count = hosts ? hosts->size() : 0;
+  if (static_cast<size_t>(_assetBundleHostIndex + 1) >= count) {
+    engine::Log::Warning(std::to_string(count) + " asset bundle host had been switched, no more to switch.");
     return false;
   }
   ++_assetBundleHostIndex;
-  const JsonValue& host = (*hosts)[static_cast<size_t>(_assetBundleHostIndex)];
+  const JsonValue& host = hosts->at(static_cast<size_t>(_assetBundleHostIndex));
   const std::string* text = host.String();
   AssetBundleManager::SetHost(text ? std::optional<std::string>(*text) : std::nullopt);
   return true;
