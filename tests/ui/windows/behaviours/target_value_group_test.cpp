@@ -106,15 +106,31 @@ class TargetValueGroupTest : public engine::test::DataFolderTest {
     return object ? object->GetComponent<UITargetValueGroup>() : nullptr;
   }
   void Step() { runtime->Step(0.1); }
+  // A gone option fails the test and reads as off and not clickable.
   static std::vector<bool> States(UITargetValueGroup* group) {
     std::vector<bool> states;
-    for (UITargetValue* child : group->Children()) states.push_back(child->Value());
+    for (UITargetValue* child : group->Children()) {
+      if (!child) ADD_FAILURE() << "an option of the group is gone";
+      states.push_back(child && child->Value());
+    }
     return states;
   }
   static std::vector<bool> Clickable(UITargetValueGroup* group) {
     std::vector<bool> clickable;
-    for (UITargetValue* child : group->Children()) clickable.push_back(engine::Input::TakesTaps(child->gameObject()));
+    for (UITargetValue* child : group->Children()) {
+      if (!child) ADD_FAILURE() << "an option of the group is gone";
+      clickable.push_back(child && engine::Input::TakesTaps(child->gameObject()));
+    }
     return clickable;
+  }
+  // That many options, every one of them there.
+  static ::testing::AssertionResult HasChildren(UITargetValueGroup* group, size_t count) {
+    const std::vector<UITargetValue*> children = group->Children();
+    if (children.size() != count) return ::testing::AssertionFailure() << children.size() << " options, not " << count;
+    for (size_t i = 0; i < count; ++i) {
+      if (!children[i]) return ::testing::AssertionFailure() << "option " << i << " is gone";
+    }
+    return ::testing::AssertionSuccess();
   }
   static std::vector<std::string> Changes(UITargetValueGroup* group) {
     const auto* probe = group->gameObject()->GetComponent<ToggleChangeProbe>();
@@ -189,6 +205,7 @@ TEST_F(TargetValueGroupTest, RadioGroupsEnabledTogetherGetNumbersOneTwoThree) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(groups[i]->GroupIndex, i + 1);
     for (UITargetValue* child : groups[i]->Children()) {
+      ASSERT_NE(child, nullptr);
       ASSERT_NE(child->Toggle(), nullptr);
       EXPECT_EQ(child->Toggle()->Group(), i + 1);
     }
@@ -205,7 +222,7 @@ TEST_F(TargetValueGroupTest, RadioGroupsEnabledTogetherGetNumbersOneTwoThree) {
 
   // Radio behaviour comes from the shared number: one on turns the other off.
   Step();
-  ASSERT_EQ(groups[0]->Children().size(), 2u);
+  ASSERT_TRUE(HasChildren(groups[0], 2));
   groups[0]->Children()[1]->SetValue(true);
   EXPECT_EQ(States(groups[0]), (std::vector<bool>{false, true}));
   EXPECT_EQ(States(groups[1]), (std::vector<bool>{true, false}));
@@ -219,8 +236,9 @@ TEST_F(TargetValueGroupTest, SingleChildAndCheckboxGroupsAreNotRegistered) {
   UITargetValueGroup* many = Build(checkbox, "Multi");
   UITargetValueGroup* none = Build(empty, "None");
   ASSERT_TRUE(one && many && none);
-  ASSERT_EQ(one->Children().size(), 1u);
+  ASSERT_TRUE(HasChildren(one, 1));
   ASSERT_NE(one->Children()[0]->Toggle(), nullptr);
+  ASSERT_TRUE(HasChildren(many, 3));
   for (UITargetValue* child : many->Children()) ASSERT_NE(child->Toggle(), nullptr);
   one->SetEnabled(false);
   one->Children()[0]->Toggle()->SetGroup(9);
@@ -345,7 +363,7 @@ TEST_F(TargetValueGroupTest, BoolNegativeReportsTheInvertedStateAndStoresTheTogg
   EXPECT_TRUE(positive->Value());
   negative->Save();
   EXPECT_EQ(Preferences::GetInt("noGang__Bool_Negative0", -1), 1);
-  ASSERT_EQ(negative->Children().size(), 1u);
+  ASSERT_TRUE(HasChildren(negative, 1));
   negative->Children()[0]->SetValue(false);
   EXPECT_TRUE(negative->Value());
 }
@@ -385,7 +403,7 @@ TEST_F(TargetValueGroupTest, TheSelectLimitLocksAndUnlocksTheClickAreas) {
   EXPECT_EQ(States(group), (std::vector<bool>{true, false, true, false}));
 
   // Locked once per crossing: a click area switched on meanwhile stays on.
-  ASSERT_EQ(group->Children().size(), 4u);
+  ASSERT_TRUE(HasChildren(group, 4));
   ASSERT_NE(group->Children()[1]->gameObject()->GetComponent<engine::BoxCollider>(), nullptr);
   group->Children()[1]->gameObject()->GetComponent<engine::BoxCollider>()->SetEnabled(true);
   Step();
@@ -403,7 +421,7 @@ TEST_F(TargetValueGroupTest, ChildrenWithoutAClickAreaAreSkippedByTheLimit) {
   setup.options[2].collider = false;
   UITargetValueGroup* group = Build(setup);
   ASSERT_NE(group, nullptr);
-  ASSERT_EQ(group->Children().size(), 3u);
+  ASSERT_TRUE(HasChildren(group, 3));
   Step();
   group->Children()[0]->SetValue(true);
   group->Children()[1]->SetValue(true);
@@ -420,7 +438,7 @@ TEST_F(TargetValueGroupTest, ValuesKeepSelectedChildrenOnActiveObjectsInOrder) {
   GroupSetup setup{"rules", 0, 4, 0, Options(4), {}};
   UITargetValueGroup* group = Build(setup);
   ASSERT_NE(group, nullptr);
-  ASSERT_EQ(group->Children().size(), 4u);
+  ASSERT_TRUE(HasChildren(group, 4));
   Step();
   for (int i : {0, 1, 3}) group->Children()[i]->SetValue(true);
   group->Children()[1]->gameObject()->SetActive(false);
@@ -446,7 +464,7 @@ TEST_F(TargetValueGroupTest, TheChildOrderDecidesWhichOptionAStoredStateRestores
   UITargetValueGroup* reordered = Build({"maxRound", 0, 1, 0, Options(3, 1), {"Opt2", "Opt0", "Opt1"}});
   ASSERT_NE(reordered, nullptr);
   Step();
-  ASSERT_EQ(reordered->Children().size(), 3u);
+  ASSERT_TRUE(HasChildren(reordered, 3));
   EXPECT_EQ(reordered->Children()[1]->gameObject()->Name(), "Opt0");
   EXPECT_EQ(States(reordered), (std::vector<bool>{false, true, false}));
   EXPECT_EQ(reordered->IntValue(), (std::vector<int32_t>{4}));
@@ -455,7 +473,7 @@ TEST_F(TargetValueGroupTest, TheChildOrderDecidesWhichOptionAStoredStateRestores
 TEST_F(TargetValueGroupTest, AnOptionFindsItsCaptionAndReadsItsStartStateBeforeStart) {
   UITargetValueGroup* group = Build({"maxRound", 0, 1, 0, Options(2, 1), {}});
   ASSERT_NE(group, nullptr);
-  ASSERT_EQ(group->Children().size(), 2u);
+  ASSERT_TRUE(HasChildren(group, 2));
   UITargetValue* option = group->Children()[1];
   EXPECT_TRUE(option->Value());
   ASSERT_NE(option->Label.Get(), nullptr);
