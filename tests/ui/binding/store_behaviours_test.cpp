@@ -40,6 +40,16 @@ GameObject* BuildSwitch(const std::string& cls, const std::string& fields) {
   return object;
 }
 
+// Whether the switch shows its target; a switch built without it fails the test.
+bool TargetShown(const GameObject* object) {
+  const GameObject* target = object ? object->FindChild("Target") : nullptr;
+  if (!target) {
+    ADD_FAILURE() << "the switch has no target";
+    return false;
+  }
+  return target->ActiveSelf();
+}
+
 TEST_F(StoreBehavioursTest, BoolSwitchFollowsItsFlags) {
   const struct {
     const char* fields;
@@ -60,16 +70,18 @@ TEST_F(StoreBehavioursTest, BoolSwitchFollowsItsFlags) {
   for (const auto& c : cases) {
     Store::Root()->Set("flag", c.value);
     GameObject* object = BuildSwitch("Qemo.UISetActiveByBool", c.fields);
+    ASSERT_NE(object, nullptr);
     ASSERT_NE(object->GetComponent<UISetActiveByBool>(), nullptr);
-    EXPECT_EQ(object->FindChild("Target")->ActiveSelf(), c.shown) << c.fields << " " << WriteJson(c.value);
+    EXPECT_EQ(TargetShown(object), c.shown) << c.fields << " " << WriteJson(c.value);
     object->runtime().Destroy(object);
     Steps(1);
   }
   // A value of another kind is reported and leaves the target.
   GameObject* object = BuildSwitch("Qemo.UISetActiveByBool", R"("Key": "flag")");
+  ASSERT_NE(object, nullptr);
   Store::Root()->Set("flag", JsonValue(false));
   Store::Root()->Set("flag", JsonValue(int64_t{1}));
-  EXPECT_FALSE(object->FindChild("Target")->ActiveSelf());
+  EXPECT_FALSE(TargetShown(object));
   EXPECT_EQ(log.Count(LogLevel::Exception, "a boolean was expected"), 1u);
 }
 
@@ -80,24 +92,28 @@ TEST_F(StoreBehavioursTest, BoolSwitchPrefersTheScenesConfiguration) {
   // Only the general value: it is followed.
   Store::Root()->Set("resource.showShop", JsonValue(false));
   GameObject* general = BuildSwitch("Qemo.UISetActiveByBool", fields);
-  EXPECT_FALSE(general->FindChild("Target")->ActiveSelf());
+  ASSERT_NE(general, nullptr);
+  EXPECT_FALSE(TargetShown(general));
   // The scene's key, even holding null, wins from the next enable on.
   Store::Root()->Set("resource.qemo", ParseJson(R"({"showShop": null})"));
-  EXPECT_FALSE(general->FindChild("Target")->ActiveSelf());
+  EXPECT_FALSE(TargetShown(general));
   general->SetActive(false);
   general->SetActive(true);
-  EXPECT_TRUE(general->FindChild("Target")->ActiveSelf());  // null: not DefaultHide
+  EXPECT_TRUE(TargetShown(general));  // null: not DefaultHide
   Store::Root()->Set("resource.qemo.showShop", JsonValue(false));
-  EXPECT_FALSE(general->FindChild("Target")->ActiveSelf());
+  EXPECT_FALSE(TargetShown(general));
   Store::Root()->Set("resource.showShop", JsonValue(true));
-  EXPECT_FALSE(general->FindChild("Target")->ActiveSelf());
+  EXPECT_FALSE(TargetShown(general));
   PatchSlots::Remove("Navigation.CurrentSceneContextSceneId");
 }
 
 TEST_F(StoreBehavioursTest, RangeSwitchShowsWithinInclusiveBounds) {
   GameObject* object = BuildSwitch("Qemo.UISetActiveByValue", R"("Key": "count", "Min": 1, "Max": 3)");
+  ASSERT_NE(object, nullptr);
   auto* range = object->GetComponent<UISetActiveByValue>();
   GameObject* target = object->FindChild("Target");
+  ASSERT_NE(range, nullptr);
+  ASSERT_NE(target, nullptr);
   const struct {
     JsonValue value;
     bool shown;
@@ -130,8 +146,12 @@ TEST_F(StoreBehavioursTest, StoreButtonInvokesOnItsStoreWithCoolDown) {
         {"name": "Cooled", "components": [{"class": "Engine.BoxCollider"},
           {"class": "Qemo.UIStoreButton", "fields": {"MethodName": "room.ready", "CD": 0.5}}]},
         {"name": "Free", "components": [{"class": "Qemo.UIStoreButton", "fields": {"MethodName": "room.ready", "CD": 0.5}}]}]})");
+  ASSERT_NE(scope, nullptr);
+  for (const char* button : {"Cooled", "Free"}) ASSERT_NE(scope->FindChild(button), nullptr) << button;
   ASSERT_NE(scope->FindChild("Free")->GetComponent<UIStoreButton>(), nullptr);
+  ASSERT_NE(scope->GetComponent<UIStore>(), nullptr);
   Store* store = scope->GetComponent<UIStore>()->Datas();
+  ASSERT_NE(store, nullptr);
   std::vector<const Store*> contexts;
   store->Register(this, "room.ready", [&](Store*, ObserverCallbackEventArgs& e) {
     const Store* const* sent = e.Context.Get<Store*>();
@@ -139,6 +159,7 @@ TEST_F(StoreBehavioursTest, StoreButtonInvokesOnItsStoreWithCoolDown) {
   });
   GameObject* cooled = scope->FindChild("Cooled");
   auto* collider = cooled->GetComponent<engine::BoxCollider>();
+  ASSERT_NE(collider, nullptr);
   engine::Input::Tap(cooled);
   Steps(1, 0.25);  // clicked at 0.25 s
   engine::Input::Tap(cooled);  // within the cool-down: the collider is off
@@ -171,7 +192,11 @@ TEST_F(StoreBehavioursTest, StoreButtonInvokesOnItsStoreWithCoolDown) {
 TEST_F(StoreBehavioursTest, DoButtonInvokesOnTheRoot) {
   GameObject* scope = Build(R"({"name": "Window", "components": [{"class": "Qemo.UIStore", "fields": {"StoreName": "Test.ScopeData"}}],
       "children": [{"name": "Quit", "components": [{"class": "Qemo.UIStoreDoButton", "fields": {"Key": "app.quit"}}]}]})");
+  ASSERT_NE(scope, nullptr);
+  ASSERT_NE(scope->FindChild("Quit"), nullptr);
   ASSERT_NE(scope->FindChild("Quit")->GetComponent<UIStoreDoButton>(), nullptr);
+  ASSERT_NE(scope->GetComponent<UIStore>(), nullptr);
+  ASSERT_NE(scope->GetComponent<UIStore>()->Datas(), nullptr);
   int calls = 0;
   bool nullContext = false;
   scope->GetComponent<UIStore>()->Datas()->Register(this, "app.quit", [&](Store*, ObserverCallbackEventArgs&) { calls += 100; });
@@ -207,18 +232,44 @@ JsonValue Rows(int count) {
   return JsonValue(rows);
 }
 
+// The live rows of the list's grid; a grid or a row label that is missing fails the test.
+std::vector<GameObject*> LiveRows(const GameObject* list) {
+  std::vector<GameObject*> rows;
+  const GameObject* grid = list->FindChild("Grid");
+  if (!grid) {
+    ADD_FAILURE() << "the list has no grid";
+    return rows;
+  }
+  for (GameObject* row : grid->Children()) {
+    if (!row->IsDestroyed()) rows.push_back(row);
+  }
+  return rows;
+}
+
 std::vector<std::string> RowTexts(const GameObject* list) {
   std::vector<std::string> texts;
-  for (GameObject* row : list->FindChild("Grid")->Children()) {
-    if (!row->IsDestroyed()) texts.push_back(row->GetComponent<engine::Label>()->Text());
+  for (GameObject* row : LiveRows(list)) {
+    const auto* label = row->GetComponent<engine::Label>();
+    if (!label) ADD_FAILURE() << "a row without its label";
+    texts.push_back(label ? label->Text() : "");
   }
   return texts;
 }
 
+// The list's own store; a list built without its scope fails the test.
+Store* ListStore(const GameObject* list) {
+  auto* scope = list->GetComponent<UIStore>();
+  if (!scope || !scope->Datas()) ADD_FAILURE() << "the list has no store";
+  return scope ? scope->Datas() : nullptr;
+}
+
 TEST_F(StoreBehavioursTest, ItemListWaitsForItsStoreToLoad) {
   GameObject* list = BuildList(6);
+  ASSERT_NE(list, nullptr);
   ASSERT_NE(list->GetComponent<UIStoreItemList>(), nullptr);
-  Store* store = list->GetComponent<UIStore>()->Datas();
+  for (const char* part : {"Loading", "Row"}) ASSERT_NE(list->FindChild(part), nullptr) << part;
+  Store* store = ListStore(list);
+  ASSERT_NE(store, nullptr);
   store->SetLocal("rows", Rows(2));
   Steps(5);
   EXPECT_TRUE(list->FindChild("Loading")->ActiveSelf());
@@ -232,7 +283,9 @@ TEST_F(StoreBehavioursTest, ItemListWaitsForItsStoreToLoad) {
 
 TEST_F(StoreBehavioursTest, ItemListRebuildsItsRows) {
   GameObject* list = BuildList(6);
-  Store* store = list->GetComponent<UIStore>()->Datas();
+  ASSERT_NE(list, nullptr);
+  Store* store = ListStore(list);
+  ASSERT_NE(store, nullptr);
   store->SetLocal(UIStoreItemList::IS_LOADED_KEY, JsonValue(true));
   store->SetLocal("rows", Rows(3));
   Steps(1);
@@ -247,9 +300,7 @@ TEST_F(StoreBehavioursTest, ItemListRebuildsItsRows) {
   Steps(1);
   // The rows are laid out one under the other.
   std::vector<float> ys;
-  for (GameObject* row : list->FindChild("Grid")->Children()) {
-    if (!row->IsDestroyed()) ys.push_back(row->LocalPosition().y);
-  }
+  for (GameObject* row : LiveRows(list)) ys.push_back(row->LocalPosition().y);
   EXPECT_EQ(ys, (std::vector<float>{0, -10}));
   // A bad element is reported; the rows before it stay.
   store->SetLocal("rows", ParseJson(R"([{"name": "a"}, 5, {"name": "c"}])"));
@@ -260,10 +311,13 @@ TEST_F(StoreBehavioursTest, ItemListRebuildsItsRows) {
 TEST_F(StoreBehavioursTest, ItemListScrollsAboveItsThreshold) {
   for (int count : {6, 7}) {
     GameObject* list = BuildList(6);
-    Store* store = list->GetComponent<UIStore>()->Datas();
+    ASSERT_NE(list, nullptr);
+    Store* store = ListStore(list);
+    ASSERT_NE(store, nullptr);
     store->SetLocal(UIStoreItemList::IS_LOADED_KEY, JsonValue(true));
     store->SetLocal("rows", Rows(count));
     Steps(1);
+    ASSERT_NE(list->GetComponent<engine::ScrollView>(), nullptr);
     EXPECT_EQ(list->GetComponent<engine::ScrollView>()->Enabled(), count == 7) << count;
     list->runtime().Destroy(list);
   }
@@ -273,8 +327,10 @@ TEST_F(StoreBehavioursTest, BadgeIconShowsCountsAndAsksToClear) {
   GameObject* badge = Build(R"({"name": "Mail", "components": [
         {"class": "Qemo.UIBadgeIcon", "fields": {"Key": "mail", "Icon": {"$ref": "Dot:Engine.Sprite"}}}],
       "children": [{"name": "Dot", "components": [{"class": "Engine.Sprite"}]}]})");
+  ASSERT_NE(badge, nullptr);
   ASSERT_NE(badge->GetComponent<UIBadgeIcon>(), nullptr);
   GameObject* dot = badge->FindChild("Dot");
+  ASSERT_NE(dot, nullptr);
   EXPECT_FALSE(dot->ActiveSelf());
   const struct {
     JsonValue value;
@@ -296,7 +352,8 @@ TEST_F(StoreBehavioursTest, BadgeIconShowsCountsAndAsksToClear) {
   std::set<int32_t> identities;
   for (const JsonObjectPtr& trigger : triggers) {
     ASSERT_NE(trigger, nullptr);
-    EXPECT_EQ(*trigger->Find("key")->String(), "mail");
+    EXPECT_EQ(WriteJson(trigger->Get("key")), R"("mail")");
+    ASSERT_EQ(trigger->Get("identity").kind(), JsonKind::Int32) << WriteJson(trigger);
     identities.insert(*trigger->Find("identity")->If<int32_t>());
   }
   EXPECT_EQ(identities.size(), 2u);

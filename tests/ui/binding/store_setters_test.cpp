@@ -42,9 +42,31 @@ std::string LabelNode(const std::string& name, const std::string& key, const std
          key + R"(")" + (convertor.empty() ? "" : R"(, "Convertor": )" + convertor) + "}}" + extra + "]}";
 }
 
+// The text of the label on the object (or on its descendant at path); a missing label fails
+// the test and reads as "".
 std::string LabelText(const GameObject* object, const std::string& path = "") {
-  const GameObject* target = path.empty() ? object : object->FindChild(path);
-  return target->GetComponent<engine::Label>()->Text();
+  const GameObject* target = !object || path.empty() ? object : object->FindChild(path);
+  const auto* label = target ? target->GetComponent<engine::Label>() : nullptr;
+  if (!label) {
+    ADD_FAILURE() << "no label at '" << path << "'";
+    return "";
+  }
+  return label->Text();
+}
+
+// The store of the scope on the object at path under root; a missing one fails the test.
+Store* ScopeStore(const GameObject* root, const std::string& path = "") {
+  const GameObject* object = path.empty() ? root : root->FindChild(path);
+  auto* scope = object ? object->GetComponent<UIStore>() : nullptr;
+  if (!scope || !scope->Datas()) ADD_FAILURE() << "no scope store at '" << path << "'";
+  return scope ? scope->Datas() : nullptr;
+}
+
+// A converted value that should be text; another kind fails the test and reads as "".
+std::string Text(const JsonValue& value) {
+  if (const std::string* text = value.String()) return *text;
+  ADD_FAILURE() << "not text: " << WriteJson(value);
+  return "";
 }
 
 TEST_F(StoreSettersTest, NearestScopeOwnsTheComponent) {
@@ -58,9 +80,10 @@ TEST_F(StoreSettersTest, NearestScopeOwnsTheComponent) {
                            R"(]}]})");
   GameObject* loose = Build(LabelNode("Loose", "title"));
   ASSERT_NE(tree, nullptr);
-  Store* outer = tree->GetComponent<UIStore>()->Datas();
-  Store* inner = tree->FindChild("Inner")->GetComponent<UIStore>()->Datas();
-  Store* own = tree->FindChild("Inner/OwnScope")->GetComponent<UIStore>()->Datas();
+  Store* outer = ScopeStore(tree);
+  Store* inner = ScopeStore(tree, "Inner");
+  Store* own = ScopeStore(tree, "Inner/OwnScope");
+  ASSERT_TRUE(outer && inner && own);
   ASSERT_NE(outer, inner);
   outer->SetLocal("title", JsonValue("outer"));
   inner->SetLocal("title", JsonValue("inner"));
@@ -111,7 +134,9 @@ TEST_F(StoreSettersTest, EmptyKeyNeverTouchesTheLabel) {
 
 TEST_F(StoreSettersTest, DisabledSetterStopsFollowingAndCatchesUpWhenEnabled) {
   GameObject* object = Build(LabelNode("Title", "title"));
+  ASSERT_NE(object, nullptr);
   auto* setter = object->GetComponent<UIStoreLabelSetter>();
+  ASSERT_NE(setter, nullptr);
   Store::Root()->Set("title", JsonValue("one"));
   setter->SetEnabled(false);
   Store::Root()->Set("title", JsonValue("two"));
@@ -163,13 +188,14 @@ TEST_F(StoreSettersTest, FormatNumThresholds) {
       {JsonValue(), ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(*convertor.Convert(c.value).String(), c.text) << WriteJson(c.value);
+    EXPECT_EQ(Text(convertor.Convert(c.value)), c.text) << WriteJson(c.value);
   }
 }
 
 TEST_F(StoreSettersTest, ElapsedTimeBoundaries) {
   GameObject* object = Build(LabelNode("Ago", "sent", R"(, {"class": "Qemo.UIStoreTimeConvertor"})",
                                        R"([{"target": {"$ref": ":Qemo.UIStoreTimeConvertor"}}])"));
+  ASSERT_NE(object, nullptr);
   ASSERT_NE(object->GetComponent<UIStoreTimeConvertor>(), nullptr);
   const struct {
     double seconds;
@@ -198,6 +224,7 @@ TEST_F(StoreSettersTest, DateTimeConvertorUsesThePattern) {
   GameObject* object = Build(LabelNode("When", "when",
                                        R"(, {"class": "Qemo.UIStoreDateTimeToStringConvertor", "fields": {"DateTimeFormat": "yyyy-MM-dd HH:mm:ss"}})",
                                        R"([{"target": {"$ref": ":Qemo.UIStoreDateTimeToStringConvertor"}}])"));
+  ASSERT_NE(object, nullptr);
   ASSERT_NE(object->GetComponent<UIStoreDateTimeToStringConvertor>(), nullptr);
   // 2024-05-01 04:34:56 UTC is 12:34:56 at +08:00.
   Store::Root()->Set("when", JsonValue(int64_t{1714538096000}));
@@ -208,7 +235,9 @@ TEST_F(StoreSettersTest, SpriteSetterNamesTheSprite) {
   GameObject* object = Build(R"({"name": "Icon", "components": [
       {"class": "Engine.Sprite", "fields": {"spriteName": "scene"}},
       {"class": "Qemo.UIStoreSpriteSetter", "fields": {"Key": "icon", "MakePixelPerfect": false}}]})");
+  ASSERT_NE(object, nullptr);
   auto* sprite = object->GetComponent<engine::Sprite>();
+  ASSERT_NE(sprite, nullptr);
   ASSERT_NE(object->GetComponent<UIStoreSpriteSetter>(), nullptr);
   Store::Root()->Set("icon", JsonValue("gold"));
   EXPECT_EQ(sprite->SpriteName(), "gold");
@@ -221,7 +250,9 @@ TEST_F(StoreSettersTest, SpriteSetterNamesTheSprite) {
 TEST_F(StoreSettersTest, ProgressBarFollowsEitherValue) {
   GameObject* object = Build(R"({"name": "Bar", "components": [{"class": "Engine.ProgressBar"},
       {"class": "Qemo.UIStoreProgressBarSetter", "fields": {"SetterMode": 1, "CurrentValueKey": "hp.now", "MaxValueKey": "hp.max"}}]})");
+  ASSERT_NE(object, nullptr);
   auto* bar = object->GetComponent<engine::ProgressBar>();
+  ASSERT_NE(bar, nullptr);
   ASSERT_NE(object->GetComponent<UIStoreProgressBarSetter>(), nullptr);
   Store::Root()->Set("hp.now", JsonValue(3.0));
   Store::Root()->Set("hp.max", JsonValue(4.0));
@@ -241,7 +272,9 @@ TEST_F(StoreSettersTest, ProgressBarFollowsEitherValue) {
 TEST_F(StoreSettersTest, ProgressBarOneValue) {
   GameObject* object = Build(R"({"name": "Bar", "components": [{"class": "Engine.ProgressBar"},
       {"class": "Qemo.UIStoreProgressBarSetter", "fields": {"CurrentValueKey": "load", "MaxValueKey": "unused"}}]})");
+  ASSERT_NE(object, nullptr);
   auto* bar = object->GetComponent<engine::ProgressBar>();
+  ASSERT_NE(bar, nullptr);
   Store::Root()->Set("load", JsonValue(0.125));
   EXPECT_FLOAT_EQ(bar->Value(), 0.125f);
   Store::Root()->Set("unused", JsonValue(2.0));

@@ -34,13 +34,17 @@ class TextureQueueTest : public engine::test::DataFolderTest {
     const auto bytes = engine::EncodeJpeg(texture, 90);
     return {bytes.begin(), bytes.end()};
   }
-  // A texture setter of "pictures.<i>" on its own object.
+  // A texture setter of "pictures.<i>" on its own object, and its widget; null (failing the
+  // test) when it was not built.
   engine::TextureWidget* Setter(int i) {
     engine::GameObject* object = engine::SceneData::Instantiate(
         ParseJson(R"({"name": "Picture)" + std::to_string(i) + R"(", "components": [{"class": "Engine.TextureWidget"},
             {"class": "Qemo.UIStoreTextureSetter", "fields": {"Key": "pictures.p)" + std::to_string(i) + R"("}}]})"),
         nullptr);
-    EXPECT_NE(object->GetComponent<UIStoreTextureSetter>(), nullptr);
+    if (!object || !object->GetComponent<UIStoreTextureSetter>() || !object->GetComponent<engine::TextureWidget>()) {
+      ADD_FAILURE() << "picture " << i << " was not built with its setter and widget";
+      return nullptr;
+    }
     return object->GetComponent<engine::TextureWidget>();
   }
   std::vector<std::string> Asked() const {
@@ -62,6 +66,7 @@ TEST_F(TextureQueueTest, TwelveInFlightThenOnePerFrame) {
     else server.Answer(path, {200, Jpeg(i)});
     widgets.push_back(Setter(i));
   }
+  for (engine::TextureWidget* widget : widgets) ASSERT_NE(widget, nullptr);
   for (int i = 0; i < 15; ++i) {
     Store::Root()->Set("pictures.p" + std::to_string(i), JsonValue(server.Url("/p" + std::to_string(i) + ".jpg")));
   }
@@ -90,6 +95,7 @@ TEST_F(TextureQueueTest, TwelveInFlightThenOnePerFrame) {
 TEST_F(TextureQueueTest, FailuresFreeTheirSlots) {
   std::vector<engine::TextureWidget*> widgets;
   for (int i = 0; i < 13; ++i) widgets.push_back(Setter(i));
+  for (engine::TextureWidget* widget : widgets) ASSERT_NE(widget, nullptr);
   server.Answer("/ok.jpg", {200, Jpeg(3)});
   for (int i = 0; i < 12; ++i) {
     Store::Root()->Set("pictures.p" + std::to_string(i), JsonValue(server.Url("/missing" + std::to_string(i) + ".jpg")));
@@ -108,7 +114,9 @@ TEST_F(TextureQueueTest, OnlyTheLatestAddressSetsTheWidget) {
       {"class": "Engine.TextureWidget"},
       {"class": "Qemo.UIStoreTextureSetter", "fields": {"Key": "user.avatar", "Type": "avatars"}}]})"),
                                                               nullptr);
+  ASSERT_NE(object, nullptr);
   auto* widget = object->GetComponent<engine::TextureWidget>();
+  ASSERT_NE(widget, nullptr);
   server.Answer("/old.jpg", {200, Jpeg(5)});
   auto cached = std::make_shared<engine::Texture>(7, 4, engine::TextureFormat::RGB24);
   Cache::SetMemoryResult("avatars", server.Url("/new.jpg"), engine::TexturePtr(cached));
