@@ -25,10 +25,7 @@ class BoardTest : public ::testing::Test {
 
   BoardTest() {
     Loom::Instantiate();
-    NetworkController::UseClientFactory([this] {
-      clients.push_back(std::make_shared<FakePomeloClient>());
-      return clients.back();
-    });
+    NetworkController::UseClientFactory([this] { return clients.Make(); });
     board = BoardController::Instance();
     Store::Root()->Set(BoardController::USER_ID_PATH, USER);
     for (const char* key : kEvents) Record(key);
@@ -39,16 +36,18 @@ class BoardTest : public ::testing::Test {
   // The socket is connected and its handshake answered, so pushes can arrive.
   void Connect() {
     NetworkController::Instance()->Transport().ConnectSocket("127.0.0.1", 1, "t", [] {});
-    ASSERT_TRUE(clients.back()->WaitInitialised());
-    clients.back()->Connect();
-    clients.back()->AnswerHandshake();
+    ASSERT_TRUE(clients.Newest().WaitInitialised());
+    clients.Newest().Connect();
+    clients.Newest().AnswerHandshake();
     runtime.Step(0.125);
   }
 
   // One push, delivered in the next frame.
   void Push(const std::string& event, const std::string& message) {
-    if (clients.empty() || !clients.back()->HasHandshake()) Connect();
-    ASSERT_TRUE(clients.back()->Push(event, ParseJsonObject(message)));
+    if (clients.empty() || !clients.Newest().HasHandshake()) {
+      ASSERT_NO_FATAL_FAILURE(Connect());
+    }
+    ASSERT_TRUE(clients.Newest().Push(event, ParseJsonObject(message)));
     runtime.Step(0.125);
   }
   void Update(const std::string& message) { Push(BoardController::BOARD_UPDATED_NETWORK_EVENT_NAME, message); }
@@ -67,6 +66,7 @@ class BoardTest : public ::testing::Test {
     events.clear();
     return text;
   }
+  // The warnings logged, in order.
   std::vector<std::string> Warnings() const {
     std::vector<std::string> texts;
     for (const auto& line : log.Lines()) {
@@ -91,7 +91,7 @@ class BoardTest : public ::testing::Test {
 
   engine::Runtime runtime;
   engine::LogCapture log;
-  std::vector<std::shared_ptr<FakePomeloClient>> clients;
+  FakeClients clients;
   BoardController* board = nullptr;
   std::vector<std::string> events;
 

@@ -105,7 +105,7 @@ TEST_F(BoardPlayersTest, EveryMeldCodeTakesItsTilesAndIsDeclared) {
     EXPECT_EQ(Seat(2, "discards"), c.discards);
     EXPECT_EQ(Seat(1, "melds[0].originIndex"), std::to_string(c.origin));
     EXPECT_EQ(Seat(1, "melds[0].senderUid"), "null");
-    EXPECT_EQ(board->Players()->at(1).Object()->Get("melds").Array()->size(), 1u);
+    EXPECT_EQ(MeldCount(1), 1u);
     const std::string declared = Only("board.declared");
     EXPECT_TRUE(declared.starts_with(R"({"index":1,"meld":{"id":1,)")) << declared;
     EXPECT_EQ(declared.find("senderUid"), std::string::npos);
@@ -118,7 +118,7 @@ TEST_F(BoardPlayersTest, AnAddedKongReplacesItsPungInPlace) {
   Later(R"("players": [{"uid": 5, "fixedCardGroups": [{"id": 3, "type": 301, "cards": [0, 0, 0, 0]}]}])");
   Later(R"("players": [{"uid": 5, "fixedCardGroups": [{"id": 2, "type": 303, "card": 134, "cards": [131, 132, 133, 134]}]}])");
   EXPECT_EQ(Seat(1, "melds[0].type") + Seat(1, "melds[0].id") + Seat(1, "melds[0].originIndex"), "30321");
-  EXPECT_EQ(board->Players()->at(1).Object()->Get("melds").Array()->size(), 2u);
+  EXPECT_EQ(MeldCount(1), 2u);
   // Hidden tiles stay in a hand whatever a meld's tiles hold.
   EXPECT_EQ(Seat(1, "cards"), "[0,0]");
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/json.h"
+
 #include "board/board_fixture.h"
 
 namespace qemo::test {
@@ -32,6 +34,18 @@ class BoardTableTest : public BoardTest {
   }
   std::string Seat(int index, const std::string& field) const {
     return At("board.players[" + std::to_string(index) + "]." + field);
+  }
+  // The number of melds at the seat in the board's own player list; a seat or meld list
+  // that is not there fails the test.
+  size_t MeldCount(size_t index) const {
+    const JsonArrayPtr players = board->Players();
+    const JsonObject* player = players && index < players->size() ? (*players)[index].ObjectRaw() : nullptr;
+    const JsonValue* melds = player ? player->Find("melds") : nullptr;
+    if (!melds || !melds->ArrayRaw()) {
+      ADD_FAILURE() << "no meld list at seat " << index;
+      return 0;
+    }
+    return melds->ArrayRaw()->size();
   }
 
   int next = 1;

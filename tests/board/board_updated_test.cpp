@@ -18,6 +18,7 @@ TEST_F(BoardUpdatedTest, AnInitialMessageSeatsTheViewerFirstAndTrimsAnEarlierTab
   EXPECT_EQ(Seat(1, "uid") + Seat(2, "uid") + Seat(3, "uid"), "573");
   EXPECT_EQ(Seat(0, "orientation") + Seat(1, "orientation") + Seat(2, "orientation") + Seat(3, "orientation"), "2301");
   EXPECT_EQ(Seat(0, "id") + Seat(3, "id"), "32");
+  ASSERT_TRUE(board->Players());
   EXPECT_EQ(board->Players()->size(), 4u);
   // The picture moves to "portrait"; other profile members are copied.
   EXPECT_EQ(Seat(0, "portrait"), R"("a9")");
@@ -96,6 +97,7 @@ TEST_F(BoardUpdatedTest, ResultsGiveScoresAndRaiseScoreChangesOrTheEnd) {
   EXPECT_EQ(Seat(1, "score") + Seat(1, "result"), R"(0{"uid":5,"score":4,"isWinner":false})");
   EXPECT_EQ(At("board.gameOver"), "false");
   EXPECT_EQ(Events(), R"(board.score.changed [{"index":0,"score":-4,"total":16},{"index":1,"score":4,"total":0}])");
+  ASSERT_FALSE(Warnings().empty());
   EXPECT_EQ(Warnings().back(), "Board result of uid 77 sits at no seat\r\n");
   Later(R"("finished": {"type": 1, "results": []})");
   EXPECT_EQ(At("board.gameOver"), "true");
@@ -165,7 +167,9 @@ TEST_F(BoardUpdatedTest, ApplyingAStoredStepAgainGivesTheSameBoard) {
       "decisions": [{"uid": 9, "id": 4}]})";
   Update(text);
   const std::string first = At("board");
+  ASSERT_FALSE(board->Steps().empty());
   const StepPtr step = board->Steps().front();
+  ASSERT_TRUE(step);
   EXPECT_EQ(WriteJson(step->Message), WriteJson(ParseJson(text)));
   EXPECT_TRUE(board->ProcessStep(step));
   EXPECT_EQ(At("board"), first);
