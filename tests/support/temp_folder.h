@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -13,8 +14,7 @@ class TempFolder {
  public:
   explicit TempFolder(const std::string& tag)
       : path_(std::filesystem::temp_directory_path() /
-              ("qemo_" + tag + "_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+              ("qemo_" + tag + "_" + std::to_string(::getpid()) + "_" + TestName())) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -28,6 +28,13 @@ class TempFolder {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  // A parameterised test's name holds a '/', which would nest the folder.
+  static std::string TestName() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+  }
+
   std::filesystem::path path_;
 };
 
