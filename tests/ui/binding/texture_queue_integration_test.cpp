@@ -67,13 +67,17 @@ class TextureQueueIntegrationTest : public engine::test::DataFolderTest,
   }
   std::string Url(int i) const { return server.Url("content") + "/" + Path(i); }
 
-  // A texture setter of "pictures.p<i>" on its own object.
+  // A texture setter of "pictures.p<i>" on its own object, and its widget; null (failing the
+  // test) when it was not built.
   static engine::TextureWidget* Setter(int i) {
     engine::GameObject* object = engine::SceneData::Instantiate(
         ParseJson(R"({"name": "Picture)" + std::to_string(i) + R"(", "components": [{"class": "Engine.TextureWidget"},
             {"class": "Qemo.UIStoreTextureSetter", "fields": {"Key": "pictures.p)" + std::to_string(i) + R"("}}]})"),
         nullptr);
-    EXPECT_NE(object->GetComponent<UIStoreTextureSetter>(), nullptr);
+    if (!object || !object->GetComponent<UIStoreTextureSetter>() || !object->GetComponent<engine::TextureWidget>()) {
+      ADD_FAILURE() << "picture " << i << " was not built with its setter and widget";
+      return nullptr;
+    }
     return object->GetComponent<engine::TextureWidget>();
   }
 
@@ -87,6 +91,7 @@ TEST_P(TextureQueueIntegrationTest, TwelveInFlightTheRestOneEachFrameWithAFreeSl
   ASSERT_TRUE(server.SetContentKnob(R"({"path":")" + Path(c.stalled) + R"(","stall":)" + stall + "}"));
   std::vector<engine::TextureWidget*> widgets;
   for (int i = 0; i < kPictures; ++i) widgets.push_back(Setter(i));
+  for (engine::TextureWidget* widget : widgets) ASSERT_NE(widget, nullptr);
   for (int i = 0; i < kPictures; ++i) Store::Root()->Set("pictures.p" + std::to_string(i), JsonValue(Url(i)));
 
   UIStoreTextureSetterListener* queue = UIStoreTextureSetterListener::Instance();
