@@ -1,0 +1,57 @@
+#include "mahjong/rules/sorted_cards.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/patch_slot.h"
+#include "mahjong/rules/rule_util.h"
+
+#define PATCH_CLASS SortedCards
+
+namespace qemo::mahjong {
+
+int SortedCards::InternedIndex(const Card* face) {
+  if (face == nullptr || face->face_ < 0) return -1;
+  return RuleUtil::kFaces[static_cast<size_t>(face->face_)] == face ? face->face_ : -1;
+}
+
+const CardList* SortedCards::Find(const Card* face) const {
+  PATCHABLE(Find, face);
+  const int index = InternedIndex(face);
+  if (index < 0 || lists_[static_cast<size_t>(index)].face == nullptr) return nullptr;
+  return &lists_[static_cast<size_t>(index)].cards;
+}
+
+void SortedCards::Add(const Card* face, const Card* card) {
+  PATCHABLE_VOID(Add, face, card);
+  const int index = InternedIndex(face);
+  if (index < 0) throw std::invalid_argument("tiles are grouped under interned faces only");
+  TileOf(card);
+  Entry& entry = lists_[static_cast<size_t>(index)];
+  if (entry.face == nullptr) {
+    entry.face = face;
+    order_[count_++] = static_cast<uint8_t>(index);
+  }
+  entry.cards.push_back(card);
+}
+
+bool SortedCards::Remove(const Card* face, const Card* card) {
+  PATCHABLE(Remove, face, card);
+  const int index = InternedIndex(face);
+  if (index < 0) return false;
+  Entry& entry = lists_[static_cast<size_t>(index)];
+  if (entry.face == nullptr) return false;
+  auto found = std::find(entry.cards.begin(), entry.cards.end(), card);
+  if (found == entry.cards.end()) return false;
+  entry.cards.erase(found);
+  if (entry.cards.empty()) {
+    entry.face = nullptr;
+    auto* end = order_.begin() + count_;
+    auto* at = std::find(order_.begin(), end, static_cast<uint8_t>(index));
+    std::copy(at + 1, end, at);
+    --count_;
+  }
+  return true;
+}
+
+}  // namespace qemo::mahjong
