@@ -69,10 +69,16 @@ Card::Card(int32_t id) : id_(id) {
   number_ = face.number;
   face_ = FaceIndexOf(type_, number_);
   slot_ = SlotOf(type_, number_);
+  tally_ = static_cast<uint8_t>(slot_ + 2);
 }
 
 Card::Card(CardType type, CardNumber number)
-    : type_(type), number_(number), isBack_(false), face_(FaceIndexOf(type, number)), slot_(SlotOf(type, number)) {
+    : type_(type),
+      number_(number),
+      isBack_(false),
+      face_(FaceIndexOf(type, number)),
+      slot_(SlotOf(type, number)),
+      tally_(static_cast<uint8_t>(slot_ + 2)) {
   PATCHABLE_VOID(Card/2, type, number);
 }
 

@@ -112,7 +112,7 @@ class Card {
   // The interned faces, made at compile time (RuleUtil).
   constexpr Card(InternTag, CardType type, CardNumber number)
       : type_(type), number_(number), isBack_(type == CardType::Unknown), face_(FaceIndexOf(type, number)),
-        slot_(SlotOf(type, number)) {}
+        slot_(SlotOf(type, number)), tally_(static_cast<uint8_t>(slot_ + 2)) {}
 
   // The position of the face among RuleUtil's interned faces: 0 the back card, 1 to 42
   // the faces in their listed order.
@@ -163,6 +163,7 @@ class Card {
   bool isBack_ = true;
   int8_t face_ = 0;
   int8_t slot_ = kNoWinSlot;
+  uint8_t tally_ = kNoWinSlot + 2;  // slot_ + 2, the win test's row for the tile
 };
 
 // The tile a list entry points to; a null entry raises std::invalid_argument.

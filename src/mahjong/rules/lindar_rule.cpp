@@ -1,5 +1,7 @@
 #include "mahjong/rules/lindar_rule.h"
 
+#include <iterator>
+
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "mahjong/rules/rule_util.h"
@@ -50,7 +52,8 @@ bool LindarRule::CanWinThirteenOrphans() const {
 
 bool LindarRule::IsThirteenOrphans(const CardList& cards, const SortedCards& sortedCards) const {
   PATCHABLE(IsThirteenOrphans, cards, sortedCards);
-  if (cards.size() != 14) return false;
+  // Thirteen faces or more, or some orphan is missing.
+  if (cards.size() != 14 || sortedCards.Count() < std::size(kOrphans)) return false;
   bool paired = false;
   for (const Card* face : kOrphans) {
     const CardList* tiles = sortedCards.Find(face);

@@ -28,18 +28,21 @@ std::string Where(size_t seat, const char* list = nullptr, size_t index = 0) {
   return where;
 }
 
-// Takes the face appended for one wait test out again, also when the test raises.
+// Takes the face appended for one wait test out again, also when the test raises. The
+// face is interned, so it is its own group key: the map is changed directly rather than
+// through RuleUtil's add and remove, which would intern it again (34 times a hand tile).
 class TriedFace {
  public:
   TriedFace(CardList& hand, SortedCards& sortedHand, const Card* face)
       : hand_(hand), sortedHand_(sortedHand), face_(face) {
-    RuleUtil::SortedCardsOfSortBySameAdd(sortedHand_, face_);
+    sortedHand_.Add(face_, face_);
     hand_.push_back(face_);
   }
   ~TriedFace() {
-    RuleUtil::SortedCardsOfSortBySameRemove(sortedHand_, face_);
+    sortedHand_.Remove(face_, face_);
     auto first = std::find(hand_.begin(), hand_.end(), face_);
-    if (first != hand_.end()) hand_.erase(first);
+    if (first + 1 == hand_.end()) hand_.pop_back();
+    else if (first != hand_.end()) hand_.erase(first);
   }
   TriedFace(const TriedFace&) = delete;
   TriedFace& operator=(const TriedFace&) = delete;

@@ -111,6 +111,10 @@ class RuleUtil {
   static FaceCounts GetDeck();
   // GetDeck without the eight bonus faces: 136 tiles over 34 faces.
   static FaceCounts GetDeckWithoutFlowers();
+
+ private:
+  // The win test for any list through the count table, in list order.
+  static bool CanWinCounted(const CardList& cards);
 };
 
 }  // namespace qemo::mahjong

@@ -41,14 +41,19 @@ bool SortedCards::Remove(const Card* face, const Card* card) {
   if (index < 0) return false;
   Entry& entry = lists_[static_cast<size_t>(index)];
   if (entry.face == nullptr) return false;
-  auto found = std::find(entry.cards.begin(), entry.cards.end(), card);
-  if (found == entry.cards.end()) return false;
-  entry.cards.erase(found);
-  if (entry.cards.empty()) {
+  CardList& cards = entry.cards;
+  auto found = std::find(cards.begin(), cards.end(), card);
+  if (found == cards.end()) return false;
+  // The waits search takes out what it has just added: the last tile, often the last face.
+  if (found + 1 == cards.end()) cards.pop_back();
+  else cards.erase(found);
+  if (cards.empty()) {
     entry.face = nullptr;
-    auto* end = order_.begin() + count_;
-    auto* at = std::find(order_.begin(), end, static_cast<uint8_t>(index));
-    std::copy(at + 1, end, at);
+    if (order_[count_ - 1] != static_cast<uint8_t>(index)) {
+      auto* end = order_.begin() + count_;
+      auto* at = std::find(order_.begin(), end, static_cast<uint8_t>(index));
+      std::copy(at + 1, end, at);
+    }
     --count_;
   }
   return true;
