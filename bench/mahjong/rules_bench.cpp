@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "core/json.h"
-#include "core/store.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/runtime.h"
 #include "mahjong/rules/lindar_rule.h"
 #include "mahjong/rules/rule_util.h"
+#include "store/store.h"
 
 namespace qemo::mahjong {
 namespace {
