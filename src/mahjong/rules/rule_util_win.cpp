@@ -235,8 +235,6 @@ constexpr std::array<Tally, RuleUtil::kSlotCount + 2> BuildTallies() {
 
 constexpr std::array<Tally, RuleUtil::kSlotCount + 2> kTallies = BuildTallies();
 
-
-
 // The sum of the nine 4-bit fields 0 to 8 (no partial sum passes 15).
 inline uint64_t SuitTotal(uint64_t fields) {
   return (((fields & 0xFFFFFFFFFu) * 0x111111111u) >> (8 * kField)) & 0xF;
