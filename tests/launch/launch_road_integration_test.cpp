@@ -43,7 +43,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::LogLevel;
 
-constexpr const char* kContentHost = "http://127.0.0.1:$content";
 constexpr const char* kPatchDeviceId =
     R"(hotfix.install("DataUtil.GetDeviceId", function() return "patched-device" end))";
 
