@@ -17,6 +17,7 @@
 
 #include "core/json.h"
 #include "net/wire/pomelo_protocol.h"
+#include "support/source_dir.h"
 
 namespace qemo::net {
 namespace {
