@@ -5,6 +5,7 @@
 // from an already parsed tree, which shows what the bundle and the parse add.
 #include <benchmark/benchmark.h>
 
+#include "goal_line.h"
 #include "median_reporter.h"
 
 #include <cstdio>
@@ -253,20 +254,17 @@ int main(int argc, char** argv) {
   qemo::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double ms = 1e-3;  // the figures are in microseconds
-  if (reporter.Has("BM_WindowFromCachedBundle")) {
-    const double figure = reporter.Figure("BM_WindowFromCachedBundle") * ms;
-    std::printf("\nWindow of %d nodes from a cached bundle: %.3f ms (goal under 2 ms: %s)\n", qemo::kNodes, figure,
-                figure < 2.0 ? "met" : "MISSED");
-  }
   if (reporter.Has("BM_WindowFromParsedTree")) {
-    std::printf("  of which instantiating and destroying the parsed tree: %.3f ms\n",
+    std::printf("\ninstantiating and destroying the parsed tree alone: %.3f ms\n",
                 reporter.Figure("BM_WindowFromParsedTree") * ms);
   }
-  if (reporter.Has("BM_WindowThroughAssetBundleManager")) {
-    const double figure = reporter.Figure("BM_WindowThroughAssetBundleManager") * ms;
-    std::printf("The same through AssetBundleManager::GetAsset: %.3f ms (goal under 2 ms: %s)\n", figure,
-                figure < 2.0 ? "met" : "MISSED");
-  }
+  using qemo::bench::Cmp;
+  const std::string window = "window of " + std::to_string(qemo::kNodes) + " nodes";
+  std::printf("\n");
+  qemo::bench::PrintGoal(window + " from a cached bundle", reporter.Find("BM_WindowFromCachedBundle", ms),
+                         {Cmp::Below, 2, "ms"}, 3);
+  qemo::bench::PrintGoal(window + " through AssetBundleManager::GetAsset",
+                         reporter.Find("BM_WindowThroughAssetBundleManager", ms), {Cmp::Below, 2, "ms"}, 3);
   benchmark::Shutdown();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/json.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
+#include "goal_line.h"
 #include "median_reporter.h"
 #include "store/loom.h"
 #include "store/store.h"
@@ -105,9 +107,10 @@ void PrintGoals(const bench::MedianReporter& micros) {
   for (const std::string& text : Texts()) bytes += text.size();
   std::printf("\nround: %zu messages, %zu bytes of JSON text, 200 observers on board paths\n", Texts().size(), bytes);
   std::printf("per step: apply %.2f us, parse %.2f us, apply/parse %.2f\n", apply, parse, parse > 0 ? apply / parse : 0);
-  const double ratio = parse > 0 ? apply / parse : 0;
-  std::printf("goal applying a step against parsing its JSON text: %.2fx against 2.00x: %s\n", ratio,
-              ratio > 0 && ratio <= 2.0 ? "met" : "missed");
+  std::optional<double> ratio;
+  if (micros.Has("BM_ApplyRound") && parse > 0) ratio = apply / parse;
+  std::printf("\n");
+  bench::PrintGoal("applying a step against parsing its JSON text, apply/parse", ratio, {bench::Cmp::AtMost, 2.0}, 2);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Our JSON value type against RapidJSON's own Document and Writer on the same bytes:
 // a card-table update of about 5 KB and a 1 MB document heavy with numbers and text.
-// Ends with a table of MB/s (10^6 bytes per second) and the ratio ours/theirs; with
-// --benchmark_repetitions=N the table takes the medians.
+// Ends with a table of MB/s (10^6 bytes per second) and the ratio ours/theirs, then the
+// goal lines: ours at least as fast as RapidJSON; with --benchmark_repetitions=N both take
+// the medians.
 #include <benchmark/benchmark.h>
 
+#include "goal_line.h"
 #include "median_reporter.h"
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "core/json.h"
@@ -184,14 +187,28 @@ void WriteRapid(benchmark::State& state, const std::string* text) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
 }
 
+constexpr const char* kTasks[] = {"parse_5K", "parse_1M", "write_5K", "write_1M"};
+
 void PrintTable(const bench::MedianReporter& rates) {
   std::printf("\n%-10s %12s %14s %12s\n", "", "ours MB/s", "RapidJSON MB/s", "ours/theirs");
-  for (const char* task : {"parse_5K", "parse_1M", "write_5K", "write_1M"}) {
+  for (const char* task : kTasks) {
     const std::string ours = std::string(task) + "/ours";
     const std::string theirs = std::string(task) + "/rapidjson";
     if (!rates.Has(ours) || !rates.Has(theirs)) continue;
     std::printf("%-10s %12.1f %14.1f %12.2f\n", task, rates.Figure(ours) / 1e6, rates.Figure(theirs) / 1e6,
                 rates.Figure(ours) / rates.Figure(theirs));
+  }
+}
+
+// The peer sets the goal: at least its rate on each task.
+void PrintGoals(const bench::MedianReporter& rates) {
+  std::printf("\n");
+  for (const char* task : kTasks) {
+    const std::string ours = std::string(task) + "/ours";
+    const std::string theirs = std::string(task) + "/rapidjson";
+    std::optional<double> ratio;
+    if (rates.Has(ours) && rates.Has(theirs)) ratio = rates.Figure(ours) / rates.Figure(theirs);
+    bench::PrintGoal(std::string(task) + ", ours/RapidJSON", ratio, {bench::Cmp::AtLeast, 1.0}, 2);
   }
 }
 
@@ -216,6 +233,7 @@ int main(int argc, char** argv) {
   bench::MedianReporter reporter("bytes_per_second");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintTable(reporter);
+  PrintGoals(reporter);
   benchmark::Shutdown();
   return 0;
 }

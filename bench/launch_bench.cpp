@@ -10,6 +10,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "goal_line.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,6 +51,10 @@ struct Figures {
 };
 // By frame rate (0: unpaced).
 std::map<int, Figures> g_figures;
+
+std::string PaceName(int frameRate) {
+  return frameRate > 0 ? "at " + std::to_string(frameRate) + " frames per second" : "unpaced";
+}
 
 struct LaunchResult {
   bool connected = false;
@@ -171,13 +177,26 @@ int main(int argc, char** argv) {
   qemo::engine::Log::SetEchoToStderr(false);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  using qemo::bench::Cmp;
+  const int paces[] = {0, qemo::App::TARGET_FRAME_RATE};
   std::printf("\n");
-  for (const auto& [frameRate, f] : qemo::g_figures) {
-    const std::string pace = frameRate > 0 ? "at " + std::to_string(frameRate) + " frames per second" : "unpaced";
-    std::printf("Launch to Connected with a warm cache, %s: median %.1f ms, slowest %.1f ms in %.0f frames "
-                "(goal under 300 ms: %s); peak memory %.1f MB (goal under 40 MB: %s)\n",
-                pace.c_str(), f.medianMs, f.maxMs, f.frames, f.maxMs < 300 ? "met" : "MISSED", f.peakMb,
-                f.peakMb < 40 ? "met" : "MISSED");
+  for (int frameRate : paces) {
+    auto it = qemo::g_figures.find(frameRate);
+    if (it == qemo::g_figures.end()) continue;
+    const qemo::Figures& f = it->second;
+    std::printf("launch to Connected with a warm cache, %s: median %.1f ms, slowest %.1f ms in %.0f frames, "
+                "peak memory %.1f MB\n",
+                qemo::PaceName(frameRate).c_str(), f.medianMs, f.maxMs, f.frames, f.peakMb);
+  }
+  std::printf("\n");
+  for (int frameRate : paces) {
+    auto it = qemo::g_figures.find(frameRate);
+    const bool measured = it != qemo::g_figures.end();
+    const std::string what = "launch to Connected with a warm cache, " + qemo::PaceName(frameRate);
+    qemo::bench::PrintGoal(what + ", slowest", measured ? std::optional(it->second.maxMs) : std::nullopt,
+                           {Cmp::Below, 300, "ms"});
+    qemo::bench::PrintGoal(what + ", peak memory", measured ? std::optional(it->second.peakMb) : std::nullopt,
+                           {Cmp::Below, 40, "MB"});
   }
   benchmark::Shutdown();
   return 0;

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ class MedianReporter : public benchmark::ConsoleReporter {
     return it == figures_.end() ? 0 : it->second;
   }
   bool Has(const std::string& name) const { return figures_.count(name) != 0; }
+  // The figure times scale, none when the benchmark did not run (for PrintGoal).
+  std::optional<double> Find(const std::string& name, double scale = 1) const {
+    auto it = figures_.find(name);
+    if (it == figures_.end()) return std::nullopt;
+    return it->second * scale;
+  }
 
  private:
   std::string counter_;

@@ -2,18 +2,22 @@
 // request (route "game.handler.action" as a dictionary code, a small JSON body) and a
 // push of about 5 KB, each encoded to a data package and decoded from one. Ends with a
 // table of messages per second; when node and the module are at hand
-// (bench/pomelo_protocol_bench.js), their figures and the ratio ours/theirs.
+// (bench/pomelo_protocol_bench.js), their figures and the ratio ours/theirs. Then the goal
+// lines: ours at least as fast as pomelo-protocol (not measured without node).
 #include <benchmark/benchmark.h>
 
+#include "goal_line.h"
 #include "median_reporter.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "core/json.h"
 #include "net/wire/pomelo_protocol.h"
+#include "support/source_dir.h"
 
 namespace qemo::net {
 namespace {
@@ -152,6 +156,14 @@ int main(int argc, char** argv) {
     } else {
       std::printf("%-16s %14.0f %18s %12s\n", task, ours, "-", "-");
     }
+  }
+  // The peer sets the goal: at least its rate on each task.
+  std::printf("\n");
+  for (const char* task : kTasks) {
+    std::optional<double> ratio;
+    const double other = theirs ? theirs->Get(task).NumberAsDouble() : 0;
+    if (reporter.Has(task) && other > 0) ratio = reporter.Figure(task) / other;
+    qemo::bench::PrintGoal(std::string(task) + ", ours/pomelo-protocol", ratio, {qemo::bench::Cmp::AtLeast, 1.0}, 2);
   }
   return 0;
 }

@@ -1,11 +1,13 @@
 // Round trips of small requests over loopback against the test server (the real Pomelo
-// framework), with the client's own CPU time per round trip.
+// framework), with the client's own CPU time per round trip. Goal: under 20 us.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
+
+#include "goal_line.h"
 
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
@@ -14,6 +16,9 @@
 #include "support/test_server.h"
 
 namespace {
+
+constexpr const char* kCpuGoalName = "client CPU per round trip";
+constexpr qemo::bench::Goal kCpuGoal{qemo::bench::Cmp::Below, 20, "us"};
 
 struct Cpu {
   double user, system;
@@ -46,6 +51,7 @@ int main() {
   for (int i = 0; i < 20000 && !network.SocketConnected; ++i) frame();
   if (!network.SocketConnected) {
     std::fprintf(stderr, "no connection to the test server\n");
+    bench::PrintGoal(kCpuGoalName, std::nullopt, kCpuGoal);
     return 1;
   }
 
@@ -74,7 +80,9 @@ int main() {
   const double system = cpuEnd.system - cpuStart.system;
   std::printf("round trips over loopback: %d in %.2f s = %.0f per second (%d in flight)\n", kTotal, wall,
               kTotal / wall, kInFlight);
-  std::printf("client CPU per round trip: %.1f us, of which %.1f us in the kernel (goal: < 20 us)\n",
-              (user + system) / kTotal * 1e6, system / kTotal * 1e6);
+  std::printf("client CPU per round trip: %.1f us, of which %.1f us in the kernel\n", (user + system) / kTotal * 1e6,
+              system / kTotal * 1e6);
+  std::printf("\n");
+  bench::PrintGoal(kCpuGoalName, (user + system) / kTotal * 1e6, kCpuGoal);
   return 0;
 }

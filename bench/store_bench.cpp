@@ -3,11 +3,13 @@
 // runner's pass over many pending timers.
 #include <benchmark/benchmark.h>
 
+#include "goal_line.h"
 #include "median_reporter.h"
 
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/runtime/log.h"
@@ -84,16 +86,29 @@ void BM_RunnerPassTenThousandTimersOneRepeating(benchmark::State& state) {
 }
 BENCHMARK(BM_RunnerPassTenThousandTimersOneRepeating);
 
-// The figures the goals are stated in, the two notification variants side by side.
+// The figures the goals are stated in, the two notification variants side by side, then
+// the goal lines.
 void PrintSummary(const bench::MedianReporter& nanos) {
   auto ns = [&](const char* name) { return nanos.Figure(name); };
-  std::printf("\nwrite, 2000 observed keys (5 under the path): ours %.0f ns, plain scan %.0f ns (goal: ours <= 2000 ns)\n",
-              ns("BM_Write2000"), ns("BM_Write2000PlainScan"));
-  std::printf("write, 20 observed keys: ours %.0f ns, plain scan %.0f ns, ours/scan %.2f (goal: <= 1.20)\n",
-              ns("BM_Write20"), ns("BM_Write20PlainScan"), ns("BM_Write20") / ns("BM_Write20PlainScan"));
-  std::printf("typed read of board.players[2].melds[1].cards: %.0f ns (goal: <= 150 ns)\n", ns("BM_TypedReadFiveSteps"));
-  std::printf("runner pass, 10000 idle timers: %.1f us (goal: <= 20 us); with one repeating action too: %.1f us\n",
+  std::printf("\nwrite, 2000 observed keys (5 under the path): ours %.0f ns, plain scan %.0f ns\n", ns("BM_Write2000"),
+              ns("BM_Write2000PlainScan"));
+  std::printf("write, 20 observed keys: ours %.0f ns, plain scan %.0f ns, ours/scan %.2f\n", ns("BM_Write20"),
+              ns("BM_Write20PlainScan"), ns("BM_Write20") / ns("BM_Write20PlainScan"));
+  std::printf("typed read of board.players[2].melds[1].cards: %.0f ns\n", ns("BM_TypedReadFiveSteps"));
+  std::printf("runner pass, 10000 idle timers: %.1f us; with one repeating action too: %.1f us\n",
               ns("BM_RunnerPassTenThousandIdleTimers") / 1000.0, ns("BM_RunnerPassTenThousandTimersOneRepeating") / 1000.0);
+
+  using bench::Cmp;
+  std::optional<double> ratio;
+  if (nanos.Has("BM_Write20") && nanos.Has("BM_Write20PlainScan")) ratio = ns("BM_Write20") / ns("BM_Write20PlainScan");
+  std::printf("\n");
+  bench::PrintGoal("write with 2000 observed keys (5 under the path)", nanos.Find("BM_Write2000"),
+                   {Cmp::AtMost, 2000, "ns"}, 0);
+  bench::PrintGoal("write with 20 observed keys, ours/plain scan", ratio, {Cmp::AtMost, 1.20}, 2);
+  bench::PrintGoal("typed read of board.players[2].melds[1].cards", nanos.Find("BM_TypedReadFiveSteps"),
+                   {Cmp::AtMost, 150, "ns"}, 0);
+  bench::PrintGoal("runner pass over 10000 idle timers", nanos.Find("BM_RunnerPassTenThousandIdleTimers", 1e-3),
+                   {Cmp::AtMost, 20, "us"}, 3);
 }
 
 }  // namespace

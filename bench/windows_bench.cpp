@@ -5,6 +5,7 @@
 // controller and the animations, which shows what loading and animating add.
 #include <benchmark/benchmark.h>
 
+#include "goal_line.h"
 #include "median_reporter.h"
 
 #include <cstdio>
@@ -100,15 +101,13 @@ int main(int argc, char** argv) {
   qemo::bench::MedianReporter reporter(qemo::bench::MedianReporter::Time::Cpu);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double ms = 1e-3;  // the figures are in microseconds
-  if (reporter.Has("BM_MessageBoxOpenAndClose")) {
-    const double figure = reporter.Figure("BM_MessageBoxOpenAndClose") * ms;
-    std::printf("\nMessage box with three buttons opened and closed: %.3f ms CPU (goal under 1 ms: %s)\n", figure,
-                figure < 1.0 ? "met" : "MISSED");
-  }
   if (reporter.Has("BM_MessageBoxLayoutOnly")) {
-    std::printf("  of which instantiating, laying out and destroying the copy: %.3f ms CPU\n",
+    std::printf("\ninstantiating, laying out and destroying the copy alone: %.3f ms CPU\n",
                 reporter.Figure("BM_MessageBoxLayoutOnly") * ms);
   }
+  std::printf("\n");
+  qemo::bench::PrintGoal("message box with three buttons opened and closed, CPU",
+                         reporter.Find("BM_MessageBoxOpenAndClose", ms), {qemo::bench::Cmp::Below, 1, "ms"}, 3);
   benchmark::Shutdown();
   return 0;
 }

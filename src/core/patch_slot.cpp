@@ -25,7 +25,18 @@ Registry& TheRegistry() {
 
 PatchSlot::PatchSlot(std::string key) : key_(std::move(key)) { PatchSlots::Register(this); }
 
-std::string PatchTypeName(std::string_view raw) {
+std::string PatchTypeName(std::string_view rawName) {
+  // clang writes "(anonymous namespace)::Label *" where g++ writes "{anonymous}::Label*";
+  // keys take g++'s form.
+  std::string spelled(rawName);
+  for (auto pos = spelled.find("(anonymous namespace)"); pos != std::string::npos;
+       pos = spelled.find("(anonymous namespace)", pos)) {
+    spelled.replace(pos, 21, "{anonymous}");
+  }
+  for (auto pos = spelled.find_first_of("*&"); pos != std::string::npos; pos = spelled.find_first_of("*&", pos + 1)) {
+    if (pos > 0 && spelled[pos - 1] == ' ') spelled.erase(--pos, 1);
+  }
+  const std::string_view raw = spelled;
   std::string out;
   // Drops every "name::" qualifier, also inside template arguments.
   std::string_view::size_type start = 0;

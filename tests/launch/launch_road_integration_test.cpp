@@ -32,6 +32,7 @@
 #include "support/patch_loader.h"
 #include "support/patch_test_support.h"
 #include "support/shown_boxes.h"
+#include "support/source_dir.h"
 #include "support/step_until.h"
 #include "support/temp_folder.h"
 #include "support/test_http_server.h"
@@ -43,7 +44,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::LogLevel;
 
-constexpr const char* kContentHost = "http://127.0.0.1:$content";
 constexpr const char* kPatchDeviceId =
     R"(hotfix.install("DataUtil.GetDeviceId", function() return "patched-device" end))";
 

@@ -21,6 +21,7 @@
 #include "core/json.h"
 #include "core/json_util.h"
 #include "engine/resources/bundle_packer.h"
+#include "support/source_dir.h"
 
 extern char** environ;
 

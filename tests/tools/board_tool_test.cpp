@@ -8,6 +8,7 @@
 
 #include "core/file_util.h"
 #include "core/json.h"
+#include "support/source_dir.h"
 #include "support/temp_folder.h"
 #include "support/tool_run.h"
 

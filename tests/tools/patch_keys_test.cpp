@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/source_dir.h"
 #include "support/temp_folder.h"
 #include "support/tool_run.h"
 

@@ -239,7 +239,7 @@ TEST_F(WindowButtonsTest, StoreActionButtonClickWithNobodyAnsweringGetDoesNothin
 }
 
 TEST_F(WindowButtonsTest, StoreActionButtonsEachRunTheirActionOnGotAndOpenTheirWindowOnTheAnswer) {
-  auto makeButton = [this](const std::string& name, const std::string& action, const std::string& window) {
+  auto makeButton = [](const std::string& name, const std::string& action, const std::string& window) {
     return Build(R"({"name": ")" + name + R"(", "components": [{"class": "Qemo.UIDoStoreActionButton",
         "fields": {"DoActionKey": ")" + action + R"(", "CallBackKey": ")" + action + R"(.answer", "WindowName": ")" +
                  window + R"("}}]})");
