@@ -8,6 +8,8 @@
 // the run checks that they do. Ends with one goal line per goal.
 #include <benchmark/benchmark.h>
 
+#include "goal_line.h"
+
 #include "median_reporter.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -334,16 +337,6 @@ void CompareAnswers(const JsonObjectPtr& theirs) {
               sameWaits, ready.size());
 }
 
-void Goal(const char* what, const std::string& figure, const std::string& goal, bool met) {
-  std::printf("goal %s: %s against %s: %s\n", what, figure.c_str(), goal.c_str(), met ? "met" : "missed");
-}
-
-std::string Format(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 }  // namespace
 }  // namespace qemo::mahjong
 
@@ -375,19 +368,14 @@ int main(int argc, char** argv) {
   const double prompt = prompts > 0 ? 1e6 / prompts : 0;
   std::printf("ready-hand prompt, 14 tiles, %d seen on the board: %.2f us\n\n", Board::kSeen, prompt);
 
-  Goal("win tests per second on one core (standard form)", Format("%.1f million", standard / 1e6), "50 million",
-       standard >= 50e6);
-  if (theirWin > 0) {
-    Goal("win tests against the package's shanten (regional test)", Format("%.1fx", regional / theirWin), "10x",
-         regional >= 10 * theirWin);
-  } else {
-    Goal("win tests against the package's shanten (regional test)", "not measured", "10x", false);
-  }
-  if (theirWaits > 0) {
-    Goal("waits against the package's getUkeire", Format("%.1fx", waits / theirWaits), "10x", waits >= 10 * theirWaits);
-  } else {
-    Goal("waits against the package's getUkeire", "not measured", "10x", false);
-  }
-  Goal("ready-hand prompt time", Format("%.2f us", prompt), "20 us", prompt > 0 && prompt <= 20);
+  using bench::Cmp;
+  bench::PrintGoal("win tests per second on one core (standard form), millions",
+                   standard > 0 ? std::optional<double>(standard / 1e6) : std::nullopt, {Cmp::AtLeast, 50});
+  bench::PrintGoal("win tests against the package's shanten (regional test)",
+                   theirWin > 0 ? std::optional<double>(regional / theirWin) : std::nullopt, {Cmp::AtLeast, 10, "x"});
+  bench::PrintGoal("waits against the package's getUkeire",
+                   theirWaits > 0 ? std::optional<double>(waits / theirWaits) : std::nullopt, {Cmp::AtLeast, 10, "x"});
+  bench::PrintGoal("ready-hand prompt time", prompt > 0 ? std::optional<double>(prompt) : std::nullopt,
+                   {Cmp::AtMost, 20, "us"}, 2);
   return 0;
 }
