@@ -368,14 +368,14 @@ int main(int argc, char** argv) {
   const double prompt = prompts > 0 ? 1e6 / prompts : 0;
   std::printf("ready-hand prompt, 14 tiles, %d seen on the board: %.2f us\n\n", Board::kSeen, prompt);
 
-  using bench::Cmp;
-  bench::PrintGoal("win tests per second on one core (standard form), millions",
+  using qemo::bench::Cmp;
+  qemo::bench::PrintGoal("win tests per second on one core (standard form), millions",
                    standard > 0 ? std::optional<double>(standard / 1e6) : std::nullopt, {Cmp::AtLeast, 50});
-  bench::PrintGoal("win tests against the package's shanten (regional test)",
+  qemo::bench::PrintGoal("win tests against the package's shanten (regional test)",
                    theirWin > 0 ? std::optional<double>(regional / theirWin) : std::nullopt, {Cmp::AtLeast, 10, "x"});
-  bench::PrintGoal("waits against the package's getUkeire",
+  qemo::bench::PrintGoal("waits against the package's getUkeire",
                    theirWaits > 0 ? std::optional<double>(waits / theirWaits) : std::nullopt, {Cmp::AtLeast, 10, "x"});
-  bench::PrintGoal("ready-hand prompt time", prompt > 0 ? std::optional<double>(prompt) : std::nullopt,
+  qemo::bench::PrintGoal("ready-hand prompt time", prompt > 0 ? std::optional<double>(prompt) : std::nullopt,
                    {Cmp::AtMost, 20, "us"}, 2);
   return 0;
 }
