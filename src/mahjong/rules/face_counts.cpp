@@ -10,21 +10,16 @@
 
 namespace qemo::mahjong {
 
-int FaceCounts::InternedIndex(const Card* face) {
-  if (face == nullptr || face->face_ < 0) return -1;
-  return RuleUtil::kFaces[static_cast<size_t>(face->face_)] == face ? face->face_ : -1;
-}
-
 const int32_t* FaceCounts::Find(const Card* face) const {
   PATCHABLE(Find, face);
-  const int index = InternedIndex(face);
+  const int index = RuleUtil::InternedIndex(face);
   if (index < 0 || faces_[static_cast<size_t>(index)] == nullptr) return nullptr;
   return &counts_[static_cast<size_t>(index)];
 }
 
 void FaceCounts::Add(const Card* face, int32_t count) {
   PATCHABLE_VOID(Add, face, count);
-  const int index = InternedIndex(face);
+  const int index = RuleUtil::InternedIndex(face);
   if (index < 0) throw std::invalid_argument("faces are counted under interned faces only");
   const auto i = static_cast<size_t>(index);
   if (faces_[i] == nullptr) {
@@ -37,7 +32,7 @@ void FaceCounts::Add(const Card* face, int32_t count) {
 
 bool FaceCounts::Remove(const Card* face) {
   PATCHABLE(Remove, face);
-  const int index = InternedIndex(face);
+  const int index = RuleUtil::InternedIndex(face);
   if (index < 0 || faces_[static_cast<size_t>(index)] == nullptr) return false;
   faces_[static_cast<size_t>(index)] = nullptr;
   auto* end = order_.begin() + count_;

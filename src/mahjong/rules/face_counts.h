@@ -31,8 +31,6 @@ class FaceCounts {
   bool Remove(const Card* face);
 
  private:
-  static int InternedIndex(const Card* face);
-
   std::array<const Card*, kFaceCount> faces_{};  // by face index; null while absent
   std::array<int32_t, kFaceCount> counts_{};
   std::array<uint8_t, kFaceCount> order_{};

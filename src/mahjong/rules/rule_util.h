@@ -67,6 +67,12 @@ class RuleUtil {
   // The interned face of the tile's face; BackCard for an Unknown kind or face. A pairing
   // that is no face raises kUndefinedCardError.
   static const Card* GetStatic(const Card& card);
+  // The face's position in kFaces, or -1 when `face` is not one of the interned faces
+  // (the face-keyed maps index by it).
+  static int InternedIndex(const Card* face) {
+    if (face == nullptr || face->face_ < 0) return -1;
+    return kFaces[static_cast<size_t>(face->face_)] == face ? face->face_ : -1;
+  }
   // The next and previous face of the tile's cycle (a suit One to Nine, the winds East to
   // North, the dragons Red to White); past either end none, or with loop the other end.
   // Bonus tiles, the back tile and any other pairing raise kUndefinedCardError.

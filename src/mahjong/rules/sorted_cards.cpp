@@ -10,21 +10,16 @@
 
 namespace qemo::mahjong {
 
-int SortedCards::InternedIndex(const Card* face) {
-  if (face == nullptr || face->face_ < 0) return -1;
-  return RuleUtil::kFaces[static_cast<size_t>(face->face_)] == face ? face->face_ : -1;
-}
-
 const CardList* SortedCards::Find(const Card* face) const {
   PATCHABLE(Find, face);
-  const int index = InternedIndex(face);
+  const int index = RuleUtil::InternedIndex(face);
   if (index < 0 || lists_[static_cast<size_t>(index)].face == nullptr) return nullptr;
   return &lists_[static_cast<size_t>(index)].cards;
 }
 
 void SortedCards::Add(const Card* face, const Card* card) {
   PATCHABLE_VOID(Add, face, card);
-  const int index = InternedIndex(face);
+  const int index = RuleUtil::InternedIndex(face);
   if (index < 0) throw std::invalid_argument("tiles are grouped under interned faces only");
   TileOf(card);
   Entry& entry = lists_[static_cast<size_t>(index)];
@@ -37,7 +32,7 @@ void SortedCards::Add(const Card* face, const Card* card) {
 
 bool SortedCards::Remove(const Card* face, const Card* card) {
   PATCHABLE(Remove, face, card);
-  const int index = InternedIndex(face);
+  const int index = RuleUtil::InternedIndex(face);
   if (index < 0) return false;
   Entry& entry = lists_[static_cast<size_t>(index)];
   if (entry.face == nullptr) return false;

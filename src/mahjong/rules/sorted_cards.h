@@ -40,8 +40,6 @@ class SortedCards {
     const Card* face = nullptr;  // set while the face is in the map
     CardList cards;
   };
-  // The face's position in RuleUtil's interned faces, or -1 when face is not one.
-  static int InternedIndex(const Card* face);
 
   std::array<Entry, kFaceCount> lists_{};
   std::array<uint8_t, kFaceCount> order_{};
