@@ -26,6 +26,7 @@
 #include "core/json.h"
 #include "engine/runtime/routine.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 namespace qemo {
 
@@ -44,18 +45,18 @@ class BoardController : public SingletonStore<BoardController> {
   static constexpr int32_t DEALING_STATE = 20;
   static constexpr int32_t PLAYING_STATE = 30;
 
-  // Paced events.
-  static constexpr const char* INITED = "board.inited";
-  static constexpr const char* DEALT = "board.dealt";
-  static constexpr const char* DRAWN = "board.drawn";
-  static constexpr const char* DISCARDED = "board.discarded";
-  static constexpr const char* DECIDING = "board.deciding";
-  static constexpr const char* DECLARED = "board.declared";
-  static constexpr const char* LOST = "board.lost";
-  static constexpr const char* SCORE_CHANGED = "board.score.changed";
-  static constexpr const char* FINISHED = "board.finished";
-  static constexpr const char* VOTING = "board.voting";
-  static constexpr const char* VOTED = "board.voted";
+  // Paced events (spelled in StorePath, which the table screens read too).
+  static constexpr const char* INITED = StorePath::BOARD_INITED;
+  static constexpr const char* DEALT = StorePath::BOARD_DEALT;
+  static constexpr const char* DRAWN = StorePath::BOARD_DRAWN;
+  static constexpr const char* DISCARDED = StorePath::BOARD_DISCARDED;
+  static constexpr const char* DECIDING = StorePath::BOARD_DECIDING;
+  static constexpr const char* DECLARED = StorePath::BOARD_DECLARED;
+  static constexpr const char* LOST = StorePath::BOARD_LOST;
+  static constexpr const char* SCORE_CHANGED = StorePath::BOARD_SCORE_CHANGED;
+  static constexpr const char* FINISHED = StorePath::BOARD_FINISHED;
+  static constexpr const char* VOTING = StorePath::BOARD_VOTING;
+  static constexpr const char* VOTED = StorePath::BOARD_VOTED;
   static constexpr const char* STATE_CHANGED = "board.state.changed";
 
   ~BoardController() override;

@@ -10,13 +10,14 @@
 
 #include "core/json.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 namespace qemo {
 
 class CommandController : public SingletonStore<CommandController> {
  public:
   static constexpr const char* COMMANDED_NETWORK_EVENT_NAME = "onCommands";
-  static constexpr const char* BROADCASTED = "command.broadcasted";
+  static constexpr const char* BROADCASTED = StorePath::COMMAND_BROADCASTED;
   // Actions the commands raise for services above them: a board action {"type",
   // "action"}; an advert; entering the lobby.
   static constexpr const char* BOARD_DO = "board.do";
