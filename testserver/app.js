@@ -40,13 +40,19 @@ app.configure('development', 'connector', () => {
   });
   app.set('scenario', workerData.scenario);
   app.set('record', { notifies: [], requests: {}, connections: 0, handshakes: [] });
-  app.before({
+  // Global: counts the routes the backends answer too.
+  app.globalBefore({
     before(msg, session, next) {
       const requests = app.get('record').requests;
-      requests[msg.__route__] = (requests[msg.__route__] || 0) + 1;
+      requests[msg.route] = (requests[msg.route] || 0) + 1;
       next();
     },
   });
+});
+
+// The backends: "lobby.*" and "game.*" routes, forwarded by the connectors.
+app.configure('development', 'lobby|game', () => {
+  app.set('scenario', workerData.scenario);
 });
 
 function reply(id, result) {

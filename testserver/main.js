@@ -1,7 +1,8 @@
 'use strict';
-// Test peer for the client: a real pomelo 2.2.7 cluster (master and two
-// connector servers, each a worker thread of this one process), the HTTP gate
-// and file host, a control endpoint and a "mute" TCP port.
+// Test peer for the client: a real pomelo 2.2.7 cluster (master, two connector
+// servers and the backends "lobby" and "game", each a worker thread of this one
+// process; the framework routes "lobby.*" and "game.*" to the backends), the
+// HTTP gate and file host, a control endpoint and a "mute" TCP port.
 //
 //   node testserver/main.js [--scenario NAME|FILE.json] [--heartbeat SEC]
 //                           [--files DIR] [--content DIR] [--connector-port P]
@@ -140,8 +141,20 @@ function makeRunDir(ports, verbose) {
   for (const s of servers.development.connector) {
     s.clientPort = s.protobuf ? ports.connectorProtobuf : ports.connector;
   }
+  // Every server, frontend or not, answers the others' remote calls on its own port.
+  const types = Object.keys(servers.development);
+  for (const type of types) {
+    for (const s of servers.development[type]) s.port = ports.remote.shift();
+  }
   fs.writeFileSync(path.join(config, 'servers.json'), JSON.stringify(servers));
-  return { master: master.development, connectors: servers.development.connector };
+  const backends = types.filter((t) => t !== 'connector')
+    .map((type) => servers.development[type].map((server) => ({ server, type })));
+  return { master: master.development, connectors: servers.development.connector, backends: [].concat(...backends) };
+}
+
+function serverCount() {
+  const servers = readConfig('servers.json').development;
+  return Object.keys(servers).reduce((n, type) => n + servers[type].length, 0);
 }
 
 // ---- pomelo servers as worker threads ----
@@ -279,7 +292,9 @@ async function main() {
     connector: opts.connectorPort || await freePort(),
     connectorProtobuf: await freePort(),
     mute: await listen(muteServer),
+    remote: [],
   };
+  for (let i = serverCount(); i > 0; i--) ports.remote.push(await freePort());
   const webRecord = { gateRequests: 0, lastGateRequest: null };
   let scenario = null;
   const web = webhost.create({
@@ -304,6 +319,9 @@ async function main() {
   const layout = makeRunDir(ports, opts.verbose);
   const workerData = { base: runDir, heartbeat: opts.heartbeat, scenario };
   await startServer(layout.master, 'master', ['mode=stand-alone'], workerData);
+  // The backends ("lobby", "game") first, so that no client request reaches a
+  // connector before the server it is routed to is up.
+  await Promise.all(layout.backends.map((b) => startServer(b.server, b.type, [], workerData)));
   const connectors = await Promise.all(
     layout.connectors.map((s) => startServer(s, 'connector', [], workerData)));
 

@@ -94,6 +94,32 @@ TEST_F(PomeloIntegrationTest, ARequestIsAnsweredAndRoutesTravelCompressed) {
   EXPECT_EQ(errors, 0);
 }
 
+// "lobby.*" and "game.*" are not the connector's: the framework forwards them to the
+// backend of that type, which sees the session the connector bound.
+TEST_F(PomeloIntegrationTest, BackendRoutesReachTheirServersWithTheBoundSession) {
+  for (const char* connector : {"connector", "connectorProtobuf"}) {
+    SCOPED_TRACE(connector);
+    network.reset(new Network([this](NetworkError, const NetworkRequestPtr&) { ++errors; },
+                              [] { return net::MakePomeloClient(); }));
+    Connect(server.Port(connector));
+    JsonObjectPtr entry = Call("connector.handler.entry",
+                               ParseJsonObject(R"({"client":{"deviceId":"dev-backend"}})"));
+    ASSERT_TRUE(entry);
+    for (auto [route, id] : {std::pair{"lobby.handler.ping", "lobby-server-1"},
+                             std::pair{"game.handler.ping", "game-server-1"}}) {
+      JsonObjectPtr answer = Call(route, MakeObject({}));
+      ASSERT_TRUE(answer) << route;
+      EXPECT_EQ(JsonUtil::Get<int32_t>(answer, "code"), 200) << route;
+      EXPECT_EQ(JsonUtil::Get<std::string>(answer, "server"), id);
+      EXPECT_EQ(JsonUtil::Get<std::string>(answer, "uid"), "dev-backend");
+    }
+  }
+  auto stats = server.Control("stats");
+  ASSERT_TRUE(stats);
+  EXPECT_NE(WriteJson(JsonValue(stats)).find("lobby.handler.ping"), std::string::npos);
+  EXPECT_EQ(errors, 0);
+}
+
 TEST_F(PomeloIntegrationTest, ANotifyReachesTheServer) {
   Connect(server.Port("connector"));
   auto request = std::make_shared<NetworkRequest>();
