@@ -1,0 +1,597 @@
+'use strict';
+// A room of the regional mahjong: config, seats, robots, ready and start, the
+// rounds, scores, the dissolve vote, kick, take-over, chat and emoji, and the
+// per-user table messages with their push counters.
+//
+//   const room = createRoom(config, seed, options)
+//     config  (flat, as the create-room window sends it; every member optional):
+//             maxPlayers 2-4 (4), maxRound (8), hasZi (1), ssy (0), phjp (1),
+//             canFengHuSanBi (0), bonusCount (0), roomType 1 private / 2 gold /
+//             3 practice (1), paymentType ("aa"), baseScore (1), ownerUid
+//     seed    a number or a text: the walls, dice and robot choices follow from it
+//     options now() ms clock (Date.now), code (room id text, drawn from the seed),
+//             turnSeconds (15), robotDelay seconds before a robot moves (0: at
+//             once, inside the call that made the move due), robotUidBase (900000),
+//             walls(roundNo, {hasZi, rng, seats}) -> a wall (tiles.buildWall) to rig
+//
+// Every call below returns {code, pushes: [{uid, route, msg}], ...}: the table
+// messages to push now, each already numbered for its user ("pushCounts"). The
+// route is "onGameRoomUpdated" (updates) or "onGameRoomAction" (chat, emoji).
+// A stale or repeated action answers 200 and changes nothing; code 500 means the
+// user has no seat here.
+//
+//   room.join(uid, {nickname, avatar, sex})  seat the user (or resend the table
+//                                            to a seated one); the first is owner
+//   room.addRobot()                          a robot in the first free seat
+//   room.act(uid, type, action)              the "game.handler.action" types:
+//     ready, start (owner: robots fill the free seats), addRobot, updateRobot,
+//     play {cards}, make {id, turn}, sync {inited, pushCount}, leave, kick {uid}
+//     (owner, before the first deal; the answer names "kicked"), vote {id, value},
+//     takeOver, cancelTakenOver, focus {on}, chat {type, ...}, emoji {type, target}
+//   room.tick()                              time-outs (turn, vote) and delayed robots
+//   room.view(uid)       the server's own view of that user's table
+//   room.history(uid)    messages sent to uid since its last initial message
+//   room.rounds          [{round, players: [{uid, nickname, score}]}]
+//   room.finalResult()   null until the last round ended, then the totals
+//   room.over            the last round ended or the room was dissolved
+
+const { createRandom } = require('./random');
+const tiles = require('./tiles');
+const views = require('./views');
+const robot = require('./robot');
+const { Round, UPDATED } = require('./round');
+
+const ACTED = 'onGameRoomAction';
+const VOTE_SECONDS = 30;
+
+function flag(value, fallback) {
+  if (value === undefined || value === null) return fallback;
+  return Number(value) ? 1 : 0;
+}
+
+function normalize(config) {
+  const c = config || {};
+  const int = (v, d, lo, hi) => {
+    const n = Number.isInteger(Number(v)) && v !== null && v !== '' && v !== undefined ? Number(v) : d;
+    return Math.min(hi, Math.max(lo, n));
+  };
+  return {
+    gameType: 'qemo',
+    roomType: int(c.roomType, 1, 1, 3),
+    maxPlayers: int(c.maxPlayers, 4, 2, 4),
+    maxRound: int(c.maxRound, 8, 1, 1000),
+    hasZi: flag(c.hasZi, 1),
+    ssy: flag(c.ssy, 0),
+    phjp: flag(c.phjp, 1),
+    canFengHuSanBi: flag(c.canFengHuSanBi, 0),
+    bonusCount: int(c.bonusCount, 0, 0, 6),
+    baseScore: int(c.baseScore, 1, 1, 1000000),
+    paymentType: c.paymentType === 'normal' ? 'normal' : 'aa',
+  };
+}
+
+function dateText(ms) {
+  const d = new Date(ms);
+  const p = (n) => String(n).padStart(2, '0');
+  return d.getFullYear() + '-' + p(d.getMonth() + 1) + '-' + p(d.getDate()) + ' '
+    + p(d.getHours()) + ':' + p(d.getMinutes()) + ':' + p(d.getSeconds());
+}
+
+class Room {
+  constructor(config, seed, options = {}) {
+    this.config = normalize(config);
+    this.configDic = views.dic(this.config);
+    this.rng = createRandom(seed);
+    this.options = Object.assign({ turnSeconds: 15, robotDelay: 0, robotUidBase: 900000 }, options);
+    this.now = this.options.now || Date.now;
+    this.code = this.options.code || String(100000 + this.rng.int(900000));
+    this.recordId = 'record-' + this.code;
+    this.createdText = dateText(this.now());
+    this.tileCount = tiles.allTiles(this.config.hasZi).length;
+    this.ownerUid = config && config.ownerUid ? Number(config.ownerUid) : 0;
+    this.seats = new Array(this.config.maxPlayers).fill(null);
+    this.totals = new Array(this.config.maxPlayers).fill(0);
+    this.stats = this.seats.map(() => ({ wins: 0, selfDrawn: 0, dealtIn: 0 }));
+    this.users = new Map();
+    this.outbox = [];
+    this.round = null;
+    this.roundNo = 1;
+    this.played = 0;
+    this.banker = 0;
+    this.turn = 0;
+    this.deadline = 0;
+    this.autoAt = 0;
+    this.robotSeq = 0;
+    this.vote = null;
+    this.voteSeq = 0;
+    this.lastFinished = null;
+    this.rounds = [];
+    this.over = false;
+  }
+
+  // ---- public calls ----
+
+  join(uid, profile = {}) {
+    uid = Number(uid);
+    const seated = this.seatIndex(uid);
+    if (seated >= 0) {
+      this.deliver(seated, UPDATED, views.initial(this, seated));
+      return this.done();
+    }
+    const free = this.seats.indexOf(null);
+    if (!uid || free < 0 || this.started()) return { code: 500, pushes: [] };
+    this.seat(free, { uid, nickname: profile.nickname || 'player' + uid, avatar: profile.avatar || '', sex: profile.sex || 0, robot: false });
+    if (!this.ownerUid) this.ownerUid = uid;
+    return this.done();
+  }
+
+  addRobot() {
+    this.addRobotSeat();
+    this.startIfReady();
+    this.settle();
+    return this.done();
+  }
+
+  act(uid, type, action) {
+    uid = Number(uid);
+    const seat = this.seatIndex(uid);
+    if (seat < 0) return { code: 500, pushes: [] };
+    const a = action && typeof action === 'object' ? action : {};
+    const handler = ACTIONS[type];
+    const extra = handler ? handler.call(this, seat, a) : null;
+    this.settle();
+    return Object.assign(this.done(), extra || {});
+  }
+
+  tick() {
+    const now = this.now();
+    const r = this.round;
+    if (this.vote && this.vote.state === 0 && now >= this.vote.deadline) {
+      this.vote.values.forEach((v, i) => { if (v === 0 && this.vote && this.vote.state === 0) this.answerVote(i, this.vote.id, 1); });
+    }
+    if (r && ['discard', 'claim', 'rob'].includes(r.phase) && now >= this.deadline) {
+      if (r.phase === 'discard') {
+        const s = r.current;
+        if (!this.auto(s)) {
+          r.offers.delete(s);
+          r.discard(s, r.drawn !== null ? r.drawn : robot.chooseDiscard(r.hands[s]));
+        }
+      } else {
+        for (const s of [...r.offers.keys()]) {
+          if (this.round === r && r.phase !== 'over' && !r.answers.has(s) && !this.auto(s) && r.offers.has(s)) r.answer(s, null);
+        }
+      }
+    }
+    this.settle();
+    return this.done();
+  }
+
+  view(uid) {
+    const me = this.seatIndex(Number(uid));
+    const r = this.round;
+    return {
+      seat: me,
+      round: this.roundNo,
+      state: this.state(),
+      hand: r && me >= 0 ? r.hands[me].slice().sort((a, b) => a - b) : [],
+      seats: this.seats.map((s, i) => ({
+        uid: s ? s.uid : 0,
+        melds: r ? r.melds[i].map((m) => views.meld(this, m)) : [],
+        discards: r ? r.discards[i].slice() : [],
+        score: this.totals[i],
+      })),
+    };
+  }
+
+  history(uid) {
+    const u = this.users.get(Number(uid));
+    return u ? u.history.map((h) => ({ route: h.route, msg: JSON.parse(h.text) })) : [];
+  }
+
+  finalResult() {
+    if (!this.over) return null;
+    return {
+      code: this.code,
+      rounds: this.played,
+      players: this.seats.map((s, i) => s && { uid: s.uid, nickname: s.nickname, score: this.totals[i], ...this.stats[i] }).filter(Boolean),
+    };
+  }
+
+  // ---- used by the round and the views ----
+
+  state() {
+    const r = this.round;
+    if (!r || r.phase === 'over') return 10;
+    return r.phase === 'deal' ? 20 : 30;
+  }
+
+  timeLeft() {
+    const r = this.round;
+    if (!r || !['discard', 'claim', 'rob'].includes(r.phase)) return 0;
+    return Math.max(0, Math.ceil((this.deadline - this.now()) / 1000));
+  }
+
+  nextTurn() {
+    this.turn++;
+    this.deadline = this.now() + this.options.turnSeconds * 1000;
+    this.autoAt = this.now() + this.options.robotDelay * 1000;
+  }
+
+  // One message per seated user, built for that user's seat (null: none).
+  send(route, build) {
+    this.seats.forEach((s, i) => {
+      if (!s) return;
+      const body = build(i);
+      if (body) this.deliver(i, route, body);
+    });
+  }
+
+  // An update for everyone: the parts of `build(viewer)` with the controls and
+  // the viewer's open decisions, which every update repeats (one without them
+  // clears the client's).
+  broadcast(build) {
+    this.send(UPDATED, (viewer) => {
+      const msg = build(viewer);
+      msg.controls = views.controls(this, viewer);
+      const d = views.decisions(this, viewer);
+      if (d) msg.decisions = d;
+      return msg;
+    });
+  }
+
+  deliver(i, route, body) {
+    const seat = this.seats[i];
+    const u = this.user(seat.uid);
+    const msg = Object.assign({
+      id: this.code,
+      timestamp: this.now(),
+      pushCounts: [{ uid: seat.uid, current: u.count + 1, last: u.count }],
+    }, body);
+    u.count++;
+    if (body.init) u.history = [];
+    u.history.push({ route, current: u.count, text: JSON.stringify(msg) });
+    if (!seat.robot) this.outbox.push({ uid: seat.uid, route, msg });
+  }
+
+  changeScores(change) {
+    change.forEach((c, i) => {
+      this.totals[i] += c;
+      if (this.round) this.round.delta[i] += c;
+    });
+    this.broadcast(() => ({
+      finished: {
+        type: 2,
+        winners: [],
+        results: this.seats.map((s, i) => ({ uid: s.uid, scores: [change[i], this.totals[i]] })),
+      },
+    }));
+  }
+
+  finishRound(r) {
+    const o = r.outcome;
+    o.change.forEach((c, i) => {
+      this.totals[i] += c;
+      r.delta[i] += c;
+    });
+    for (const w of o.winners) {
+      this.stats[w].wins++;
+      if (o.selfDrawn) this.stats[w].selfDrawn++;
+    }
+    if (o.loser !== null && o.winners.length > 0) this.stats[o.loser].dealtIn++;
+    this.played++;
+    const last = this.played >= this.config.maxRound;
+    this.seats.forEach((s, i) => { s.ready = this.auto(i); });
+    const winnerUids = o.winners.map((w) => this.seats[w].uid);
+    const finished = {
+      type: last ? 1 : 0,
+      winners: winnerUids,
+      results: this.seats.map((s, i) => this.resultOf(r, i, last)),
+    };
+    this.lastFinished = finished;
+    this.rounds.push({
+      round: this.played,
+      players: this.seats.map((s, i) => ({ uid: s.uid, nickname: s.nickname, score: r.delta[i] })),
+    });
+    if (o.winners.length > 0 && !o.winners.includes(this.banker)) this.banker = (this.banker + 1) % this.seats.length;
+    if (last) this.over = true;
+    this.autoAt = this.now() + this.options.robotDelay * 1000;
+    this.broadcast(() => ({
+      players: this.seats.map((s, i) => {
+        const p = { uid: s.uid, ready: s.ready };
+        if (o.results.has(i)) p.fixedCardGroups = [views.meld(this, o.results.get(i).meld)];
+        else if (o.robbed && i === o.loser) p.fixedCardGroups = [views.meld(this, r.melds[i].find((m) => m.type === 801))];
+        return p;
+      }),
+      finished: JSON.parse(JSON.stringify(finished)),
+    }));
+  }
+
+  resultOf(r, i, last) {
+    const o = r.outcome;
+    const entry = {
+      uid: this.seats[i].uid,
+      scores: [r.delta[i], this.totals[i]],
+      fixedCardGroups: [{ type: 0, cards: r.hands[i].slice().sort((a, b) => a - b) }],
+      types: o.results.has(i) ? o.results.get(i).texts.slice() : (o.loser === i && !o.selfDrawn && o.winners.length ? ['点炮'] : []),
+    };
+    if (o.bonuses.length > 0) {
+      const winner = o.results.has(i);
+      entry.bonuses = o.bonuses.map((card) => ({ card, type: winner && r.bonusHits(card, i) ? 1 : 0 }));
+    }
+    if (last) entry.info = this.infoOf(i);
+    return entry;
+  }
+
+  infoOf(i) {
+    const s = this.stats[i];
+    return ['胡牌' + s.wins + '次', '自摸' + s.selfDrawn + '次', '点炮' + s.dealtIn + '次'];
+  }
+
+  // ---- seats ----
+
+  started() { return this.played > 0 || this.round !== null; }
+  seatIndex(uid) { return uid ? this.seats.findIndex((s) => s && s.uid === uid) : -1; }
+  auto(i) { const s = this.seats[i]; return Boolean(s && (s.robot || s.takenOver)); }
+
+  user(uid) {
+    if (!this.users.has(uid)) this.users.set(uid, { count: 0, history: [] });
+    return this.users.get(uid);
+  }
+
+  seat(i, occupant) {
+    this.seats[i] = Object.assign({ ready: occupant.robot, takenOver: false, focus: true }, occupant);
+    this.send(UPDATED, (viewer) => (viewer === i ? views.initial(this, viewer) : null));
+    this.broadcastSeat(i, { exceptSeat: i });
+  }
+
+  broadcastSeat(i, { exceptSeat = -1 } = {}) {
+    const s = this.seats[i];
+    this.send(UPDATED, (viewer) => {
+      if (viewer === exceptSeat) return null;
+      const msg = { seats: [views.seatOf(this, i)], controls: views.controls(this, viewer) };
+      if (s) msg.players = [{ uid: s.uid, ready: s.ready, status: { takenOver: s.takenOver ? 1 : 0 } }];
+      const d = views.decisions(this, viewer);
+      if (d) msg.decisions = d;
+      return msg;
+    });
+  }
+
+  addRobotSeat() {
+    const free = this.seats.indexOf(null);
+    if (free < 0 || this.started()) return false;
+    const n = ++this.robotSeq;
+    this.seat(free, { uid: this.options.robotUidBase + n, nickname: '机器人' + n, avatar: '', sex: 1 + (n % 2), robot: true });
+    return true;
+  }
+
+  unseat(i) {
+    this.seats[i] = null;
+    this.broadcastSeat(i);
+  }
+
+  canStart() {
+    return !this.over && !(this.vote && this.vote.state === 0) && (!this.round || this.round.phase === 'over')
+      && this.seats.every((s) => s && s.ready);
+  }
+
+  startIfReady() {
+    if (!this.canStart()) return;
+    if (this.played === 0) {
+      const owner = this.seatIndex(this.ownerUid);
+      this.banker = owner >= 0 ? owner : 0;
+    }
+    this.roundNo = this.played + 1;
+    const n = this.seats.length;
+    const wall = this.options.walls
+      ? this.options.walls(this.roundNo, { hasZi: this.config.hasZi, rng: this.rng, seats: n })
+      : this.rng.shuffle(tiles.allTiles(this.config.hasZi));
+    const dice = [1 + this.rng.int(6), 1 + this.rng.int(6)];
+    this.lastFinished = null;
+    this.round = new Round(this, wall, this.banker, dice);
+    this.round.deal();
+  }
+
+  // ---- robots and taken-over players ----
+
+  settle() {
+    for (let guard = 0; guard < 1000000; guard++) {
+      if (this.options.robotDelay > 0 && this.now() < this.autoAt) return;
+      const step = this.autoStep();
+      if (!step) return;
+      step();
+    }
+    throw new Error('the robots do not come to rest');
+  }
+
+  autoStep() {
+    const v = this.vote;
+    if (v && v.state === 0) {
+      const i = v.values.findIndex((value, k) => value === 0 && this.auto(k));
+      return i >= 0 ? () => this.answerVote(i, v.id, 1) : null;
+    }
+    if (this.canStart()) return () => this.startIfReady();
+    const r = this.round;
+    if (!r) return null;
+    if (r.phase === 'discard' && this.auto(r.current)) {
+      const s = r.current;
+      const offers = r.offers.get(s);
+      if (offers) return () => r.answer(s, robot.chooseOffer(offers, this.rng));
+      return () => r.discard(s, robot.chooseDiscard(r.hands[s]));
+    }
+    if (r.phase === 'claim' || r.phase === 'rob') {
+      for (const [s, offers] of r.offers) {
+        if (!r.answers.has(s) && this.auto(s)) return () => r.answer(s, robot.chooseOffer(offers, this.rng));
+      }
+    }
+    return null;
+  }
+
+  // ---- the vote ----
+
+  startVote(seat) {
+    this.vote = {
+      id: 'vote-' + this.code + '-' + (++this.voteSeq),
+      state: 0,
+      info: ['申请解散房间', this.seats[seat].nickname + '申请解散房间，是否同意？'],
+      options: [{ text: '同意', auto: VOTE_SECONDS, value: 1 }, { text: '拒绝', auto: 0, value: 2 }],
+      values: this.seats.map((s, i) => (i === seat ? 1 : 0)),
+      deadline: this.now() + VOTE_SECONDS * 1000,
+    };
+    this.autoAt = this.now() + this.options.robotDelay * 1000;
+    this.broadcast(() => ({ vote: views.vote(this) }));
+  }
+
+  answerVote(seat, id, value) {
+    const v = this.vote;
+    if (!v || v.state !== 0 || id !== v.id || v.values[seat] !== 0) return;
+    v.values[seat] = Number(value) === 1 ? 1 : 2;
+    if (v.values.includes(2)) v.state = 2;
+    else if (v.values.every((x) => x === 1)) v.state = 1;
+    if (v.state === 1) {
+      this.dissolve();
+      return;
+    }
+    this.broadcast(() => ({ vote: views.vote(this) }));
+    if (v.state !== 0) this.vote = null;
+  }
+
+  // The vote passed: the room ends here with the totals so far.
+  dissolve() {
+    const r = this.round;
+    if (r && r.phase !== 'over') {
+      r.phase = 'over';
+      r.setOffers(new Map());
+    }
+    this.over = true;
+    const finished = {
+      type: 1,
+      winners: [],
+      results: this.seats.map((s, i) => {
+        const entry = { uid: s.uid, scores: [r ? r.delta[i] : 0, this.totals[i]], types: [], info: this.infoOf(i) };
+        if (r) entry.fixedCardGroups = [{ type: 0, cards: r.hands[i].slice().sort((a, b) => a - b) }];
+        return entry;
+      }),
+    };
+    this.lastFinished = finished;
+    this.broadcast(() => ({ vote: views.vote(this), finished: JSON.parse(JSON.stringify(finished)) }));
+    this.vote = null;
+  }
+
+  done() {
+    const pushes = this.outbox;
+    this.outbox = [];
+    return { code: 200, pushes };
+  }
+}
+
+// The action handlers, called with the room as `this`, the actor's seat and the
+// action's arguments; anything out of turn or out of place is ignored.
+const ACTIONS = {
+  ready(seat) {
+    const s = this.seats[seat];
+    if (s.ready || !this.canStartLater()) return;
+    s.ready = true;
+    this.broadcast(() => ({ players: [{ uid: s.uid, ready: true }] }));
+    this.startIfReady();
+  },
+  start(seat) {
+    if (this.seats[seat].uid !== this.ownerUid || this.started()) return;
+    while (this.addRobotSeat()) { /* fill every free seat */ }
+    ACTIONS.ready.call(this, seat);
+  },
+  addRobot() {
+    if (this.addRobotSeat()) this.startIfReady();
+  },
+  updateRobot() {},
+  play(seat, a) {
+    const r = this.round;
+    const tile = Array.isArray(a.cards) ? Number(a.cards[0]) : NaN;
+    if (!r || r.phase !== 'discard' || r.current !== seat || !r.hands[seat].includes(tile)) return;
+    r.offers.delete(seat);
+    r.discard(seat, tile);
+  },
+  make(seat, a) {
+    const r = this.round;
+    if (!r || Number(a.turn) !== this.turn || !r.offers.has(seat) || r.answers.has(seat)) return;
+    if (r.phase === 'discard' && r.current !== seat) return;
+    const id = Number(a.id);
+    const offer = id === 0 ? null : r.offers.get(seat).find((o) => o.id === id);
+    if (offer === undefined) return;
+    r.answer(seat, offer);
+  },
+  sync(seat, a) {
+    const s = this.seats[seat];
+    const u = this.user(s.uid);
+    const from = Number(a.pushCount);
+    const held = u.history.filter((h) => h.current > from);
+    if (a.inited === true && Number.isInteger(from) && from <= u.count && (held.length > 0 || from === u.count)) {
+      if (!s.robot) for (const h of held) this.outbox.push({ uid: s.uid, route: h.route, msg: JSON.parse(h.text) });
+      return;
+    }
+    this.deliver(seat, UPDATED, views.initial(this, seat));
+  },
+  leave(seat) {
+    const s = this.seats[seat];
+    if (!this.started()) {
+      if (s.uid === this.ownerUid) return;
+      this.unseat(seat);
+      return { left: s.uid };
+    }
+    if (this.over) return;
+    if (this.config.roomType === 1) {
+      if (!this.vote) this.startVote(seat);
+      return;
+    }
+    ACTIONS.takeOver.call(this, seat);
+  },
+  kick(seat, a) {
+    const target = this.seatIndex(Number(a.uid));
+    if (this.seats[seat].uid !== this.ownerUid || this.started() || target < 0 || target === seat) return;
+    const uid = this.seats[target].uid;
+    this.unseat(target);
+    return { kicked: uid };
+  },
+  vote(seat, a) {
+    if (this.vote) this.answerVote(seat, String(a.id), a.value);
+  },
+  takeOver(seat) {
+    const s = this.seats[seat];
+    if (s.takenOver || s.robot) return;
+    s.takenOver = true;
+    this.broadcast(() => ({ players: [{ uid: s.uid, status: { takenOver: 1 } }] }));
+  },
+  cancelTakenOver(seat) {
+    const s = this.seats[seat];
+    if (!s.takenOver) return;
+    s.takenOver = false;
+    this.broadcast(() => ({ players: [{ uid: s.uid, status: { takenOver: 0 } }] }));
+  },
+  focus(seat, a) {
+    this.seats[seat].focus = a.on !== false && a.on !== 0;
+    this.broadcastSeat(seat);
+  },
+  chat(seat, a) {
+    const fields = {};
+    for (const key of ['type', 'key', 'url', 'fileName', 'duration']) if (a[key] !== undefined) fields[key] = a[key];
+    if (typeof fields.type !== 'string') return;
+    const entry = Object.assign({ uid: this.seats[seat].uid }, views.dic(fields));
+    this.send(ACTED, () => ({ action: { type: 'chat', players: [entry] } }));
+  },
+  emoji(seat, a) {
+    if (typeof a.type !== 'string') return;
+    const target = Number(a.target) || 0;
+    // The dic's "type" is the emoji; the action's own "type" names the relay.
+    const action = Object.assign({ type: 'emoji' }, views.dic({ type: a.type, source: this.seats[seat].uid, target }));
+    this.send(ACTED, () => ({ action }));
+  },
+};
+
+Room.prototype.canStartLater = function canStartLater() {
+  return !this.over && (!this.round || this.round.phase === 'over');
+};
+
+function createRoom(config, seed, options) {
+  return new Room(config, seed, options);
+}
+
+module.exports = { createRoom, Room, normalize, UPDATED, ACTED };
