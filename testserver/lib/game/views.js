@@ -27,7 +27,9 @@ function dic(object) {
 function seatOf(room, i) {
   const s = room.seats[i];
   if (!s) return { id: i + 1 };
-  return { id: i + 1, uid: s.uid, nickname: s.nickname, avatar: s.avatar, sex: s.sex, focus: s.focus ? 1 : 0 };
+  // "score" is the running total: the board copies the seat's members, so a fresh
+  // initial message brings the totals too.
+  return { id: i + 1, uid: s.uid, nickname: s.nickname, avatar: s.avatar, sex: s.sex, focus: s.focus ? 1 : 0, score: room.totals[i] };
 }
 
 function seatsOf(room) {
