@@ -69,3 +69,26 @@ function makeTable({ config = {}, seed = 1, rigs = null, users = [1, 2, 3, 4], r
 }
 
 module.exports = { makeTable, rig };
+
+// Plays on (everyone passes every offer and discards the tile just drawn) until
+// uid is to discard the tile it has just drawn, or the round is over.
+function playUntilDraw(t, uid, limit = 400) {
+  const { room } = t;
+  for (let i = 0; i < limit; i++) {
+    const r = room.round;
+    if (!r || r.phase === 'over') return false;
+    if (r.phase === 'discard' && room.seats[r.current].uid === uid && r.drawn !== null && i > 0) return true;
+    const open = [...r.offers.keys()].filter((s) => !r.answers.has(s));
+    if (open.length > 0) {
+      t.pass(room.seats[open[0]].uid);
+      continue;
+    }
+    if (r.phase === 'discard') {
+      const s = r.current;
+      t.discard(room.seats[s].uid, r.drawn !== null ? r.drawn : r.hands[s][0]);
+    }
+  }
+  throw new Error('uid ' + uid + ' never drew');
+}
+
+module.exports.playUntilDraw = playUntilDraw;
