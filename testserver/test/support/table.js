@@ -31,6 +31,10 @@ function makeTable({ config = {}, seed = 1, rigs = null, users = [1, 2, 3, 4], r
   const log = new Map(users.map((u) => [u, []]));
   const take = (result) => {
     for (const p of result.pushes) {
+      if (!log.has(p.uid)) {
+        log.set(p.uid, []);
+        mirrors.set(p.uid, new BoardMirror(p.uid));
+      }
       log.get(p.uid).push(p);
       mirrors.get(p.uid).apply(p);
     }
