@@ -138,3 +138,21 @@ test('results carry the bonus tiles; the next round deals after everyone is read
   assert.deepEqual(t.act(1, 'ready', {}).pushes, [], 'nothing follows the last round');
   mirrored(t);
 });
+
+test('two seats win on one discard: both win melds name the giver, who pays each', () => {
+  const hands = ['5p 1m 9p 19s 1234z 567z 8p', '258m 2s 12345z 369p 1p', '123s 456s 789m 22z 46p', '123m 456p 789s 11z 46p'];
+  const t = makeTable({ rigs: { hands, draws: '3p' } });
+  t.discard(1, tileOf(t, 1, '5p'));
+  for (const [s] of t.room.round.offers) if (![3, 4].includes(t.room.seats[s].uid)) t.pass(t.room.seats[s].uid);
+  t.declare(4, 401);
+  t.declare(3, 401);
+  const end = t.last(2);
+  assert.deepEqual(end.finished.winners, [3, 4]);
+  const wins = end.players.filter((p) => p.fixedCardGroups).map((p) => [p.uid, p.fixedCardGroups[0].senderUid]);
+  assert.deepEqual(wins, [[3, 1], [4, 1]]);
+  const r = resultsOf(end);
+  assert.deepEqual([r[1].scores[0], r[3].scores[0], r[4].scores[0]], [-4, 2, 2]);
+  assert.deepEqual(t.mirrors.get(2).events.filter((e) => e.key === 'lost').map((e) => [e.index, e.winnerCount]), [[0, 2]]);
+  assert.equal(t.room.banker, 1, 'the banker did not win: the next seat deals');
+  mirrored(t);
+});

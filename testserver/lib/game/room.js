@@ -52,7 +52,7 @@ function flag(value, fallback) {
 function normalize(config) {
   const c = config || {};
   const int = (v, d, lo, hi) => {
-    const n = Number.isInteger(Number(v)) && v !== null && v !== '' && v !== undefined ? Number(v) : d;
+    const n = v === undefined || v === null || v === '' || !Number.isInteger(Number(v)) ? d : Number(v);
     return Math.min(hi, Math.max(lo, n));
   };
   return {
@@ -157,8 +157,11 @@ class Room {
           r.discard(s, r.drawn !== null ? r.drawn : robot.chooseDiscard(r.hands[s]));
         }
       } else {
+        // Everyone still asked passes; stop when that decided the turn.
+        const turn = this.turn;
         for (const s of [...r.offers.keys()]) {
-          if (this.round === r && r.phase !== 'over' && !r.answers.has(s) && !this.auto(s) && r.offers.has(s)) r.answer(s, null);
+          if (this.turn !== turn) break;
+          if (!r.answers.has(s) && !this.auto(s)) r.answer(s, null);
         }
       }
     }

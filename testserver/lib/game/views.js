@@ -76,7 +76,8 @@ function handFor(room, seat, viewer) {
 function player(room, i, viewer) {
   const s = room.seats[i];
   const r = room.round;
-  const p = { uid: s.uid, ready: s.ready, status: status(s), values: [] };
+  // A gold room's seats carry the room's level, which the client sends back to go on.
+  const p = { uid: s.uid, ready: s.ready, status: status(s), values: room.options.configId ? [room.options.configId] : [] };
   if (!r) return p;
   p.cards = handFor(room, i, viewer);
   p.fixedCardGroups = r.melds[i].map((m) => meld(room, m));

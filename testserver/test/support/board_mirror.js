@@ -146,11 +146,15 @@ class BoardMirror {
       }
       return;
     }
+    let lost = null;
     for (const e of P) {
       for (const m of e.fixedCardGroups || []) {
-        if (m.type >= 400 && m.type < 500 && m.senderUid !== undefined) this.events.push({ key: 'lost', index: this.index(m.senderUid) });
+        if (m.type >= 400 && m.type < 500 && m.senderUid !== undefined) {
+          lost = { key: 'lost', index: this.index(m.senderUid), winnerCount: (lost ? lost.winnerCount : 0) + 1 };
+        }
       }
     }
+    if (lost) this.events.push(lost);
     this.seats.forEach((s, i) => {
       const e = P.find((p) => p.uid === (s.uid || 0));
       if (!e) {
