@@ -536,7 +536,6 @@ const ACTIONS = {
   leave(seat) {
     const s = this.seats[seat];
     if (!this.started()) {
-      if (s.uid === this.ownerUid) return;
       this.unseat(seat);
       return { left: s.uid };
     }
