@@ -20,6 +20,12 @@ test('random and malformed actions never throw; every board chains and stays equ
       let type = TYPES[rng.int(TYPES.length)];
       let action = { cards: [junk()], id: junk(), turn: junk(), uid: junk(), value: junk(), inited: junk(), pushCount: junk(), on: junk(), type: junk(), key: junk(), target: junk() };
       // Mostly sensible moves, so that the rounds go on.
+      const v = t.room.vote;
+      if (v && v.state === 0 && rng.next() < 0.5) {
+        const s = v.values.findIndex((x) => x === 0);
+        t.act(t.room.seats[s].uid, 'vote', { id: v.id, value: 2 });
+        continue;
+      }
       if (rng.next() < 0.6 && r && r.phase !== 'over') {
         const open = [...r.offers.keys()].filter((s) => !r.answers.has(s));
         if (open.length > 0) {
