@@ -6,8 +6,18 @@ const { serverKnown } = require('./support/board_mirror');
 const { createRandom } = require('../lib/game/random');
 
 const TYPES = ['ready', 'start', 'addRobot', 'updateRobot', 'play', 'make', 'sync', 'leave', 'kick', 'vote',
-  'takeOver', 'cancelTakenOver', 'focus', 'chat', 'emoji', 'bet', '', null, 42];
+  'takeOver', 'cancelTakenOver', 'focus', 'chat', 'emoji', 'bet', '', null, 42, '__proto__', 'constructor', 'toString'];
 const JUNK = [null, undefined, 0, -1, 1, 2.5, 'x', '', [], [0], {}, { id: 'x' }, 1e12, true];
+
+test('a join with a missing or odd profile seats the user with a made-up name', () => {
+  const t = makeTable({ users: [1], config: { maxPlayers: 2 }, ready: false });
+  for (const profile of [null, 'x', { nickname: 7 }]) {
+    const uid = 10 + t.room.seats.filter(Boolean).length;
+    if (t.room.seats.indexOf(null) < 0) break;
+    assert.equal(t.take(t.room.join(uid, profile)).code, 200);
+    assert.equal(typeof t.room.seats[t.room.seatIndex(uid)].nickname, 'string');
+  }
+});
 
 test('random and malformed actions never throw; every board chains and stays equal to the server', () => {
   for (const seed of [1, 2, 3]) {

@@ -111,8 +111,9 @@ class Room {
 
   // ---- public calls ----
 
-  join(uid, profile = {}) {
+  join(uid, profile) {
     uid = Number(uid);
+    const p = profile && typeof profile === 'object' ? profile : {};
     const seated = this.seatIndex(uid);
     if (seated >= 0) {
       this.deliver(seated, UPDATED, views.initial(this, seated));
@@ -120,7 +121,7 @@ class Room {
     }
     const free = this.seats.indexOf(null);
     if (!uid || free < 0 || this.started()) return { code: 500, pushes: [] };
-    this.seat(free, { uid, nickname: profile.nickname || 'player' + uid, avatar: profile.avatar || '', sex: profile.sex || 0, robot: false });
+    this.seat(free, { uid, nickname: String(p.nickname || 'player' + uid), avatar: String(p.avatar || ''), sex: Number(p.sex) || 0, robot: false });
     if (!this.ownerUid) this.ownerUid = uid;
     return this.done();
   }
@@ -137,7 +138,8 @@ class Room {
     const seat = this.seatIndex(uid);
     if (seat < 0) return { code: 500, pushes: [] };
     const a = action && typeof action === 'object' ? action : {};
-    const handler = ACTIONS[type];
+    // Only the table's own handlers: a type such as "__proto__" names nothing.
+    const handler = typeof type === 'string' && Object.hasOwn(ACTIONS, type) ? ACTIONS[type] : null;
     const extra = handler ? handler.call(this, seat, a) : null;
     this.settle();
     return Object.assign(this.done(), extra || {});
