@@ -16,7 +16,8 @@ function dic(object) {
   const out = { strData: [], intData: [], doubleData: [] };
   for (const key of Object.keys(object)) {
     const value = object[key];
-    if (value === undefined || value === null) continue;
+    // Texts and numbers only: anything else a client sent is left out.
+    if (typeof value !== 'string' && !(typeof value === 'number' && Number.isFinite(value))) continue;
     const bucket = typeof value === 'string' ? out.strData
       : Number.isInteger(value) ? out.intData : out.doubleData;
     bucket.push({ key, values: [value] });
