@@ -42,13 +42,20 @@ function compare(t, uid, out, label) {
 }
 
 test('the client\'s board, fed one user\'s messages, holds what the server holds', { skip: !TOOL && 'QEMO_BOARD is not set' }, () => {
-  for (const [seed, ticks] of [[21, 45], [21, 100000], ['board-2', 100000]]) {
-    const t = makeTable({ seed, config: { maxRound: 2, bonusCount: 2 }, ready: false, options: { robotDelay: 1 } });
-    for (const u of [1, 2, 3, 4]) t.act(u, 'takeOver', {});
-    for (const u of [1, 2, 3, 4]) t.act(u, 'ready', {});
-    t.act(3, 'chat', { type: 'emote', key: 'k1' });
+  const cases = [
+    { seed: 21, ticks: 45, users: [1, 2, 3, 4], config: { bonusCount: 2 } },
+    { seed: 21, ticks: 100000, users: [1, 2, 3, 4], config: { bonusCount: 2 } },
+    { seed: 'board-2', ticks: 100000, users: [1, 2, 3, 4], config: { ssy: 1, phjp: 0 } },
+    { seed: 'three', ticks: 100000, users: [1, 2, 3], config: { hasZi: 0 } },
+    { seed: 'two', ticks: 100000, users: [1, 2], config: { bonusCount: 1 } },
+  ];
+  for (const { seed, ticks, users, config } of cases) {
+    const t = makeTable({ seed, users, config: Object.assign({ maxRound: 2 }, config), ready: false, options: { robotDelay: 1 } });
+    for (const u of users) t.act(u, 'takeOver', {});
+    for (const u of users) t.act(u, 'ready', {});
+    t.act(users[users.length - 1], 'chat', { type: 'emote', key: 'k1' });
     for (let i = 0; i < ticks && !t.room.over; i++) t.tick(1);
-    for (const uid of [2, 4]) {
+    for (const uid of users.slice(1)) {
       const out = feed(t, uid);
       compare(t, uid, out, 'seed ' + seed + ' after ' + ticks + ' user ' + uid);
       const keys = out.events.map((e) => e.key);
