@@ -3,6 +3,7 @@
 #include "board/record_stores.h"
 
 #include "board/board_read.h"
+#include "content/navigation.h"
 #include "engine/runtime/class_registry.h"
 #include "net/session/network_controller.h"
 #include "store/loom.h"
@@ -19,7 +20,7 @@ ENGINE_CLASS(CreateRoomData, Store, "Qemo.CreateRoomData");
 
 namespace {
 
-constexpr const char* BOARD = "board";
+constexpr const char* BOARD = BoardController::BOARD_PATH;
 constexpr const char* STEP_INDEX = "board.stepIndex";
 constexpr const char* STEP_COUNT = "board.stepCount";
 constexpr const char* PUSH_COUNT = "board.pushCount";
@@ -37,13 +38,28 @@ BoardController::BoardController() {
   network->RegisterNetworkEvent(this, BOARD_ACTED_NETWORK_EVENT_NAME,
                                 [this](const JsonObjectPtr& message) { OnBoardActed(message); });
   InitSteps();
+  InitApi();
+  Initiating(this, BOARD, [this](Store* sender, ObserverCallbackEventArgs& args) { OnInitiating(sender, args); });
+  Root()->Register(this, Navigation::NAVIGATED,
+                   [this](Store* sender, ObserverCallbackEventArgs& args) { OnNavigated(sender, args); });
+  Navigation::Instance()->Postloading(this, GAME_TABLE_SCENE_NAME, [this](Store*, ObserverCallbackEventArgs& args) {
+    return OnScenePostloading(args.Context.Operation());
+  });
+  _focusSubscription = Loom::ApplicationFocused([this](bool focus) { OnApplicationFocused(focus); });
+  _countdownEvent = Loom::InvokeRepeatedly([this](float elapsed) { OnCountdownUpdate(elapsed); }, COUNTDOWN_INTERVAL);
 }
 
 BoardController::~BoardController() {
   // The connection controller was made first, so it is still there when the board goes.
   NetworkController::Instance()->UnregisterNetworkEvent(this);
   // The timer's action holds this board; a runner already gone has dropped it.
-  if (_timeSyncEvent != 0 && Loom::InstanceIfAny()) Loom::CancelInvoke(_timeSyncEvent);
+  // Navigation was made during this board's construction, so it is still there.
+  Navigation::Instance()->Unregister(this);
+  if (Loom::InstanceIfAny()) {
+    if (_timeSyncEvent != 0) Loom::CancelInvoke(_timeSyncEvent);
+    Loom::CancelInvoke(_countdownEvent);
+    Loom::RemoveHandler(_focusSubscription);
+  }
 }
 
 void BoardController::InitSteps() {

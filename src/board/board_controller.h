@@ -23,8 +23,10 @@
 
 #include "board/step.h"
 #include "core/context.h"
+#include "core/operation.h"
 #include "core/json.h"
 #include "engine/runtime/routine.h"
+#include "net/commands/command_controller.h"
 #include "store/store.h"
 #include "store/store_path.h"
 
@@ -35,10 +37,58 @@ class BoardController : public SingletonStore<BoardController> {
   static constexpr const char* BOARD_UPDATED_NETWORK_EVENT_NAME = "onGameRoomUpdated";
   static constexpr const char* BOARD_ACTED_NETWORK_EVENT_NAME = "onGameRoomAction";
   static constexpr float PREVENT_PACKET_LOSS_TIME = 10.0f;
-  static constexpr const char* SYNC = "board.sync";
-  static constexpr const char* DISCARD = "board.discard";
-  // The scene whose table the resynchronisation timer keeps complete.
+  // The subtree the board owns, and the path tables initiate.
+  static constexpr const char* BOARD_PATH = "board";
+  static constexpr double LOADING_TIMEOUT = 10.0;
+  static constexpr float COUNTDOWN_INTERVAL = 0.2f;
+  // The mahjong table scene, whose table the resynchronisation timer keeps complete and
+  // which is shown only once the board has applied a step, and the poker table scene.
   static constexpr const char* GAME_TABLE_SCENE_NAME = "GameTable";
+  static constexpr const char* SY_GAME_TABLE_SCENE_NAME = "SyGameTable";
+  static constexpr const char* LOADING_TIMEOUT_TEXT = "牌桌加载超时。";
+  // The mahjong game's scene id; every other id plays the poker games.
+  static constexpr const char* MAHJONG_SCENE_ID = "qemo";
+  static constexpr const char* ACTION_ROUTE = "game.handler.action";
+  static constexpr const char* CREATE_PRIVATE_ROOM_ROUTE = "lobby.game.createPrivateRoom";
+  static constexpr const char* JOIN_PRIVATE_ROOM_ROUTE = "lobby.game.joinPrivateRoom";
+  static constexpr const char* MATCH_GOLD_ROOM_ROUTE = "lobby.game.matchGoldRoom";
+  static constexpr const char* MATCH_PRACTICE_ROOM_ROUTE = "lobby.game.matchPracticeRoom";
+
+  // API keys, in the order they are registered.
+  static constexpr const char* CREATE_ROOM = "board.create.room";
+  static constexpr const char* JOIN_ROOM = StorePath::JOIN_ROOM;
+  static constexpr const char* SYNC = "board.sync";
+  static constexpr const char* READY = "board.ready";
+  static constexpr const char* START = StorePath::START;
+  static constexpr const char* SCRAMBLE_BANKER = StorePath::SCRAMBLE_BANKER;
+  static constexpr const char* BET = StorePath::BET;
+  static constexpr const char* DISCARD = "board.discard";
+  static constexpr const char* DECLARE = StorePath::BOARD_DECLARE;
+  static constexpr const char* LEAVE = "board.leave";
+  static constexpr const char* KICK = "board.kick";
+  static constexpr const char* VOTE = "board.vote";
+  static constexpr const char* TAKE_OVER = StorePath::TAKE_OVER;
+  static constexpr const char* ADD_ROBOT = "board.add.robot";
+  static constexpr const char* UPDATE_ROBOT = "board.update.robot";
+  static constexpr const char* EMOTE = "board.emote";
+  static constexpr const char* SPEAK = "board.speak";
+  static constexpr const char* CHAT = "board.chat";
+  static constexpr const char* FOCUS = "board.focus";
+  static constexpr const char* CALL = StorePath::BOARD_CALL;
+  static constexpr const char* REMATCH = "board.rematch";
+  static constexpr const char* DO = CommandController::BOARD_DO;
+  static constexpr const char* GET_ROUNDS = "board.get.rounds";
+  static constexpr const char* REPLAY_SKIP = "board.replay.skip";
+  // Answers and plain (unpaced) events.
+  static constexpr const char* DONE = "board.done";
+  static constexpr const char* DECLARE_SUCCESSFULLY = StorePath::BOARD_DECLARE_SUCCESSFULLY;
+  static constexpr const char* VOTE_SUCCESSFULLY = "board.vote.successfully";
+  static constexpr const char* EMOTED = StorePath::BOARD_EMOTED;
+  static constexpr const char* SPOKEN = "board.spoken";
+  static constexpr const char* SEND_EMOJI = "Send.Emoji";
+  static constexpr const char* CREATED_ROOM = StorePath::BOARD_CREATED_ROOM;
+  static constexpr const char* INFO_SHOWED = StorePath::BOARD_INFO_SHOWED;
+  static constexpr const char* GOT_ROUNDS = StorePath::BOARD_GOT_ROUNDS;
   // The logged-in player's id, written by the account service; 0 while nobody is.
   static constexpr const char* USER_ID_PATH = "user.id";
   // Playing states the board itself tests: the deal, and play.
@@ -127,8 +177,48 @@ class BoardController : public SingletonStore<BoardController> {
   // full resynchronisation.
   bool HadPrediscard(int32_t playerIndex, const JsonArrayPtr& discards);
 
-  // ---- Table actions (chat and emoji).
+  // ---- Table actions: the chat relay (board_api.cpp).
   bool ProcessBoardActed(const StepPtr& step);
+  void ProcessChatted(const JsonObjectPtr& action);
+  void ProcessEmoted(const JsonObjectPtr& entry);
+  void ProcessSpoken(const JsonObjectPtr& entry);
+  void ProcessSentEmoji(const JsonObjectPtr& action);
+
+  // ---- The API keys (board_api.cpp, rooms in board_rooms.cpp, the skip in board_replay.cpp).
+  void InitApi();
+  void OnCreateRoom(Store* sender, ObserverCallbackEventArgs& args);
+  void OnJoinRoom(Store* sender, ObserverCallbackEventArgs& args);
+  void OnSync(Store* sender, ObserverCallbackEventArgs& args);
+  void OnReady(Store* sender, ObserverCallbackEventArgs& args);
+  void OnStart(Store* sender, ObserverCallbackEventArgs& args);
+  void OnScrambleBanker(Store* sender, ObserverCallbackEventArgs& args);
+  void OnBet(Store* sender, ObserverCallbackEventArgs& args);
+  void OnDiscard(Store* sender, ObserverCallbackEventArgs& args);
+  void OnDeclare(Store* sender, ObserverCallbackEventArgs& args);
+  void OnLeave(Store* sender, ObserverCallbackEventArgs& args);
+  void OnKick(Store* sender, ObserverCallbackEventArgs& args);
+  void OnVote(Store* sender, ObserverCallbackEventArgs& args);
+  void OnTakeOver(Store* sender, ObserverCallbackEventArgs& args);
+  void OnAddRobot(Store* sender, ObserverCallbackEventArgs& args);
+  void OnUpdateRobot(Store* sender, ObserverCallbackEventArgs& args);
+  void OnEmote(Store* sender, ObserverCallbackEventArgs& args);
+  void OnSpeak(Store* sender, ObserverCallbackEventArgs& args);
+  void OnChat(Store* sender, ObserverCallbackEventArgs& args);
+  void OnFocus(Store* sender, ObserverCallbackEventArgs& args);
+  void OnCall(Store* sender, ObserverCallbackEventArgs& args);
+  void OnRematch(Store* sender, ObserverCallbackEventArgs& args);
+  void OnDo(Store* sender, ObserverCallbackEventArgs& args);
+  void OnGetRounds(Store* sender, ObserverCallbackEventArgs& args);
+  void OnReplaySkip(Store* sender, ObserverCallbackEventArgs& args);
+
+  // ---- Replays (board_replay.cpp): the messages become the steps, the target sits at
+  // seat 0, and the table scene is loaded.
+  void Replay(const JsonArrayPtr& messages, int32_t targetUid);
+
+  // ---- Invitations (board_invite.cpp): a join link and the room's rules, shared.
+  void Invite();
+  // "（房费均摊）" for a shared fee, "" otherwise; none without a configuration.
+  std::optional<std::string> GetConfigPaymentTypeText() const;
 
   // ---- Paced board events (board_events.cpp).
   void DoEvent(const std::string& key, Context context);
@@ -146,6 +236,13 @@ class BoardController : public SingletonStore<BoardController> {
   void OnVoting();
   void OnVoted();
   void OnStateChanged();
+  // A table asked for the board: it gets the board, and the events of its present state.
+  void OnInitiating(Store* sender, ObserverCallbackEventArgs& args);
+  void OnNavigated(Store* sender, ObserverCallbackEventArgs& args);
+  // Holds scene "GameTable" until a step has been applied, at most LOADING_TIMEOUT.
+  engine::Routine OnScenePostloading(OperationPtr operation);
+  void OnApplicationFocused(bool focus);
+  void OnCountdownUpdate(float elapsed);
 
   // ---- Properties over the "board" subtree (written through this store, which owns no
   // key, so every write lands on the root).
@@ -208,6 +305,13 @@ class BoardController : public SingletonStore<BoardController> {
   // "board." + key, left out when the stored value is already that (see BoardRead::Same).
   void BoardSet(const std::string& key, JsonValue value);
 
+  // Sends one action on ACTION_ROUTE: "board.do" with that type and arguments.
+  void DoAction(const std::string& type, const JsonValue& action = JsonValue());
+  // Runs events raised outside a step's application as if inside one: their done callbacks
+  // do not start the next step within `raise`; it is started afterwards when one ran.
+  void RaiseOutsideStep(const std::function<void()>& raise);
+  void RequestRoom(const std::string& route, JsonObjectPtr message, std::function<void(const JsonObjectPtr&)> answered);
+
   std::vector<StepPtr> _steps;
   std::set<int32_t> _stepProcessors;
   bool _noProcessor = false;
@@ -217,6 +321,10 @@ class BoardController : public SingletonStore<BoardController> {
   int32_t _previousState = -1;
   // A step is being applied: a done callback must not start the next one inside it.
   bool _applying = false;
+  // A done callback asked for the next step while one was being applied.
+  bool _resumeDeferred = false;
+  int32_t _countdownEvent = 0;
+  int _focusSubscription = 0;
 };
 
 }  // namespace qemo

@@ -4,8 +4,14 @@
 #include <memory>
 
 #include "board/board_controller.h"
+#include "board/board_read.h"
+#include "content/navigation.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
+#include "engine/runtime/routine_patch.h"
+#include "engine/runtime/runtime.h"
+#include "services/message_box_controller.h"
+#include "store/loom.h"
 
 #define PATCH_CLASS BoardController
 
@@ -25,6 +31,21 @@ void BoardController::DoEvent(const std::string& key, Context context) {
   } else if (!*finished) {
     _stepProcessors.insert(identity);
   }
+}
+
+void BoardController::RaiseOutsideStep(const std::function<void()>& raise) {
+  PATCHABLE_VOID(RaiseOutsideStep, raise);
+  const bool applying = _applying;
+  _applying = true;
+  _resumeDeferred = false;
+  try {
+    raise();
+  } catch (...) {
+    _applying = applying;
+    throw;
+  }
+  _applying = applying;
+  if (_resumeDeferred && !_applying) ProcessNextStep();
 }
 
 void BoardController::ProcessEvents() {
@@ -112,6 +133,66 @@ void BoardController::OnVoted() {
 void BoardController::OnStateChanged() {
   PATCHABLE_VOID(OnStateChanged);
   DoEvent(STATE_CHANGED, JsonValue(State()));
+}
+
+// ---- The board's other hooks
+
+namespace {
+
+bool IsTableScene(const std::string& scene) {
+  return scene == BoardController::GAME_TABLE_SCENE_NAME || scene == BoardController::SY_GAME_TABLE_SCENE_NAME;
+}
+
+}  // namespace
+
+void BoardController::OnInitiating(Store*, ObserverCallbackEventArgs&) {
+  PATCHABLE_VOID(OnInitiating);
+  Initiated(BOARD_PATH, Board());
+  _noProcessor = false;
+  // The events' done callbacks resume the step loop, but only once every event of the
+  // present state has been raised.
+  RaiseOutsideStep([this] { DoInited(); });
+}
+
+void BoardController::OnNavigated(Store*, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnNavigated, args.Context);
+  const std::optional<std::string> previous = BoardRead::Text(args.Context.Object(), "previousScene");
+  if (previous && IsTableScene(*previous)) _stepProcessors.clear();
+}
+
+engine::Routine BoardController::OnScenePostloading(OperationPtr operation) {
+  PATCHABLE_ROUTINE(OnScenePostloading, operation);
+  engine::Runtime* runtime = engine::Runtime::Current();
+  const double start = runtime->UnscaledTime();
+  bool timedOut = false;
+  for (;;) {
+    if (Active()) break;
+    if (runtime->UnscaledTime() - start > LOADING_TIMEOUT) {
+      timedOut = true;
+      break;
+    }
+    co_await engine::NextFrame{};
+  }
+  if (timedOut) {
+    auto answered = std::make_shared<bool>(false);
+    MessageBoxController::Instance()->Show(MessageBox::Create(LOADING_TIMEOUT_TEXT, [this, answered] {
+      Root()->Request(StorePath::USER_GO_BACK_LOBBY, nullptr, StorePath::USER_ENTERED_LOBBY,
+                      [answered](Store*, ObserverCallbackEventArgs&) { *answered = true; });
+    }));
+    while (!*answered) co_await engine::NextFrame{};
+  }
+  if (operation) operation->SetState(timedOut ? OperationState::Errored : OperationState::Successful);
+}
+
+void BoardController::OnApplicationFocused(bool focus) {
+  PATCHABLE_VOID(OnApplicationFocused, focus);
+  if (!IsTableScene(Navigation::Instance()->CurrentSceneName()) || !Active() || IsReplay()) return;
+  Root()->Do(FOCUS, MakeObject({{"on", focus}}));
+}
+
+void BoardController::OnCountdownUpdate(float elapsed) {
+  PATCHABLE_VOID(OnCountdownUpdate, elapsed);
+  SetCountdown(Countdown() - elapsed);
 }
 
 }  // namespace qemo

@@ -118,7 +118,11 @@ bool BoardController::AddStep(const StepPtr& step) {
 
 void BoardController::ProcessNextStep() {
   PATCHABLE_VOID(ProcessNextStep);
-  if (_applying) return;
+  if (_applying) {
+    _resumeDeferred = true;
+    return;
+  }
+  _resumeDeferred = false;
   for (;;) {
     const int32_t index = StepIndex();
     if (index + 1 >= static_cast<int32_t>(_steps.size()) || _noProcessor || StepProcessing()) return;
@@ -171,15 +175,6 @@ bool BoardController::Verify(const Step& step) {
   }
   SetPushCount(step.PushCount);
   return true;
-}
-
-// ---- Table actions
-
-bool BoardController::ProcessBoardActed(const StepPtr& step) {
-  PATCHABLE(ProcessBoardActed, step);
-  // The chat relay that reads the action is the board actions' part; here the step is
-  // only checked and counted.
-  return Verify(*step);
 }
 
 // ---- Resynchronisation

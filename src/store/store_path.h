@@ -35,6 +35,8 @@ class StorePath {
   // Records.
   static constexpr const char* RECORD_DOWNLOADED = "record.downloaded.replay";
   static constexpr const char* RECORD_SHOW_RECORDS = "record.show.records";
+  static constexpr const char* RECORD_GET_ROUNDS = "record.get.rounds";
+  static constexpr const char* RECORD_GOT_ROUNDS = "record.got.rounds";
 
   // Commands, message boxes, windows and masks.
   static constexpr const char* COMMAND_BROADCASTED = "command.broadcasted";
@@ -65,6 +67,7 @@ class StorePath {
   static constexpr const char* SUBMIT_FEEDBACK = "user.submit.feedback";
   static constexpr const char* SUBMITTED_FEEDBACK = "user.submitted.feedback";
   static constexpr const char* USER_ENTERED_LOBBY = "user.entered.lobby";
+  static constexpr const char* USER_GO_BACK_LOBBY = "user.goBack.lobby";
 
   // Activities.
   static constexpr const char* SHOW_ACTIVITIES = "activity.show.activities";

@@ -11,6 +11,7 @@
 
 #include "board/board_controller.h"
 #include "core/json.h"
+#include "core/operation.h"
 #include "engine/runtime/log_capture.h"
 #include "engine/runtime/runtime.h"
 #include "net/session/network_controller.h"
@@ -76,6 +77,38 @@ class BoardTest : public ::testing::Test {
   }
   std::string At(const std::string& path) const { return WriteJson(Store::Root()->GetObj(path)); }
 
+  // The player is logged in and connected, so actions leave at once.
+  void Online() {
+    if (clients.empty() || !clients.Newest().HasHandshake()) {
+      ASSERT_NO_FATAL_FAILURE(Connect());
+    }
+    auto logined = std::make_shared<Operation>();
+    logined->SetState(OperationState::Successful);
+    Store::Root()->Do("user.logined", Context(logined));
+    NetworkController::Instance()->SetState(NetworkState::Connected);
+  }
+  // The requests sent since the last call, "route message" each, joined by " | ".
+  std::string Sent() {
+    std::string text;
+    if (clients.empty()) return text;
+    auto& sent = clients.Newest().sent;
+    for (; taken < sent.size(); ++taken) {
+      text += (text.empty() ? "" : " | ") + sent[taken].route + " " + WriteJson(sent[taken].message);
+    }
+    return text;
+  }
+  // Answers the newest request sent; the answer reaches the client in the next frame.
+  void AnswerNewest(const std::string& answer) {
+    ASSERT_FALSE(clients.empty());
+    ASSERT_FALSE(clients.Newest().sent.empty());
+    clients.Newest().Answer(clients.Newest().sent.size() - 1, ParseJsonObject(answer));
+    runtime.Step(0.125);
+  }
+  // From now on the key's context is recorded among the events too.
+  void Listen(const std::string& key) { Record(key); }
+  // Only the board's own handlers stay: no table listens.
+  void NoTable() { Store::Root()->Unregister(this); }
+
   // From now on the event's handling runs for that many seconds of the manual clock.
   void Hold(const std::string& key, double seconds) {
     Store::Root()->RegisterRoutineCallback(this, key, [seconds](Store*, ObserverCallbackEventArgs&) {
@@ -94,6 +127,7 @@ class BoardTest : public ::testing::Test {
   FakeClients clients;
   BoardController* board = nullptr;
   std::vector<std::string> events;
+  size_t taken = 0;
 
  private:
   void Record(const std::string& key) {

@@ -1,0 +1,85 @@
+// Invitations from a private room's table: a join link to the room, and a title and a
+// text that describe its rules, handed to the native share dialog.
+#include <string>
+
+#include "board/board_controller.h"
+#include "board/board_info.h"
+#include "board/board_read.h"
+#include "services/bridge.h"
+
+#define PATCH_CLASS BoardController
+
+namespace qemo {
+
+namespace {
+
+int32_t ConfigInt(const JsonObjectPtr& config, const char* key) { return BoardRead::DicInt(config, key); }
+
+std::string ShuiYuText(const JsonObjectPtr& config) {
+  std::string text = ConfigInt(config, "hasJoker") != 0 ? "、有鬼" : "、无鬼";
+  switch (ConfigInt(config, "winRule")) {
+    case 1: text += "、皆水鱼庄家赢"; break;
+    case 2: text += "、皆水鱼比鱼头"; break;
+    default: text += "、皆水鱼比头尾"; break;
+  }
+  switch (ConfigInt(config, "decideDealerType")) {
+    case 1: text += "、轮庄"; break;
+    case 2: text += "、抢庄"; break;
+    case 3: text += "、水鱼坐庄"; break;
+    case 4: text += "、霸王庄"; break;
+    case 5: text += "、翻牌坐庄"; break;
+    default: text += "、投骰坐庄"; break;
+  }
+  return text;
+}
+
+std::string MahjongText(const JsonObjectPtr& config) {
+  std::string text = ConfigInt(config, "phjp") != 0 ? "、平胡可以接炮" : "、平胡只能自摸";
+  if (ConfigInt(config, "ssy") != 0) text += "、可胡十三幺";
+  if (ConfigInt(config, "canFengHuSanBi") == 0) text += "、免封胡三比";
+  if (ConfigInt(config, "hasZi") == 0) text += "、无字";
+  if (const int32_t bonus = ConfigInt(config, "bonusCount"); bonus != 0) text += "、买" + std::to_string(bonus) + "匹马";
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> BoardController::GetConfigPaymentTypeText() const {
+  PATCHABLE(GetConfigPaymentTypeText);
+  JsonObjectPtr config = BoardInfo::Config();
+  if (!config) return std::nullopt;
+  return BoardRead::DicText(config, "paymentType") == std::optional<std::string>("aa") ? "（房费均摊）" : "";
+}
+
+void BoardController::Invite() {
+  PATCHABLE_VOID(Invite);
+  JsonObjectPtr config = BoardInfo::Config();
+  if (!config) return;
+  const std::string code = Id();
+  const std::string url = Root()->GetString("resource.joinRoomUrl") + "?action=join&code=" + code +
+                          "&channel=" + Bridge::Instance()->GetChannel();
+  int32_t seated = 0;
+  if (JsonArrayPtr players = Players()) {
+    for (const JsonValue& seat : *players) {
+      if (BoardRead::Int(seat.Object(), "uid") != 0) ++seated;
+    }
+  }
+  const std::string head = "房间号：" + code + "   模式：";
+  const std::string payment = GetConfigPaymentTypeText().value_or("");
+  const std::string count = "   人数：" + std::to_string(seated) + "/" + std::to_string(ConfigInt(config, "maxPlayers"));
+  const std::string rounds = std::to_string(ConfigInt(config, "maxRound")) + "局";
+  const std::string game = Root()->GetString("board.type");
+  std::string title, text, imageUrl;
+  if (game == "sy" || game == "dhsy") {
+    title = head + (game == "sy" ? "经典水鱼" : "大话水鱼") + payment + count;
+    text = rounds + ShuiYuText(config) + "。";
+    imageUrl = Root()->GetString("resource.SyIconUrl");
+  } else {
+    title = head + "Lindar麻将" + payment + count;
+    text = rounds + MahjongText(config) + "。";
+    imageUrl = Root()->GetString("resource.IconUrl");
+  }
+  Bridge::Instance()->ShareUrl(title, text, url, imageUrl);
+}
+
+}  // namespace qemo
