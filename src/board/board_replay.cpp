@@ -38,7 +38,6 @@ void BoardController::OnReplaySkip(Store*, ObserverCallbackEventArgs& args) {
                                       {"stepCount", static_cast<int32_t>(_steps.size())},
                                       {"stepIndex", -1}}));
   _prediscard = nullptr;
-  _previousState = -1;
   RaiseOutsideStep([this, step] {
     _skipping = true;
     for (int32_t i = 0; i <= step; ++i) {
@@ -47,6 +46,8 @@ void BoardController::OnReplaySkip(Store*, ObserverCallbackEventArgs& args) {
       ProcessStep(_steps[static_cast<size_t>(i)]);
     }
     _skipping = false;
+    // The table is brought up to this state now; the next step announces only a change.
+    _previousState = State();
     DoInited();
   });
 }
