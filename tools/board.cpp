@@ -9,6 +9,7 @@
 //   {"push": "onGameRoomUpdated" or "onGameRoomAction", "message": {...}}
 //   {"advance": seconds}               the manual clock, in frames of 0.125 s
 //   {"do": "board.discard", "context": {...}}   a key invoked on the root store
+//   {"replay": [message, ...], "target": uid}   a recorded round handed to the board
 // Empty lines are skipped. At the end one JSON document goes to standard output:
 // {"board", "pushCount", "warnings" (the board's, in order), "actions" (each request the
 // board sent: route and message), "events" (each board event raised: key and context)}.
@@ -119,6 +120,12 @@ bool Play(engine::Runtime& runtime, const JsonObjectPtr& line) {
     Advance(runtime, JsonUtil::Get<double>(line, "advance"));
     return true;
   }
+  if (line->Contains("replay")) {
+    JsonArrayPtr messages = JsonUtil::GetArray(line, "replay");
+    if (!messages) return false;
+    board->Replay(messages, JsonUtil::Get<int32_t>(line, "target"));
+    return true;
+  }
   if (line->Contains("do")) {
     const std::string key = JsonUtil::Get<std::string>(line, "do");
     if (key.empty()) return false;
@@ -165,7 +172,7 @@ int main(int argc, char** argv) {
   BoardController* board = BoardController::Instance();
   for (size_t i = 1; i < lines.size(); ++i) {
     if (!Play(runtime, lines[i].second)) {
-      std::cerr << "qemo-board: line " << lines[i].first << " is not a push, an advance or a key\n";
+      std::cerr << "qemo-board: line " << lines[i].first << " is not a push, an advance, a key or a replay\n";
       return 2;
     }
   }

@@ -67,6 +67,15 @@ TEST_F(BoardApiTest, EveryKeySendsItsActionType) {
   EXPECT_EQ(Events(), "");
 }
 
+TEST_F(BoardApiTest, TheServersRoomActionCommandIsSentLikeAnyAction) {
+  CommandController::Instance()->ProcessMessage(
+      ParseJsonObject(R"({"cmds": [{"type": "roomAction", "strData": [{"key": "type", "values": ["bet"]},
+                                                                       {"key": "action", "values": ["{\"bet\": 2}"]}]}]})"),
+      "cmds");
+  runtime.Step(0.125);
+  EXPECT_EQ(Sent(), Action(R"({"sceneId":"sy","type":"bet","action":{"bet":2}})"));
+}
+
 TEST_F(BoardApiTest, SyncAsksForAnInitialMessageWhenForcedOrWithoutSteps) {
   Invoke("board.sync", R"({"forced":false,"pushCount":12})");
   EXPECT_EQ(Sent(), Action(R"({"sceneId":"sy","type":"sync","action":{"inited":false,"pushCount":12}})"));

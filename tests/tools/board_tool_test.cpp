@@ -28,7 +28,7 @@ class BoardToolTest : public ::testing::Test {
 };
 
 TEST_F(BoardToolTest, EachCasePrintsItsDocument) {
-  for (const char* name : {"held_deal", "silence"}) {
+  for (const char* name : {"held_deal", "silence", "replay_jump"}) {
     SCOPED_TRACE(name);
     test::ToolRun run = Run((kCases / (std::string(name) + ".jsonl")).string());
     ASSERT_EQ(run.status, 0) << run.err;
@@ -39,10 +39,10 @@ TEST_F(BoardToolTest, EachCasePrintsItsDocument) {
 
 TEST_F(BoardToolTest, ABadLineIsNamedAndAMissingFileRefused) {
   const fs::path bad = temp.path() / "bad.jsonl";
-  std::ofstream(bad) << "{\"user\": 9}\n\n{\"advance\": 1}\n{\"dance\": 1}\n";
+  std::ofstream(bad) << "{\"user\": 9}\n\n{\"advance\": 1}\n{\"replay\": 1}\n";
   test::ToolRun run = Run(bad.string());
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "qemo-board: line 4 is not a push, an advance or a key\n");
+  EXPECT_EQ(run.err, "qemo-board: line 4 is not a push, an advance, a key or a replay\n");
   EXPECT_EQ(Run((temp.path() / "none.jsonl").string()).status, 1);
 }
 
