@@ -1,13 +1,16 @@
 // Sequences of table messages fed to a board. Each input line is one push: 'u' and a
-// table update, 'a' and a table action (JSON text), or 't' alone for a second of the
+// table update, 'a' and a table action (JSON text), 'r' and a recorded round (a JSON
+// array of updates), 'j' and a step to jump to in it, or 't' alone for a second of the
 // clock. Whatever arrives, nothing may crash or log an exception, the step index stays
 // below the step count, and an active live board's push count is that of its step.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "board/board_controller.h"
+#include "engine/resources/builtin_resources.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "store/loom.h"
@@ -19,7 +22,11 @@ void Check(const qemo::BoardController& board) {
   const int32_t index = board.StepIndex();
   const int32_t count = board.StepCount();
   if (index < -1 || index >= count || count != static_cast<int32_t>(board.Steps().size())) __builtin_trap();
-  if (index >= 0 && !board.IsReplay() && board.PushCount() != board.Steps()[index]->PushCount) __builtin_trap();
+  // A live push ends a replay even when it is dropped, and the replay's steps (which carry
+  // no push count) stay until the next live initial message.
+  if (index >= 0 && !board.IsReplay() && board.Steps()[index]->PushCount != -1 &&
+      board.PushCount() != board.Steps()[index]->PushCount)
+    __builtin_trap();
 }
 
 void Run(std::string_view input) {
@@ -30,6 +37,10 @@ void Run(std::string_view input) {
     if (level == qemo::engine::LogLevel::Exception || level == qemo::engine::LogLevel::Error) unexpected = true;
   });
   qemo::Store::Root()->Set(qemo::BoardController::USER_ID_PATH, 9);
+  // A replay loads the table scene behind the loading scene: both are empty here.
+  for (const char* scene : {"GameTable", "Loading"}) {
+    qemo::engine::BuiltinResources::Add(qemo::engine::ResourceKind::Scene, scene, qemo::ParseJson(R"({"roots": []})"));
+  }
   qemo::BoardController* board = qemo::BoardController::Instance();
   int operations = 0;
   while (!input.empty() && operations++ < 64) {
@@ -41,6 +52,28 @@ void Run(std::string_view input) {
     line.remove_prefix(1);
     if (op == 't') {
       runtime.Step(1.0);
+      continue;
+    }
+    if (op == 'j') {
+      qemo::Store::Root()->Do(qemo::BoardController::REPLAY_SKIP,
+                              qemo::MakeObject({{"step", static_cast<int32_t>(std::atoi(std::string(line).c_str()))}}));
+      Check(*board);
+      continue;
+    }
+    if (op == 'r') {
+      qemo::JsonArrayPtr messages;
+      try {
+        messages = qemo::ParseJson(line).Array();
+      } catch (const qemo::JsonParseError&) {
+        continue;
+      }
+      if (!messages) continue;
+      for (const qemo::JsonValue& element : *messages) {
+        if (qemo::JsonObjectPtr recorded = element.Object()) recorded->Remove("cmds");
+      }
+      board->Replay(messages, 9);
+      Check(*board);
+      runtime.Step(0.1);
       continue;
     }
     qemo::JsonObjectPtr message;

@@ -175,7 +175,7 @@ engine::Routine BoardController::OnScenePostloading(OperationPtr operation) {
   }
   if (timedOut) {
     auto answered = std::make_shared<bool>(false);
-    MessageBoxController::Instance()->Show(MessageBox::Create(LOADING_TIMEOUT_TEXT, [this, answered] {
+    MessageBoxController::Instance()->Show(MessageBox::Create(LOADING_TIMEOUT_TEXT, [answered] {
       Root()->Request(StorePath::USER_GO_BACK_LOBBY, nullptr, StorePath::USER_ENTERED_LOBBY,
                       [answered](Store*, ObserverCallbackEventArgs&) { *answered = true; });
     }));
