@@ -73,7 +73,8 @@ void BoardController::InitApi() {
   };
   for (const auto& [key, handler] : api) {
     Root()->Register(
-        this, key, [this, handler = handler](Store* sender, ObserverCallbackEventArgs& args) { (this->*handler)(sender, args); },
+        this, key,
+        [this, handler = handler](Store* sender, ObserverCallbackEventArgs& args) { (this->*handler)(sender, args); },
         0);
   }
 }
@@ -123,7 +124,8 @@ void BoardController::OnDeclare(Store*, ObserverCallbackEventArgs& args) {
   const int32_t turn = BoardRead::Int(args.Context.Object(), "turn");
   JsonObjectPtr request = MakeObject({{"identity", DataUtil::GenerateIdentity()}, {"type", "make"}});
   if (!args.Context.Json().IsNull()) request->Set("action", args.Context.Json());
-  Request(DO, request, DONE, [this, turn](Store*, ObserverCallbackEventArgs&) { Do(DECLARE_SUCCESSFULLY, JsonValue(turn)); });
+  Request(DO, request, DONE,
+          [this, turn](Store*, ObserverCallbackEventArgs&) { Do(DECLARE_SUCCESSFULLY, JsonValue(turn)); });
 }
 
 void BoardController::OnLeave(Store*, ObserverCallbackEventArgs&) {
@@ -250,7 +252,8 @@ void BoardController::ProcessChatted(const JsonObjectPtr& action) {
 
 void BoardController::ProcessEmoted(const JsonObjectPtr& entry) {
   PATCHABLE_VOID(ProcessEmoted, entry);
-  Do(EMOTED, MakeObject({{"index", GetIndexWithUid(BoardRead::Int(entry, "uid"))}, {"key", DicTextValue(entry, "key")}}));
+  Do(EMOTED,
+     MakeObject({{"index", GetIndexWithUid(BoardRead::Int(entry, "uid"))}, {"key", DicTextValue(entry, "key")}}));
 }
 
 void BoardController::ProcessSpoken(const JsonObjectPtr& entry) {

@@ -1,5 +1,6 @@
 // Invitations from a private room's table: a join link to the room, and a title and a
 // text that describe its rules, handed to the native share dialog.
+#include <cstddef>
 #include <string>
 
 #include "board/board_controller.h"
@@ -15,21 +16,18 @@ namespace {
 
 int32_t ConfigInt(const JsonObjectPtr& config, const char* key) { return BoardRead::DicInt(config, key); }
 
+// The piece of a coded rule; a code outside the list takes the first piece.
+template <size_t N>
+const char* Piece(const char* const (&pieces)[N], int32_t code) {
+  return pieces[code > 0 && static_cast<size_t>(code) < N ? code : 0];
+}
+
 std::string ShuiYuText(const JsonObjectPtr& config) {
+  static constexpr const char* kWinRules[] = {"、皆水鱼比头尾", "、皆水鱼庄家赢", "、皆水鱼比鱼头"};
+  static constexpr const char* kDealers[] = {"、投骰坐庄", "、轮庄", "、抢庄", "、水鱼坐庄", "、霸王庄", "、翻牌坐庄"};
   std::string text = ConfigInt(config, "hasJoker") != 0 ? "、有鬼" : "、无鬼";
-  switch (ConfigInt(config, "winRule")) {
-    case 1: text += "、皆水鱼庄家赢"; break;
-    case 2: text += "、皆水鱼比鱼头"; break;
-    default: text += "、皆水鱼比头尾"; break;
-  }
-  switch (ConfigInt(config, "decideDealerType")) {
-    case 1: text += "、轮庄"; break;
-    case 2: text += "、抢庄"; break;
-    case 3: text += "、水鱼坐庄"; break;
-    case 4: text += "、霸王庄"; break;
-    case 5: text += "、翻牌坐庄"; break;
-    default: text += "、投骰坐庄"; break;
-  }
+  text += Piece(kWinRules, ConfigInt(config, "winRule"));
+  text += Piece(kDealers, ConfigInt(config, "decideDealerType"));
   return text;
 }
 
@@ -38,7 +36,8 @@ std::string MahjongText(const JsonObjectPtr& config) {
   if (ConfigInt(config, "ssy") != 0) text += "、可胡十三幺";
   if (ConfigInt(config, "canFengHuSanBi") == 0) text += "、免封胡三比";
   if (ConfigInt(config, "hasZi") == 0) text += "、无字";
-  if (const int32_t bonus = ConfigInt(config, "bonusCount"); bonus != 0) text += "、买" + std::to_string(bonus) + "匹马";
+  if (const int32_t bonus = ConfigInt(config, "bonusCount"); bonus != 0)
+    text += "、买" + std::to_string(bonus) + "匹马";
   return text;
 }
 
@@ -66,7 +65,8 @@ void BoardController::Invite() {
   }
   const std::string head = "房间号：" + code + "   模式：";
   const std::string payment = GetConfigPaymentTypeText().value_or("");
-  const std::string count = "   人数：" + std::to_string(seated) + "/" + std::to_string(ConfigInt(config, "maxPlayers"));
+  const std::string count =
+      "   人数：" + std::to_string(seated) + "/" + std::to_string(ConfigInt(config, "maxPlayers"));
   const std::string rounds = std::to_string(ConfigInt(config, "maxRound")) + "局";
   const std::string game = Root()->GetString("board.type");
   std::string title, text, imageUrl;

@@ -58,7 +58,8 @@ void BoardController::OnJoinRoom(Store*, ObserverCallbackEventArgs& args) {
   const std::string sceneId = navigation->CurrentSceneContextSceneId();
   const std::string scene = navigation->CurrentSceneName();
   const bool mahjong = sceneId == MAHJONG_SCENE_ID;
-  JsonObjectPtr message = MakeObject({{"game", mahjong ? MAHJONG_SCENE_ID : "sy"}, {"sceneId", sceneId}, {"scene", scene}});
+  JsonObjectPtr message =
+      MakeObject({{"game", mahjong ? MAHJONG_SCENE_ID : "sy"}, {"sceneId", sceneId}, {"scene", scene}});
   std::string route;
   switch (kind) {
     case BoardType::Practive:
@@ -66,8 +67,7 @@ void BoardController::OnJoinRoom(Store*, ObserverCallbackEventArgs& args) {
       break;
     case BoardType::Gold: {
       route = MATCH_GOLD_ROOM_ROUTE;
-      const bool inTable =
-          scene.find(mahjong ? GAME_TABLE_SCENE_NAME : SY_GAME_TABLE_SCENE_NAME) != std::string::npos;
+      const bool inTable = scene.find(mahjong ? GAME_TABLE_SCENE_NAME : SY_GAME_TABLE_SCENE_NAME) != std::string::npos;
       if (inTable) message->Set("isContinueGame", 1);
       int32_t id = BoardRead::Int(context, "id");
       // The element read as the number it is (the store's own read gives 0 for an element).
@@ -100,12 +100,13 @@ void BoardController::OnGetRounds(Store*, ObserverCallbackEventArgs& args) {
   JsonObjectPtr request = MakeObject({{JsonUtil::IDENTITY_KEY, DataUtil::GenerateIdentity()},
                                       {"_id", recordId},
                                       {"players", Root()->GetObj("board.players")}});
-  Request(StorePath::RECORD_GET_ROUNDS, request, StorePath::RECORD_GOT_ROUNDS,
-                  [this, identity](Store*, ObserverCallbackEventArgs& answer) {
-                    JsonArrayPtr rounds = BoardRead::Array(answer.Context.Object(), "rounds");
-                    BoardSet("rounds", rounds ? JsonValue(rounds) : JsonValue());
-                    Do(GOT_ROUNDS, MakeObject({{JsonUtil::IDENTITY_KEY, identity}, {"rounds", Root()->GetObj("board.rounds")}}));
-                  });
+  Request(
+      StorePath::RECORD_GET_ROUNDS, request, StorePath::RECORD_GOT_ROUNDS,
+      [this, identity](Store*, ObserverCallbackEventArgs& answer) {
+        JsonArrayPtr rounds = BoardRead::Array(answer.Context.Object(), "rounds");
+        BoardSet("rounds", rounds ? JsonValue(rounds) : JsonValue());
+        Do(GOT_ROUNDS, MakeObject({{JsonUtil::IDENTITY_KEY, identity}, {"rounds", Root()->GetObj("board.rounds")}}));
+      });
 }
 
 }  // namespace qemo
