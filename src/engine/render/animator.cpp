@@ -34,6 +34,17 @@ std::vector<StateMachineBehaviour*> Animator::Behaviours(std::string_view state)
   return found;
 }
 
+void Animator::Play(const std::string& state, int layer, float normalizedTime) {
+  if (!Enabled()) {
+    Log::Warning("Animator: \"" + state + "\" is not played while the animator is disabled");
+    return;
+  }
+  playedLayer_ = layer;
+  playedTime_ = normalizedTime;
+  ++playCount_;
+  EnterState(state);
+}
+
 void Animator::EnterState(const std::string& state) {
   currentState_ = state;
   // The list as it is now; a behaviour that places others does not disturb the loop.

@@ -45,6 +45,14 @@ class Animator : public Component {
   void EnterState(const std::string& state);
   const std::string& CurrentState() const { return currentState_; }
 
+  // Plays a state on a layer from a normalised time (0: its start): enters it and records
+  // the call. Refused with a logged warning while the animator is disabled.
+  void Play(const std::string& state, int layer = 0, float normalizedTime = 0);
+  // The last Play: its layer and time, and how many plays there were in all.
+  int PlayedLayer() const { return playedLayer_; }
+  float PlayedTime() const { return playedTime_; }
+  int PlayCount() const { return playCount_; }
+
  private:
   struct State {
     std::string name;
@@ -58,6 +66,9 @@ class Animator : public Component {
   std::map<std::string, bool, std::less<>> bools_;
   std::vector<State> states_;
   std::string currentState_;
+  int playedLayer_ = 0;
+  float playedTime_ = 0;
+  int playCount_ = 0;
 };
 
 }  // namespace qemo::engine

@@ -6,7 +6,14 @@ ENGINE_CLASS(Camera, Component, "Engine.Camera");
 
 Camera::~Camera() = default;
 
-void Camera::Bind(ClassBinder<Camera>& c) { c.Field("backgroundColor", &Camera::backgroundColor_); }
+void Camera::Bind(ClassBinder<Camera>& c) {
+  c.Field("backgroundColor", &Camera::backgroundColor_)
+      .Field("orthographic", &Camera::orthographic_)
+      .Field("fieldOfView", &Camera::fieldOfView_)
+      .Field("orthographicSize", &Camera::orthographicSize_)
+      .Field("nearClipPlane", &Camera::nearClipPlane_)
+      .Field("farClipPlane", &Camera::farClipPlane_);
+}
 
 void Camera::Render() {
   if (targetTexture_) targetTexture_->Clear(backgroundColor_);

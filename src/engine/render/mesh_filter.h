@@ -1,4 +1,5 @@
-// A mesh as state: its name and texture coordinates, one per vertex. A mesh filter holds
+// A mesh as state: its name, texture coordinates (one per vertex, so their count is the
+// vertex count) and vertex colours (empty: the material's own colour). A mesh filter holds
 // a shared mesh (an asset, set in code; may be shared by many filters) and hands out its
 // own copy through GetMesh, which from then on is also its shared mesh.
 #pragma once
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/runtime/class_registry.h"
+#include "engine/runtime/color.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/vector2.h"
 
@@ -16,8 +18,12 @@ namespace qemo::engine {
 struct Mesh {
   std::string name;
   std::vector<Vector2> uv;
+  std::vector<Color> colors{};
 
   const std::string& Name() const { return name; }
+  size_t VertexCount() const { return uv.size(); }
+  // Every vertex that one colour.
+  void SetAllColors(Color color) { colors.assign(VertexCount(), color); }
 };
 using MeshPtr = std::shared_ptr<Mesh>;
 
