@@ -8,7 +8,7 @@ namespace qemo::engine {
 namespace {
 
 void CollectTagged(GameObject* object, std::string_view tag, std::vector<GameObject*>& found) {
-  if (!object->ActiveInHierarchy()) return;
+  if (!object->ActiveInHierarchy() || object->IsDestroyed()) return;
   if (object->Tag() == tag) found.push_back(object);
   for (GameObject* child : object->Children()) CollectTagged(child, tag, found);
 }

@@ -37,7 +37,7 @@ std::optional<float> SlabEntry(const glm::vec3& origin, const glm::vec3& directi
 
 void CastInto(GameObject* object, const Ray& ray, float maxDistance, uint32_t layerMask,
               std::optional<RaycastHit>& best) {
-  if (!object->ActiveInHierarchy()) return;
+  if (!object->ActiveInHierarchy() || object->IsDestroyed()) return;
   const bool onLayer = object->Layer() >= 0 && object->Layer() < 32 && ((layerMask >> object->Layer()) & 1u) != 0;
   auto* collider = object->GetComponent<BoxCollider>();
   if (collider && collider->Enabled() && onLayer) {

@@ -1,0 +1,190 @@
+#include "mahjong/table/mahjong_action_area.h"
+
+#include "board/board_info.h"
+#include "core/json_util.h"
+#include "core/patch_slot.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/runtime.h"
+#include "mahjong/table/mahjong_creater.h"
+#include "mahjong/table/select_card.h"
+#include "mahjong/table/table_cards.h"
+
+namespace qemo::mahjong {
+
+using engine::GameObject;
+using MjState = MahjongView::MjState;
+
+ENGINE_CLASS(MahjongActionContainer, engine::Component, "Qemo.MahjongActionContainer");
+ENGINE_CLASS(MahjongActionArea, engine::Component, "Qemo.MahjongActionArea");
+
+#define PATCH_CLASS MahjongActionContainer
+
+MahjongActionContainer::~MahjongActionContainer() = default;
+
+void MahjongActionContainer::AddAction(int32_t id, ActionType type, const std::vector<Card>& cards, int32_t backIndex) {
+  PATCHABLE_VOID(AddAction, id, type, cards, backIndex);
+  Type = type;
+  ID = id;
+  int32_t i = 0;
+  for (const Card& card : cards) {
+    const MjState pose = type == ActionType::AnGang ? MjState::Back : MjState::Front;
+    MahjongView* view = MahjongCreater::CreateMahjongView(card, gameObject(), pose, "");
+    if (!view) continue;
+    const float x = i < 3 ? static_cast<float>(i) * CellSize.x : CellSize.x;
+    view->gameObject()->SetLocalPosition({x, CellSize.y * static_cast<float>(i / 3), 0});
+    MjList.emplace_back(view);
+    if (type == ActionType::AnGang) {
+      if (i == 3 && (BoardInfo::IsReplay() || IsMe)) view->SetMahjongState(MjState::Front);
+    } else if (i + 1 == backIndex) {
+      view->SetMahjongState(MjState::Back);
+    }
+    ++i;
+  }
+  if (!MjList.empty() && MjList.front()) Width = 3 * MjList.front()->Width();
+}
+
+void MahjongActionContainer::SetPengGang(const Card& card) {
+  PATCHABLE_VOID(SetPengGang, card);
+  if (Type != ActionType::Peng) return;
+  Type = ActionType::PengGang;
+  MahjongView* view = MahjongCreater::CreateMahjongView(card, gameObject(), MjState::Front, "");
+  if (!view) return;
+  view->gameObject()->SetLocalPosition({CellSize.x, CellSize.y, 0});
+  MjList.emplace_back(view);
+}
+
+void MahjongActionContainer::SetQiangGang() {
+  PATCHABLE_VOID(SetQiangGang);
+  if (Type != ActionType::PengGang) return;
+  Type = ActionType::QiangGang;
+  if (!MjList.empty() && MjList.back()) MjList.back()->gameObject()->SetActive(false);
+}
+
+void MahjongActionContainer::MarkCard(std::optional<int32_t> code) {
+  PATCHABLE_VOID(MarkCard, code);
+  for (const auto& view : MjList) {
+    if (view) view->MarkMahjong(code && view->Code() / 10 == *code / 10);
+  }
+}
+
+void MahjongActionContainer::ResetCard(const Card& card) {
+  PATCHABLE_VOID(ResetCard, card);
+  MarkCard(std::nullopt);
+}
+
+void MahjongActionContainer::OnEnable() {
+  PATCHABLE_VOID(OnEnable);
+  _selectedSubscription = SelectCard::OnSelectedCard().Subscribe([this](std::optional<int32_t> code) { MarkCard(code); });
+  _outSubscription = SelectCard::OnOutCard().Subscribe([this](const Card& card) { ResetCard(card); });
+}
+
+void MahjongActionContainer::OnDisable() {
+  PATCHABLE_VOID(OnDisable);
+  SelectCard::OnSelectedCard().Unsubscribe(_selectedSubscription);
+  SelectCard::OnOutCard().Unsubscribe(_outSubscription);
+}
+
+#undef PATCH_CLASS
+#define PATCH_CLASS MahjongActionArea
+
+MahjongActionArea::~MahjongActionArea() = default;
+
+void MahjongActionArea::Bind(engine::ClassBinder<MahjongActionArea>& c) {
+  c.Field("CellWidth", &MahjongActionArea::CellWidth);
+}
+
+int32_t MahjongActionArea::ComputerVic(int32_t index, int32_t originIndex) {
+  PATCHABLE_STATIC(ComputerVic, index, originIndex);
+  while (originIndex < index) originIndex += 4;
+  return (originIndex - index) % 4;
+}
+
+std::optional<MahjongActionArea::ActionType> MahjongActionArea::KindOfType(int32_t type) {
+  PATCHABLE_STATIC(KindOfType, type);
+  switch (type / 100) {
+    case 2: return ActionType::Peng;
+    case 3:
+      if (type == 301) return ActionType::AnGang;
+      if (type == 302) return ActionType::Gang;
+      if (type == 303) return ActionType::PengGang;
+      return ActionType::Chi;
+    case 4: return std::nullopt;
+    default: return ActionType::Chi;
+  }
+}
+
+MahjongActionContainer* MahjongActionArea::CreateContainer() {
+  PATCHABLE(CreateContainer);
+  GameObject* object = gameObject()->runtime().CreateObject("MahjongActionContainer", gameObject());
+  object->SetLocalScale({1, 1, 1});
+  object->SetLocalRotation({});
+  return object->AddComponent<MahjongActionContainer>();
+}
+
+void MahjongActionArea::AddAction(int32_t id, ActionType type, const std::vector<Card>& cards, int32_t seatIndex,
+                                  int32_t originIndex) {
+  PATCHABLE_VOID(AddAction, id, type, cards, seatIndex, originIndex);
+  if (cards.empty()) return;
+  const int32_t back = ComputerVic(seatIndex, originIndex);
+  if (type == ActionType::QiangGang) {
+    for (const auto& c : _mjActionContainers) {
+      if (c && c->ID == id) {
+        c->SetQiangGang();
+        return;
+      }
+    }
+  }
+  if (type == ActionType::PengGang) {
+    for (const auto& c : _mjActionContainers) {
+      if (!c || c->Type != ActionType::Peng) continue;
+      for (const auto& view : c->MjList) {
+        if (view && view->Code() / 10 == cards.front().Id() / 10) {
+          c->SetPengGang(cards.front());
+          return;
+        }
+      }
+    }
+  }
+  MahjongActionContainer* container = CreateContainer();
+  container->IsMe = seatIndex == 0;
+  container->AddAction(id, type, cards, back);
+  container->gameObject()->SetLocalPosition({Offset, 0, 0});
+  Offset = Offset + container->Width + CellWidth;
+  _mjActionContainers.emplace_back(container);
+}
+
+void MahjongActionArea::UpdateMahjongs(const JsonArrayPtr& melds, int32_t seatIndex) {
+  PATCHABLE_VOID(UpdateMahjongs, melds, seatIndex);
+  if (!melds) return;
+  for (const JsonValue& item : *melds) {
+    const JsonObjectPtr meld = item.Object();
+    if (!meld) continue;
+    engine::Log::Guarded("MahjongActionArea.UpdateMahjongs", [&] {
+      const std::vector<Card> cards = TableCards::FromIds(JsonUtil::GetArray(meld, "cards"));
+      const int32_t originIndex = JsonUtil::Get<int32_t>(meld, "originIndex");
+      const int32_t type = JsonUtil::Get<int32_t>(meld, "type");
+      const int32_t id = JsonUtil::Get<int32_t>(meld, "id");
+      if (const auto kind = KindOfType(type)) AddAction(id, *kind, cards, seatIndex, originIndex);
+    });
+  }
+}
+
+void MahjongActionArea::Clear() {
+  PATCHABLE_VOID(Clear);
+  for (const auto& c : _mjActionContainers) {
+    if (c) c->gameObject()->runtime().Destroy(c->gameObject());
+  }
+  _mjActionContainers.clear();
+  Offset = 0;
+}
+
+std::vector<MahjongActionContainer*> MahjongActionArea::Containers() const {
+  PATCHABLE(Containers);
+  std::vector<MahjongActionContainer*> list;
+  for (const auto& c : _mjActionContainers) {
+    if (c) list.push_back(c.Get());
+  }
+  return list;
+}
+
+}  // namespace qemo::mahjong
