@@ -118,7 +118,14 @@ TEST_F(TableViewTest, ASeatOutOfRangeIsRefusedWithAnError) {
   View().AddMahjongs(-1, Card(111), false);
   View().OutMahjongs(7, Card(111));
   View().AddMahjongAction(1, 4, ActionType::Peng, Cards({111, 112, 113}), Card(113), 0);
-  EXPECT_EQ(log.Count(LogLevel::Error, "SeatIndex out of range!"), 4u);
+  View().OnAddHuCard(9, Card(113), 0);
+  EXPECT_EQ(log.Count(LogLevel::Error, "SeatIndex out of range!"), 5u);
+  // A giver outside the table: the meld is laid out, no discard is taken.
+  Seat(1).GetOutArea()->AddMahjong(Card(113));
+  View().AddMahjongAction(1, 0, ActionType::Peng, Cards({111, 112, 113}), Card(113), 6);
+  EXPECT_EQ(Seat(0).GetActionArea()->Containers().size(), 1u);
+  EXPECT_EQ(Seat(1).GetOutArea()->OutList().size(), 1u);
+  AudioMixer::Clear();
   EXPECT_FALSE(View().IsSending());
   EXPECT_EQ(AudioMixer::PlayedNames(), "");
 }

@@ -144,6 +144,31 @@ TEST_F(WallTest, HeadAndTailOrderAroundTheBreak) {
   EXPECT_EQ(View().TailCatchIndex(), 3);
 }
 
+TEST_F(WallTest, TheFirstHeadAndTailTakesByDiceAndBanker) {
+  struct Case {
+    int dice;
+    int banker;
+    int segment;
+  };
+  const Case cases[] = {{2, 0, 1}, {5, 1, 3}, {8, 2, 1}, {11, 3, 1}, {12, 1, 0}, {6, 2, 3}};
+  for (const Case& c : cases) {
+    View().ResetTable();
+    View().InitMahjongGrids();
+    View().UpdateMahjongWall(c.dice, c.banker, 136, 0);
+    MahjongGrid& grid = Grid(c.segment);
+    const int top = 34 - 2 * c.dice;  // the first place above the break
+    View().AddMahjongs(1, Card(0), false);
+    EXPECT_FALSE(grid.IsStanding(top - 1)) << c.dice << " " << c.banker;
+    EXPECT_TRUE(grid.IsStanding(top - 2));
+    View().AddMahjongs(1, Card(0), true);
+    View().AddMahjongs(1, Card(0), true);
+    EXPECT_FALSE(grid.IsStanding(top + 1));  // the upper tile first
+    EXPECT_FALSE(grid.IsStanding(top));
+    EXPECT_TRUE(grid.IsStanding(top + 3));
+    EXPECT_EQ(View().GridRemain(), 133);
+  }
+}
+
 TEST_F(WallTest, DiceTwoBreaksTheNextSeatsWallFiveBelowItsTop) {
   View().InitMahjongGrids();
   View().UpdateMahjongWall(2, 0, 135, 0);
