@@ -110,6 +110,8 @@ TEST_F(HandTest, DiscardingAnotherTileLiftsTiltsAndSlidesTheDrawnOneIntoItsPlace
   MahjongView* drawn = me.AddAMahjong(Card(112), MjState::Stand, false);
   me.OutMahjong(Card(241), 0);  // the last of the row goes
   engine::GameObject* tile = drawn->gameObject();
+  engine::GameObject* two = me.Mahjongs()[2]->gameObject();  // 二万, one place to the right now
+  EXPECT_EQ(me.Mahjongs()[2]->Data().ToString(), "二万");
   runtime.Step(0.1);
   EXPECT_NEAR(tile->LocalPosition().y, 0.039f, 1e-5);  // lifted
   runtime.Step(0.1);
@@ -117,10 +119,13 @@ TEST_F(HandTest, DiscardingAnotherTileLiftsTiltsAndSlidesTheDrawnOneIntoItsPlace
   runtime.Step(0.2);
   // Sorted in: 112 follows 111, the second place of the row.
   EXPECT_NEAR(tile->LocalPosition().x, -0.182f + 0.028f, 1e-4);
+  EXPECT_NEAR(two->LocalPosition().x, -0.154f, 1e-5);  // the others wait 0.4 s
   runtime.Step(0.11);
   ExpectAt(tile->LocalPosition(), {-0.154f, 0, 0});
   ExpectRotation(tile->LocalRotation(), {0, 0, 0});
   EXPECT_EQ(me.Mahjongs()[1], drawn);
+  runtime.Step(0.1);
+  EXPECT_NEAR(two->LocalPosition().x, -0.126f, 1e-5);  // and slide in 0.2 s
 }
 
 TEST_F(HandTest, AnotherSeatDiscardsARandomHiddenTile) {
@@ -264,6 +269,26 @@ TEST_F(SnapshotHandTest, AFinishedRoundLaysTheViewersHandOpenAndTheOthersFaceUp)
   Rebuild(3, R"({"cards": [111, 999, "x", 121]})");
   EXPECT_EQ(Seat(3).HandMahjognCount(), 2);
   EXPECT_EQ(log.Count(LogLevel::Warning, "a tile id is left out"), 2u);
+}
+
+TEST_F(HandTest, ARaisedTileKeepsItsHeightAndTheDumpShowsTheMarks) {
+  MahjongHandContainer& me = Seat(0);
+  me.SendMahjong(3, MjState::Stand, Cards({111, 121, 131}));
+  engine::GameObject* raised = me.Mahjongs()[1]->gameObject();
+  raised->GetComponent<SelectCard>()->SetIsSelect(true);
+  raised->SetLocalPosition({0, 0.01f, 0});
+  me.RepositionMahjong(false, true);
+  ExpectAt(raised->LocalPosition(), {-0.014f, 0.01f, 0});
+  Seat(1).GetOutArea()->AddMahjong(Card(122));
+  SelectCard::SetSelectCode(121);
+  const std::string dump = Dump();
+  EXPECT_NE(dump.find("seat 0 (me) hand 3 after discard: 一万S@-42,0,0 二万S^@-14,10,0 三万S@14,0,0"), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("seat 1 discards: 二万F*@42,0,-20"), std::string::npos) << dump;  // the default 2 x 4 grid
+  // An animated re-layout lowers it.
+  me.RepositionMahjong(true, true);
+  runtime.Step(0.61);
+  EXPECT_FALSE(raised->GetComponent<SelectCard>()->IsSelect());
 }
 
 TEST_F(HandTest, TheSortAfterTheDealTipsTheRowOver) {
