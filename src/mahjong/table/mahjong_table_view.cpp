@@ -38,24 +38,27 @@ void MahjongTableView::Bind(engine::ClassBinder<MahjongTableView>& c) {
   c.Field("Center", &MahjongTableView::Center)
       .Field("Groove", &MahjongTableView::Groove)
       .Field("Buoy", &MahjongTableView::Buoy)
+      .Field("MahjongGrids", &MahjongTableView::MahjongGrids)
+      .Field("Players", &MahjongTableView::Players)
       .Method("SetBuoyPosition", &MahjongTableView::SetBuoyPosition)
       .Method("HideBuoy", &MahjongTableView::HideBuoy);
 }
 
 MahjongGrid* MahjongTableView::Grid(int32_t i) const {
   PATCHABLE(Grid, i);
-  return i >= 0 && i < kSeats ? MahjongGrids[static_cast<size_t>(i)].Get() : nullptr;
+  return i >= 0 && i < kSeats && static_cast<size_t>(i) < MahjongGrids.size() ? MahjongGrids[static_cast<size_t>(i)].Get()
+                                                                                 : nullptr;
 }
 
 MahjongHandContainer* MahjongTableView::Player(int32_t i) const {
   PATCHABLE(Player, i);
-  return i >= 0 && i < kSeats ? Players[static_cast<size_t>(i)].Get() : nullptr;
+  return i >= 0 && i < kSeats && static_cast<size_t>(i) < Players.size() ? Players[static_cast<size_t>(i)].Get() : nullptr;
 }
 
 MahjongHandContainer* MahjongTableView::Me() const {
   PATCHABLE(Me);
-  for (const auto& p : Players) {
-    if (p && p->IsMe) return p.Get();
+  for (int32_t i = 0; i < kSeats; ++i) {
+    if (MahjongHandContainer* p = Player(i); p && p->IsMe) return p;
   }
   return nullptr;
 }
@@ -94,7 +97,7 @@ int32_t MahjongTableView::PlayerCount() {
 int32_t MahjongTableView::GridRemain() const {
   PATCHABLE(GridRemain);
   int32_t n = 0;
-  for (const auto& g : MahjongGrids) n += g ? g->StandingCount() : 0;
+  for (int32_t i = 0; i < kSeats; ++i) n += Grid(i) ? Grid(i)->StandingCount() : 0;
   return n;
 }
 
@@ -115,8 +118,8 @@ int32_t MahjongTableView::ComputerStartMahjong(int32_t dice, int32_t seatIndex) 
 
 void MahjongTableView::SetMahjongsWallState(bool value) {
   PATCHABLE_VOID(SetMahjongsWallState, value);
-  for (const auto& g : MahjongGrids) {
-    if (g) g->SetMahjongsActive(value);
+  for (int32_t i = 0; i < kSeats; ++i) {
+    if (MahjongGrid* g = Grid(i)) g->SetMahjongsActive(value);
   }
 }
 
@@ -178,8 +181,8 @@ engine::Routine MahjongTableView::ToShowMahjongsWall(int32_t dice, int32_t seatI
     engine::Tweens::LocalMoveY(groove, -0.059f, 0.3f)->OnComplete([self, dice, seatIndex, left] {
       if (!self) return;
       self->UpdateMahjongWall(dice, seatIndex, left, 0);
-      for (const auto& g : self->MahjongGrids) {
-        if (g) g->ShowMahjongAnimation();
+      for (int32_t i = 0; i < kSeats; ++i) {
+        if (MahjongGrid* g = self->Grid(i)) g->ShowMahjongAnimation();
       }
     });
   } else {
@@ -420,11 +423,9 @@ void MahjongTableView::ResetTable() {
     buoy->SetActive(false);
   }
   SetMahjongsWallState(false);
-  for (const auto& p : Players) {
-    if (p) p->ClearHandContainer();
-  }
-  for (const auto& g : MahjongGrids) {
-    if (g) g->ResetGrid();
+  for (int32_t i = 0; i < kSeats; ++i) {
+    if (MahjongHandContainer* p = Player(i)) p->ClearHandContainer();
+    if (MahjongGrid* g = Grid(i)) g->ResetGrid();
   }
 }
 

@@ -19,6 +19,7 @@
 #include "mahjong/rules/card.h"
 #include "mahjong/table/mahjong_grid.h"
 #include "mahjong/table/mahjong_hand_container.h"
+#include "mahjong/table/table_ref.h"
 
 namespace qemo::mahjong {
 
@@ -81,8 +82,10 @@ class MahjongTableView : public engine::Component {
 
   engine::Handle<engine::GameObject> Center;
   engine::Handle<engine::GameObject> Groove;
-  std::array<engine::Handle<MahjongGrid>, kSeats> MahjongGrids;
-  std::array<engine::Handle<MahjongHandContainer>, kSeats> Players;
+  // Segment i lies in front of seat i; seat i shows entry i of "board.players". Entries
+  // beyond the fourth are not used.
+  std::vector<TableRef<MahjongGrid>> MahjongGrids;
+  std::vector<TableRef<MahjongHandContainer>> Players;
   engine::Handle<engine::GameObject> Buoy;
   bool IsPlaying = false;
 

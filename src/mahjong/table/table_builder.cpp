@@ -102,7 +102,7 @@ TableBuilder::Table TableBuilder::Build(GameObject* parent) {
       // Until the wall's length is known the pool stands as a full wall of 34.
       if (tile) tile->gameObject()->SetLocalPosition({0.224f - 0.028f * static_cast<float>(k / 2), 0.02f * static_cast<float>(k % 2), 0});
     }
-    view->MahjongGrids[static_cast<size_t>(i)] = grid;
+    view->MahjongGrids.push_back({grid});
 
     GameObject* seatObject = Child(root, ("Player_" + index).c_str());
     seatObject->SetLocalEulerAngles(facing);
@@ -131,7 +131,7 @@ TableBuilder::Table TableBuilder::Build(GameObject* parent) {
     auto* wins = huArea->AddComponent<MahjongHuArea>();
     wins->Effect = effect;
     seat->HuArea = wins;
-    view->Players[static_cast<size_t>(i)] = seat;
+    view->Players.push_back({seat});
   }
   table.dice = BuildDice(parent);
   return table;

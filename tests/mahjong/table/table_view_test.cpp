@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/resources/scene_data.h"
 #include "table_fixture.h"
 
 namespace qemo::mahjong::test {
@@ -128,6 +129,27 @@ TEST_F(TableViewTest, ASeatOutOfRangeIsRefusedWithAnError) {
   AudioMixer::Clear();
   EXPECT_FALSE(View().IsSending());
   EXPECT_EQ(AudioMixer::PlayedNames(), "");
+}
+
+TEST_F(TableViewTest, SceneDataSetsTheSegmentsAndSeatsByReference) {
+  engine::GameObject* root = engine::SceneData::Instantiate(ParseJson(R"({"name": "Table",
+      "components": [{"class": "Qemo.MahjongTableView", "fields": {
+          "Buoy": {"$ref": "Buoy"},
+          "MahjongGrids": [{"target": {"$ref": "Groove/G0:Qemo.MahjongGrid"}}, {"target": null}],
+          "Players": [{"target": {"$ref": "P0:Qemo.MahjongHandContainer"}}]}}],
+      "children": [{"name": "Buoy"}, {"name": "Groove", "children": [{"name": "G0", "components": [
+                       {"class": "Qemo.MahjongGrid", "fields": {"Container": {"$ref": "Groove/G0"}}}]}]},
+                   {"name": "P0", "components": [{"class": "Qemo.MahjongHandContainer", "fields": {"IsMe": true}}]}]})"),
+                                                        nullptr);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  auto* view = root->GetComponent<MahjongTableView>();
+  EXPECT_EQ(view->Grid(0), root->FindChild("Groove/G0")->GetComponent<MahjongGrid>());
+  EXPECT_EQ(view->Grid(1), nullptr);
+  EXPECT_TRUE(view->Player(0)->IsMe);
+  EXPECT_EQ(view->Player(1), nullptr);
+  view->OutMahjongs(1, Card(111));
+  EXPECT_EQ(log.Count(LogLevel::Error, "SeatIndex out of range!"), 1u);
 }
 
 TEST_F(TableViewTest, TheRevealHappensOncePerRoundAndAMissingListIsLoggedPerSeat) {
