@@ -27,6 +27,7 @@ class DealTest : public TableViewTest {
       for (int s = 0; s < 4; ++s) {
         const int now = Seat(s).HandMahjognCount();
         if (now != counts[static_cast<size_t>(s)]) {
+          frames.push_back(frame);
           journal += (journal.empty() || journal.back() == ' ' ? "" : " ") + std::to_string(s) + "+" +
                      std::to_string(now - counts[static_cast<size_t>(s)]);
           counts[static_cast<size_t>(s)] = now;
@@ -37,11 +38,20 @@ class DealTest : public TableViewTest {
     while (!journal.empty() && journal.back() == ' ') journal.pop_back();
     return journal;
   }
+  // The frames between one chunk and the next.
+  std::string Gaps() const {
+    std::string text;
+    for (size_t i = 1; i < frames.size(); ++i) text += std::to_string(frames[i] - frames[i - 1]);
+    return text;
+  }
+  std::vector<int> frames;
 };
 
 TEST_F(DealTest, ThirteenTilesGoInChunksOfFourFourFourOneBankerFirst) {
   EXPECT_EQ(Deal(2, 7, kHand), "2+4 3+4 0+4 1+4 | 2+4 3+4 0+4 1+4 | 2+4 3+4 0+4 1+4 | 2+1 3+1 0+1 1+1 |");
   EXPECT_EQ(AudioMixer::Count("MjSendCard"), 4);
+  // 0.05 s (one frame) after each of a round's first three seats, 0.1 s after the fourth.
+  EXPECT_EQ(Gaps(), "111211121112111");
   EXPECT_EQ(View().GridRemain(), 136 - 52);
   EXPECT_FALSE(View().IsPlaying);
   EXPECT_EQ(Names(Seat(0).Mahjongs()), "一万 一万 二万 三万 四万 五万 六万 七万 八万 九万 一筒 二筒 三筒");
@@ -150,6 +160,22 @@ TEST_F(TableViewTest, SceneDataSetsTheSegmentsAndSeatsByReference) {
   EXPECT_EQ(view->Player(1), nullptr);
   view->OutMahjongs(1, Card(111));
   EXPECT_EQ(log.Count(LogLevel::Error, "SeatIndex out of range!"), 1u);
+}
+
+TEST_F(TableViewTest, DrawPositionsAndHiddenDiscardsComeFromTheRandomSource) {
+  std::vector<std::pair<int, int>> asked;
+  engine::Random::SetSource([&asked](int min, int max) {
+    asked.emplace_back(min, max);
+    return max - 1;
+  });
+  MahjongHandContainer& seat = Seat(1);
+  seat.SendMahjong(13, MjState::Stand, std::nullopt);
+  View().AddMahjongs(1, Card(0), false);
+  EXPECT_EQ(seat.Mahjongs()[11], seat.LastGetMahjong());  // from 0 to count - 2
+  const auto before = seat.Mahjongs();
+  View().OutMahjongs(1, Card(253));
+  EXPECT_TRUE(before[13]->IsDestroyed());  // from 0 to count - 1
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{0, 12}, {0, 14}}));
 }
 
 TEST_F(TableViewTest, TheRevealHappensOncePerRoundAndAMissingListIsLoggedPerSeat) {
