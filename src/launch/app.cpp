@@ -10,6 +10,7 @@
 #include "engine/runtime/input.h"
 #include "engine/runtime/runtime.h"
 #include "launch/hotfix_loader.h"
+#include "lobby/services/user_controller.h"
 #include "net/commands/command_controller.h"
 #include "net/session/network_controller.h"
 #include "services/bridge.h"
@@ -38,8 +39,9 @@ void App::Start() {
     return HotfixLoader::Instantiate(std::move(loaderTemplate), true, std::move(operation));
   };
   SingletonStore<CommandController>::Instantiate();
+  SingletonStore<UserController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
-  SingletonStore<OverdosePreventor>::Instantiate();
+  SingletonStore<OverdosePreventor>::Instantiate()->ReadAdult = [] { return UserController::Instance()->Adult(); };
   SingletonStore<MessageBoxController>::Instantiate();
 }
 

@@ -55,8 +55,9 @@ bool OverdosePreventor::Enable() const {
   return IsTrue(GetObj(ENABLE_PATH));
 }
 
-bool OverdosePreventor::Adult() {
-  PATCHABLE_STATIC(Adult);
+bool OverdosePreventor::Adult() const {
+  PATCHABLE(Adult);
+  if (ReadAdult) return ReadAdult();
   return IsTrue(Root()->GetObj(IDENTITY_SUBMITTED_PATH));
 }
 

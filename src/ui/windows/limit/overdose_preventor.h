@@ -4,6 +4,8 @@
 // 5 hours after the limit was first shown. The server switches the limit on.
 #pragma once
 
+#include <functional>
+
 #include "core/date_time.h"
 #include "store/store.h"
 
@@ -36,13 +38,16 @@ class OverdosePreventor : public SingletonStore<OverdosePreventor> {
   void PromptOverdosed(bool prompt);
   void StartCooldown();
 
+  // The account service's Adult, set by the composition root; until then the flag is
+  // read at its store path.
+  std::function<bool()> ReadAdult;
+
  private:
   friend class SingletonStore<OverdosePreventor>;
   OverdosePreventor();
 
-  // Whether the player has submitted identity data ("user.identitySubmitted"), until
-  // the account service offers it.
-  static bool Adult();
+  // Whether the player has submitted identity data.
+  bool Adult() const;
 
   DateTime _resetDate;
   float _elapsedTime = 0;
