@@ -1,7 +1,8 @@
 'use strict';
 // Test peer for the client: a real pomelo 2.2.7 cluster (master, two connector
 // servers and the backends "lobby" and "game", each a worker thread of this one
-// process; the framework routes "lobby.*" and "game.*" to the backends), the
+// process; the framework routes "lobby.*" and "game.*" to the backends; the lobby
+// logs guests in and issues the tokens of later logins, see lib/accounts.js), the
 // HTTP gate and file host, a control endpoint and a "mute" TCP port.
 //
 //   node testserver/main.js [--scenario NAME|FILE.json] [--heartbeat SEC]
@@ -22,6 +23,7 @@
 // It exits on SIGTERM, SIGINT, SIGHUP, the control command "stop", and when
 // stdin reaches its end (unless stdin is a terminal), so keep a pipe open.
 
+const crypto = require('crypto');
 const fs = require('fs');
 const net = require('net');
 const os = require('os');
@@ -317,7 +319,9 @@ async function main() {
   if (scenario.gate.tag === undefined) scenario.gate.tag = 'test';
 
   const layout = makeRunDir(ports, opts.verbose);
-  const workerData = { base: runDir, heartbeat: opts.heartbeat, scenario };
+  // The lobby signs its login tokens with this; tokens of an earlier run are refused.
+  const tokenSecret = crypto.randomBytes(32).toString('hex');
+  const workerData = { base: runDir, heartbeat: opts.heartbeat, scenario, tokenSecret };
   await startServer(layout.master, 'master', ['mode=stand-alone'], workerData);
   // The backends ("lobby", "game") first, so that no client request reaches a
   // connector before the server it is routed to is up.

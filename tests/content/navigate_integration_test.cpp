@@ -61,7 +61,7 @@ TEST_F(NavigateIntegrationTest, GoesFromMainThroughInitAndLoadingToTheBundledSce
       "navigated {\"previousScene\":\"Main\",\"currentScene\":\"Init\"}\nprogress 0 0 0.5 0.65 0.8 0.95 1\n",
       "navigated {\"previousScene\":\"Init\",\"currentScene\":\"Loading\"}\n",
       "navigated {\"previousScene\":\"Loading\",\"currentScene\":\"Login\"}\nprogress 0.25 0.5 0.65 0.8 0.95 1\n",
-      "scene Login: Loom Login Root /Guest Button /Wechat Button\n",
+      "scene Login: Loom Login Root /ConnectState /LoginButtons /Agreement UI Root /WindowController\n",
       "bundle atlas/common: referenceCount 1 directReferenceCount 0\n",
       "bundle scenes/init: not loaded\n",
       "bundle scenes/loading: not loaded\n",
@@ -83,7 +83,7 @@ TEST_F(NavigateIntegrationTest, WithTheHostGoneTheBuiltInScenesAreShown) {
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(Has(run.out, "manifest failed: Asset bundle download error: ")) << run.out;
   EXPECT_TRUE(Has(run.out, "navigated {\"previousScene\":\"Loading\",\"currentScene\":\"Login\"}")) << run.out;
-  EXPECT_TRUE(Has(run.out, "scene Login: Loom Login Root /Built-in\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "scene Login: Loom Login Root /Built-in /ConnectState /LoginButtons /Agreement UI Root /WindowController\n")) << run.out;
   EXPECT_TRUE(Has(run.out, "cache infos:\n")) << run.out;
 }
 
@@ -93,7 +93,7 @@ TEST_F(NavigateIntegrationTest, ASecondRunWithoutTheHostUsesTheBundlesOfTheFirst
   server.reset();
   test::ToolRun run = Navigate(host);
   EXPECT_TRUE(Has(run.out, "manifest loaded\n")) << run.out;
-  EXPECT_TRUE(Has(run.out, "scene Login: Loom Login Root /Guest Button /Wechat Button\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "scene Login: Loom Login Root /ConnectState /LoginButtons /Agreement UI Root /WindowController\n")) << run.out;
 }
 
 TEST_F(NavigateIntegrationTest, AStalledBundleTimesOutAfterTenVirtualSeconds) {
@@ -107,7 +107,7 @@ TEST_F(NavigateIntegrationTest, AStalledBundleTimesOutAfterTenVirtualSeconds) {
   const double gaveUp = StampOf(run.out, timeout);
   EXPECT_GE(gaveUp - loading, 10.0) << run.out;
   EXPECT_LT(gaveUp - loading, 10.5) << run.out;
-  EXPECT_TRUE(Has(run.out, "scene Login: Loom Login Root /Built-in\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "scene Login: Loom Login Root /Built-in /ConnectState /LoginButtons /Agreement UI Root /WindowController\n")) << run.out;
   EXPECT_TRUE(Has(run.out, "cache infos: Android scenes/init scenes/loading\n")) << run.out;
 }
 
@@ -116,7 +116,7 @@ TEST_F(NavigateIntegrationTest, ACorruptedBundleFailsItsHashAndLeavesTheCacheAsI
   test::ToolRun run = Navigate(Host());
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(Has(run.out, "Asset bundle download error: content hash mismatch.   name: scenes/login")) << run.out;
-  EXPECT_TRUE(Has(run.out, "scene Login: Loom Login Root /Built-in\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "scene Login: Loom Login Root /Built-in /ConnectState /LoginButtons /Agreement UI Root /WindowController\n")) << run.out;
   EXPECT_TRUE(Has(run.out, "cache infos: Android scenes/init scenes/loading\n")) << run.out;
   // Nothing of it in the version cache either: a file name there mentions the bundle.
   for (const auto& entry : fs::recursive_directory_iterator(data / "cache")) {

@@ -1,0 +1,138 @@
+// The client from scene "Main" against testserver/ with its packed content, as a player
+// starts it: the first start shows the bundled login scene and a tap on the guest button
+// logs in and enters the lobby; the second start, on the same data folder, logs in by
+// itself with the kept server token; a token the server does not know is dropped.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/navigation.h"
+#include "core/json.h"
+#include "core/json_util.h"
+#include "engine/platform/folders.h"
+#include "engine/resources/scene_loader.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/log_capture.h"
+#include "engine/runtime/runtime.h"
+#include "lobby/services/user_controller.h"
+#include "net/session/network_controller.h"
+#include "services/cache.h"
+#include "services/configuration.h"
+#include "store/loom.h"
+#include "store/store.h"
+#include "support/source_dir.h"
+#include "support/step_until.h"
+#include "support/temp_folder.h"
+#include "support/test_server.h"
+
+namespace qemo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UserLoginIntegrationTest : public ::testing::Test {
+ protected:
+  UserLoginIntegrationTest() {
+    EXPECT_EQ(test::TestServer::PackContent((fs::path(QEMO_SOURCE_DIR) / "testserver/content").string(),
+                                            content.string()),
+              "");
+    server.emplace(std::vector<std::string>{"--content", content.string()});
+    savedUrls = Configuration::GATE_SERVER_URLS;
+    Configuration::GATE_SERVER_URLS = {server->Url("http") + "/gate/entry"};
+  }
+  ~UserLoginIntegrationTest() override {
+    EndRun();
+    Configuration::GATE_SERVER_URLS = savedUrls;
+  }
+
+  // A start of the client on the test's data folder, from scene "Main" as qemo-client runs it.
+  void Start() {
+    EndRun();
+    engine::Folders::SetDataFolder((folder.path() / "data").string());
+    engine::Folders::SetCacheFolder((folder.path() / "cache").string());
+    runtime.emplace();
+    log.emplace();
+    scenes.clear();
+    entered = 0;
+    Loom::Instantiate();
+    Store::Root()->Register(this, Navigation::NAVIGATED, [this](Store*, ObserverCallbackEventArgs& e) {
+      scenes.push_back(JsonUtil::Get<std::string>(e.Context.Object(), "currentScene"));
+    });
+    Store::Root()->Register(this, UserController::ENTERED_LOBBY,
+                            [this](Store*, ObserverCallbackEventArgs&) { ++entered; });
+    ASSERT_TRUE(engine::SceneLoader::LoadScene(Navigation::MAIN_SCENE_NAME));
+  }
+  void EndRun() {
+    if (!runtime) return;
+    runtime.reset();
+    log.reset();
+    engine::Folders::SetDataFolder("");
+    engine::Folders::SetCacheFolder("");
+  }
+  bool Until(const std::function<bool()>& condition) { return test::StepUntil(*runtime, condition, 30, 0.02); }
+  bool Shown(const std::string& path) {
+    engine::GameObject* object = runtime->Find(path);
+    return object && object->ActiveInHierarchy();
+  }
+  bool Saw(const std::string& scene) const { return std::find(scenes.begin(), scenes.end(), scene) != scenes.end(); }
+  static std::string Tokens() { return WriteJson(JsonValue(Cache::GetJsonObject(UserController::TOKENS_KEY))); }
+  std::string Log() const {
+    std::string text;
+    for (const auto& line : log->Lines()) text += line.text + "\n";
+    return text;
+  }
+
+  test::TempFolder folder{"user_login"};
+  fs::path content = folder.path() / "content";
+  std::optional<test::TestServer> server;
+  std::vector<std::string> savedUrls;
+  std::optional<engine::Runtime> runtime;
+  std::optional<engine::LogCapture> log;
+  std::vector<std::string> scenes;
+  int entered = 0;
+};
+
+TEST_F(UserLoginIntegrationTest, AGuestTapLogsInAndTheSecondStartLogsInByItself) {
+  Start();
+  const std::string guest = "Login Root/LoginButtons/GuestLogin";
+  ASSERT_TRUE(Until([&] { return Shown(guest); })) << Log();
+  EXPECT_EQ(runtime->Find("Login Root/Built-in"), nullptr) << "the bundled scene, not the built-in one";
+  EXPECT_EQ(Tokens(), "null");
+  engine::Input::Tap(guest);
+  ASSERT_TRUE(Until([&] { return entered == 1; })) << Log();
+  const int32_t uid = UserController::Instance()->Id();
+  EXPECT_GT(uid, 0);
+  EXPECT_EQ(UserController::Instance()->Nickname(), "游客" + std::to_string(uid));
+  const std::string tokens = Tokens();
+  EXPECT_EQ(tokens.rfind(R"({"Guest":"token:)", 0), 0u) << tokens;
+  // The entry's "goto" names the lobby scene, which is not built yet: the login scene stays.
+  ASSERT_TRUE(Until([&] { return log->Count(engine::LogLevel::Error, "no scene \"Lobby\"") > 0; })) << Log();
+  const std::string first = Log();
+  EXPECT_EQ(first.find(tokens.substr(17, 20)), std::string::npos) << "the token in a log line";
+
+  Start();
+  ASSERT_TRUE(Until([&] { return entered == 1; })) << Log();
+  EXPECT_EQ(UserController::Instance()->Id(), uid);  // the same profile
+  EXPECT_FALSE(Saw(Navigation::LOGIN_SCENE_NAME));
+  EXPECT_TRUE(Saw(Navigation::INIT_SCENE_NAME));
+  // Each login brings a fresh token, kept for the next start.
+  EXPECT_NE(Tokens(), tokens);
+  EXPECT_EQ(Tokens().rfind(R"({"Guest":"token:)", 0), 0u);
+}
+
+TEST_F(UserLoginIntegrationTest, ATokenTheServerDoesNotKnowIsDroppedAndTheLoginSceneShows) {
+  Start();
+  // A token of another server run: well formed, but signed with another secret.
+  Cache::SetJsonObject(UserController::TOKENS_KEY, MakeObject({{"Guest", "token:eyJrZXkiOiJ4In0.c2lnbmF0dXJl"}}));
+  ASSERT_TRUE(Until([&] { return Shown("Login Root/LoginButtons/GuestLogin"); })) << Log();
+  EXPECT_EQ(Tokens(), "{}");
+  EXPECT_EQ(entered, 0);
+  EXPECT_EQ(UserController::Instance()->User(), nullptr);
+}
+
+}  // namespace
+}  // namespace qemo
