@@ -46,6 +46,19 @@ std::optional<int64_t> PositiveCount(std::string_view text) {
   return value;
 }
 
+// The comma-separated paths; none when one of them is empty.
+std::optional<std::vector<std::string>> PathList(std::string_view text) {
+  std::vector<std::string> paths;
+  for (size_t start = 0;;) {
+    const size_t comma = text.find(',', start);
+    const std::string_view path = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+    if (path.empty()) return std::nullopt;
+    paths.emplace_back(path);
+    if (comma == std::string_view::npos) return paths;
+    start = comma + 1;
+  }
+}
+
 }  // namespace
 
 ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
@@ -63,8 +76,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
       continue;
     }
     if (!name.starts_with("--")) return fail("unexpected argument '" + name + "'");
-    static const std::set<std::string> kWithValue = {"--gate",    "--data",   "--cache",     "--platform",
-                                                     "--seconds", "--frames", "--dump-every"};
+    static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
+                                                     "--frames", "--dump-every", "--dump-paths", "--tap"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
     if (!seen.insert(name).second) return fail(name + " is given twice");
     if (i + 1 >= arguments.size()) return fail(name + " needs a value");
@@ -89,6 +102,13 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--dump-every") {
       options.dumpEvery = PositiveSeconds(value);
       if (!options.dumpEvery) return fail("--dump-every needs a number of seconds above 0, not '" + value + "'");
+    } else if (name == "--dump-paths") {
+      std::optional<std::vector<std::string>> paths = PathList(value);
+      if (!paths) return fail("--dump-paths needs store paths separated by commas, not '" + value + "'");
+      options.dumpPaths = std::move(*paths);
+    } else if (name == "--tap") {
+      if (value.empty()) return fail("--tap needs the name or path of a scene object");
+      options.tap = value;
     }
   }
   if (seen.contains("--seconds") && seen.contains("--frames")) return fail("--seconds and --frames exclude each other");
@@ -109,6 +129,10 @@ std::string AppUsage() {
          "  --seconds S       run for S seconds (default 10)\n"
          "  --frames N        run for N frames instead\n"
          "  --dump-every S    print the screen every S seconds (it is always printed once at the end)\n"
+         "  --dump-paths P,Q  beside every screen dump, the line \"=== store\" and one JSON object of\n"
+         "                    those store paths and their values (null when absent), e.g. user,resource.enables\n"
+         "  --tap OBJECT      tap that scene object (name or path) once, when it is first shown and\n"
+         "                    takes taps\n"
          "  --help            this text\n";
 }
 

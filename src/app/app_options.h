@@ -1,5 +1,6 @@
 // The command line of qemo-client: which gate to ask, where the client keeps its files,
-// which device it claims to be, how long it runs and how often it prints the screen.
+// which device it claims to be, how long it runs, how often it prints the screen and which
+// store paths beside it, and what it taps.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,10 @@ struct AppOptions {
   std::optional<int64_t> frames;
   // Seconds between screen dumps; none: one dump at the end only.
   std::optional<double> dumpEvery;
+  // Store paths printed as one JSON object beside every screen dump.
+  std::vector<std::string> dumpPaths;
+  // A scene object (name or path) tapped once, the first frame it is shown and takes taps.
+  std::optional<std::string> tap;
   bool help = false;
 };
 

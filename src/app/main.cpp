@@ -1,24 +1,32 @@
 // qemo-client: the client without a screen. It loads scene "Main" and runs frames in real
 // time at the engine's target frame rate; the scenes and services do the rest (splash,
 // Init, the gate, resources, the game server). The log goes to standard error; the
-// screen, as engine::DumpTree prints it, to standard output.
+// screen, as engine::DumpTree prints it, to standard output, followed by the chosen store
+// paths when asked.
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <limits>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "app/app_options.h"
+#include "app/store_dump.h"
 #include "content/navigation.h"
 #include "engine/platform/folders.h"
 #include "engine/resources/scene_loader.h"
 #include "engine/runtime/application.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/input.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/dump_tree.h"
 #include "services/configuration.h"
 #include "store/loom.h"
+#include "store/store.h"
 
 using namespace qemo;
 
@@ -29,12 +37,33 @@ constexpr int kExitBadOptions = 2;
 // The frame rate until scene "Init" sets the client's own.
 constexpr int kStartFrameRate = 30;
 
-void PrintScreen(const engine::Runtime& runtime, const char* when) {
+void PrintScreen(const engine::Runtime& runtime, const char* when, const std::vector<std::string>& paths) {
   char header[96];
   std::snprintf(header, sizeof header, "=== screen at %.2f s, frame %lld%s\n", runtime.UnscaledTime(),
                 static_cast<long long>(runtime.FrameCount()), when);
   std::cout << header << engine::DumpTree() << std::flush;
+  if (!paths.empty()) {
+    std::cout << app::StoreDump(paths, [](const std::string& path) { return Store::Root()->GetObj(path); })
+              << std::flush;
+  }
 }
+
+// Taps the object once, in the first frame it is shown and takes taps.
+class PendingTap {
+ public:
+  explicit PendingTap(std::optional<std::string> target) : target_(std::move(target)) {}
+  void Check(const engine::Runtime& runtime) {
+    if (!target_) return;
+    engine::GameObject* object = runtime.Find(*target_);
+    if (!object || !object->ActiveInHierarchy() || !engine::Input::TakesTaps(object)) return;
+    engine::Log::Info("qemo-client: tapping " + *target_);
+    engine::Input::Tap(object);
+    target_.reset();
+  }
+
+ private:
+  std::optional<std::string> target_;
+};
 
 std::string Describe(const app::AppOptions& options) {
   char length[48];
@@ -56,21 +85,23 @@ int Run(const app::AppOptions& options) {
   Loom::Instantiate();
   if (!engine::SceneLoader::LoadScene(Navigation::MAIN_SCENE_NAME)) return 1;
 
+  PendingTap tap(options.tap);
   const double dumpEvery = options.dumpEvery.value_or(0);
   double nextDump = dumpEvery > 0 ? dumpEvery : std::numeric_limits<double>::infinity();
   runtime.RunRealTime(kStartFrameRate, [&] {
     if (options.frames ? runtime.FrameCount() >= *options.frames : runtime.UnscaledTime() >= options.seconds) {
       return false;
     }
+    tap.Check(runtime);
     if (runtime.UnscaledTime() >= nextDump) {
-      PrintScreen(runtime, "");
+      PrintScreen(runtime, "", options.dumpPaths);
       while (nextDump <= runtime.UnscaledTime()) nextDump += dumpEvery;
     }
     return true;
   });
 
   const bool quitAsked = runtime.IsQuitting();
-  PrintScreen(runtime, ", the end");
+  PrintScreen(runtime, ", the end", options.dumpPaths);
   if (quitAsked) {
     engine::Log::Info("qemo-client: the client quit itself");
   } else {
@@ -91,6 +122,14 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::cout << app::AppUsage();
     return 0;
+  }
+  for (const std::string& path : options.dumpPaths) {
+    const std::optional<Store::Accessor> first = Store::GetFirstAccessor(path);
+    if (!first || first->IsArray) {
+      std::cerr << "qemo-client: --dump-paths: '" << path << "' is no store path (it must begin with a key)"
+                << " (see qemo-client --help)\n";
+      return kExitBadOptions;
+    }
   }
   for (const auto& [flag, folder] : {std::pair{"--data", options.data}, std::pair{"--cache", options.cache}}) {
     if (folder.empty()) continue;

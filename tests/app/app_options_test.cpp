@@ -93,10 +93,40 @@ TEST(AppOptionsTest, BadCommandLinesGiveOneLineNamingTheFault) {
   }
 }
 
+TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string expected;  // the paths joined by '|', then the tap; or the error's fragment
+  };
+  const Case cases[] = {
+      {{}, " tap=-"},
+      {{"--dump-paths", "user,board,resource.enables"}, "user|board|resource.enables tap=-"},
+      {{"--dump-paths", "board.players[0].cards", "--tap", "Login Root/LoginButtons/GuestLogin"},
+       "board.players[0].cards tap=Login Root/LoginButtons/GuestLogin"},
+      {{"--dump-paths", ""}, "error: --dump-paths needs store paths separated by commas, not ''"},
+      {{"--dump-paths", "user,,board"}, "error: --dump-paths needs store paths separated by commas, not 'user,,board'"},
+      {{"--dump-paths", "user,"}, "error: --dump-paths needs store paths"},
+      {{"--dump-paths", "a", "--dump-paths", "b"}, "error: --dump-paths is given twice"},
+      {{"--tap", ""}, "error: --tap needs the name or path of a scene object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ParsedOptions parsed = ParseAppOptions(c.arguments);
+    std::string got;
+    if (!parsed.error.empty()) {
+      got = "error: " + parsed.error;
+    } else {
+      for (const std::string& path : parsed.options.dumpPaths) got += (got.empty() ? "" : "|") + path;
+      got += " tap=" + parsed.options.tap.value_or("-");
+    }
+    EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << got;
+  }
+}
+
 TEST(AppOptionsTest, TheUsageNamesEveryOption) {
   const std::string usage = AppUsage();
   for (const char* option : {"--gate URL", "--data DIR", "--cache DIR", "--platform NAME", "--seconds S", "--frames N",
-                             "--dump-every S", "--help", "WebGLPlayer"}) {
+                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--help", "WebGLPlayer"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

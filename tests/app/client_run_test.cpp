@@ -100,6 +100,7 @@ TEST_F(ClientRunTest, UnusableCommandLinesStopBeforeTheRun) {
       {"--frames x", 2, "qemo-client: --frames needs a whole number above 0, not 'x' (see qemo-client --help)\n"},
       {"--platform Symbian", 2, "qemo-client: unknown platform 'Symbian'"},
       {"--gate", 2, "qemo-client: --gate needs a value (see qemo-client --help)\n"},
+      {"--dump-paths user,[0]", 2, "qemo-client: --dump-paths: '[0]' is no store path (it must begin with a key)"},
       {"--data " + file.string(), 1, "qemo-client: --data: " + file.string() + " is not a folder\n"},
       {"--cache " + (file / "x").string(), 1, "qemo-client: --cache: cannot create " + (file / "x").string()},
   };
