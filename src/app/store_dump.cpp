@@ -3,12 +3,13 @@
 #include <string_view>
 
 #include "core/json_util.h"
+#include "store/store_path.h"
 
 namespace qemo::app {
 
 namespace {
 
-constexpr std::string_view kMaskedPaths[] = {"user.identity", "user.phone"};
+constexpr std::string_view kMaskedPaths[] = {StorePath::USER_IDENTITY, StorePath::USER_PHONE};
 
 void Mask(JsonValue& value) {
   if (value.IsString() && !value.String()->empty()) value = JsonValue(kStoreDumpMask);

@@ -8,6 +8,8 @@
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "launch/app.h"
+#include "lobby/services/user_controller.h"
+#include "lobby/windows/ui_login_scene.h"
 #include "net/session/network_controller.h"
 #include "net/session/network_state.h"
 #include "store/store.h"
@@ -15,11 +17,6 @@
 #define PATCH_CLASS Init
 
 namespace qemo {
-
-namespace {
-constexpr const char* GUEST_LOGIN_PATH = "resource.enables.guestLogin";
-constexpr const char* SHOW_AGREEMENT_KEY = "user.show.agreement";
-}  // namespace
 
 ENGINE_CLASS(Init, engine::Component, "Qemo.Init");
 
@@ -55,12 +52,12 @@ void Init::OnDisable() {
 
 bool Init::GuestAllowed() {
   PATCHABLE(GuestAllowed);
-  return Store::Root()->GetBool(GUEST_LOGIN_PATH);
+  return Store::Root()->GetBool(UILoginScene::GUEST_LOGIN_PATH);
 }
 
 void Init::GetProtocol() {
   PATCHABLE_VOID(GetProtocol);
-  Store::Root()->Do(SHOW_AGREEMENT_KEY);
+  Store::Root()->Do(UserController::SHOW_AGREEMENT);
 }
 
 void Init::OnNetworkStateChanged(Store* sender, ObserverCallbackEventArgs& e) {

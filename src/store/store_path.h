@@ -68,6 +68,11 @@ class StorePath {
   static constexpr const char* SUBMITTED_FEEDBACK = "user.submitted.feedback";
   static constexpr const char* USER_ENTERED_LOBBY = "user.entered.lobby";
   static constexpr const char* USER_GO_BACK_LOBBY = "user.goBack.lobby";
+  // The player's identity-card number and phone, never shown in the clear.
+  static constexpr const char* USER_IDENTITY = "user.identity";
+  static constexpr const char* USER_PHONE = "user.phone";
+  // The profile's flag that the player submitted identity data (the adult check).
+  static constexpr const char* USER_IDENTITY_SUBMITTED = "user.identitySubmitted";
 
   // Activities.
   static constexpr const char* SHOW_ACTIVITIES = "activity.show.activities";

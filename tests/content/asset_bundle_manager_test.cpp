@@ -481,7 +481,10 @@ TEST_F(AssetBundleManagerTest, SceneBundlesGiveTheirFirstSceneWhichLoadsWhileHel
   EXPECT_NE(runtime->Find("Hall"), nullptr);
   AssetBundleManager::UnloadScene("Lobby");
   EXPECT_EQ(Counts({"scenes/lobby"}), "scenes/lobby:-");
-  EXPECT_FALSE(engine::SceneLoader::LoadScene("Lobby"));
+  // Released, the bundle's scene is gone; the name now finds the built-in stand-in.
+  ASSERT_TRUE(engine::SceneLoader::LoadScene("Lobby"));
+  EXPECT_EQ(runtime->Find("Hall"), nullptr);
+  EXPECT_NE(runtime->Find("Lobby Root/Built-in"), nullptr);
 
   const OperationPtr empty =
       Finish([](OperationCallback callback) { AssetBundleManager::GetScene("Empty", callback); });

@@ -20,6 +20,8 @@
 
 #include "core/json.h"
 #include "core/operation.h"
+#include "net/commands/command_controller.h"
+#include "net/session/network_controller.h"
 #include "services/cache.h"
 #include "store/store.h"
 #include "store/store_path.h"
@@ -36,7 +38,7 @@ struct EnumNames<LoginType> {
 class UserController : public SingletonStore<UserController> {
  public:
   static constexpr const char* USER_PATH = "user";
-  static constexpr const char* NETWORK_STATE_PATH = "network.state";
+  static constexpr const char* NETWORK_STATE_PATH = NetworkController::STATE_PATH;
   static constexpr const char* AUTO_LOGIN_TYPE_KEY = "AutoLoginType";
   static constexpr const char* TOKENS_KEY = "Tokens";
   static constexpr const char* GUEST_CREDENTIAL_PREFIX = "guest:";
@@ -56,13 +58,13 @@ class UserController : public SingletonStore<UserController> {
   static constexpr const char* SHOW_LIVE800 = "user.show.live800";
   static constexpr const char* SUBMIT_IDENTITY = "user.submit.identity";
   static constexpr const char* SUBMIT_FEEDBACK = StorePath::SUBMIT_FEEDBACK;
-  static constexpr const char* ENTER_LOBBY = "user.enter.lobby";
+  static constexpr const char* ENTER_LOBBY = CommandController::USER_ENTER_LOBBY;
   static constexpr const char* GO_BACK_LOBBY = "user.goBack.lobby";
   static constexpr const char* GET_ALMS = "user.get.alms";
   static constexpr const char* GET_SHARE_REWARDS = "user.get.shareRewards";
   // Events, raised from the service's store and heard on the root.
-  static constexpr const char* LOGINED = "user.logined";
-  static constexpr const char* LOGOUTED = "user.logouted";
+  static constexpr const char* LOGINED = NetworkController::USER_LOGINED;
+  static constexpr const char* LOGOUTED = NetworkController::USER_LOGOUTED;
   static constexpr const char* SUBMITTED_FEEDBACK = StorePath::SUBMITTED_FEEDBACK;
   static constexpr const char* ENTERED_LOBBY = StorePath::USER_ENTERED_LOBBY;
   static constexpr const char* GOT_SHARE_REWARDS = "user.got.shareRewards";

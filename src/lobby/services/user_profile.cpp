@@ -3,11 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "board/board_controller.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "lobby/services/user_controller.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS UserController
 
@@ -15,13 +17,13 @@ namespace qemo {
 
 namespace {
 
-constexpr const char* ID_PATH = "user.id";
+constexpr const char* ID_PATH = BoardController::USER_ID_PATH;
 constexpr const char* NICKNAME_PATH = "user.nickname";
 constexpr const char* SEX_PATH = "user.sex";
 constexpr const char* PORTRAIT_PATH = "user.portrait";
-constexpr const char* IDENTITY_PATH = "user.identity";
-constexpr const char* IDENTITY_SUBMITTED_PATH = "user.identitySubmitted";
-constexpr const char* PHONE_PATH = "user.phone";
+constexpr const char* IDENTITY_PATH = StorePath::USER_IDENTITY;
+constexpr const char* IDENTITY_SUBMITTED_PATH = StorePath::USER_IDENTITY_SUBMITTED;
+constexpr const char* PHONE_PATH = StorePath::USER_PHONE;
 constexpr const char* GOLD_COINS_PATH = "user.goldCoins";
 constexpr const char* LUCKS_PATH = "user.lucks";
 constexpr const char* PK_CARDS_PATH = "user.pkCards";

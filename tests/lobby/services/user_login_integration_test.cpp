@@ -109,14 +109,15 @@ TEST_F(UserLoginIntegrationTest, AGuestTapLogsInAndTheSecondStartLogsInByItself)
   EXPECT_EQ(UserController::Instance()->Nickname(), "游客" + std::to_string(uid));
   const std::string tokens = Tokens();
   EXPECT_EQ(tokens.rfind(R"({"Guest":"token:)", 0), 0u) << tokens;
-  // The entry's "goto" names the lobby scene, which is not built yet: the login scene stays.
-  ASSERT_TRUE(Until([&] { return log->Count(engine::LogLevel::Error, "no scene \"Lobby\"") > 0; })) << Log();
+  // The entry's "goto" leads to the lobby scene (for now its built-in stand-in).
+  ASSERT_TRUE(Until([&] { return Saw("Lobby"); })) << Log();
   const std::string first = Log();
   EXPECT_EQ(first.find(tokens.substr(17, 20)), std::string::npos) << "the token in a log line";
 
   Start();
   ASSERT_TRUE(Until([&] { return entered == 1; })) << Log();
   EXPECT_EQ(UserController::Instance()->Id(), uid);  // the same profile
+  ASSERT_TRUE(Until([&] { return Saw("Lobby"); })) << Log();
   EXPECT_FALSE(Saw(Navigation::LOGIN_SCENE_NAME));
   EXPECT_TRUE(Saw(Navigation::INIT_SCENE_NAME));
   // Each login brings a fresh token, kept for the next start.

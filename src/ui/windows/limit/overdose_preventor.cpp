@@ -14,6 +14,7 @@
 #include "services/message_box.h"
 #include "services/message_box_controller.h"
 #include "store/loom.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS OverdosePreventor
 
@@ -24,7 +25,7 @@ ENGINE_CLASS(OverdosePreventor, Store, "Qemo.OverdosePreventor");
 namespace {
 
 constexpr const char* ENABLE_PATH = "resource.enables.fcm";
-constexpr const char* IDENTITY_SUBMITTED_PATH = "user.identitySubmitted";
+constexpr const char* IDENTITY_SUBMITTED_PATH = StorePath::USER_IDENTITY_SUBMITTED;
 
 DateTime Now() { return engine::Runtime::CurrentFor("the online-time limit").Now(); }
 
