@@ -23,7 +23,8 @@ class Configuration {
       "http://127.0.0.7:6088/gate/entry", "http://127.0.0.8:6088/gate/entry",
   };
   static inline std::string GATE_TOKEN = "qemogate";
-  static constexpr const char* USER_AGREEMENT_URL = "http://www.qemo.example/agreement/qemo_agree.html";
+  // The user agreement page on the product's web host, opened in the browser.
+  static inline std::string USER_AGREEMENT_URL = "http://www.qemo.example/agreement/qemo_agree.html";
   // The voice SDK's application id.
   static constexpr int32_t VOICE_APP_ID = 1400108;
   // The advert SDK's game ids.

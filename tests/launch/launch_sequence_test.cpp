@@ -42,6 +42,7 @@
 #include "support/shown_boxes.h"
 #include "support/step_until.h"
 #include "support/test_http_server.h"
+#include "ui/windows/limit/overdose_preventor.h"
 #include "ui/windows/windows/ui_game_event_listener_across_scenes.h"
 #include "ui/windows/windows/ui_message_box.h"
 #include "ui/windows/windows/ui_window_controller.h"
@@ -454,7 +455,8 @@ TEST_F(LaunchSequenceTest, TheAppsFirstFrameMakesBridgeAndGateRequestBeforeTheSe
                       (args.at(0).IsNull() || FromScript<std::string>(args.at(0)).empty() ? "" : "(url)"));
     return ScriptValue();
   });
-  for (const char* service : {"ResourceController", "CommandController", "OverdosePreventor", "MessageBoxController"}) {
+  for (const char* service :
+       {"ResourceController", "CommandController", "UserController", "OverdosePreventor", "MessageBoxController"}) {
     PatchSlots::Install(std::string(service) + "." + service, [this, service](const ScriptValue&, std::vector<ScriptValue>&) {
       journal.push_back(service);
       return ScriptValue();
@@ -463,7 +465,10 @@ TEST_F(LaunchSequenceTest, TheAppsFirstFrameMakesBridgeAndGateRequestBeforeTheSe
   App::Instantiate();
   EXPECT_EQ(journal.Take(), "");
   Frames(1);
-  EXPECT_EQ(journal.Take(), "bridge gate ResourceController CommandController OverdosePreventor MessageBoxController");
+  EXPECT_EQ(journal.Take(),
+            "bridge gate ResourceController CommandController UserController OverdosePreventor MessageBoxController");
+  // The online-time limit asks the account service whether the player is an adult.
+  EXPECT_TRUE(OverdosePreventor::Instance()->ReadAdult);
   Frames(3);
   App::Instantiate();
   Frames(1);

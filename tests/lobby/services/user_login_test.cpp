@@ -86,6 +86,17 @@ TEST_F(UserLoginTest, AStoredTokenLogsInByItselfOnEveryConnectionAndLoginUsesItT
             "token:abc");
 }
 
+TEST_F(UserLoginTest, AnOlderClientsPlainTokensFileLogsInOnceAndMovesIntoProtectedStorage) {
+  const std::string plain = Cache::GetCachePath(UserController::TOKENS_KEY);
+  fs::create_directories(fs::path(plain).parent_path());
+  FileUtil::WriteString(plain, R"({"Guest":"token:from-old"})");
+  Connect();
+  EXPECT_EQ(JsonUtil::Get<std::string>(clients.Newest().sent[Sent(UserController::LOGIN_ROUTE)].message, "token"),
+            "token:from-old");
+  EXPECT_FALSE(fs::exists(plain));
+  EXPECT_EQ(ProtectedStorage::Get(UserController::TOKENS_KEY), R"({"Guest":"token:from-old"})");
+}
+
 TEST_F(UserLoginTest, ARefusedLoginDropsTheTokenOnlyFor400AndAlwaysLeadsToTheLoginScene) {
   struct Case {
     int code;
