@@ -99,17 +99,18 @@ TEST_F(UserLoginTest, AnOlderClientsPlainTokensFileLogsInOnceAndMovesIntoProtect
 
 TEST_F(UserLoginTest, ARefusedLoginDropsTheTokenOnlyFor400AndAlwaysLeadsToTheLoginScene) {
   struct Case {
-    int code;
+    const char* code;  // the answer's "code" member, as JSON text
     const char* tokensAfter;
   };
-  for (const Case c : {Case{400, "{}"}, Case{500, R"({"Guest":"token:old"})"}, Case{403, R"({"Guest":"token:old"})"}}) {
+  for (const Case c : {Case{"400", "{}"}, Case{"500", R"({"Guest":"token:old"})"}, Case{"403", R"({"Guest":"token:old"})"},
+                       Case{R"("200")", R"({"Guest":"token:old"})"}, Case{"null", R"({"Guest":"token:old"})"}}) {
     SCOPED_TRACE(c.code);
     NewRun();
     StoreTokens(R"({"Guest": "token:old"})");
     User();
     Connect();
     Logins();
-    Answer(UserController::LOGIN_ROUTE, R"({"code": )" + std::to_string(c.code) + R"(, "cmds": [{"type": "probe"}]})");
+    Answer(UserController::LOGIN_ROUTE, R"({"code": )" + std::string(c.code) + R"(, "cmds": [{"type": "probe"}]})");
     EXPECT_EQ(Tokens(), c.tokensAfter);
     EXPECT_EQ(Logins(), "Errored null");
     EXPECT_FALSE(network->Logined());
