@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/navigation.h"
+#include "core/file_util.h"
 #include "core/json.h"
 #include "core/json_util.h"
 #include "engine/platform/folders.h"
@@ -111,8 +112,16 @@ TEST_F(UserLoginIntegrationTest, AGuestTapLogsInAndTheSecondStartLogsInByItself)
   EXPECT_EQ(tokens.rfind(R"({"Guest":"token:)", 0), 0u) << tokens;
   // The entry's "goto" leads to the lobby scene (for now its built-in stand-in).
   ASSERT_TRUE(Until([&] { return Saw("Lobby"); })) << Log();
-  const std::string first = Log();
-  EXPECT_EQ(first.find(tokens.substr(17, 20)), std::string::npos) << "the token in a log line";
+  // The server token shows in no log line and in no file in the clear.
+  const std::string secret = tokens.substr(17, 20);
+  EXPECT_EQ(Log().find(secret), std::string::npos) << "the token in a log line";
+  for (const char* kept : {"data", "cache"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path() / kept)) {
+      if (!entry.is_regular_file()) continue;
+      EXPECT_EQ(FileUtil::ReadString(entry.path().string()).value_or("").find(secret), std::string::npos)
+          << entry.path();
+    }
+  }
 
   Start();
   ASSERT_TRUE(Until([&] { return entered == 1; })) << Log();
