@@ -37,7 +37,7 @@ class ClientLoginIntegrationTest : public ::testing::Test {
     server.emplace(std::vector<std::string>{"--content", (temp.path() / "content").string()});
   }
   test::ToolRun Run(const std::string& extra) const {
-    return test::RunTool(std::string(QEMO_CLIENT) + " --seconds 4 --dump-every 1 --dump-paths user,network.state" +
+    return test::RunTool(std::string(QEMO_CLIENT) + " --seconds 8 --dump-every 1 --dump-paths user,network.state" +
                              " --gate " + server->Url("http") + "/gate/entry --data " + (temp.path() / "data").string() +
                              " --cache " + (temp.path() / "cache").string() + extra,
                          temp.path() / "run");

@@ -59,7 +59,7 @@ class UserController : public SingletonStore<UserController> {
   static constexpr const char* SUBMIT_IDENTITY = "user.submit.identity";
   static constexpr const char* SUBMIT_FEEDBACK = StorePath::SUBMIT_FEEDBACK;
   static constexpr const char* ENTER_LOBBY = CommandController::USER_ENTER_LOBBY;
-  static constexpr const char* GO_BACK_LOBBY = "user.goBack.lobby";
+  static constexpr const char* GO_BACK_LOBBY = StorePath::USER_GO_BACK_LOBBY;
   static constexpr const char* GET_ALMS = "user.get.alms";
   static constexpr const char* GET_SHARE_REWARDS = "user.get.shareRewards";
   // Events, raised from the service's store and heard on the root.
