@@ -89,6 +89,22 @@ TEST_F(UserKeysTest, GoingBackToTheLobbyTakesTheCurrentSceneIdIntoItsOwnOrANewCo
   EXPECT_EQ(TakeEvents(), R"(user.entered.lobby {"identity":12,"sceneId":"qemo"})");
 }
 
+TEST_F(UserKeysTest, GoingBackAsAStoreRequestIsAnsweredWithTheRequestsIdentity) {
+  LoggedIn();
+  int answered = 0;
+  Store::Root()->Request(UserController::GO_BACK_LOBBY, nullptr, UserController::ENTERED_LOBBY,
+                         [&](Store*, ObserverCallbackEventArgs& e) {
+                           EXPECT_NE(JsonUtil::GetIdentity(e.Context.Object()), 0);
+                           ++answered;
+                         });
+  Answer(UserController::ENTRY_ROUTE, R"({"code": 200})");
+  EXPECT_EQ(answered, 1);
+  // Answered once: a later entry does not reach the finished request.
+  Store::Root()->Do(UserController::GO_BACK_LOBBY);
+  Answer(UserController::ENTRY_ROUTE, R"({"code": 200})");
+  EXPECT_EQ(answered, 1);
+}
+
 TEST_F(UserKeysTest, TheIdentityFormLeavesTheCallersObjectAndNeverTheLog) {
   LoggedIn();
   JsonObjectPtr form = ParseJsonObject(R"({"identity": 3, "name": "王小明", "id": "110101199001011234"})");
