@@ -184,6 +184,10 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
   }
 
   void Report(ClientState state) {
+    // A connection ends once: two causes seen in one moment (the silence timer and the
+    // server's own close) are not two endings.
+    auto ended = [](ClientState s) { return s == ClientState::DISCONNECTED || s == ClientState::ERROR; };
+    if (ended(state) && ended(state_.exchange(state))) return;
     state_ = state;
     std::map<int, StateHandler> handlers;
     {
