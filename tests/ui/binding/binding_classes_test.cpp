@@ -15,6 +15,9 @@
 #include "ui/binding/data_source.h"
 #include "ui/binding/operation_value_binding.h"
 #include "ui/binding/value_data_binding.h"
+#include "ui/binding/ui_picture_data_bindings.h"
+#include "ui/binding/ui_toggle_group_data_binding.h"
+#include "ui/binding/ui_widget_data_bindings.h"
 #include "ui/binding/visible_data_binding.h"
 
 namespace qemo {
@@ -35,6 +38,14 @@ TEST(BindingClassesTest, EveryBindingClassIsRegisteredUnderItsName) {
       {typeid(ComponentFormatDataBinding), "Qemo.ComponentFormatDataBinding"},
       {typeid(VisibleDataBinding), "Qemo.VisibleDataBinding"},
       {typeid(ChildActiveDataBinding), "Qemo.ChildActiveDataBinding"},
+      {typeid(UIButtonDataBinding), "Qemo.UIButtonDataBinding"},
+      {typeid(UIInputDataBinding), "Qemo.UIInputDataBinding"},
+      {typeid(UISliderDataBinding), "Qemo.UISliderDataBinding"},
+      {typeid(UIToggleDataBinding), "Qemo.UIToggleDataBinding"},
+      {typeid(UIToggleGroupDataBinding), "Qemo.UIToggleGroupDataBinding"},
+      {typeid(UIToggleItemDataBinding), "Qemo.UIToggleItemDataBinding"},
+      {typeid(UISpriteDataBinding), "Qemo.UISpriteDataBinding"},
+      {typeid(UITextureDataBinding), "Qemo.UITextureDataBinding"},
   };
   for (const auto& [type, name] : classes) {
     const engine::ClassInfo* info = engine::ClassRegistry::Find(type);
