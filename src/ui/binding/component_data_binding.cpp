@@ -15,26 +15,39 @@ namespace qemo {
 #define PATCH_CLASS PropertyReference
 
 void PropertyReference::Set(engine::Component* target, const std::string& member, const JsonValue& value,
-                            const std::string& owner) {
+                            const engine::Object* owner) {
   PATCHABLE_STATIC_VOID(Set, target, member, value, owner);
+  auto who = [owner] { return owner ? owner->Describe() : std::string("a binding"); };
   if (!target) {
-    engine::Log::Error(owner + ": no target component for \"" + member + "\"");
+    engine::Log::Error(who() + ": no target component for \"" + member + "\"");
+    return;
+  }
+  const engine::ClassInfo* info = engine::ClassRegistry::Of(*target);
+  const engine::FieldInfo* field = info ? info->FindField(member) : nullptr;
+  if (!field || !field->set) {
+    engine::Log::Error(who() + ": " + target->Describe() + " has no member \"" + member + "\"");
+    return;
+  }
+  // A text member takes the text form at once; another member the value as it is, else
+  // its text form.
+  const bool textMember = field->get && field->get(*target).IsString();
+  if (textMember && !value.IsString()) {
+    field->set(*target, JsonValue(DataValue::ToText(value)));
     return;
   }
   try {
-    if (engine::ClassRegistry::SetMember(*target, member, value)) return;
-    engine::Log::Error(owner + ": " + target->Describe() + " has no member \"" + member + "\"");
+    field->set(*target, value);
     return;
   } catch (const std::invalid_argument&) {
     if (value.IsString()) {
-      engine::Log::Error(owner + ": \"" + member + "\" of " + target->Describe() + " does not take a text");
+      engine::Log::Error(who() + ": \"" + member + "\" of " + target->Describe() + " does not take a text");
       return;
     }
   }
   try {
-    engine::ClassRegistry::SetMember(*target, member, JsonValue(DataValue::ToText(value)));
+    field->set(*target, JsonValue(DataValue::ToText(value)));
   } catch (const std::invalid_argument& e) {
-    engine::Log::Error(owner + ": \"" + member + "\" of " + target->Describe() + " does not take " +
+    engine::Log::Error(who() + ": \"" + member + "\" of " + target->Describe() + " does not take " +
                        WriteJson(value) + ": " + e.what());
   }
 }
@@ -68,14 +81,14 @@ void ComponentDataBinding::RefreshData() {
   SetVisible(true);
   try {
     if (!Format || FormatStr.empty()) {
-      PropertyReference::Set(target.Get(), targetMember, CurData, Describe());
+      PropertyReference::Set(target.Get(), targetMember, CurData, this);
     } else if (DoubleToDateTime) {
       const DateTime date = DateTimeValueBinding::ReadTimestamp(CurData);
       PropertyReference::Set(target.Get(), targetMember, JsonValue(CompositeFormat::Format(FormatStr, {date})),
-                             Describe());
+                             this);
     } else {
       PropertyReference::Set(target.Get(), targetMember, JsonValue(CompositeFormat::Format(FormatStr, {CurData})),
-                             Describe());
+                             this);
     }
   } catch (const std::exception& e) {
     engine::Log::Error(Describe() + ": " + e.what());
@@ -147,7 +160,7 @@ void ComponentFormatDataBinding::RefreshData() {
     }
   }
   try {
-    PropertyReference::Set(target.Get(), targetMember, JsonValue(CompositeFormat::Format(format, args)), Describe());
+    PropertyReference::Set(target.Get(), targetMember, JsonValue(CompositeFormat::Format(format, args)), this);
   } catch (const std::exception& e) {
     engine::Log::Error(Describe() + ": " + e.what());
   }

@@ -22,7 +22,7 @@ class PropertyReference {
   // target or member, or a value that fits in neither form, is logged; the member keeps
   // what it had.
   static void Set(engine::Component* target, const std::string& member, const JsonValue& value,
-                  const std::string& owner);
+                  const engine::Object* owner);
 };
 
 // With data and a value: its object shown (scale one) and the member set to the value, or
