@@ -98,3 +98,27 @@ TEST_F(LogicClassTest, MissingArgumentsAreEmptyAndCountsAreKept) {
 
 }  // namespace
 }  // namespace qemo
+
+namespace qemo {
+namespace {
+
+// An owner whose logic lives in logic objects, and one with its own operations.
+class HolderOwner : public engine::Component, public LogicHolder {
+ public:
+  std::vector<LogicInstance*> LogicObjects() override { return {logic.get()}; }
+  std::shared_ptr<LogicInstance> logic = LogicInstance::Create("Test.PlainLogic");
+};
+
+TEST_F(LogicClassTest, AHandlerCallsTheLogicObjectsOfItsOwnerByName) {
+  HolderOwner owner;
+  MsgHandler handler(&owner);
+  MsgEvent join{"Join", MakeArray()};
+  join.Args->push_back(JsonValue("n"));
+  join.Args->push_back(JsonValue(int64_t{4}));
+  handler.Invoke(join);
+  handler.Invoke(MsgEvent{"Missing", nullptr});
+  EXPECT_EQ(FromScript<int64_t>(owner.logic->Invoke("Count", {})), 1);
+}
+
+}  // namespace
+}  // namespace qemo

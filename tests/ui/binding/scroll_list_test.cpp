@@ -206,3 +206,18 @@ TEST_F(ScrollListTest, ListChildrenTakeTheirRowByIndexThroughTheForwardingMessag
 
 }  // namespace
 }  // namespace qemo
+
+namespace qemo {
+namespace {
+
+TEST_F(ScrollListTest, AListKeyInsideAnItemContinuesTheItemsKey) {
+  GameObject* win = Build(Window(R"({"name": "Game", "components": [{"class": "Qemo.ArrayItemDataBinding", "fields": {"Key": "games/[i]"}}],
+      "children": [{"name": "View", "components": [{"class": "Qemo.ScrollListDataBinding", "fields": {"Key": "list[i]/rounds"}}]},
+                   {"name": "Plain", "components": [{"class": "Qemo.ScrollListDataBinding", "fields": {"Key": "rounds"}}]}]})"));
+  win->FindChild("Game")->GetComponent<ArrayItemDataBinding>()->Index = 2;
+  EXPECT_EQ(win->FindChild("Game/View")->GetComponent<ScrollListDataBinding>()->FinalKey(), "games/2/rounds");
+  EXPECT_EQ(win->FindChild("Game/Plain")->GetComponent<ScrollListDataBinding>()->FinalKey(), "rounds");
+}
+
+}  // namespace
+}  // namespace qemo
