@@ -2,6 +2,9 @@
 
 #include <lua.hpp>
 
+#include <any>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -16,6 +19,25 @@ namespace {
 constexpr const char* OPAQUE_METATABLE = "qemo.ScriptValue";
 // Deeper tables (or cycles) are cut off there.
 constexpr int MAX_DEPTH = 32;
+
+// A table of patch code held from outside: a registry reference, dropped with the last
+// holder (while its state lives).
+struct LuaObjectRef {
+  std::weak_ptr<LuaState> state;
+  lua_State* L = nullptr;
+  int reference = LUA_NOREF;
+
+  LuaObjectRef(std::weak_ptr<LuaState> s, lua_State* l, int r) : state(std::move(s)), L(l), reference(r) {}
+  LuaObjectRef(const LuaObjectRef&) = delete;
+  LuaObjectRef& operator=(const LuaObjectRef&) = delete;
+  ~LuaObjectRef() {
+    if (auto held = state.lock()) {
+      std::lock_guard lock(held->mutex);
+      luaL_unref(held->L, LUA_REGISTRYINDEX, reference);
+    }
+  }
+};
+using LuaObjectPtr = std::shared_ptr<LuaObjectRef>;
 
 void PushValue(lua_State* L, const ScriptValue& value, int depth = 0);
 
@@ -71,7 +93,14 @@ void PushValue(lua_State* L, const ScriptValue& value, int depth) {
     lua_pushlstring(L, s->data(), s->size());
   } else if (auto j = std::get_if<JsonValue>(&v)) {
     PushJson(L, *j, depth);
-  } else if (std::holds_alternative<ScriptRef>(v) || std::holds_alternative<ScriptHost>(v)) {
+  } else if (auto host = std::get_if<ScriptHost>(&v)) {
+    const LuaObjectPtr* object = std::any_cast<LuaObjectPtr>(&host->value);
+    if (object && *object && (*object)->L == L) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, (*object)->reference);
+    } else {
+      PushOpaque(L, value);
+    }
+  } else if (std::holds_alternative<ScriptRef>(v)) {
     PushOpaque(L, value);
   } else {
     lua_pushnil(L);
@@ -326,6 +355,50 @@ ScriptValue LuaEnv::Call(const std::string& tableName, const std::string& classN
   ScriptValue result = ToValue(L, -1);
   lua_settop(L, top);
   return result;
+}
+
+bool LuaEnv::HasClass(const std::string& tableName, const std::string& className) {
+  PATCHABLE(HasClass, tableName, className);
+  std::lock_guard lock(state_->mutex);
+  lua_State* L = state_->L;
+  const int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  const bool found = RawField(L, tableName) == LUA_TTABLE && RawField(L, className) == LUA_TTABLE;
+  lua_settop(L, top);
+  return found;
+}
+
+bool LuaEnv::HasFunction(const std::string& tableName, const std::string& className, const std::string& methodName) {
+  PATCHABLE(HasFunction, tableName, className, methodName);
+  std::lock_guard lock(state_->mutex);
+  lua_State* L = state_->L;
+  const int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  const bool found = RawField(L, tableName) == LUA_TTABLE && RawField(L, className) == LUA_TTABLE &&
+                     RawField(L, methodName) == LUA_TFUNCTION;
+  lua_settop(L, top);
+  return found;
+}
+
+ScriptValue LuaEnv::NewObject(const std::string& tableName, const std::string& className) {
+  PATCHABLE(NewObject, tableName, className);
+  std::lock_guard lock(state_->mutex);
+  lua_State* L = state_->L;
+  const int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  if (RawField(L, tableName) != LUA_TTABLE || RawField(L, className) != LUA_TTABLE) {
+    lua_settop(L, top);
+    return {};
+  }
+  const int classIndex = lua_gettop(L);
+  lua_newtable(L);           // the object
+  lua_createtable(L, 0, 1);  // its metatable
+  lua_pushvalue(L, classIndex);
+  lua_setfield(L, -2, "__index");
+  lua_setmetatable(L, -2);
+  const int reference = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_settop(L, top);
+  return ScriptValue::Variant(ScriptHost{std::any(std::make_shared<LuaObjectRef>(state_, L, reference))});
 }
 
 }  // namespace qemo

@@ -7,7 +7,7 @@
 // Values cross as: nil, booleans, integers, numbers and strings as themselves; JSON
 // objects and arrays as tables (a table with the keys 1..n goes back as an array, any
 // other as an object of its string keys); object references and host values as opaque
-// userdata that go back unchanged.
+// userdata that go back unchanged; an object made by NewObject as its own table.
 // An installed body keeps its state alive, so a patch stays in force after its LuaEnv
 // is gone, until another body replaces it. A body that fails logs an error and gives null.
 #pragma once
@@ -47,6 +47,13 @@ class LuaEnv {
   // std::runtime_error.
   ScriptValue Call(const std::string& tableName, const std::string& className, const std::string& methodName,
                    const ScriptValue& instance, const std::vector<ScriptValue>& args);
+  // global[tableName][className] is a table (a class of patch code).
+  bool HasClass(const std::string& tableName, const std::string& className);
+  // global[tableName][className][methodName] is a function.
+  bool HasFunction(const std::string& tableName, const std::string& className, const std::string& methodName);
+  // A new object of that class: an empty table whose missing members are the class's.
+  // It lives while the returned value (or a copy) does. Null when there is no such class.
+  ScriptValue NewObject(const std::string& tableName, const std::string& className);
 
  private:
   std::shared_ptr<LuaState> state_;

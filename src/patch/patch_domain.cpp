@@ -24,6 +24,38 @@ ScriptValue PatchAppDomain::Invoke(const std::string& className, const std::stri
   return env_.Call(CLASS_TABLE, className, methodName, instance, args);
 }
 
+std::string PatchAppDomain::ClassOf(const std::string& fullName) {
+  PATCHABLE_STATIC(ClassOf, fullName);
+  const std::string prefix = std::string(CLASS_TABLE) + ".";
+  if (fullName.size() <= prefix.size() || fullName.compare(0, prefix.size(), prefix) != 0) return {};
+  return fullName.substr(prefix.size());
+}
+
+bool PatchAppDomain::HasType(const std::string& fullName) {
+  PATCHABLE(HasType, fullName);
+  const std::string name = ClassOf(fullName);
+  return !name.empty() && env_.HasClass(CLASS_TABLE, name);
+}
+
+ScriptValue PatchAppDomain::CreateInstance(const std::string& fullName) {
+  PATCHABLE(CreateInstance, fullName);
+  const std::string name = ClassOf(fullName);
+  return name.empty() ? ScriptValue() : env_.NewObject(CLASS_TABLE, name);
+}
+
+bool PatchAppDomain::HasMethod(const std::string& fullName, const std::string& methodName) {
+  PATCHABLE(HasMethod, fullName, methodName);
+  const std::string name = ClassOf(fullName);
+  return !name.empty() && env_.HasFunction(CLASS_TABLE, name, methodName);
+}
+
+ScriptValue PatchAppDomain::InvokeMethod(const std::string& fullName, const std::string& methodName,
+                                         const ScriptValue& instance, const std::vector<ScriptValue>& args) {
+  PATCHABLE(InvokeMethod, fullName, methodName, instance, args);
+  const std::string name = ClassOf(fullName);
+  return name.empty() ? ScriptValue() : env_.Call(CLASS_TABLE, name, methodName, instance, args);
+}
+
 #undef PATCH_CLASS
 #define PATCH_CLASS PatchDomain
 PatchDomain* PatchDomain::Instance() {

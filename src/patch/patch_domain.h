@@ -28,7 +28,21 @@ class PatchAppDomain {
   ScriptValue Invoke(const std::string& className, const std::string& methodName, const ScriptValue& instance,
                      const std::vector<ScriptValue>& args);
 
+  // The loaded types by full name: "PatchHotfix." followed by a class of CLASS_TABLE.
+  bool HasType(const std::string& fullName);
+  // A new instance of the type (no constructor arguments); null for an unknown type.
+  ScriptValue CreateInstance(const std::string& fullName);
+  // The type has a method of that name.
+  bool HasMethod(const std::string& fullName, const std::string& methodName);
+  // The method of the type on the instance with the arguments; null for a method without
+  // result or an unknown one. A failing method raises std::runtime_error.
+  ScriptValue InvokeMethod(const std::string& fullName, const std::string& methodName, const ScriptValue& instance,
+                           const std::vector<ScriptValue>& args);
+
  private:
+  // The class within CLASS_TABLE, or "" when the name is not of a loaded type's form.
+  static std::string ClassOf(const std::string& fullName);
+
   LuaEnv env_;
   int loaded_ = 0;
 };

@@ -81,6 +81,14 @@ const MethodInfo* ClassRegistry::FindMethod(const Object& object, std::string_vi
   return info ? info->FindMethod(name, parameterCount) : nullptr;
 }
 
+bool ClassRegistry::SetMember(Object& object, std::string_view name, const JsonValue& value) {
+  const ClassInfo* info = Of(object);
+  const FieldInfo* field = info ? info->FindField(name) : nullptr;
+  if (!field || !field->set) return false;
+  field->set(object, value);
+  return true;
+}
+
 std::unique_ptr<Object> ClassRegistry::Create(std::string_view name) {
   const ClassInfo* info = Find(name);
   if (!info) {

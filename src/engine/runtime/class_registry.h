@@ -289,6 +289,9 @@ class ClassRegistry {
   static const ClassInfo* Of(const Object& object) { return Find(std::type_index(typeid(object))); }
   // The method of the object's class (or a base) with that name and parameter count.
   static const MethodInfo* FindMethod(const Object& object, std::string_view name, int parameterCount);
+  // Sets the data field of that name of the object's class (or a base). False when there
+  // is none; a value that does not fit raises std::invalid_argument and changes nothing.
+  static bool SetMember(Object& object, std::string_view name, const JsonValue& value);
   // Null, with a logged error, for an unknown class or one without a factory.
   static std::unique_ptr<Object> Create(std::string_view name);
 

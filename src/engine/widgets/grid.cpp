@@ -35,6 +35,7 @@ void Grid::Bind(ClassBinder<Grid>& c) {
 }
 
 void Grid::Reposition() {
+  repositionNow_ = false;
   GameObject* object = gameObject();
   if (!object) return;
   int index = 0;

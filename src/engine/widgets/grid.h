@@ -1,7 +1,7 @@
 // Lays out its children in cells: in child order from (0, 0), rightwards then down
 // (Horizontal) or downwards then right (Vertical), maxPerLine to a line (0: one line).
 // Inactive children are skipped when hideInactive is set. It lays out once before its
-// first frame and on each Reposition.
+// first frame, on each Reposition and in the frame after SetRepositionNow.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +37,15 @@ class Grid : public Component {
   void SetHideInactive(bool hide) { hideInactive_ = hide; }
 
   void Reposition();
+  // Lays out again in its next frame.
+  void SetRepositionNow() { repositionNow_ = true; }
+  bool RepositionNow() const { return repositionNow_; }
 
  protected:
   void Start() override { Reposition(); }
+  void Update() override {
+    if (repositionNow_) Reposition();
+  }
 
  private:
   float cellWidth_ = 200;
@@ -47,6 +53,7 @@ class Grid : public Component {
   int maxPerLine_ = 0;
   Arrangement arrangement_ = Arrangement::Horizontal;
   bool hideInactive_ = true;
+  bool repositionNow_ = false;
 };
 
 }  // namespace qemo::engine

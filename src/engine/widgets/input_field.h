@@ -1,4 +1,5 @@
-// A text entry: its value, shown on its label when one is set, and a submit notification
+// A text entry: its value, shown on its label when one is set, a change notification (the
+// onChange targets, after every set that changes the value) and a submit notification
 // (the onSubmit targets, then the "OnSubmit" message to its object's components).
 #pragma once
 
@@ -23,6 +24,10 @@ class InputField : public Component {
   Label* GetLabel() const { return label_.Get(); }
   void SetLabel(Label* label);
   std::vector<EventDelegate>& OnSubmitTargets() { return onSubmit_; }
+  std::vector<EventDelegate>& OnChange() { return onChange_; }
+  // Adds a change listener unless that target already has that method listed.
+  void AddOnChange(Object* target, std::string method);
+  void RemoveOnChange(const Object* target, const std::string& method);
 
   // As when the player confirms the entry; nothing while disabled or inactive.
   void Submit();
@@ -36,6 +41,7 @@ class InputField : public Component {
   std::string value_;
   Handle<Label> label_;
   std::vector<EventDelegate> onSubmit_;
+  std::vector<EventDelegate> onChange_;
 };
 
 }  // namespace qemo::engine

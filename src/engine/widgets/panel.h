@@ -1,11 +1,16 @@
 // A panel of the widget toolkit: it orders the widgets below it by depth, fades them with
 // its alpha and may clip them to a region moved by its clip offset. State only; nothing
-// is drawn.
+// is drawn. Listeners hear every change of the clip offset (a scroll moving the region).
 #pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
 
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/vector2.h"
+#include "engine/runtime/vector3.h"
 
 namespace qemo::engine {
 
@@ -20,16 +25,33 @@ class Panel : public Component {
   float Alpha() const { return alpha_; }
   void SetAlpha(float alpha) { alpha_ = alpha; }
   Vector2 ClipOffset() const { return clipOffset_; }
-  void SetClipOffset(Vector2 offset) { clipOffset_ = offset; }
+  // A change runs the move listeners, in the order they were added.
+  void SetClipOffset(Vector2 offset);
   // Centre (x, y) and size (z, w); all zero when the panel does not clip.
   Vector4 ClipRegion() const { return clipRegion_; }
   void SetClipRegion(Vector4 region) { clipRegion_ = region; }
+  // The region where it is now: its centre moved by the clip offset.
+  Vector4 FinalClipRegion() const {
+    return {clipRegion_.x + clipOffset_.x, clipRegion_.y + clipOffset_.y, clipRegion_.z, clipRegion_.w};
+  }
+  // The final region's corners in world space: bottom-left, top-left, top-right, bottom-right.
+  std::array<Vector3, 4> WorldCorners() const;
+
+  // The listener lives as long as its owner; an owner may add several.
+  void AddMoveListener(Object* owner, std::function<void(Panel&)> listener);
+  void RemoveMoveListeners(const Object* owner);
 
  private:
+  struct MoveListener {
+    Handle<Object> owner;
+    std::function<void(Panel&)> listener;
+  };
+
   int depth_ = 0;
   float alpha_ = 1;
   Vector2 clipOffset_;
   Vector4 clipRegion_;
+  std::vector<MoveListener> moveListeners_;
 };
 
 }  // namespace qemo::engine

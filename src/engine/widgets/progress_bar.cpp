@@ -14,7 +14,8 @@ void ProgressBar::Bind(ClassBinder<ProgressBar>& c) {
        "value", [](const ProgressBar& p) { return p.Value(); },
        [](ProgressBar& p, const JsonValue& v) { p.SetValue(FromJson<float>(v)); })
       .Field("foreground", &ProgressBar::foreground_)
-      .Field("fullWidth", &ProgressBar::fullWidth_);
+      .Field("fullWidth", &ProgressBar::fullWidth_)
+      .Field("onChange", &ProgressBar::onChange_);
 }
 
 void ProgressBar::Awake() {
@@ -25,8 +26,22 @@ void ProgressBar::Awake() {
 }
 
 void ProgressBar::SetValue(float value) {
-  value_ = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+  const float next = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+  if (next == value_) return;
+  value_ = next;
   Show();
+  ExecuteAll(onChange_);
+}
+
+void ProgressBar::AddOnChange(Object* target, std::string method) {
+  for (const EventDelegate& listener : onChange_) {
+    if (listener.target.Get() == target && listener.method == method) return;
+  }
+  onChange_.push_back({target, std::move(method)});
+}
+
+void ProgressBar::RemoveOnChange(const Object* target, const std::string& method) {
+  std::erase_if(onChange_, [&](const EventDelegate& d) { return d.target.Get() == target && d.method == method; });
 }
 
 void ProgressBar::Show() {

@@ -11,9 +11,29 @@ ENGINE_CLASS(ScrollView, Component, "Engine.ScrollView");
 
 ScrollView::~ScrollView() = default;
 
+Movement JsonConvert<Movement>::From(const JsonValue& value) {
+  if (const std::string* name = value.String()) {
+    if (*name == "Horizontal") return Movement::Horizontal;
+    if (*name == "Vertical") return Movement::Vertical;
+    if (*name == "Unrestricted") return Movement::Unrestricted;
+  }
+  ThrowJsonMismatch(value, "\"Horizontal\", \"Vertical\" or \"Unrestricted\"");
+}
+
+JsonValue JsonConvert<Movement>::To(Movement movement) {
+  switch (movement) {
+    case Movement::Horizontal: return JsonValue("Horizontal");
+    case Movement::Vertical: return JsonValue("Vertical");
+    case Movement::Unrestricted: break;
+  }
+  return JsonValue("Unrestricted");
+}
+
 void ScrollView::Bind(ClassBinder<ScrollView>& c) {
   c.Field("horizontalScrollBar", &ScrollView::horizontalScrollBar_)
-      .Field("verticalScrollBar", &ScrollView::verticalScrollBar_);
+      .Field("verticalScrollBar", &ScrollView::verticalScrollBar_)
+      .Field("movement", &ScrollView::movement_)
+      .Field("restrictWithinPanel", &ScrollView::restrictWithinPanel_);
 }
 
 namespace {
@@ -32,7 +52,44 @@ void SetBar(ScrollBar* bar, float contentMin, float contentMax, float viewMin, f
   bar->SetValue((fromMax ? contentMax - viewMax : viewMin - contentMin) / (content - view));
 }
 
+// The move along one axis that brings the view [viewMin, viewMax] inside the content;
+// a content no larger than the view aligns at its `alignMax` edge (the top) or its minimum.
+float Restrict(float contentMin, float contentMax, float viewMin, float viewMax, bool alignMax) {
+  if (contentMax - contentMin <= viewMax - viewMin) return alignMax ? viewMax - contentMax : viewMin - contentMin;
+  if (viewMin < contentMin) return viewMin - contentMin;
+  if (viewMax > contentMax) return viewMax - contentMax;
+  return 0;
+}
+
 }  // namespace
+
+void ScrollView::OnDragged(Vector2 delta) {
+  if (movement_ == Movement::Horizontal) delta.y = 0;
+  if (movement_ == Movement::Vertical) delta.x = 0;
+  MoveRelative(delta);
+  if (restrictWithinPanel_) RestrictWithinBounds();
+}
+
+bool ScrollView::RestrictWithinBounds() {
+  GameObject* object = gameObject();
+  const Panel* panel = object ? object->GetComponent<Panel>() : nullptr;
+  if (!panel || panel->ClipRegion().z <= 0 || panel->ClipRegion().w <= 0) return false;
+  if (!boundsKnown_) {
+    bounds_ = Bounds();
+    boundsKnown_ = true;
+  }
+  const Vector4 view = panel->FinalClipRegion();
+  Vector2 delta;
+  if (movement_ != Movement::Vertical) {
+    delta.x = Restrict(bounds_.left, bounds_.right, view.x - view.z / 2, view.x + view.z / 2, false);
+  }
+  if (movement_ != Movement::Horizontal) {
+    delta.y = Restrict(bounds_.bottom, bounds_.top, view.y - view.w / 2, view.y + view.w / 2, true);
+  }
+  if (delta.x == 0 && delta.y == 0) return false;
+  MoveRelative(delta);
+  return true;
+}
 
 Rect ScrollView::Bounds() {
   GameObject* object = gameObject();

@@ -3,7 +3,11 @@
 // while the content slides through it. Drags on it or its descendants move it. Its scroll
 // bars show where the clip region is along the bounds of the widgets below it (in its
 // own space, where they stay put): horizontally 0 at the left, vertically 0 at the top.
+// It moves along its movement's axis (both for Unrestricted). With restrictWithinPanel set,
+// a drag ends by putting the content back inside the clip region (RestrictWithinBounds).
 #pragma once
+
+#include <cstdint>
 
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
@@ -13,6 +17,14 @@
 #include "engine/widgets/widget.h"
 
 namespace qemo::engine {
+
+enum class Movement : uint8_t { Horizontal, Vertical, Unrestricted };
+
+template <>
+struct JsonConvert<Movement> {
+  static Movement From(const JsonValue& value);
+  static JsonValue To(Movement movement);
+};
 
 class ScrollView : public Component {
  public:
@@ -26,9 +38,21 @@ class ScrollView : public Component {
   void MoveRelative(Vector2 delta);
 
   bool TakesDrags() const override { return true; }
-  void OnDragged(Vector2 delta) override { MoveRelative(delta); }
+  // Moves along the movement's axis, then restricts when asked to.
+  void OnDragged(Vector2 delta) override;
   // Back to the authored place.
   void ResetPosition() { SetContentOffset({}); }
+
+  Movement GetMovement() const { return movement_; }
+  void SetMovement(Movement movement) { movement_ = movement; }
+  bool RestrictWithinPanel() const { return restrictWithinPanel_; }
+  void SetRestrictWithinPanel(bool restrict) { restrictWithinPanel_ = restrict; }
+  // Moves the content so that, along the movement's axes, the clip region lies inside the
+  // content bounds (a content smaller than the region keeps its top or left edge at the
+  // region's). False when nothing had to move or there is no clipping panel.
+  bool RestrictWithinBounds();
+  // The content bounds are measured again at their next use.
+  void InvalidateBounds() { boundsKnown_ = false; }
 
   ScrollBar* HorizontalScrollBar() const { return horizontalScrollBar_.Get(); }
   void SetHorizontalScrollBar(ScrollBar* bar) { horizontalScrollBar_ = bar; }
@@ -42,6 +66,8 @@ class ScrollView : public Component {
 
  private:
   Vector2 contentOffset_;
+  Movement movement_ = Movement::Unrestricted;
+  bool restrictWithinPanel_ = false;
   Handle<ScrollBar> horizontalScrollBar_;
   Handle<ScrollBar> verticalScrollBar_;
   Rect bounds_;

@@ -68,6 +68,10 @@ void Toggle::AddOnChange(Object* target, std::string method) {
   onChange_.push_back({target, std::move(method)});
 }
 
+void Toggle::RemoveOnChange(const Object* target, const std::string& method) {
+  std::erase_if(onChange_, [&](const EventDelegate& d) { return d.target.Get() == target && d.method == method; });
+}
+
 Toggle* Toggle::Current() { return current; }
 
 void Toggle::SetActiveSprite(Widget* widget) {
