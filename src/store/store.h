@@ -95,8 +95,9 @@ class Store : public engine::Object {
   ObserverPtr RegisterRoutineCallback(const void* registrant, std::string key, ObserverRoutineCallback callback,
                                       int32_t priority = 0);
   ObserverPtr Register(ObserverPtr observer);
-  // From both dispatchers of this store and of every ancestor.
-  void Unregister(const void* registrant);
+  // From both dispatchers of this store and of every ancestor. Virtual for stores that
+  // hold registrations back and must drop them too.
+  virtual void Unregister(const void* registrant);
   void Unregister(const ObserverPtr& observer);
 
   // ---- Requests: the answer on respondKey (on the root) that carries the same

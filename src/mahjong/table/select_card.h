@@ -15,31 +15,9 @@
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "mahjong/rules/card.h"
+#include "mahjong/table/static_event.h"
 
 namespace qemo::mahjong {
-
-// A list of subscribers called in the order they came; a subscriber may unsubscribe
-// while it is called.
-template <class... A>
-class StaticEvent {
- public:
-  int Subscribe(std::function<void(A...)> f) {
-    subscribers_[++next_] = std::move(f);
-    return next_;
-  }
-  void Unsubscribe(int id) { subscribers_.erase(id); }
-  void Raise(A... args) {
-    auto copy = subscribers_;
-    for (auto& [id, f] : copy) {
-      if (subscribers_.count(id)) f(args...);
-    }
-  }
-  size_t Count() const { return subscribers_.size(); }
-
- private:
-  std::map<int, std::function<void(A...)>> subscribers_;
-  int next_ = 0;
-};
 
 class SelectObjectListener : public engine::Component {
  public:

@@ -1,0 +1,150 @@
+// The table scene on a board fed by a fake game server: a GameTableData scope holding the
+// director, the 3D table built in code, the two cameras, the dice and their mask. What
+// the table interface would receive (the table store's keys and the windows the director
+// opens) is recorded, as are the actions the client sends, which the fake server answers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/board_table_fixture.h"
+#include "engine/render/camera.h"
+#include "engine/runtime/audio_mixer.h"
+#include "engine/runtime/random.h"
+#include "engine/runtime/screen.h"
+#include "mahjong/table/game_table_controller.h"
+#include "mahjong/table/game_table_data.h"
+#include "mahjong/table/select_card.h"
+#include "mahjong/table/table_builder.h"
+#include "mahjong/table/table_dump.h"
+#include "ui/binding/ui_store.h"
+#include "ui/windows/windows/ui_window_controller.h"
+
+namespace qemo::mahjong::test {
+
+using qemo::test::BoardTableTest;
+
+class DirectorTest : public BoardTableTest {
+ protected:
+  DirectorTest() {
+    engine::Random::Seed(20);
+    engine::AudioMixer::Clear();
+    SelectCard::SetSelectCode(std::nullopt);
+    engine::Screen::SetResolution(1920, 1080);
+    windowHook = UIWindowController::AddOnCreateWindow(
+        [this](const UIWindowControllerMessagePtr& m, const UIWindowFinishedCallback&) {
+          const JsonValue* data = m->Data.Json();
+          windows.push_back(m->Name + (data ? " " + std::to_string(data->IsArray() ? data->Array()->size() : 0) : ""));
+          record.push_back("window " + m->Name + " at " + Clock());
+        });
+  }
+  ~DirectorTest() override {
+    UIWindowController::RemoveOnCreateWindow(windowHook);
+    engine::Random::SetSource(nullptr);
+  }
+
+  std::string Clock() const {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", runtime.Time());
+    return text;
+  }
+
+  // The scene as the built-in "GameTable" lays it out, the keys of the table interface
+  // registered through the table store (and the invite button's on the root).
+  void BuildScene() {
+    sceneRoot = runtime.CreateObject("GameTable");
+    auto* scope = sceneRoot->AddComponent<UIStore>();
+    scope->StoreName = "GameTableData";
+    table = TableBuilder::Build(sceneRoot);
+    engine::GameObject* cameras = runtime.CreateObject("Cameras", sceneRoot);
+    tableCamera = runtime.CreateObject("TableCamera", cameras)->AddComponent<engine::Camera>();
+    handCamera = runtime.CreateObject("HandCamera", cameras)->AddComponent<engine::Camera>();
+    handCamera->SetOrthographic(true);
+    mask = runtime.CreateObject("DicesMask", sceneRoot);
+    timeLabel = runtime.CreateObject("TimeLabel", sceneRoot);
+    outAreas = runtime.CreateObject("OutAreas", sceneRoot);
+    engine::GameObject* holder = runtime.CreateObject("Director", sceneRoot);
+    holder->SetActive(false);
+    director = holder->AddComponent<GameTableController>();
+    director->TableView = table.view;
+    director->TableCamera = tableCamera;
+    director->HandCamera = handCamera;
+    director->Dices = table.dice;
+    director->DicesMask = mask;
+    director->TimeLabel = timeLabel;
+    director->OutAreas = outAreas;
+    holder->SetActive(true);
+    store = director->Table();
+    ASSERT_NE(store, nullptr);
+    for (const char* key : {GameTableData::ON_SET_PLAYER_INFO, GameTableData::ON_SEND_CARDS_FINISHED,
+                            GameTableData::WIN_PROMPT}) {
+      store->RegisterCallBack(&hud, key, [this, key](Store*, ObserverCallbackEventArgs&) {
+        record.push_back(std::string(key) + " at " + Clock());
+      });
+    }
+    Store::Root()->Register(&hud, GameTableData::ON_SET_INVITE_BUTTON, [this](Store*, ObserverCallbackEventArgs&) {
+      record.push_back(std::string(GameTableData::ON_SET_INVITE_BUTTON) + " at " + Clock());
+    });
+  }
+
+  // The fake server answers every action with 200; the script pushes what follows.
+  void Serve() {
+    if (clients.empty()) return;
+    auto& sent = clients.Newest().sent;
+    for (; served < sent.size(); ++served) {
+      const std::string route = sent[served].route;
+      const JsonObjectPtr message = sent[served].message;
+      if (route != BoardController::ACTION_ROUTE) continue;
+      const std::string type = JsonUtil::Get<std::string>(message, "type");
+      actions.push_back(type + " " + WriteJson(message->Get("action")));
+      clients.Newest().Answer(served, MakeObject({{"code", 200}}));
+      auto reaction = script.find(type);
+      if (reaction != script.end()) reaction->second(message);
+    }
+  }
+  // Frames of 0.05 s until the board has applied that step and no handler holds it.
+  void RunUntilSettled(int step, int frames = 400) {
+    for (int i = 0; i < frames; ++i) {
+      Serve();
+      if (board->StepIndex() == step && !board->StepProcessing()) return;
+      runtime.Step(0.05);
+    }
+    ADD_FAILURE() << "the board stopped at step " << board->StepIndex() << " of " << board->StepCount();
+  }
+  void Run(double seconds, double frame = 0.05) {
+    for (double t = 0; t < seconds - 1e-9; t += frame) {
+      Serve();
+      runtime.Step(frame);
+    }
+  }
+  std::string Record() {
+    std::string text;
+    for (const std::string& line : record) text += line + "\n";
+    record.clear();
+    return text;
+  }
+  std::string Dump() { return TableDump::DumpTable(*table.view); }
+
+  int hud = 0;
+  int windowHook = 0;
+  size_t served = 0;
+  std::vector<std::string> actions;
+  std::vector<std::string> windows;
+  std::vector<std::string> record;
+  std::map<std::string, std::function<void(const JsonObjectPtr&)>> script;
+  engine::GameObject* sceneRoot = nullptr;
+  TableBuilder::Table table;
+  engine::Camera* tableCamera = nullptr;
+  engine::Camera* handCamera = nullptr;
+  engine::GameObject* mask = nullptr;
+  engine::GameObject* timeLabel = nullptr;
+  engine::GameObject* outAreas = nullptr;
+  GameTableController* director = nullptr;
+  GameTableData* store = nullptr;
+};
+
+}  // namespace qemo::mahjong::test
