@@ -37,6 +37,9 @@ void Deliver();
 
 struct Device {
   Vector3 gravity;
+  std::vector<int> buttonsDown;
+  Vector2 mouse;
+  std::vector<Vector2> touches;
   bool gyroEnabled = false;
   bool resetHooked = false;
 };
@@ -141,6 +144,30 @@ bool Input::Click(GameObject* object) {
   for (Component* c : object->Components()) c->OnTapped();
   return true;
 }
+
+bool Input::GetMouseButton(int button) {
+  const std::vector<int>& down = TheDevice().buttonsDown;
+  return std::find(down.begin(), down.end(), button) != down.end();
+}
+
+void Input::SetMouseButton(int button, bool down) {
+  std::vector<int>& buttons = TheDevice().buttonsDown;
+  std::erase(buttons, button);
+  if (down) buttons.push_back(button);
+}
+
+Vector3 Input::MousePosition() { return {TheDevice().mouse.x, TheDevice().mouse.y, 0}; }
+
+void Input::SetMousePosition(Vector2 position) { TheDevice().mouse = position; }
+
+int Input::TouchCount() { return static_cast<int>(TheDevice().touches.size()); }
+
+Vector2 Input::TouchPosition(int index) {
+  const std::vector<Vector2>& touches = TheDevice().touches;
+  return index >= 0 && index < static_cast<int>(touches.size()) ? touches[static_cast<size_t>(index)] : Vector2{};
+}
+
+void Input::SetTouches(std::vector<Vector2> positions) { TheDevice().touches = std::move(positions); }
 
 Vector3 Input::Gravity() { return TheDevice().gravity; }
 

@@ -9,12 +9,17 @@
 // at or above the object by it. A key press makes GetKeyDown true for that key during
 // the frame it is delivered in.
 //
+// The pointer is state, as a device reports it: mouse button 0 (and others) with the mouse
+// position, and the touches held now, in screen pixels from the bottom left. Tests and the
+// app set it; components read it in their frames. Cleared when the runtime ends.
+//
 // The device's gravity vector (what its gyroscope reads) is set by tests; (0, 0, 0) and
 // the gyroscope off until then, and again when the runtime ends.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/runtime/vector2.h"
 #include "engine/runtime/vector3.h"
@@ -41,6 +46,16 @@ class Input {
   static bool Click(GameObject* object);
   // Whether a tap on the object would reach it.
   static bool TakesTaps(const GameObject* object);
+
+  static bool GetMouseButton(int button);
+  static void SetMouseButton(int button, bool down);
+  // Depth 0.
+  static Vector3 MousePosition();
+  static void SetMousePosition(Vector2 position);
+  static int TouchCount();
+  // (0, 0) for an index with no touch.
+  static Vector2 TouchPosition(int index);
+  static void SetTouches(std::vector<Vector2> positions);
 
   static Vector3 Gravity();
   static void SetGravity(Vector3 gravity);

@@ -170,6 +170,13 @@ int Tweens::Kill(const Object* target, bool complete) {
   return killed;
 }
 
+bool Tweens::IsTweening(const Object* target) {
+  if (!target) return false;
+  const Running& running = TheRunning();
+  return std::any_of(running.tweens.begin(), running.tweens.end(),
+                     [target](const TweenPtr& t) { return !t->ended_ && t->target_.Get() == target; });
+}
+
 int Tweens::ActiveCount() {
   const Running& running = TheRunning();
   return static_cast<int>(std::count_if(running.tweens.begin(), running.tweens.end(), [](const TweenPtr& t) {

@@ -132,6 +132,8 @@ class Tweens {
   static int Kill(const Object* target, bool complete = false);
   // Active tweens, of every target.
   static int ActiveCount();
+  // The target has an active tween.
+  static bool IsTweening(const Object* target);
 
  private:
   static TweenPtr Add(TweenPtr tween);

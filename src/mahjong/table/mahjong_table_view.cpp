@@ -1,4 +1,5 @@
 #include "mahjong/table/mahjong_table_view.h"
+#include "mahjong/table/select_card.h"
 
 #include <algorithm>
 #include <string>
@@ -417,6 +418,8 @@ void MahjongTableView::HideBuoy() {
 void MahjongTableView::ResetTable() {
   PATCHABLE_VOID(ResetTable);
   _isShowed = false;
+  // The selected id outlives the table; a tile of the same id next round must be told.
+  SelectCard::SetSelectCode(std::nullopt);
   if (GameObject* buoy = Buoy.Get()) {
     engine::Tweens::Kill(buoy);
     buoy->SetLocalPosition({0, 2.5f, 0});

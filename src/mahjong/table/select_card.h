@@ -1,52 +1,72 @@
-// The hand's side of tile selection, as far as the table model needs it: the listener that
-// a seat hand finds on its hand area (its tag for selectable tiles, switched on and off
-// with the seat's input), and the selection component each selectable tile carries (its
-// raised flag and the layer of its floating copy), with the two shared events by which
-// the areas mark the tiles of the selected face. Pointer input, rays and the discard come
-// with the selection itself. Main thread only.
+// One tile of the local hand as the player picks it: a selection raises it (and a second
+// one discards it), a drag past the out line shows a floating copy that follows the
+// pointer, and a release there discards it. Discarding invokes "board.discard" only while
+// the board lets the local player discard. The static SelectCode (the raised or dragged
+// tile's id) and two events let the areas mark the tiles of that face. Main thread only.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <optional>
-#include <string>
 
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/routine.h"
+#include "engine/runtime/vector3.h"
 #include "mahjong/rules/card.h"
+#include "mahjong/table/select_object_listener.h"
 #include "mahjong/table/static_event.h"
 
 namespace qemo::mahjong {
 
-class SelectObjectListener : public engine::Component {
- public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~SelectObjectListener() override;
-  static void Bind(engine::ClassBinder<SelectObjectListener>& c);
-
-  std::string TargetTag = "Mahjong";
-};
-
 class SelectCard : public engine::Component {
  public:
+  static constexpr const char* CAN_DISCARD_PATH = "board.players[0].canDiscard";
+  static constexpr const char* COLLISION_SOUND = "CardCollision";
+  static constexpr float kRaisedHeight = 0.01f;
+  static constexpr float kRaiseDuration = 0.1f;
+
   // Defined with the registration, so that any use of the class links it in.
   ~SelectCard() override;
   static void Bind(engine::ClassBinder<SelectCard>& c);
 
   bool IsSelect() const;
+  // A change raises or lowers the tile.
   void SetIsSelect(bool isSelect);
+  bool IsOverOutLine() const;
+  void SetIsOverOutLine(bool isOver);
 
+  // Messages.
+  void OnSelected(bool isSelect);
+  void OverOutLine(engine::Vector3 inputPosition);
+  void OnDragOut(bool isOut);
+  void SubmitCards();
+
+  engine::GameObject* FloatingCopy() const { return _view.Get(); }
+
+  float OffsetX = 0;
+  float OffsetY = 0;
+  float OffsetZ = 2.0f;
   int32_t ViewLayer = 0;
 
-  // The id of the raised tile; raising OnSelectedCard whenever it changes.
+  // The id of the raised or dragged tile; raising OnSelectedCard whenever it changes.
   static std::optional<int32_t> SelectCode();
   static void SetSelectCode(std::optional<int32_t> code);
   static StaticEvent<std::optional<int32_t>>& OnSelectedCard();
   static StaticEvent<const Card&>& OnOutCard();
 
+ protected:
+  void Start() override;
+
  private:
+  engine::Routine Raise(bool raised);
+  void ReadCard();
+
   bool _isSelect = false;
+  bool _isOverOutLine = false;
+  Card _card;
+  engine::Handle<engine::GameObject> _view;
+  engine::Vector3 _inputPosition;
 };
 
 }  // namespace qemo::mahjong

@@ -274,13 +274,14 @@ TEST_F(SnapshotHandTest, AFinishedRoundLaysTheViewersHandOpenAndTheOthersFaceUp)
 TEST_F(HandTest, ARaisedTileKeepsItsHeightAndTheDumpShowsTheMarks) {
   MahjongHandContainer& me = Seat(0);
   me.SendMahjong(3, MjState::Stand, Cards({111, 121, 131}));
+  // Raising the tile selects its id, which marks the discards of that face.
+  Seat(1).GetOutArea()->AddMahjong(Card(122));
   engine::GameObject* raised = me.Mahjongs()[1]->gameObject();
   raised->GetComponent<SelectCard>()->SetIsSelect(true);
+  EXPECT_EQ(SelectCard::SelectCode(), 121);
   raised->SetLocalPosition({0, 0.01f, 0});
   me.RepositionMahjong(false, true);
   ExpectAt(raised->LocalPosition(), {-0.014f, 0.01f, 0});
-  Seat(1).GetOutArea()->AddMahjong(Card(122));
-  SelectCard::SetSelectCode(121);
   const std::string dump = Dump();
   EXPECT_NE(dump.find("seat 0 (me) hand 3 after discard: 一万S@-42,0,0 二万S^@-14,10,0 三万S@14,0,0"), std::string::npos)
       << dump;

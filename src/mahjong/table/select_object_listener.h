@@ -1,0 +1,103 @@
+// Reads the pointer over the 3D table: casts rays through the target camera, builds the
+// lists of selected and unselected tagged objects during a press (a sweep over tiles
+// selects those between), watches the line 17 % of the screen height above the bottom
+// edge and tells the tiles dragged past it where the pointer is. It raises OnSelecting
+// during a press and OnSelected at its release. Idle while a window is open, in a replay,
+// while the local seat is taken over and while not connected. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/camera.h"
+#include "engine/runtime/class_registry.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/vector3.h"
+#include "mahjong/table/static_event.h"
+#include "net/session/network_state.h"
+
+namespace qemo::mahjong {
+
+class SelectObjectListener : public engine::Component {
+ public:
+  using ObjectList = std::vector<engine::Handle<engine::GameObject>>;
+  // Selected (none possible) and unselected objects.
+  using SelectEvent = StaticEvent<const ObjectList*, const ObjectList*>;
+
+  static constexpr float kOutLineShare = 0.17f;
+  static constexpr const char* OVER_OUT_LINE = "OverOutLine";
+  static constexpr const char* ON_DRAG_OUT = "OnDragOut";
+
+  // Defined with the registration, so that any use of the class links it in.
+  ~SelectObjectListener() override;
+  static void Bind(engine::ClassBinder<SelectObjectListener>& c);
+
+  std::string TargetTag = "Mahjong";
+  engine::Handle<engine::Camera> TargetCamera;
+  bool OnlyOneSelect = false;
+  int32_t OutLine = 0;
+  bool IsTakenOver = false;
+  bool IsReplay = false;
+
+  static SelectEvent& OnSelecting();
+  static SelectEvent& OnSelected();
+
+  void SetOutline();
+  virtual void BuildSelectList(engine::GameObject* card);
+  NetworkState NetworkStateSeen() const { return _networkState; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void OnButtonDown();
+  void OnButtonPress();
+  void OnButtonUp();
+  engine::Vector3 PointerPosition() const;
+  engine::GameObject* Hit(engine::Vector3 screen) const;
+  std::vector<engine::GameObject*> Candidates() const;
+  bool IsIdle() const;
+
+  bool _overLineFlag = false;
+  ObjectList _overLineObj;
+  ObjectList _selectedObjects;
+  ObjectList _unSelectedObjects;
+  engine::Handle<engine::GameObject> _firstHit;
+  engine::Handle<engine::GameObject> _lastHit;
+  bool _isButtonDown = false;
+  bool _touch = false;
+  engine::Vector3 _inputPosition;
+  NetworkState _networkState = NetworkState::Closed;
+  int _resizeSubscription = 0;
+};
+
+// Forwards the listener's events to the tiles as messages: "OnPressCard" during a press,
+// "OnSelected" at its release, true to the selected and false to the others.
+class SelectMahjongController : public engine::Component {
+ public:
+  static constexpr const char* ON_PRESS_CARD = "OnPressCard";
+  static constexpr const char* ON_SELECTED = "OnSelected";
+
+  ~SelectMahjongController() override;
+  static void Bind(engine::ClassBinder<SelectMahjongController>& c);
+
+  static void Card_OnSelecting(const SelectObjectListener::ObjectList* select,
+                               const SelectObjectListener::ObjectList* unSelect);
+  static void Card_OnSelected(const SelectObjectListener::ObjectList* selected,
+                              const SelectObjectListener::ObjectList* unSelected);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  int _selecting = 0;
+  int _selected = 0;
+};
+
+}  // namespace qemo::mahjong
