@@ -14,6 +14,7 @@
 #include "board/board_table_fixture.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/audio_mixer.h"
+#include "engine/runtime/input.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/screen.h"
 #include "mahjong/table/game_table_controller.h"
@@ -38,7 +39,10 @@ class DirectorTest : public BoardTableTest {
     windowHook = UIWindowController::AddOnCreateWindow(
         [this](const UIWindowControllerMessagePtr& m, const UIWindowFinishedCallback&) {
           const JsonValue* data = m->Data.Json();
-          windows.push_back(m->Name + (data ? " " + std::to_string(data->IsArray() ? data->Array()->size() : 0) : ""));
+          std::string shown = "none";
+          if (data && data->IsArray()) shown = "[" + std::to_string(data->Array()->size()) + " players]";
+          if (data && data->IsObject()) shown = data->Object()->Contains("players") ? "{board}" : "{}";
+          windows.push_back(m->Name + " " + shown);
           record.push_back("window " + m->Name + " at " + Clock());
         });
   }
@@ -78,12 +82,28 @@ class DirectorTest : public BoardTableTest {
     director->TimeLabel = timeLabel;
     director->OutAreas = outAreas;
     holder->SetActive(true);
+    holder->AddComponent<SelectMahjongController>();
+    // The camera through which the player sees the own hand, set in front of it below
+    // the out line once the hand is dealt (AimAtHand).
+    pointerCamera = runtime.CreateObject("PointerCamera", cameras)->AddComponent<engine::Camera>();
+    pointerCamera->SetOrthographic(true);
+    pointerCamera->SetOrthographicSize(0.25f);
+    listener = table.view->Player(0)->HandArea->GetComponent<SelectObjectListener>();
+    listener->TargetCamera = pointerCamera;
     store = director->Table();
     ASSERT_NE(store, nullptr);
     for (const char* key : {GameTableData::ON_SET_PLAYER_INFO, GameTableData::ON_SEND_CARDS_FINISHED,
                             GameTableData::WIN_PROMPT}) {
       store->RegisterCallBack(&hud, key, [this, key](Store*, ObserverCallbackEventArgs&) {
         record.push_back(std::string(key) + " at " + Clock());
+      });
+    }
+    // The table interface's own board events, which the director does not handle.
+    for (const char* key : {BoardController::DECIDING, BoardController::LOST, BoardController::SCORE_CHANGED,
+                            BoardController::VOTING, BoardController::VOTED, BoardController::STATE_CHANGED}) {
+      Store::Root()->Register(&hud, key, [this, key](Store*, ObserverCallbackEventArgs& e) {
+        if (std::string(key) == BoardController::STATE_CHANGED) return;
+        record.push_back(std::string(key) + " " + WriteJson(e.Context.Json()) + " at " + Clock());
       });
     }
     Store::Root()->Register(&hud, GameTableData::ON_SET_INVITE_BUTTON, [this](Store*, ObserverCallbackEventArgs&) {
@@ -129,6 +149,49 @@ class DirectorTest : public BoardTableTest {
   }
   std::string Dump() { return TableDump::DumpTable(*table.view); }
 
+  // The hand's tiles about 110 pixels above the bottom edge, below the out line.
+  void AimAtHand() {
+    const engine::Vector3 p = table.view->Player(0)->HandArea->WorldPosition();
+    pointerCamera->gameObject()->SetWorldPosition({p.x, p.y + 0.2f, p.z - 1});
+  }
+  MahjongView* HandTile(int32_t id) {
+    for (MahjongView* v : table.view->Player(0)->Mahjongs()) {
+      if (v->Data().Id() == id) return v;
+    }
+    ADD_FAILURE() << "no tile " << id << " in the hand";
+    return nullptr;
+  }
+  engine::Vector2 ScreenOf(MahjongView* tile) {
+    const engine::Vector3 s = pointerCamera->WorldToScreenPoint(tile->gameObject()->WorldPosition());
+    return {s.x, s.y};
+  }
+  // A press and release of the mouse at that point, a frame each.
+  void Click(engine::Vector2 at) {
+    engine::Input::SetMousePosition(at);
+    engine::Input::SetMouseButton(0, true);
+    runtime.Step(0.05);
+    engine::Input::SetMouseButton(0, false);
+    runtime.Step(0.05);
+  }
+  void Tap(int32_t id) {
+    if (MahjongView* tile = HandTile(id)) Click(ScreenOf(tile));
+  }
+  // Presses the tile, moves up to y in a few frames and lets go there.
+  void DragTo(int32_t id, float y) {
+    MahjongView* tile = HandTile(id);
+    if (!tile) return;
+    engine::Vector2 at = ScreenOf(tile);
+    engine::Input::SetMousePosition(at);
+    engine::Input::SetMouseButton(0, true);
+    runtime.Step(0.05);
+    for (int i = 1; i <= 4; ++i) {
+      engine::Input::SetMousePosition({at.x, at.y + (y - at.y) * static_cast<float>(i) / 4});
+      runtime.Step(0.05);
+    }
+    engine::Input::SetMouseButton(0, false);
+    runtime.Step(0.05);
+  }
+
   int hud = 0;
   int windowHook = 0;
   size_t served = 0;
@@ -140,6 +203,8 @@ class DirectorTest : public BoardTableTest {
   TableBuilder::Table table;
   engine::Camera* tableCamera = nullptr;
   engine::Camera* handCamera = nullptr;
+  engine::Camera* pointerCamera = nullptr;
+  SelectObjectListener* listener = nullptr;
   engine::GameObject* mask = nullptr;
   engine::GameObject* timeLabel = nullptr;
   engine::GameObject* outAreas = nullptr;
