@@ -148,6 +148,11 @@ class DirectorTest : public BoardTableTest {
     return text;
   }
   std::string Dump() { return TableDump::DumpTable(*table.view); }
+  static void ExpectNear(engine::Vector3 actual, engine::Vector3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3) << "x";
+    EXPECT_NEAR(actual.y, expected.y, 1e-3) << "y";
+    EXPECT_NEAR(actual.z, expected.z, 1e-3) << "z";
+  }
 
   // The hand's tiles about 110 pixels above the bottom edge, below the out line.
   void AimAtHand() {
