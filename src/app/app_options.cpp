@@ -59,6 +59,13 @@ std::optional<std::vector<std::string>> PathList(std::string_view text) {
   }
 }
 
+std::optional<int32_t> WholeNumber(std::string_view text) {
+  int32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
@@ -77,7 +84,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     }
     if (!name.starts_with("--")) return fail("unexpected argument '" + name + "'");
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
-                                                     "--frames", "--dump-every", "--dump-paths", "--tap"};
+                                                     "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
+                                                     "--target"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
     if (!seen.insert(name).second) return fail(name + " is given twice");
     if (i + 1 >= arguments.size()) return fail(name + " needs a value");
@@ -109,8 +117,15 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--tap") {
       if (value.empty()) return fail("--tap needs the name or path of a scene object");
       options.tap = value;
+    } else if (name == "--replay") {
+      if (value.empty()) return fail("--replay needs a file");
+      options.replay = value;
+    } else if (name == "--target") {
+      options.target = WholeNumber(value);
+      if (!options.target) return fail("--target needs a player's uid, a whole number, not '" + value + "'");
     }
   }
+  if (options.target && !options.replay) return fail("--target goes with --replay");
   if (seen.contains("--seconds") && seen.contains("--frames")) return fail("--seconds and --frames exclude each other");
   return parsed;
 }
@@ -133,6 +148,9 @@ std::string AppUsage() {
          "                    those store paths and their values (null when absent), e.g. user,resource.enables\n"
          "  --tap OBJECT      tap that scene object (name or path) once, when it is first shown and\n"
          "                    takes taps\n"
+         "  --replay FILE     show the recorded round in FILE (a JSON array of table messages) at the table\n"
+         "                    instead of the main road; the screen dumps then show the table too\n"
+         "  --target UID      the player whose seat the replay is seen from (default: the first seated)\n"
          "  --help            this text\n";
 }
 

@@ -29,6 +29,10 @@ struct AppOptions {
   std::vector<std::string> dumpPaths;
   // A scene object (name or path) tapped once, the first frame it is shown and takes taps.
   std::optional<std::string> tap;
+  // A recorded round (a JSON array of table messages) shown at the table scene instead of
+  // the main road, seen from the player with uid `target`.
+  std::optional<std::string> replay;
+  std::optional<int32_t> target;
   bool help = false;
 };
 

@@ -15,7 +15,9 @@
 
 #include "app/app_options.h"
 #include "app/store_dump.h"
+#include "board/board_controller.h"
 #include "content/navigation.h"
+#include "core/file_util.h"
 #include "engine/platform/folders.h"
 #include "engine/resources/scene_loader.h"
 #include "engine/runtime/application.h"
@@ -24,6 +26,8 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/dump_tree.h"
+#include "mahjong/table/mahjong_table_view.h"
+#include "mahjong/table/table_dump.h"
 #include "services/configuration.h"
 #include "store/loom.h"
 #include "store/store.h"
@@ -41,11 +45,42 @@ void PrintScreen(const engine::Runtime& runtime, const char* when, const std::ve
   char header[96];
   std::snprintf(header, sizeof header, "=== screen at %.2f s, frame %lld%s\n", runtime.UnscaledTime(),
                 static_cast<long long>(runtime.FrameCount()), when);
-  std::cout << header << engine::DumpTree() << std::flush;
+  std::cout << header << engine::DumpTree();
+  // The 3D table is no widget: a replay shows it in its own picture.
+  if (engine::GameObject* object = runtime.Find("GameTable/TableView")) {
+    if (auto* view = object->GetComponent<mahjong::MahjongTableView>()) {
+      std::cout << "=== table\n" << mahjong::TableDump::DumpTable(*view);
+    }
+  }
+  std::cout << std::flush;
   if (!paths.empty()) {
     std::cout << app::StoreDump(paths, [](const std::string& path) { return Store::Root()->GetObj(path); })
               << std::flush;
   }
+}
+
+// The recorded round goes to the board, which opens the table scene. The table
+// interface's own events, which no screen of this client shows yet, go to the log, so
+// that they hold nothing. An empty reason when the replay started.
+std::string StartReplay(const std::string& path, int32_t target) {
+  const std::optional<std::string> text = FileUtil::ReadString(path);
+  if (!text) return "--replay: cannot read " + path;
+  JsonValue messages;
+  try {
+    messages = ParseJson(*text);
+  } catch (const std::exception& e) {
+    return "--replay: " + path + " is no JSON: " + e.what();
+  }
+  if (!messages.IsArray()) return "--replay: " + path + " holds no array of table messages";
+  static int logger = 0;
+  for (const char* key : {BoardController::DECIDING, BoardController::LOST, BoardController::SCORE_CHANGED,
+                          BoardController::VOTING, BoardController::VOTED, BoardController::STATE_CHANGED}) {
+    Store::Root()->Register(&logger, key, [key](Store*, ObserverCallbackEventArgs& e) {
+      engine::Log::Info(std::string("qemo-client: ") + key + " " + WriteJson(e.Context.Json()));
+    });
+  }
+  BoardController::Instance()->Replay(messages.Array(), target);
+  return "";
 }
 
 // Taps the object once, in the first frame it is shown and takes taps.
@@ -83,7 +118,14 @@ int Run(const app::AppOptions& options) {
   engine::Log::Info(Describe(options));
   // Made here, on the main thread, before any worker hands it an action.
   Loom::Instantiate();
-  if (!engine::SceneLoader::LoadScene(Navigation::MAIN_SCENE_NAME)) return 1;
+  if (options.replay) {
+    if (const std::string why = StartReplay(*options.replay, options.target.value_or(0)); !why.empty()) {
+      std::cerr << "qemo-client: " << why << "\n";
+      return 1;
+    }
+  } else if (!engine::SceneLoader::LoadScene(Navigation::MAIN_SCENE_NAME)) {
+    return 1;
+  }
 
   PendingTap tap(options.tap);
   const double dumpEvery = options.dumpEvery.value_or(0);
