@@ -37,7 +37,8 @@ class DirectorTest : public BoardTableTest {
     SelectCard::SetSelectCode(std::nullopt);
     engine::Screen::SetResolution(1920, 1080);
     windowHook = UIWindowController::AddOnCreateWindow(
-        [this](const UIWindowControllerMessagePtr& m, const UIWindowFinishedCallback&) {
+        [this](const UIWindowControllerMessagePtr& m, const UIWindowFinishedCallback& finished) {
+          if (finished) created.push_back(finished);
           const JsonValue* data = m->Data.Json();
           std::string shown = "none";
           if (data && data->IsArray()) shown = "[" + std::to_string(data->Array()->size()) + " players]";
@@ -202,6 +203,8 @@ class DirectorTest : public BoardTableTest {
   size_t served = 0;
   std::vector<std::string> actions;
   std::vector<std::string> windows;
+  // What the window controller calls once it has made a window.
+  std::vector<UIWindowFinishedCallback> created;
   std::vector<std::string> record;
   std::map<std::string, std::function<void(const JsonObjectPtr&)>> script;
   engine::GameObject* sceneRoot = nullptr;

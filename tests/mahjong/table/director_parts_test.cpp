@@ -8,6 +8,8 @@
 #include "engine/runtime/log_capture.h"
 #include "mahjong/table/director_fixture.h"
 #include "mahjong/table/setting_controller.h"
+#include "mahjong/table/sound_player.h"
+#include "ui/windows/windows/ui_window.h"
 
 namespace qemo::mahjong::test {
 namespace {
@@ -182,6 +184,21 @@ TEST_F(DirectorPartsTest, TheResultWindowWaitsForTheRevealAndTheBonusWindowUnles
   }
 }
 
+TEST_F(DirectorPartsTest, TheBonusWindowHidesItselfTwoSecondsAfterItWasMade) {
+  Raise(BoardController::FINISHED, R"({"state": 40, "players": [{"cards": [111]}, {"result": {"bonuses": [1]}}]})", 2.75);
+  ASSERT_EQ(windows, std::vector<std::string>{"BonusWindow [2 players]"});
+  ASSERT_EQ(created.size(), 1u);
+  engine::GameObject* object = runtime.CreateObject("BonusWindow");
+  auto* window = object->AddComponent<UIWindow>();
+  window->SetCurrentWindowState(UIWindowState::Show);
+  created[0](window);
+  Run(1.9);
+  EXPECT_EQ(window->CurrentWindowState(), UIWindowState::Show);
+  Run(0.15);
+  EXPECT_EQ(window->CurrentWindowState(), UIWindowState::Hide);
+  created[0](nullptr);  // a window that could not be made
+}
+
 TEST_F(DirectorPartsTest, PayloadsWithoutTilesOrDiceAreLoggedAndPlayWhatIsThere) {
   SetBoard(R"({"state": 20, "total": 136, "players": [{"uid": 9}, {"uid": 5}]})");
   Raise(BoardController::DEALT, R"({"cards": [111, 121], "remain": 83, "bankerIndex": 0, "dices": [5]})", 5);
@@ -230,6 +247,25 @@ TEST_F(DirectorPartsTest, TheResultWindowsResetKeyClearsTheTable) {
   EXPECT_EQ(Dump().find("seat 1 discards"), std::string::npos) << Dump();
   // A raised id of the last round is forgotten with the table.
   EXPECT_EQ(SelectCard::SelectCode(), std::nullopt);
+}
+
+TEST(SoundPlayerTest, VoiceLinesAreNamedBySexAndVoice) {
+  engine::Runtime runtime;
+  AudioMixer::Clear();
+  SoundPlayer::ReadCard(Card(233), Sex::Female);
+  SoundPlayer::ReadCard(Card(233), Sex::Male);
+  SoundPlayer::ReadCard(Card(411), Sex::Unknown);
+  SoundPlayer::ReadOperation(SoundPlayer::MahjongOperation::Chi, Sex::Female, 0.42f);
+  SoundPlayer::ReadOperation(SoundPlayer::MahjongOperation::AnGang, Sex::Male, 0);
+  SoundPlayer::ReadOperation(SoundPlayer::MahjongOperation::Zimo, Sex::Male, 0);
+  SoundPlayer::SetVoice(SoundPlayer::VoiceType::Local);
+  SoundPlayer::ReadCard(Card(111), Sex::Female);
+  SoundPlayer::ReadOperation(SoundPlayer::MahjongOperation::Peng, Sex::Male, 0);
+  SoundPlayer::SetVoice(SoundPlayer::VoiceType::Mandarin);
+  EXPECT_EQ(AudioMixer::PlayedNames(), "f_23 m_23 m_41 f_chi m_gang m_hu f_11_local m_peng_local");
+  EXPECT_FLOAT_EQ(AudioMixer::Played()[3].delay, 0.42f);
+  EXPECT_EQ(SoundPlayer::SexOf(2), Sex::Female);
+  EXPECT_EQ(SoundPlayer::SexOf(7), Sex::Unknown);
 }
 
 }  // namespace
