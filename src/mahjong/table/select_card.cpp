@@ -1,5 +1,6 @@
 #include "mahjong/table/select_card.h"
 
+#include "board/board_controller.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/audio_mixer.h"
 #include "engine/runtime/hierarchy.h"
@@ -8,7 +9,6 @@
 #include "engine/tween/tween.h"
 #include "mahjong/table/mahjong_creater.h"
 #include "mahjong/table/mahjong_view.h"
-#include "board/board_controller.h"
 #include "store/store.h"
 
 #define PATCH_CLASS SelectCard
