@@ -91,13 +91,13 @@ engine::Routine HandsOnOutCard::ShowHand(int32_t index, Card card) {
   MahjongOutArea* area = Table->Player(index)->GetOutArea();
   if (engine::GameObject* hand = Entry(Hands, index)) hand->SetLocalPosition(area->OffsetNext());
   const bool male = clip.rfind(kMalePrefix, 0) == 0;
-  engine::ClipPlayer* player = Entry(male ? AnimationsM : AnimationsF, index);
+  engine::Handle<engine::ClipPlayer> player = Entry(male ? AnimationsM : AnimationsF, index);
   if (!player) co_return;
   player->gameObject()->SetActive(true);
   player->SetSpeed(clip, Speed);
   player->Play(clip);
   co_await engine::WaitSeconds(Speed > 0 ? player->Length(clip) / Speed : 0);
-  player->gameObject()->SetActive(false);
+  if (player) player->gameObject()->SetActive(false);
 }
 
 #undef PATCH_CLASS
