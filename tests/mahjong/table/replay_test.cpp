@@ -199,6 +199,25 @@ TEST_F(ReplayTest, AtFourTimesPausedSteppedJumpedBackAndResumedItEndsInTheStraig
   EXPECT_LT(took, 8.0);
 }
 
+TEST_F(ReplayTest, TheLoopsPauseAfterEachReleaseIsOneSecondOfGameTime) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  GameTableController* director = Director();
+  for (int i = 0; i < 400 && board->StepIndex() < 4; ++i) runtime.Step(0.05);
+  // Discards and draws animate for less than a second: the loop sets the pace.
+  struct Case {
+    Speed speed;
+    double seconds;  // of real time between two steps
+  };
+  for (const Case& c : {Case{Speed::x2, 0.5}, Case{Speed::half, 2}}) {
+    director->SetReplaySpeed(c.speed);
+    const int32_t from = board->StepIndex();
+    for (int i = 0; i < 400 && board->StepIndex() == from; ++i) runtime.Step(0.05);
+    const double start = runtime.UnscaledTime();
+    for (int i = 0; i < 400 && board->StepIndex() == from + 1; ++i) runtime.Step(0.05);
+    EXPECT_NEAR(runtime.UnscaledTime() - start, c.seconds, 0.051) << static_cast<int>(c.speed);
+  }
+}
+
 TEST_F(ReplayTest, TheSpeedIsTheEnginesTimeScaleAndTheLoopStopsAndStartsAgainOnce) {
   ASSERT_NO_FATAL_FAILURE(Start());
   GameTableController* director = Director();
