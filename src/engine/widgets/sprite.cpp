@@ -7,7 +7,8 @@ ENGINE_CLASS(Sprite, Widget, "Engine.Sprite");
 Sprite::~Sprite() = default;
 
 void Sprite::Bind(ClassBinder<Sprite>& c) {
-  c.Field("atlasName", &Sprite::atlasName_).Field("atlas", &Sprite::atlas_).Field("spriteName", &Sprite::spriteName_);
+  c.Field("atlasName", &Sprite::atlasName_).Field("atlas", &Sprite::atlas_).Field("spriteName", &Sprite::spriteName_)
+      .Field("fillAmount", &Sprite::fillAmount_);
 }
 
 void Sprite::MakePixelPerfect() {

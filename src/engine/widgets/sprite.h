@@ -26,11 +26,15 @@ class Sprite : public Widget {
   // The sprite's natural size from the atlas; nothing without an atlas or for a name the
   // atlas does not have.
   void MakePixelPerfect();
+  // The share of the sprite drawn, 0 to 1 (a filled bar); 1 at start.
+  float FillAmount() const { return fillAmount_; }
+  void SetFillAmount(float amount) { fillAmount_ = amount; }
 
  private:
   std::string atlasName_;
   AtlasPtr atlas_;
   std::string spriteName_;
+  float fillAmount_ = 1;
 };
 
 }  // namespace qemo::engine
