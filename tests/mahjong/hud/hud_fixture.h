@@ -26,6 +26,8 @@
 #include "mahjong/hud/ui_waiting_panel.h"
 #include "mahjong/table/table_builder.h"
 #include "ui/binding/ui_store_button.h"
+#include "ui/windows/windows/ui_window.h"
+#include "ui/windows/windows/ui_window_controller.h"
 
 namespace qemo::mahjong::test {
 
@@ -53,7 +55,16 @@ class HudTest : public BoardTableTest {
       });
     }
   }
+  // Records every window asked for, "name data"; a vote window is answered with `window`.
+  void RecordWindows() {
+    windowHandler = UIWindowController::AddOnCreateWindow(
+        [this](const UIWindowControllerMessagePtr& m, const UIWindowFinishedCallback& finished) {
+          windows.push_back(m->Name + " " + (m->Data.Json() ? WriteJson(*m->Data.Json()) : std::string("none")));
+          if (finished && voteWindow) finished(voteWindow);
+        });
+  }
   ~HudTest() override {
+    if (windowHandler) UIWindowController::RemoveOnCreateWindow(windowHandler);
     Store::Root()->Unregister(&declares);
     Store::Root()->Unregister(&director);
   }
@@ -80,10 +91,12 @@ class HudTest : public BoardTableTest {
     runtime.Step(0.125);
   }
   // The first message of a room with these members (config, controls, ...).
-  void Seated(const std::string& config, const std::string& controls, const std::string& extra = "") {
-    Update(std::string(R"({"init": true, "id": "r1", )") + Counts(1, 0) + ", " + SEATS + ", " + COMMONS + ", " +
-           config + ", " + controls + (extra.empty() ? "" : ", " + extra) + "}");
-    next = 2;
+  // Also a later room's first message (the push counts go on).
+  void Seated(const std::string& config, const std::string& controls, const std::string& extra = "",
+              const std::string& id = "r1") {
+    Update(std::string(R"({"init": true, "id": ")") + id + "\", " + Counts(next, next - 1) + ", " + SEATS + ", " +
+           COMMONS + ", " + config + ", " + controls + (extra.empty() ? "" : ", " + extra) + "}");
+    ++next;
   }
   // The director's key on the table store (the root here).
   void Director(const char* key) {
@@ -125,6 +138,9 @@ class HudTest : public BoardTableTest {
   std::vector<std::string> Asked() { return std::exchange(asked, {}); }
 
   size_t served = 0;
+  int windowHandler = 0;
+  std::vector<std::string> windows;
+  UIWindow* voteWindow = nullptr;
   int director = 0;
   int declares = 0;
   TableBuilder::Table table;
