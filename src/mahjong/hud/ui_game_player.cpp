@@ -2,6 +2,7 @@
 
 #include "board/board_controller.h"
 #include "board/board_info.h"
+#include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
@@ -100,8 +101,7 @@ void UIGamePlayer::OnDisable() {
 void UIGamePlayer::OnTakenOverUpdated(const JsonValue& value) {
   PATCHABLE_VOID(OnTakenOverUpdated, value);
   if (value.IsNull()) return;
-  const int32_t* flag = value.If<int32_t>();
-  SetState(flag && *flag == 1 ? TAKEN_OVER_TEXT : "");
+  SetState(value.IsNumber() && JsonUtil::ReadAs<int32_t>(value) == 1 ? TAKEN_OVER_TEXT : "");
 }
 
 bool UIGamePlayer::IsThinking(double countdown) const {
@@ -115,8 +115,7 @@ void UIGamePlayer::OnFocusUpdated(const JsonValue& value) {
     IsFocus = true;
     return;
   }
-  const int32_t* focus = value.If<int32_t>();
-  IsFocus = focus && *focus == 1;
+  IsFocus = value.IsNumber() && JsonUtil::ReadAs<int32_t>(value) == 1;
   if (!IsFocus) {
     SetState(AWAY_TEXT);
     return;

@@ -101,8 +101,9 @@ void UIGameTable::OnTimeUpdated(const JsonValue& value) {
 
 void UIGameTable::OnTakeOverUpdated(const JsonValue& value) {
   PATCHABLE_VOID(OnTakeOverUpdated, value);
-  const int32_t* flag = value.If<int32_t>();
-  if (engine::GameObject* panel = TakeOverPanel.Get()) panel->SetActive(flag && *flag == 1);
+  if (engine::GameObject* panel = TakeOverPanel.Get()) {
+    panel->SetActive(value.IsNumber() && JsonUtil::ReadAs<int32_t>(value) == 1);
+  }
 }
 
 void UIGameTable::OnPlayingStateUpdated(const JsonValue& value) {
