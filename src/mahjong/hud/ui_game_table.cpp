@@ -209,6 +209,21 @@ bool UIGameTable::IsReady() const {
   return Store::Root()->GetBool("board.players[0].ready");
 }
 
+bool UIGameTable::IsTakeOver() const {
+  PATCHABLE(IsTakeOver);
+  return Store::Root()->GetInt(TAKEN_OVER_PATH) == 1;
+}
+
+int32_t UIGameTable::RoomType() {
+  PATCHABLE_STATIC(RoomType);
+  return static_cast<int32_t>(BoardInfo::RoomType());
+}
+
+int32_t UIGameTable::PlayingState() {
+  PATCHABLE_STATIC(PlayingState);
+  return BoardInfo::PlayingState();
+}
+
 UIGamePlayer* UIGameTable::Seat(int32_t index) const {
   PATCHABLE(Seat, index);
   return index >= 0 && static_cast<size_t>(index) < GamePlayer.size() ? GamePlayer[static_cast<size_t>(index)].Get()

@@ -88,6 +88,10 @@ class UIGameTable : public UIStoreComponent {
   void SetTableActive(bool active);
   bool IsShowInvite() const;
   bool IsReady() const;
+  // For patches; nothing here reads them.
+  bool IsTakeOver() const;
+  static int32_t RoomType();
+  static int32_t PlayingState();
   MahjongHandContainer* Me();
   UIGamePlayer* Seat(int32_t index) const;
   void ShowOtherSeats();

@@ -85,17 +85,33 @@ TEST_F(IndicatorTest, ThePayingSeatShowsItsLossAndTheBoardWaitsAFrame) {
   }
 }
 
+TEST_F(IndicatorTest, TheTurnIndicatorStaysUnlitUntilTheDealEnds) {
+  // uid 9 (orientation 2) plays, but the deal animation has not ended.
+  Later(R"("controls": {"playingState": 30, "turn": 2, "playingTimeLeft": 9, "playingUid": 5})");
+  EXPECT_FALSE(Shown("GameRoot/Signal/Lit3"));
+  EXPECT_TRUE(Shown("GameRoot/Signal/Unlit3"));
+  Director(UIGameTable::ON_SEND_CARDS_FINISHED);
+  EXPECT_TRUE(Shown("GameRoot/Signal/Lit3"));
+  EXPECT_FALSE(Shown("GameRoot/Signal/Unlit3"));
+  for (int o : {0, 1, 2}) EXPECT_TRUE(Shown("GameRoot/Signal/Unlit" + std::to_string(o))) << o;
+}
+
+// Counts how often its effect object starts (becomes active), as its animation would.
+class StartCounter : public engine::Component {
+ public:
+  int starts = 0;
+
+ protected:
+  void OnEnable() override { ++starts; }
+};
+
 TEST_F(IndicatorTest, TheSameEffectTwiceRestartsIt) {
-  int enabled = 0;
   engine::GameObject* peng = Find(SeatPath(0) + "/Effects/Peng");
-  auto* probe = peng->AddComponent<engine::Sprite>();
-  (void)probe;
-  for (int i = 0; i < 2; ++i) {
-    Store::Root()->Do(BoardController::DECLARED, ParseJson(R"({"index": 0, "meld": {"type": 201}})"));
-    enabled += peng->ActiveSelf() ? 1 : 0;
-  }
-  EXPECT_EQ(enabled, 2);
-  // Switched off and on: a hidden one is shown, a shown one replays (its enable runs again).
+  peng->SetActive(true);
+  auto* counter = peng->AddComponent<StartCounter>();
+  const int before = counter->starts;
+  for (int i = 0; i < 2; ++i) Store::Root()->Do(BoardController::DECLARED, ParseJson(R"({"index": 0, "meld": {"type": 201}})"));
+  EXPECT_EQ(counter->starts - before, 2);
   EXPECT_TRUE(peng->ActiveInHierarchy());
 }
 
