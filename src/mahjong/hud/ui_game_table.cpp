@@ -16,10 +16,14 @@
 #include "mahjong/hud/ui_player_info.h"
 #include "mahjong/hud/ui_prompt_panel.h"
 #include "mahjong/hud/ui_waiting_panel.h"
+#include "mahjong/table/game_table_controller.h"
+#include "mahjong/table/game_table_data.h"
 #include "mahjong/table/mahjong_hand_container.h"
 #include "mahjong/table/mahjong_table_view.h"
 #include "mahjong/table/mahjong_view.h"
 #include "mahjong/table/select_card.h"
+#include "mahjong/table/select_object_listener.h"
+#include "ui/binding/ui_store.h"
 #include "store/store.h"
 #include "ui/windows/windows/ui_window.h"
 #include "ui/windows/windows/ui_window_controller.h"
@@ -99,16 +103,43 @@ void UIGameTable::RootPath(const std::string& path, Handler handler) {
   Store::Root()->Updated(this, path, Guard(path, std::move(handler)));
 }
 
-// The table store's paths and keys: on the store of the scope (the table store in the
-// table scene).
+// The table store's paths and keys, held by the table store until the board has answered;
+// on a scope of another store (or none) they are registered there at once.
 void UIGameTable::TablePath(const std::string& path, Handler handler) {
   PATCHABLE_VOID(TablePath, path);
-  if (Store* table = GetStore()) table->Updated(this, path, Guard(path, std::move(handler)));
+  if (GameTableData* table = Table()) {
+    table->OnUpdated(this, path, Guard(path, std::move(handler)));
+  } else if (Store* store = GetStore()) {
+    store->Updated(this, path, Guard(path, std::move(handler)));
+  }
 }
 
 void UIGameTable::TableKey(const std::string& key, Handler handler) {
   PATCHABLE_VOID(TableKey, key);
-  if (Store* table = GetStore()) table->Register(this, key, Guard(key, std::move(handler)));
+  if (GameTableData* table = Table()) {
+    table->RegisterCallBack(this, key, Guard(key, std::move(handler)));
+  } else if (Store* store = GetStore()) {
+    store->Register(this, key, Guard(key, std::move(handler)));
+  }
+}
+
+GameTableData* UIGameTable::Table() const {
+  PATCHABLE(Table);
+  return dynamic_cast<GameTableData*>(GetStore());
+}
+
+MahjongTableView* UIGameTable::View() {
+  PATCHABLE(View);
+  if (MahjongTableView* view = TableView.Get()) return view;
+  UIStore* scope = gameObject()->GetComponentInParent<UIStore>();
+  if (!scope) return nullptr;
+  for (GameTableController* director : scope->gameObject()->GetComponentsInChildren<GameTableController>(true)) {
+    if (MahjongTableView* view = director->TableView.Get()) {
+      TableView = view;
+      return view;
+    }
+  }
+  return nullptr;
 }
 
 void UIGameTable::Awake() {
@@ -143,7 +174,8 @@ void UIGameTable::OnEnable() {
   RootPath(NETWORK_STATE, [this](const Context& c) { OnNetworkStateUpdated(c.Json()); });
   TablePath(ON_INITED, [this](const Context& c) { OnInited(c.Json()); });
   TablePath("board.remain", [this](const Context& c) { OnCardsLeftUpdated(c.Json()); });
-  TablePath(READY_PATH, [this](const Context& c) { OnReadyUpdated(c.Json()); });
+  // The table store reads "players…" on the root's "board.players…".
+  TablePath(Table() ? TABLE_READY_PATH : READY_PATH, [this](const Context& c) { OnReadyUpdated(c.Json()); });
   TablePath("board.id", [this](const Context& c) { OnRoomIDUpdated(c.Json()); });
   TablePath("board.countdown", [this](const Context& c) { OnTimeUpdated(c.Json()); });
   TablePath(TAKEN_OVER_PATH, [this](const Context& c) { OnTakeOverUpdated(c.Json()); });
@@ -185,7 +217,7 @@ void UIGameTable::OnDisable() {
 
 void UIGameTable::InitSeatIndex() {
   PATCHABLE_VOID(InitSeatIndex);
-  if (MahjongTableView* table = TableView.Get()) {
+  if (MahjongTableView* table = View()) {
     table->InitSeatIndex(0, Store::Root()->GetInt("board.players[0].orientation"));
   }
 }
@@ -233,7 +265,7 @@ UIGamePlayer* UIGameTable::Seat(int32_t index) const {
 MahjongHandContainer* UIGameTable::Me() {
   PATCHABLE(Me);
   if (MahjongHandContainer* me = _me.Get()) return me;
-  MahjongTableView* table = TableView.Get();
+  MahjongTableView* table = View();
   if (!table) return nullptr;
   for (const auto& seat : table->Players) {
     if (MahjongHandContainer* hand = seat.Get(); hand && hand->IsMe) {
@@ -431,7 +463,7 @@ void UIGameTable::WinPrompt() {
   for (const Card& tile : tiles) hand.push_back(&tile);
   const ReadyHandPrompt prompt = _rule.GetReadyHandPrompt(hand);
   // The hand camera sees the hand; the interface is drawn through the main camera.
-  engine::Camera* handCamera = me->gameObject()->GetComponentInParent<engine::Camera>();
+  engine::Camera* handCamera = me->SelectListener()->TargetCamera.Get();
   engine::Camera* main = engine::Camera::Main();
   if (!handCamera) handCamera = main;
   for (const auto& [tile, waits] : prompt) {

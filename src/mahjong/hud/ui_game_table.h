@@ -26,6 +26,7 @@
 
 namespace qemo::mahjong {
 
+class GameTableData;
 class MahjongHandContainer;
 class MahjongTableView;
 class UIGamePlayer;
@@ -52,6 +53,7 @@ class UIGameTable : public UIStoreComponent {
   static constexpr const char* NETWORK_STATE = "network.state";
   // Read on the table store, which passes it to the root.
   static constexpr const char* READY_PATH = "board.players[0].ready";
+  static constexpr const char* TABLE_READY_PATH = "players[0].ready";
   static constexpr const char* TAKEN_OVER_PATH = "board.players[0].status.takenOver";
   static constexpr const char* PLAYING_PATH = "board.players[0].playing";
   static constexpr const char* GAME_OVER_PATH = "board.gameOver";
@@ -93,6 +95,11 @@ class UIGameTable : public UIStoreComponent {
   static int32_t RoomType();
   static int32_t PlayingState();
   MahjongHandContainer* Me();
+  // The table store of the scope; null when the scope's store is of another class.
+  GameTableData* Table() const;
+  // TableView, else the table view of the director in the display's scope (the built-in
+  // scene makes its table in code and hands it to the director).
+  MahjongTableView* View();
   UIGamePlayer* Seat(int32_t index) const;
   void ShowOtherSeats();
   void SetWaitingPanel();
