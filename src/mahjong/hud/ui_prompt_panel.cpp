@@ -5,7 +5,9 @@
 
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
+#include "engine/runtime/routine_patch.h"
 #include "engine/runtime/runtime.h"
+#include "engine/tween/tween.h"
 #include "engine/widgets/label.h"
 #include "mahjong/hud/ui_mahjong.h"
 #include "mahjong/table/select_card.h"
@@ -186,12 +188,25 @@ void UIPromptHu::OnEnable() {
     if (UIPromptHu* arrow = self.Get()) arrow->OnSelectCard(id);
   });
   if (engine::GameObject* arrow = Arrow.Get()) arrow->SetLocalPosition({});
+  if (_tp.Done()) _tp = StartRoutine(Bob());
+}
+
+engine::Routine UIPromptHu::Bob() {
+  PATCHABLE_ROUTINE(Bob);
+  for (bool up = true;; up = !up) {
+    if (engine::GameObject* arrow = Arrow.Get()) {
+      engine::Tweens::LocalMove(arrow, {0, up ? BOB_HEIGHT : 0, 0}, BOB_LEG)->SetEase(engine::Ease::InOutQuad);
+    }
+    co_await engine::WaitSeconds(BOB_LEG);
+  }
 }
 
 void UIPromptHu::OnDisable() {
   PATCHABLE_VOID(OnDisable);
   SelectCard::OnSelectedCard().Unsubscribe(_subscription);
   _isSelect = false;
+  StopRoutine(_tp);
+  if (engine::GameObject* arrow = Arrow.Get()) engine::Tweens::Kill(arrow);
 }
 
 }  // namespace qemo::mahjong

@@ -59,6 +59,8 @@ class UIPromptPanel : public engine::Component {
 class UIPromptHu : public engine::Component {
  public:
   static constexpr float LIFT = 30;
+  static constexpr float BOB_HEIGHT = 7;
+  static constexpr float BOB_LEG = 0.3f;
 
   // Defined with the registration, so that any use of the class links it in.
   ~UIPromptHu() override;
@@ -83,12 +85,15 @@ class UIPromptHu : public engine::Component {
 
  private:
   UIPromptPanel* Panel() const;
+  // The arrow picture bobs up and down, one leg every 0.3 s, while the arrow is enabled.
+  engine::Routine Bob();
 
   Card _tile;
   PromptWaits _waits;
   engine::Handle<engine::GameObject> _parent;
   bool _isSelect = false;
   int _subscription = 0;
+  engine::RoutineHandle _tp;
 };
 
 }  // namespace qemo::mahjong

@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/operation.h"
+#include "engine/runtime/class_registry.h"
 #include "engine/widgets/sprite.h"
 #include "mahjong/hud/hud_fixture.h"
 #include "mahjong/hud/ui_mahjong_declaration_effect.h"
@@ -94,6 +96,23 @@ TEST_F(IndicatorTest, TheTurnIndicatorStaysUnlitUntilTheDealEnds) {
   EXPECT_TRUE(Shown("GameRoot/Signal/Lit3"));
   EXPECT_FALSE(Shown("GameRoot/Signal/Unlit3"));
   for (int o : {0, 1, 2}) EXPECT_TRUE(Shown("GameRoot/Signal/Unlit" + std::to_string(o))) << o;
+}
+
+// A chat bubble that records the keys it pops.
+class RecordingBubble : public engine::Component {
+ public:
+  static void Bind(engine::ClassBinder<RecordingBubble>& c) { c.Method("PopBubble", &RecordingBubble::PopBubble); }
+  void PopBubble(std::string key) { keys.push_back(std::move(key)); }
+  std::vector<std::string> keys;
+};
+ENGINE_CLASS(RecordingBubble, engine::Component, "Test.RecordingBubble");
+
+TEST_F(IndicatorTest, AnEmotePopsOnTheSeatsBubble) {
+  auto* bubble = Find(SeatPath(2) + "/Bubble")->AddComponent<RecordingBubble>();
+  Act("{" + Counts(next, next - 1) + R"(, "action": {"type": "chat", "players": [{"uid": 7, "strData": [
+        {"key": "type", "values": ["emote"]}, {"key": "key", "values": ["smile"]}]}]}})");
+  ++next;
+  EXPECT_EQ(bubble->keys, std::vector<std::string>{"smile"});
 }
 
 // Counts how often its effect object starts (becomes active), as its animation would.

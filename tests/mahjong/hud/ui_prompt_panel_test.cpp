@@ -2,6 +2,7 @@
 // selection, the prompt board after an own discard, and the 2D tile's codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,6 +67,16 @@ TEST_F(PromptTest, AnArrowStandsOverEachTileWhoseDiscardLeavesAReadyHand) {
   Director(UIGameTable::WIN_PROMPT);
   EXPECT_EQ(Panel().Arrows().size(), made);
   for (const auto& arrow : Panel().Arrows()) EXPECT_FLOAT_EQ(arrow->gameObject()->LocalPosition().y, 136);
+  // The arrows' pictures bob between 0 and 7 above them.
+  engine::GameObject* picture = Panel().Arrows().front()->Arrow.Get();
+  float low = 100, high = -100;
+  for (int i = 0; i < 24; ++i) {
+    runtime.Step(0.05);
+    low = std::min(low, picture->LocalPosition().y);
+    high = std::max(high, picture->LocalPosition().y);
+  }
+  EXPECT_NEAR(low, 0, 0.5);
+  EXPECT_NEAR(high, 7, 0.5);
 }
 
 TEST_F(PromptTest, SelectingAPromptedTileLiftsItsArrowAndListsItsWaits) {
