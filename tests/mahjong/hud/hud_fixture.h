@@ -1,5 +1,5 @@
-// The table's display over a board fed by a fake game server: the built-in template
-// "MahjongTableHud" over a 3D table built in code. The fixture stands in for the table
+// The table's display over a board fed by a fake game server: the display's tree of the
+// built-in scene "GameTable" over a 3D table built in code. The fixture stands in for the table
 // director: it initiates the board (the table store's "OnInited") and does the director's
 // keys when a test asks. Seats: uids 9 (the viewer, seat 0), 5, 7, 3.
 #pragma once
@@ -12,6 +12,7 @@
 #include "board/board_table_fixture.h"
 #include "content/navigation.h"
 #include "core/json.h"
+#include "core/json_util.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/scene_data.h"
 #include "engine/runtime/audio_mixer.h"
@@ -73,9 +74,18 @@ class HudTest : public BoardTableTest {
   // The display and the 3D table, before any table message.
   void Build() {
     table = TableBuilder::Build(nullptr);
-    const auto tree = engine::BuiltinResources::FindWindow("MahjongTableHud");
-    ASSERT_TRUE(tree.has_value());
-    root = engine::SceneData::Instantiate(*tree, nullptr);
+    // The display's tree from the built-in table scene, under a bare root of the scene's
+    // name (its references are read from there), without the scene's table store.
+    const auto scene = engine::BuiltinResources::FindScene("GameTable");
+    ASSERT_TRUE(scene.has_value());
+    JsonObjectPtr tree;
+    for (const JsonValue& child : *JsonUtil::GetArray((*JsonUtil::GetArray(scene->Object(), "roots"))[0].Object(), "children")) {
+      if (JsonUtil::Get<std::string>(child.Object(), "name") == "MahjongTableHud") tree = child.Object();
+    }
+    ASSERT_NE(tree, nullptr);
+    sceneRoot = engine::SceneData::Instantiate(MakeObject({{"name", "GameTable"}, {"children", MakeArray({tree})}}), nullptr);
+    ASSERT_NE(sceneRoot, nullptr);
+    root = sceneRoot->FindChild("MahjongTableHud");
     ASSERT_NE(root, nullptr);
     hud = root->GetComponent<UIGameTable>();
     ASSERT_NE(hud, nullptr);
@@ -144,6 +154,7 @@ class HudTest : public BoardTableTest {
   int director = 0;
   int declares = 0;
   TableBuilder::Table table;
+  engine::GameObject* sceneRoot = nullptr;
   engine::GameObject* root = nullptr;
   UIGameTable* hud = nullptr;
   std::vector<std::string> declared;

@@ -135,7 +135,7 @@ TEST_F(SeatTest, CoinRoomsFloatTheDeltaOnlyWhilePlayingAndPracticeRoomsNever) {
     score += 10;
     Run(1.25);
     EXPECT_EQ(Shown(SeatPath(1) + "/Info/ScoreWin"), c.floats) << c.config << " " << c.state;
-    runtime.Destroy(root);
+    runtime.Destroy(sceneRoot);
     runtime.Step(0.125);
   }
 }

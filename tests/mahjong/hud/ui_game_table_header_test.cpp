@@ -56,7 +56,7 @@ TEST_F(HeaderTest, RoomHeadersByRoomType) {
     ASSERT_NO_FATAL_FAILURE(Build());
     DirectorArrives();
     EXPECT_EQ(Text("GameRoot/Header/RoomID"), c.header) << c.config;
-    runtime.Destroy(root);
+    runtime.Destroy(sceneRoot);
     runtime.Step(0.125);
   }
 }
@@ -97,7 +97,7 @@ TEST_F(HeaderTest, ACountdownAtZeroTakesOverOnceOutsidePrivateRooms) {
     const std::vector<std::string> expected =
         config == GOLD_CONFIG ? std::vector<std::string>{R"(board.takeOver {"enable":true})"} : std::vector<std::string>{};
     EXPECT_EQ(Asked(), expected) << config;
-    runtime.Destroy(root);
+    runtime.Destroy(sceneRoot);
     runtime.Step(0.125);
   }
 }
@@ -175,7 +175,7 @@ TEST_F(HeaderTest, TheEndOfAHandShowsTheReadyButtonOrTheWayBackAfterItsDelay) {
     Run(0.5);
     EXPECT_EQ(Shown("GameRoot/Buttons/Ready"), c.ready) << c.config << c.type;
     EXPECT_EQ(Shown("GameRoot/Buttons/ReturnLobby"), c.back) << c.config << c.type;
-    runtime.Destroy(root);
+    runtime.Destroy(sceneRoot);
     runtime.Step(0.125);
   }
 }
