@@ -65,6 +65,9 @@ class HudTest : public BoardTableTest {
         });
   }
   ~HudTest() override {
+    // Actions still waiting for the server are answered, so none outlives the test.
+    Serve();
+    runtime.Step(0.125);
     if (windowHandler) UIWindowController::RemoveOnCreateWindow(windowHandler);
     Store::Root()->Unregister(&declares);
     Store::Root()->Unregister(&director);
