@@ -155,6 +155,17 @@ TEST_F(ActionBoardTest, EachDecisionIsLoggedWithItsTurnAndOfferedKinds) {
   EXPECT_TRUE(found);
 }
 
+// A discard hides the board before the director (priority 0, registered first) animates it.
+TEST_F(ActionBoardTest, ADiscardHidesTheBoardBeforeTheDirectorSeesIt) {
+  std::vector<bool> hiddenAtDiscard;
+  Store::Root()->Register(&director, BoardController::DISCARDED, [&](Store*, ObserverCallbackEventArgs&) {
+    hiddenAtDiscard.push_back(!Shown("GameRoot/ActionBoard/Buttons"));
+  });
+  Offer(12, R"([{"uid": 9, "id": 7, "type": 201}])");
+  Later(R"("players": [{"uid": 7, "lastCards": [115]}], "controls": {"playingState": 30, "turn": 13, "playingUid": 3})");
+  EXPECT_EQ(hiddenAtDiscard, (std::vector<bool>{true, true}));
+}
+
 TEST_F(ActionBoardTest, DrawsDiscardsMeldsAndTheEndOfTheHandHideTheBoard) {
   const std::vector<std::string> hiders = {
       R"("players": [{"uid": 9, "drawingCards": [151]}], "controls": {"playingState": 30, "turn": 13, "playingUid": 9})",

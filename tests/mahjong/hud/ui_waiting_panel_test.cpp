@@ -86,6 +86,21 @@ TEST_F(WaitingTest, TheFirstDealDismissesThePanelOnceAndShowsTheSeats) {
   EXPECT_FALSE(Shown("WaitingPanel"));
 }
 
+// The director's deal handler (priority 0, registered first here) starts only after the
+// display's (priority 1) has dismissed the panel.
+TEST_F(WaitingTest, TheDirectorsDealWaitsForTheDismissal) {
+  std::vector<bool> seatsShownAtDeal;
+  Store::Root()->RegisterRoutineCallback(&director, BoardController::DEALT, [&](Store*, ObserverCallbackEventArgs&) {
+    seatsShownAtDeal.push_back(Shown(SeatPath(1) + "/Info") && !Shown("WaitingPanel/Seat1"));
+    return engine::Routine();
+  });
+  ASSERT_NO_FATAL_FAILURE(Waiting());
+  Deal();
+  EXPECT_TRUE(seatsShownAtDeal.empty());
+  Run(1.25);
+  EXPECT_EQ(seatsShownAtDeal, std::vector<bool>{true});
+}
+
 TEST_F(WaitingTest, ATwoPlayerRoomShowsTheOppositeSeatOnly) {
   ASSERT_NO_FATAL_FAILURE(Waiting(TWO_CONFIG));
   EXPECT_FALSE(Shown("WaitingPanel/Seat1"));
