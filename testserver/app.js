@@ -1,11 +1,12 @@
 'use strict';
-// One pomelo server (the master or a connector), run as a worker thread of
+// One pomelo server (the master, a connector or a backend), run as a worker thread of
 // main.js. Each worker has its own module registry, so each gets its own
 // pomelo application singleton. process.argv carries pomelo's usual
 // "key=value" server arguments; workerData carries the rest.
 
 const { parentPort, workerData } = require('worker_threads');
 const patches = require('./lib/patches');
+const tables = require('./lib/tables');
 
 patches.apply();
 
@@ -53,6 +54,19 @@ app.configure('development', 'connector', () => {
 // The backends: "lobby.*" and "game.*" routes, forwarded by the connectors.
 app.configure('development', 'lobby|game', () => {
   app.set('scenario', workerData.scenario);
+});
+
+// The game server keeps the tables; their pushes reach the clients through the
+// framework's channel service (an RPC to the connector that holds the session).
+app.configure('development', 'game', () => {
+  tables.start({
+    settings: workerData.scenario.game,
+    send(uid, sid, route, msg) {
+      app.get('channelService').pushMessageByUids(route, msg, [{ uid, sid }], (err) => {
+        if (err) console.error('table push ' + route + ' to ' + uid + ': ' + (err.message || err));
+      });
+    },
+  });
 });
 
 function reply(id, result) {
@@ -154,7 +168,20 @@ const commands = {
   },
 };
 
+// The game server's own control commands (lib/tables.js).
+function tableCommand(m) {
+  try {
+    reply(m.id, tables.commands[m.cmd](m.args || {}));
+  } catch (e) {
+    reply(m.id, { error: String(e && e.message) });
+  }
+}
+
 parentPort.on('message', (m) => {
+  if (app.getServerType() === 'game' && Object.hasOwn(tables.commands, m.cmd)) {
+    tableCommand(m);
+    return;
+  }
   const command = commands[m.cmd];
   if (!command || !app.isFrontend()) {
     reply(m.id, { error: 'unknown command ' + m.cmd });

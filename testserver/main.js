@@ -31,6 +31,7 @@ const path = require('path');
 const { Worker } = require('worker_threads');
 const contenthost = require('./lib/contenthost');
 const control = require('./lib/control');
+const tableControl = require('./lib/table_control');
 const webhost = require('./lib/webhost');
 
 const HOST = '127.0.0.1';
@@ -325,11 +326,13 @@ async function main() {
   await startServer(layout.master, 'master', ['mode=stand-alone'], workerData);
   // The backends ("lobby", "game") first, so that no client request reaches a
   // connector before the server it is routed to is up.
-  await Promise.all(layout.backends.map((b) => startServer(b.server, b.type, [], workerData)));
+  const backends = await Promise.all(layout.backends.map((b) => startServer(b.server, b.type, [], workerData)));
+  const game = backends[layout.backends.findIndex((b) => b.type === 'game')];
   const connectors = await Promise.all(
     layout.connectors.map((s) => startServer(s, 'connector', [], workerData)));
 
-  const controlServer = control.create(makeRunner(connectors, webRecord, mute, content), () => shutdown(0));
+  const run = tableControl.runner(makeRunner(connectors, webRecord, mute, content), (cmd, args) => ask(game, cmd, args));
+  const controlServer = control.create(run, () => shutdown(0));
   ports.control = await listen(controlServer);
 
   process.stdout.write(JSON.stringify({

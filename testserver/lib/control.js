@@ -10,6 +10,14 @@
 //                   for path P (replacing earlier ones), see lib/contenthost.js
 //   /contentClear   {"path"?: P}                      clears P's knobs, or every knob
 //   /contentFetches {"clear"?: true}                  {"fetches": {path: requests}} so far
+//   /tableFault   {"uid", "drop"?, "duplicate"?, "delay"?, "seconds"?, "includeInitial"?}
+//                 the next N table messages to player uid dropped, sent twice or held
+//                 "seconds" (1); initial ones only with "includeInitial"
+//   /tableSilence {"uid", "on"?: true}                no table push to that player while on
+//   /tableClear   {"uid"?}                            forgets that player's knobs, or all
+//   /tableView    {"uid"}                             {"room", "recordId", "view", "faults"}:
+//                                                     the game server's own view of the table
+//   /tableRooms   {}                                  {"rooms": [{code, config, over, seats}]}
 //   /stop     {}                                      the whole process exits at once
 // Every answer is JSON with "ok".
 

@@ -1,6 +1,9 @@
 'use strict';
 // Routes "game.handler.*".
 
+const players = require('../../../../lib/players');
+const tables = require('../../../../lib/tables');
+
 module.exports = function (app) {
   return new Handler(app);
 };
@@ -15,13 +18,22 @@ Handler.prototype.ping = function (msg, session, next) {
   next(null, { code: 200, server: this.app.getServerId(), uid: session.uid || null });
 };
 
-// A table action {"sceneId", "type", "action"}: accepted with the message as the server
-// received it, so a test sees the action on the wire in the answer. An action whose
-// arguments carry "refused": true is refused (code 403), as the server refuses an action
-// that does not fit the table.
+// A table action {"sceneId", "type", "action"} for the room the player sits in. The
+// answer carries the table's code (200 also for a stale or repeated action, which
+// changes nothing; 500 for a player without a seat) and, for the client's tests, the
+// message as the server received it.
 Handler.prototype.action = function (msg, session, next) {
   const received = Object.assign({}, msg);
   delete received.__route__;
-  const refused = msg && msg.action && typeof msg.action === 'object' && msg.action.refused === true;
-  next(null, { code: refused ? 403 : 200, received, uid: session.uid || null });
+  const uid = players.uidOf(session);
+  let code = 500;
+  if (uid) {
+    tables.address(uid, { uid: session.uid === null || session.uid === undefined ? '' : String(session.uid), sid: session.frontendId });
+    try {
+      code = tables.act(uid, msg.type, msg.action).code;
+    } catch (e) {
+      console.error('table action ' + JSON.stringify(msg.type) + ': ' + (e && e.stack));
+    }
+  }
+  next(null, { code, received, uid: session.uid || null });
 };

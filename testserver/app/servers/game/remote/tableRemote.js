@@ -1,0 +1,60 @@
+'use strict';
+// The lobby's calls into the game server's tables (lib/tables.js): app.rpc.game.tableRemote.*.
+// A player is {uid, nickname, avatar, sex}; `to` is where the player's pushes go
+// ({uid: the session's bound uid, sid: its frontend server id}).
+
+const tables = require('../../../../lib/tables');
+
+module.exports = function (app) {
+  return new TableRemote(app);
+};
+
+function TableRemote(app) {
+  this.app = app;
+}
+
+function guarded(cb, work) {
+  try {
+    cb(null, work());
+  } catch (e) {
+    console.error('table remote: ' + (e && e.stack));
+    cb(null, { code: 500 });
+  }
+}
+
+TableRemote.prototype.createPrivateRoom = function (player, to, config, cb) {
+  guarded(cb, () => {
+    tables.address(player.uid, to);
+    return tables.create(player, config);
+  });
+};
+
+TableRemote.prototype.joinPrivateRoom = function (player, to, code, cb) {
+  guarded(cb, () => {
+    tables.address(player.uid, to);
+    return tables.join(player, code);
+  });
+};
+
+// roomType 2 gold, 3 practice.
+TableRemote.prototype.matchRoom = function (player, to, roomType, config, configId, cb) {
+  guarded(cb, () => {
+    tables.address(player.uid, to);
+    return tables.match(player, roomType, config, configId);
+  });
+};
+
+// After the lobby answered: the table's first message goes out.
+TableRemote.prototype.release = function (uid, cb) {
+  guarded(cb, () => {
+    tables.release(uid);
+    return { code: 200 };
+  });
+};
+
+TableRemote.prototype.getRounds = function (recordId, cb) {
+  guarded(cb, () => {
+    const rounds = tables.rounds(String(recordId));
+    return rounds ? { code: 200, rounds } : { code: 404 };
+  });
+};

@@ -1,0 +1,223 @@
+'use strict';
+// The game server's tables: the rooms of lib/game behind the framework. One instance
+// per game worker (module state), used by its handler (table actions), its remote
+// (the lobby's room requests) and app.js (the control commands).
+//
+//   tables.start({send, settings})  send(uid, sid, route, msg) delivers one push to a
+//                                   client session; settings: the scenario's "game"
+//                                   {seed, robotDelay, turnSeconds, tickMs}
+//   tables.address(uid, to)          where uid's pushes go: {uid: session uid, sid: frontend}
+//   tables.create / join / match    the lobby's room requests (see each)
+//   tables.act(uid, type, action)   a table action -> {code}
+//   tables.release(uid)             sends the pushes held for uid since its request
+//   tables.rounds(recordId)         the rounds of the room with that record id
+//   tables.commands                 the control commands (app.js)
+//
+// Every push of a room goes through the fault filter. The pushes of a room request
+// are held until the lobby has answered and calls release, so that the client reads
+// its "goto" before the table's first message.
+
+const { createRegistry, createFaults } = require('./game');
+
+let registry = null;
+let faults = null;
+let send = null;
+let timer = null;
+const addresses = new Map(); // player uid -> {uid: session uid, sid: frontend id}
+const held = new Map(); // player uid -> pushes kept until release
+
+function now() {
+  return Date.now();
+}
+
+function start(opts) {
+  const settings = opts.settings || {};
+  const roomOptions = {};
+  if (Number(settings.robotDelay) >= 0) roomOptions.robotDelay = Number(settings.robotDelay);
+  if (Number(settings.turnSeconds) > 0) roomOptions.turnSeconds = Number(settings.turnSeconds);
+  registry = createRegistry({ seed: String(settings.seed || 'qemo'), roomOptions });
+  faults = createFaults();
+  send = opts.send;
+  const tickMs = Number(settings.tickMs) > 0 ? Number(settings.tickMs) : 200;
+  timer = setInterval(tick, tickMs);
+  timer.unref();
+}
+
+function stop() {
+  if (timer) clearInterval(timer);
+  timer = null;
+  registry = null;
+  faults = null;
+  addresses.clear();
+  held.clear();
+}
+
+function deliver(push) {
+  for (const p of faults.pass(push, now())) {
+    const to = addresses.get(Number(p.uid));
+    if (to) send(to.uid, to.sid, p.route, p.msg);
+  }
+}
+
+// Pushes to a user with a request outstanding wait for its release.
+function dispatch(result, holdFor) {
+  for (const push of result.pushes || []) {
+    if (holdFor !== undefined && Number(push.uid) === holdFor) {
+      held.get(holdFor).push(push);
+    } else {
+      deliver(push);
+    }
+  }
+}
+
+function tick() {
+  if (!registry) return;
+  for (const room of registry.list()) {
+    try {
+      dispatch(room.tick());
+    } catch (e) {
+      console.error('table ' + room.code + ': tick failed: ' + (e && e.stack));
+    }
+  }
+  for (const push of faults.due(now())) {
+    const to = addresses.get(Number(push.uid));
+    if (to) send(to.uid, to.sid, push.route, push.msg);
+  }
+}
+
+// to {uid: the session's bound uid, sid: its frontend server id}
+function address(playerUid, to) {
+  const uid = Number(playerUid);
+  if (!uid || !to || typeof to.uid !== 'string' || to.uid === '' || typeof to.sid !== 'string') return;
+  addresses.set(uid, { uid: to.uid, sid: to.sid });
+}
+
+function profileOf(player) {
+  return { nickname: player.nickname, avatar: player.avatar, sex: player.sex };
+}
+
+// Seats the player (or resends the table to a seated one); the first table message is
+// held for release. -> {code, code text of the room, record id}
+function seatIn(room, player) {
+  const uid = Number(player.uid);
+  held.set(uid, held.get(uid) || []);
+  const result = room.join(uid, profileOf(player));
+  dispatch(result, uid);
+  if (result.code !== 200) return { code: result.code };
+  return { code: 200, room: room.code, recordId: room.recordId, config: room.config };
+}
+
+// A user sits in one open room at a time: a new room request leaves the old one.
+function leaveOthers(uid, keep) {
+  const room = registry.roomOf(uid);
+  if (room && room !== keep) dispatch(room.act(uid, 'leave', {}));
+}
+
+const tables = {
+  start,
+  stop,
+  address,
+  started: () => registry !== null,
+
+  // player {uid, nickname, avatar, sex}; config as the create-room window sent it.
+  create(player, config) {
+    const uid = Number(player.uid);
+    leaveOthers(uid);
+    const room = registry.create(Object.assign({}, config, { roomType: 1, ownerUid: uid }));
+    return seatIn(room, player);
+  },
+
+  // -> {code: 404} for a code no open room has, 403 for a full or started room;
+  // "rejoined" when the player already sat there (the table is sent again).
+  join(player, code) {
+    const room = typeof code === 'string' ? registry.get(code) : undefined;
+    if (!room || room.over) return { code: 404 };
+    const uid = Number(player.uid);
+    const rejoined = room.seatIndex(uid) >= 0;
+    if (!rejoined) {
+      if (room.seats.indexOf(null) < 0 || room.started()) return { code: 403 };
+      leaveOthers(uid, room);
+    }
+    return Object.assign(seatIn(room, player), rejoined ? { rejoined } : {});
+  },
+
+  // A fresh gold (2) or practice (3) room with robots in the other seats.
+  match(player, roomType, config, configId) {
+    const uid = Number(player.uid);
+    leaveOthers(uid);
+    const room = registry.create(Object.assign({}, config, { roomType }), configId ? { configId } : {});
+    const result = seatIn(room, player);
+    while (room.seats.indexOf(null) >= 0) dispatch(room.addRobot(), uid);
+    return result;
+  },
+
+  release(uid) {
+    const pushes = held.get(Number(uid)) || [];
+    held.delete(Number(uid));
+    pushes.forEach(deliver);
+  },
+
+  act(uid, type, action) {
+    const room = registry.roomOf(Number(uid));
+    if (!room) return { code: 500 };
+    const result = room.act(Number(uid), type, action);
+    dispatch(result);
+    if (result.kicked !== undefined) addresses.delete(Number(result.kicked));
+    registry.sweep();
+    return { code: result.code };
+  },
+
+  rounds(recordId) {
+    const room = registry.list().find((r) => r.recordId === recordId);
+    return room ? room.rounds : null;
+  },
+
+  roomOf: (uid) => registry.roomOf(Number(uid)),
+};
+
+function uidArg(args) {
+  const uid = Number(args.uid);
+  if (!Number.isInteger(uid) || uid <= 0) throw new Error('needs "uid" (a player uid)');
+  return uid;
+}
+
+// The control commands of the game server (see lib/control.js).
+tables.commands = {
+  // {uid, drop?, duplicate?, delay?, seconds?, includeInitial?}: the next table messages to uid.
+  tableFault(args) {
+    faults.set(uidArg(args), args);
+    return {};
+  },
+  // {uid, on?}: no push at all to uid while on (default true).
+  tableSilence(args) {
+    faults.silence(uidArg(args), args.on !== false);
+    return {};
+  },
+  // {uid?}: forgets the knobs of uid, or every knob.
+  tableClear(args) {
+    faults.clear(args.uid === undefined ? undefined : uidArg(args));
+    return {};
+  },
+  // {uid}: the server's own view of uid's table, the room's code and record id and
+  // the faults applied so far.
+  tableView(args) {
+    const uid = uidArg(args);
+    const room = registry.roomOf(uid);
+    return {
+      room: room ? room.code : null,
+      recordId: room ? room.recordId : null,
+      view: room ? room.view(uid) : null,
+      faults: faults.stats(uid),
+    };
+  },
+  // {}: the open rooms.
+  tableRooms() {
+    return {
+      rooms: registry.list().map((r) => ({
+        code: r.code, config: r.config, over: r.over, seats: r.seats.map((s) => (s ? s.uid : 0)),
+      })),
+    };
+  },
+};
+
+module.exports = tables;
