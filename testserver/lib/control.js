@@ -15,7 +15,7 @@
 //                 "seconds" (1); initial ones only with "includeInitial"
 //   /tableSilence {"uid", "on"?: true}                no table push to that player while on
 //   /tableClear   {"uid"?}                            forgets that player's knobs, or all
-//   /tableView    {"uid"}                             {"room", "recordId", "view", "faults"}:
+//   /tableView    {"uid"}                             {"room", "recordId", "view", "pushCount", "faults"}:
 //                                                     the game server's own view of the table
 //   /tableRooms   {}                                  {"rooms": [{code, config, over, seats}]}
 //   /stop     {}                                      the whole process exits at once

@@ -198,8 +198,8 @@ tables.commands = {
     faults.clear(args.uid === undefined ? undefined : uidArg(args));
     return {};
   },
-  // {uid}: the server's own view of uid's table, the room's code and record id and
-  // the faults applied so far.
+  // {uid}: the server's own view of uid's table, the room's code and record id, the
+  // count of the last table message to uid and the faults applied so far.
   tableView(args) {
     const uid = uidArg(args);
     const room = registry.roomOf(uid);
@@ -207,6 +207,7 @@ tables.commands = {
       room: room ? room.code : null,
       recordId: room ? room.recordId : null,
       view: room ? room.view(uid) : null,
+      pushCount: room && room.users.has(uid) ? room.users.get(uid).count : 0,
       faults: faults.stats(uid),
     };
   },
