@@ -25,6 +25,10 @@ let send = null;
 let timer = null;
 const addresses = new Map(); // player uid -> {uid: session uid, sid: frontend id}
 const held = new Map(); // player uid -> pushes kept until release
+// Rounds of the rooms that ended, by record id: the client asks for them after the last
+// round, when the room itself is gone. The oldest go first.
+const finished = new Map();
+const FINISHED_KEPT = 500;
 
 function now() {
   return Date.now();
@@ -50,6 +54,7 @@ function stop() {
   faults = null;
   addresses.clear();
   held.clear();
+  finished.clear();
 }
 
 function deliver(push) {
@@ -70,6 +75,16 @@ function dispatch(result, holdFor) {
   }
 }
 
+// Drops the rooms whose last round ended, keeping their rounds.
+function sweep() {
+  for (const room of registry.list()) {
+    if (!room.over) continue;
+    finished.set(room.recordId, room.rounds);
+    if (finished.size > FINISHED_KEPT) finished.delete(finished.keys().next().value);
+  }
+  registry.sweep();
+}
+
 function tick() {
   if (!registry) return;
   for (const room of registry.list()) {
@@ -79,6 +94,7 @@ function tick() {
       console.error('table ' + room.code + ': tick failed: ' + (e && e.stack));
     }
   }
+  sweep();
   for (const push of faults.due(now())) {
     const to = addresses.get(Number(push.uid));
     if (to) send(to.uid, to.sid, push.route, push.msg);
@@ -163,13 +179,14 @@ const tables = {
     const result = room.act(Number(uid), type, action);
     dispatch(result);
     if (result.kicked !== undefined) addresses.delete(Number(result.kicked));
-    registry.sweep();
+    sweep();
     return { code: result.code };
   },
 
   rounds(recordId) {
     const room = registry.list().find((r) => r.recordId === recordId);
-    return room ? room.rounds : null;
+    if (room) return room.rounds;
+    return finished.has(recordId) ? finished.get(recordId) : null;
   },
 
   roomOf: (uid) => registry.roomOf(Number(uid)),

@@ -264,7 +264,7 @@ test('the test server plays rooms on the wire', async (t) => {
     assert.equal(cmdOf(answer, 'toast').type, 'toast');
   });
 
-  await t.test('the rounds of a room, once a round has been played', async () => {
+  await t.test('the rounds of a room, once a round has been played, and after the last', async () => {
     const owner = await open('rounds', fast);
     const { uid } = await create(owner, Object.assign({}, CONFIG, { maxRound: 2 }));
     const { recordId } = await fast.control('tableView', { uid });
@@ -281,5 +281,12 @@ test('the test server plays rooms on the wire', async (t) => {
     assert.ok(one.rounds[0].recordData.some((p) => p.uid === uid));
     assert.equal(one.rounds[0].recordData.reduce((n, p) => n + p.score, 0), 0, 'scores balance');
     assert.notEqual((await owner.request('lobby.records.getRecordRounds', { _id: 'record-none' })).code, 200);
+    // The last round: the room is gone, its rounds are still there.
+    assert.equal((await act(owner, 'ready')).code, 200);
+    await owner.nextPush('onGameRoomUpdated', (m) => m.finished && m.finished.type === 1, 20000);
+    await until(async () => (await fast.control('tableView', { uid })).room === null);
+    const both = await owner.request('lobby.records.getRecordRounds', { _id: recordId });
+    assert.equal(both.code, 200);
+    assert.deepEqual(both.rounds.map((r) => r.round), [1, 2]);
   });
 });
