@@ -1,6 +1,6 @@
 'use strict';
 // Who plays on a session, for the room routes. A session that logged in plays as its
-// account (uid, nickname and currencies of lib/accounts.js, when present); one that
+// account (uid, nickname and currencies of lib/accounts.js); one that
 // did not gets a player of its own for as long as the lobby worker runs, so that the
 // client's tests of the table need no login. The lobby keeps the player uid on the
 // session ("playerUid"), where the game server reads it.
@@ -10,12 +10,7 @@
 //                                     is the account's own object (amounts change in it)
 //   players.uidOf(session)            any server: the player uid on the session, or 0
 
-let accounts = null;
-try {
-  accounts = require('./accounts');
-} catch (e) {
-  if (e.code !== 'MODULE_NOT_FOUND') throw e;
-}
+const accounts = require('./accounts');
 
 const PLAYER_UID_KEY = 'playerUid';
 const FIRST_UID = 50001;
@@ -29,7 +24,7 @@ function uidOf(session) {
 }
 
 function fromAccount(session) {
-  const profile = accounts && accounts.sessionProfile ? accounts.sessionProfile(session) : null;
+  const profile = accounts.sessionProfile(session);
   if (!profile) return null;
   const social = profile.social || {};
   return {

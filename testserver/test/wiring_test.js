@@ -216,6 +216,22 @@ test('the test server plays rooms on the wire', async (t) => {
     await owner.nextPush('onGameRoomUpdated', (m) => m.init === true && countsOf(m).current > quiet);
   });
 
+  await t.test('a player who logged in plays as its account and pays from it', async () => {
+    const client = await open('account');
+    const login = await client.request('lobby.handler.login', { token: 'guest:wiring-device', deviceId: 'wiring-device' });
+    assert.equal(login.code, 200);
+    const { answer, uid } = await create(client);
+    assert.equal(uid, login.playerInfo.uid);
+    const cost = scenario.env.privateRoomRounds.qemo.costs['4-2-aa'].cost.amount;
+    const left = login.playerInfo.currency.PkCard - cost;
+    assert.equal(dicValue(cmdOf(answer, 'currency'), 'doubleData', 'PkCard'), left);
+    // The account keeps the amount: the next login shows it.
+    const later = await open('account-later');
+    const again = await later.request('lobby.handler.login', { token: 'token:' + login.token });
+    assert.equal(again.code, 200);
+    assert.equal(again.playerInfo.currency.PkCard, left);
+  });
+
   await t.test('gold and practice matching', async () => {
     const gold = await open('gold');
     const levels = scenario.env.qemo.goldRoomConfigs;
