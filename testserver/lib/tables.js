@@ -13,9 +13,9 @@
 //   tables.rounds(recordId)         the rounds of the room with that record id
 //   tables.commands                 the control commands (app.js)
 //
-// Every push of a room goes through the fault filter. The pushes of a room request
-// are held until the lobby has answered and calls release, so that the client reads
-// its "goto" before the table's first message.
+// Every push of a room goes through the fault filter. From a room request on, the
+// user's pushes are held until the lobby has answered and calls release, so that the
+// client reads its "goto" before the table's first message.
 
 const { createRegistry, createFaults } = require('./game');
 
@@ -24,7 +24,10 @@ let faults = null;
 let send = null;
 let timer = null;
 const addresses = new Map(); // player uid -> {uid: session uid, sid: frontend id}
-const held = new Map(); // player uid -> pushes kept until release
+// player uid -> {since, pushes}: every push to a user with a room request outstanding
+// waits for the release (at most HOLD_MS, should the lobby never call it).
+const held = new Map();
+const HOLD_MS = 3000;
 // Rounds of the rooms that ended, by record id: the client asks for them after the last
 // round, when the room itself is gone. The oldest go first.
 const finished = new Map();
@@ -64,15 +67,23 @@ function deliver(push) {
   }
 }
 
-// Pushes to a user with a request outstanding wait for its release.
-function dispatch(result, holdFor) {
+function dispatch(result) {
   for (const push of result.pushes || []) {
-    if (holdFor !== undefined && Number(push.uid) === holdFor) {
-      held.get(holdFor).push(push);
-    } else {
-      deliver(push);
-    }
+    const h = held.get(Number(push.uid));
+    if (h) h.pushes.push(push);
+    else deliver(push);
   }
+}
+
+function hold(uid) {
+  if (!held.has(uid)) held.set(uid, { since: now(), pushes: [] });
+}
+
+function release(uid) {
+  const h = held.get(uid);
+  if (!h) return;
+  held.delete(uid);
+  h.pushes.forEach(deliver);
 }
 
 // Drops the rooms whose last round ended, keeping their rounds.
@@ -95,6 +106,7 @@ function tick() {
     }
   }
   sweep();
+  for (const [uid, h] of [...held]) if (now() - h.since >= HOLD_MS) release(uid);
   for (const push of faults.due(now())) {
     const to = addresses.get(Number(push.uid));
     if (to) send(to.uid, to.sid, push.route, push.msg);
@@ -116,10 +128,13 @@ function profileOf(player) {
 // held for release. -> {code, code text of the room, record id}
 function seatIn(room, player) {
   const uid = Number(player.uid);
-  held.set(uid, held.get(uid) || []);
+  hold(uid);
   const result = room.join(uid, profileOf(player));
-  dispatch(result, uid);
-  if (result.code !== 200) return { code: result.code };
+  dispatch(result);
+  if (result.code !== 200) {
+    release(uid);
+    return { code: result.code };
+  }
   return { code: 200, room: room.code, recordId: room.recordId, config: room.config };
 }
 
@@ -163,15 +178,11 @@ const tables = {
     leaveOthers(uid);
     const room = registry.create(Object.assign({}, config, { roomType }), configId ? { configId } : {});
     const result = seatIn(room, player);
-    while (room.seats.indexOf(null) >= 0) dispatch(room.addRobot(), uid);
+    while (room.seats.indexOf(null) >= 0) dispatch(room.addRobot());
     return result;
   },
 
-  release(uid) {
-    const pushes = held.get(Number(uid)) || [];
-    held.delete(Number(uid));
-    pushes.forEach(deliver);
-  },
+  release: (uid) => release(Number(uid)),
 
   act(uid, type, action) {
     const room = registry.roomOf(Number(uid));

@@ -232,6 +232,31 @@ test('the test server plays rooms on the wire', async (t) => {
     assert.equal(again.playerInfo.currency.PkCard, left);
   });
 
+  await t.test('malformed requests get an answer and break nothing', async () => {
+    const client = await open('malformed');
+    const cases = [
+      { route: 'lobby.game.createPrivateRoom', msg: { config: 'text' }, code: 200, why: 'a config that is no object: the defaults' },
+      { route: 'lobby.game.createPrivateRoom', msg: { config: [1, 2] }, code: 200, why: 'an array config' },
+      { route: 'lobby.game.createPrivateRoom', msg: { config: { maxPlayers: 'x', maxRound: 2.5, paymentType: 7 } }, code: 200, why: 'odd values', pays: true },
+      { route: 'lobby.game.joinPrivateRoom', msg: { code: { a: 1 } }, refused: true, why: 'a code that is an object' },
+      { route: 'lobby.game.joinPrivateRoom', msg: {}, refused: true, why: 'no code' },
+      { route: 'lobby.game.matchGoldRoom', msg: { configId: 'abc' }, code: 200, why: 'a level that is no number: quick game' },
+      { route: 'game.handler.action', msg: { type: '__proto__', action: 'x' }, code: 200, why: 'no such action' },
+      { route: 'game.handler.action', msg: { type: 5, action: [1] }, code: 200, why: 'a type that is no text' },
+      { route: 'game.handler.action', msg: { type: 'play', action: { cards: 'all' } }, code: 200, why: 'cards that are no list' },
+      { route: 'lobby.records.getRecordRounds', msg: { _id: 5 }, refused: true, why: 'a record id that is no text' },
+    ];
+    for (const c of cases) {
+      const answer = await client.request(c.route, c.msg);
+      if (c.refused) assert.notEqual(answer.code, 200, c.why);
+      else assert.equal(answer.code, c.code, c.why);
+      // Odd values are priced as the room they make: 4 players, 8 rounds, shared.
+      if (c.pays) assert.ok(cmdOf(answer, 'currency'), c.why);
+    }
+    const ping = await client.request('game.handler.ping', {});
+    assert.equal(ping.code, 200, 'the game server still answers');
+  });
+
   await t.test('gold and practice matching', async () => {
     const gold = await open('gold');
     const levels = scenario.env.qemo.goldRoomConfigs;

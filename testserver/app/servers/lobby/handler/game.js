@@ -7,6 +7,7 @@
 // the client shows. Every answer also carries the message as the server received it,
 // for the client's tests.
 
+const { normalize } = require('../../../../lib/game/room');
 const players = require('../../../../lib/players');
 const roomCommands = require('../../../../lib/room_commands');
 
@@ -75,7 +76,8 @@ Game.prototype.room = function (msg, session, next, call) {
 Game.prototype.createPrivateRoom = function (msg, session, next) {
   const config = msg.config && typeof msg.config === 'object' && !Array.isArray(msg.config) ? msg.config : {};
   this.room(msg, session, next, (player, profile, remote, done) => {
-    const price = roomCommands.priceOf(this.env(), sceneIdOf(msg), config);
+    // The price of the room as the table will keep it (odd values made sound).
+    const price = roomCommands.priceOf(this.env(), sceneIdOf(msg), normalize(config));
     if (!roomCommands.canPay(player, price)) {
       done(roomCommands.cannotPay(price));
       return;

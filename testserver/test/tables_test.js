@@ -1,0 +1,90 @@
+'use strict';
+// The game server's tables without the framework: the pushes of a room request wait for
+// the lobby's answer, every push goes through the fault filter to the session that asked
+// last, and the rounds of an ended room stay.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const tables = require('../lib/tables');
+
+function started() {
+  const sent = [];
+  tables.start({ settings: { seed: 'tables', tickMs: 10000 }, send: (uid, sid, route, msg) => sent.push({ uid, sid, route, msg }) });
+  return sent;
+}
+const player = (uid) => ({ uid, nickname: 'p' + uid, avatar: '', sex: 0 });
+const counts = (sent) => sent.map((p) => p.msg.pushCounts[0].current);
+
+test('a room request\'s pushes wait for the release, then go to the session that asked', (t) => {
+  const sent = started();
+  t.after(() => tables.stop());
+  tables.address(7, { uid: 'device-7', sid: 'connector-server-1' });
+  const created = tables.create(player(7), { maxPlayers: 2, maxRound: 1 });
+  assert.equal(created.code, 200);
+  assert.match(created.room, /^[0-9]{6}$/);
+  // Before the release even the owner's own actions keep to the order.
+  assert.equal(tables.act(7, 'addRobot').code, 200);
+  assert.deepEqual(sent, []);
+  tables.release(7);
+  assert.deepEqual(counts(sent), [1, 2]);
+  assert.equal(sent[0].msg.init, true);
+  assert.deepEqual([sent[0].uid, sent[0].sid, sent[0].route], ['device-7', 'connector-server-1', 'onGameRoomUpdated']);
+  // Pushes go where the player's last request came from.
+  tables.address(7, { uid: 'device-7', sid: 'connector-server-2' });
+  tables.act(7, 'sync', { inited: false, pushCount: 0 });
+  assert.equal(sent[sent.length - 1].sid, 'connector-server-2');
+});
+
+test('refusals release at once and leave no hold; a user sits in one room at a time', (t) => {
+  const sent = started();
+  t.after(() => tables.stop());
+  tables.address(1, { uid: 'a', sid: 's' });
+  tables.address(2, { uid: 'b', sid: 's' });
+  const first = tables.create(player(1), { maxPlayers: 2 });
+  tables.release(1);
+  const cases = [
+    { code: '000000', expect: 404 },
+    { code: 123456, expect: 404 },
+    { code: undefined, expect: 404 },
+  ];
+  for (const c of cases) assert.equal(tables.join(player(2), c.code).code, c.expect, String(c.code));
+  assert.equal(tables.join(player(2), first.room).code, 200);
+  tables.release(2);
+  assert.equal(tables.join(player(3), first.room).code, 403, 'full');
+  // The owner's new room: it leaves the first one, whose other player hears of it.
+  const before = sent.filter((p) => p.uid === 'b').length;
+  const second = tables.create(player(1), { maxPlayers: 2 });
+  tables.release(1);
+  assert.notEqual(second.room, first.room);
+  assert.equal(tables.roomOf(1).code, second.room);
+  assert.ok(sent.filter((p) => p.uid === 'b').length > before);
+  // A request for a player nobody addressed sends nothing and throws nothing.
+  assert.equal(tables.act(99, 'ready').code, 500);
+});
+
+test('knobs of the control commands; rounds of an ended room; bad control arguments', (t) => {
+  const sent = started();
+  t.after(() => tables.stop());
+  tables.address(5, { uid: 'e', sid: 's' });
+  tables.create(player(5), { maxPlayers: 2, maxRound: 1 });
+  tables.release(5);
+  tables.commands.tableFault({ uid: 5, drop: 1 });
+  tables.act(5, 'addRobot');
+  assert.deepEqual(counts(sent), [1], 'the seat update was dropped');
+  assert.equal(tables.commands.tableView({ uid: 5 }).faults.dropped, 1);
+  assert.equal(tables.commands.tableView({ uid: 5 }).pushCount, 2);
+  for (const bad of [{}, { uid: 'x' }, { uid: -1 }, { uid: 1.5 }]) {
+    assert.throws(() => tables.commands.tableFault(bad), /uid/, JSON.stringify(bad));
+  }
+  const { recordId, room } = tables.commands.tableView({ uid: 5 });
+  assert.deepEqual(tables.rounds(recordId), []);
+  assert.equal(tables.rounds('record-none'), null);
+  // Dissolve the room: leave in a started private room votes, the robot agrees.
+  tables.act(5, 'ready');
+  tables.act(5, 'leave');
+  const voting = sent[sent.length - 1].msg.vote;
+  assert.ok(voting, 'a vote opened');
+  tables.act(5, 'vote', { id: voting.id, value: 1 });
+  assert.equal(tables.commands.tableView({ uid: 5 }).room, null, 'the dissolved room is gone');
+  assert.ok(!tables.commands.tableRooms().rooms.some((r) => r.code === room));
+  assert.ok(Array.isArray(tables.rounds(recordId)), 'its rounds stay');
+});
