@@ -65,6 +65,14 @@ class BoardIntegrationTest : public engine::test::DataFolderTest {
   }
   ~BoardIntegrationTest() override { runtime.reset(); }
 
+  // No table push may reach the client once its runtime is gone: the player's table
+  // falls silent and what is already on the way is taken in.
+  void TearDown() override {
+    if (uid == 0) return;
+    server->Control("tableSilence", MakeObject({{"uid", uid}}));
+    Until([] { return false; }, 0.3);
+  }
+
   void SetUp() override {
     test::UseThePatchLoader();
     controller->ConnectWithGate(server->Url("http") + "/gate/entry");
