@@ -18,6 +18,9 @@
 // client reads its "goto" before the table's first message.
 
 const { createRegistry, createFaults } = require('./game');
+const roomCommands = require('./room_commands');
+
+const KICKED_CMDS = [roomCommands.toast('你已被房主请出房间'), roomCommands.goto('Lobby', 'qemo')];
 
 let registry = null;
 let faults = null;
@@ -189,7 +192,11 @@ const tables = {
     if (!room) return { code: 500 };
     const result = room.act(Number(uid), type, action);
     dispatch(result);
-    if (result.kicked !== undefined) addresses.delete(Number(result.kicked));
+    if (result.kicked !== undefined) {
+      // The removed player is sent back to the lobby; its table would wait for nothing.
+      deliver({ uid: Number(result.kicked), route: 'onCommands', msg: { cmds: KICKED_CMDS } });
+      addresses.delete(Number(result.kicked));
+    }
     sweep();
     return { code: result.code };
   },

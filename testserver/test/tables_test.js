@@ -59,6 +59,14 @@ test('refusals release at once and leave no hold; a user sits in one room at a t
   assert.ok(sent.filter((p) => p.uid === 'b').length > before);
   // A request for a player nobody addressed sends nothing and throws nothing.
   assert.equal(tables.act(99, 'ready').code, 500);
+  // The owner removes the player before the deal: that player is sent to the lobby.
+  tables.join(player(2), second.room);
+  tables.release(2);
+  assert.equal(tables.act(1, 'kick', { uid: 2 }).code, 200);
+  const last = sent[sent.length - 1];
+  assert.deepEqual([last.uid, last.route], ['b', 'onCommands']);
+  assert.deepEqual(last.msg.cmds.map((c) => c.type), ['toast', 'goto']);
+  assert.equal(tables.roomOf(2), undefined);
 });
 
 test('knobs of the control commands; rounds of an ended room; bad control arguments', (t) => {
