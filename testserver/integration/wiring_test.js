@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { startServer, connect } = require('./support/wire_client');
+const { startServer, connect } = require('./wire_client');
 
 const CONFIG = { game: 'qemo', maxRound: 2, maxPlayers: 4, hasZi: true, paymentType: 'aa' };
 

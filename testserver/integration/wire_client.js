@@ -11,7 +11,7 @@ const net = require('net');
 const path = require('path');
 const { Package, Message } = require('pomelo-protocol');
 
-const MAIN = path.join(__dirname, '..', '..', 'main.js');
+const MAIN = path.join(__dirname, '..', 'main.js');
 
 function startServer(args = []) {
   const child = spawn(process.execPath, [MAIN].concat(args), { stdio: ['pipe', 'pipe', 'pipe'] });
