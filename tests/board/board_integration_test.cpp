@@ -37,8 +37,10 @@ class BoardIntegrationTest : public engine::test::DataFolderTest {
     std::filesystem::copy(test::TestServer::ContentSources(), sources, std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(sources / "scenes/gametable");
     FileUtil::WriteString((sources / "scenes/gametable/bundle.json").string(),
-                           R"({"name": "scenes/gametable", "assets": [{"name": "GameTable", "kind": "scene", "path": "GameTable.json"}]})");
-    FileUtil::WriteString((sources / "scenes/gametable/GameTable.json").string(), R"({"roots": [{"name": "Table Root"}]})");
+                          R"({"name": "scenes/gametable",
+                              "assets": [{"name": "GameTable", "kind": "scene", "path": "GameTable.json"}]})");
+    FileUtil::WriteString((sources / "scenes/gametable/GameTable.json").string(),
+                          R"({"roots": [{"name": "Table Root"}]})");
     EXPECT_EQ(test::TestServer::PackContent(sources.string(), content.string()), "");
     server = std::make_unique<test::TestServer>(
         std::vector<std::string>{"--heartbeat", "1", "--content", content.string()});

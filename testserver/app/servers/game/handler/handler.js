@@ -28,7 +28,8 @@ Handler.prototype.action = function (msg, session, next) {
   const uid = players.uidOf(session);
   let code = 500;
   if (uid) {
-    tables.address(uid, { uid: session.uid === null || session.uid === undefined ? '' : String(session.uid), sid: session.frontendId });
+    const bound = session.uid === null || session.uid === undefined ? '' : String(session.uid);
+    tables.address(uid, { uid: bound, sid: session.frontendId });
     try {
       code = tables.act(uid, msg.type, msg.action).code;
     } catch (e) {
