@@ -3,7 +3,9 @@
 // framework's TCP protocol (handshake, requests, pushes) to its JSON connector.
 //
 //   const server = await startServer(['--scenario', 'default'])  {ports, control(cmd, args), stop()}
-//   const c = await connect(server.ports.connector)              {request(route, msg), pushes, nextPush(route, test?), close()}
+//   const [a, b] = await startServers([argsA, argsB])
+//   const c = await connect(server.ports.connector)
+//     c.request(route, msg, timeoutMs?), c.pushes, c.nextPush(route, test?, timeoutMs?), c.close()
 
 const { spawn } = require('child_process');
 const http = require('http');
@@ -13,7 +15,7 @@ const { Package, Message } = require('pomelo-protocol');
 
 const MAIN = path.join(__dirname, '..', 'main.js');
 
-function startServer(args = []) {
+function startOnce(args) {
   const child = spawn(process.execPath, [MAIN].concat(args), { stdio: ['pipe', 'pipe', 'pipe'] });
   let log = '';
   child.stderr.on('data', (d) => { log += d; });
@@ -24,11 +26,21 @@ function startServer(args = []) {
       const nl = out.indexOf('\n');
       if (nl < 0) return;
       const ports = JSON.parse(out.slice(0, nl));
+      let stopping = false;
+      child.once('exit', (code, signal) => {
+        // A server that goes away under a test: say why, the test's requests then time out.
+        if (!stopping) process.stderr.write('testserver exited with ' + (signal || code) + ':\n' + log + '\n');
+      });
       resolve({
         ports,
         log: () => log,
         control: (cmd, body = {}) => control(ports.control, cmd, body),
         stop: () => new Promise((done) => {
+          stopping = true;
+          if (child.exitCode !== null || child.signalCode !== null) {
+            done();
+            return;
+          }
           child.once('exit', done);
           child.stdin.end();
         }),
@@ -36,6 +48,27 @@ function startServer(args = []) {
     });
     child.once('exit', (code) => reject(new Error('testserver exited with ' + code + ': ' + log)));
   });
+}
+
+// The server finds free ports and then binds them, so another process may take one in
+// between: a start that fails is tried again.
+async function startServer(args = []) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await startOnce(args);
+    } catch (e) {
+      if (attempt === 3) throw e;
+    }
+  }
+}
+
+// Starts one server per argument list; when one cannot start, the others are stopped.
+async function startServers(argLists) {
+  const results = await Promise.allSettled(argLists.map((args) => startServer(args)));
+  const failed = results.find((r) => r.status === 'rejected');
+  if (!failed) return results.map((r) => r.value);
+  await Promise.all(results.filter((r) => r.status === 'fulfilled').map((r) => r.value.stop()));
+  throw failed.reason;
 }
 
 function control(port, cmd, body) {
@@ -50,6 +83,7 @@ function control(port, cmd, body) {
         else resolve(answer);
       });
     });
+    req.setTimeout(10000, () => req.destroy(new Error(cmd + ': no answer from the control endpoint')));
     req.on('error', reject);
     req.end(text);
   });
@@ -69,11 +103,20 @@ function connect(port) {
     const sendPackage = (type, body) => socket.write(Package.encode(type, body));
     const client = {
       pushes,
-      request(route, msg) {
+      request(route, msg, timeoutMs = 10000) {
         const id = nextId++;
         const body = Message.encode(id, Message.TYPE_REQUEST, 0, route, Buffer.from(JSON.stringify(msg)));
         sendPackage(Package.TYPE_DATA, body);
-        return new Promise((done) => waiting.set(id, done));
+        return new Promise((done, fail) => {
+          const timer = setTimeout(() => {
+            waiting.delete(id);
+            fail(new Error('no answer to ' + route + ' ' + JSON.stringify(msg)));
+          }, timeoutMs);
+          waiting.set(id, (answer) => {
+            clearTimeout(timer);
+            done(answer);
+          });
+        });
       },
       // The first push on route (after those already taken) that passes test.
       nextPush(route, test = () => true, timeoutMs = 5000) {
@@ -147,4 +190,4 @@ function connect(port) {
   });
 }
 
-module.exports = { startServer, connect };
+module.exports = { startServer, startServers, connect };

@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { startServer, connect } = require('./wire_client');
+const { startServers, connect } = require('./wire_client');
 
 const CONFIG = { game: 'qemo', maxRound: 2, maxPlayers: 4, hasZi: true, paymentType: 'aa' };
 
@@ -63,20 +63,21 @@ test('the test server plays rooms on the wire', async (t) => {
   // where the time-out plays for a human who does nothing and a round passes in seconds.
   const scenario = scenarioFile({ seed: 'wiring', turnSeconds: 60 });
   const fastScenario = scenarioFile({ seed: 'wiring', turnSeconds: 0.05, tickMs: 20 });
-  const [server, fast] = await Promise.all([
-    startServer(['--scenario', scenario.file]), startServer(['--scenario', fastScenario.file])]);
   const clients = [];
+  let servers = [];
+  t.after(async () => {
+    clients.forEach((c) => c.close());
+    await Promise.all(servers.map((s) => s.stop()));
+    scenario.remove();
+    fastScenario.remove();
+  });
+  servers = await startServers([['--scenario', scenario.file], ['--scenario', fastScenario.file]]);
+  const [server, fast] = servers;
   const open = async (device, on = server) => {
     const c = await player(on, device);
     clients.push(c);
     return c;
   };
-  t.after(async () => {
-    clients.forEach((c) => c.close());
-    await Promise.all([server.stop(), fast.stop()]);
-    scenario.remove();
-    fastScenario.remove();
-  });
 
   await t.test('a created room: a six-digit code, the cost, the goto, then the first table message', async () => {
     const owner = await open('owner');
