@@ -289,6 +289,23 @@ test('the test server plays rooms on the wire', async (t) => {
     assert.equal(dicValue({ intData: table.config.intData }, 'intData', 'roomType'), 3);
   });
 
+  await t.test('a joiner who cannot pay its share is refused', async () => {
+    const owner = await open('share-owner');
+    const { code } = await create(owner);
+    const joiner = await open('share-joiner');
+    // The joiner spends its cards on rooms of its own (each leaves the one before).
+    const small = Object.assign({}, CONFIG, { maxPlayers: 2, paymentType: 'normal' });
+    const cost = scenario.env.privateRoomRounds.qemo.costs['2-2-normal'].cost.amount;
+    for (let cards = 10; cards >= cost; cards -= cost) assert.equal((await create(joiner, small)).answer.code, 200);
+    const share = scenario.env.privateRoomRounds.qemo.costs['4-2-aa'].cost.amount;
+    assert.ok(10 % cost < share, 'what is left does not reach the share');
+    const refused = await joiner.request('lobby.game.joinPrivateRoom', { sceneId: 'qemo', code, step: 0 });
+    assert.notEqual(refused.code, 200);
+    assert.equal(cmdOf(refused, 'toast').type, 'toast');
+    const rooms = (await server.control('tableRooms')).rooms;
+    assert.equal(rooms.find((r) => r.code === code).seats.filter(Boolean).length, 1, 'not seated');
+  });
+
   await t.test('the cost: refused when the room cards do not reach', async () => {
     const poor = await open('poor');
     const big = Object.assign({}, CONFIG, { maxRound: 8, paymentType: 'normal' });

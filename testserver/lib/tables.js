@@ -161,18 +161,24 @@ const tables = {
     return seatIn(room, player);
   },
 
-  // -> {code: 404} for a code no open room has, 403 for a full or started room;
-  // "rejoined" when the player already sat there (the table is sent again).
+  // -> {code: 404} for a code no open room has, 403 for a full or started room; a
+  // player who already sits there gets the table again.
   join(player, code) {
     const room = typeof code === 'string' ? registry.get(code) : undefined;
     if (!room || room.over) return { code: 404 };
     const uid = Number(player.uid);
-    const rejoined = room.seatIndex(uid) >= 0;
-    if (!rejoined) {
+    if (room.seatIndex(uid) < 0) {
       if (room.seats.indexOf(null) < 0 || room.started()) return { code: 403 };
       leaveOthers(uid, room);
     }
-    return Object.assign(seatIn(room, player), rejoined ? { rejoined } : {});
+    return seatIn(room, player);
+  },
+
+  // -> {code: 200, config, seated: uid sits there} or {code: 404}
+  roomConfig(code, uid) {
+    const room = typeof code === 'string' ? registry.get(code) : undefined;
+    if (!room || room.over) return { code: 404 };
+    return { code: 200, config: room.config, seated: room.seatIndex(Number(uid)) >= 0 };
   },
 
   // A fresh gold (2) or practice (3) room with robots in the other seats.

@@ -36,6 +36,11 @@ TableRemote.prototype.joinPrivateRoom = function (player, to, code, cb) {
   });
 };
 
+// The open room of that code: {code: 200, config, seated (uid sits there)} or {code: 404}.
+TableRemote.prototype.roomConfig = function (code, uid, cb) {
+  guarded(cb, () => tables.roomConfig(code, uid));
+};
+
 // roomType 2 gold, 3 practice.
 TableRemote.prototype.matchRoom = function (player, to, roomType, config, configId, cb) {
   guarded(cb, () => {

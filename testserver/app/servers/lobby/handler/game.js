@@ -94,7 +94,7 @@ Game.prototype.createPrivateRoom = function (msg, session, next) {
 
 // {"code", "step"}: the private room of that code; a code no open room has is refused
 // (404), a full or started room too (403). In a shared-payment room the joiner pays
-// its share.
+// its share (403 and a toast when it cannot).
 Game.prototype.joinPrivateRoom = function (msg, session, next) {
   this.room(msg, session, next, (player, profile, remote, done) => {
     const code = typeof msg.code === 'string' ? msg.code : String(msg.code === undefined ? '' : msg.code);
@@ -102,16 +102,25 @@ Game.prototype.joinPrivateRoom = function (msg, session, next) {
       done({ code: 404 });
       return;
     }
-    remote.joinPrivateRoom(session, profile, addressOf(session), code, (err, result) => {
-      if (err || !result || result.code !== 200) {
-        done(null, err ? { code: 500 } : result);
+    remote.roomConfig(session, code, player.uid, (peekErr, room) => {
+      if (peekErr || !room || room.code !== 200) {
+        done(null, peekErr ? { code: 500 } : room);
         return;
       }
-      const price = result.config && result.config.paymentType === 'aa'
-        ? roomCommands.priceOf(this.env(), sceneIdOf(msg), result.config) : null;
       // A seated player coming back pays nothing again.
-      const cmds = result.rejoined ? [] : roomCommands.pay(player, price);
-      done(null, result, cmds);
+      const shared = room.config.paymentType === 'aa' && !room.seated;
+      const price = shared ? roomCommands.priceOf(this.env(), sceneIdOf(msg), room.config) : null;
+      if (!roomCommands.canPay(player, price)) {
+        done(roomCommands.cannotPay(price));
+        return;
+      }
+      remote.joinPrivateRoom(session, profile, addressOf(session), code, (err, result) => {
+        if (err || !result || result.code !== 200) {
+          done(null, err ? { code: 500 } : result);
+          return;
+        }
+        done(null, result, roomCommands.pay(player, price));
+      });
     });
   });
 };
