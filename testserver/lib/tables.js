@@ -8,7 +8,8 @@
 //                                   {seed, robotDelay, turnSeconds, tickMs}
 //   tables.address(uid, to)          where uid's pushes go: {uid: session uid, sid: frontend}
 //   tables.create / join / match    the lobby's room requests (see each)
-//   tables.act(uid, type, action)   a table action -> {code}
+//   tables.act(uid, type, action)   a table action -> {code}; the actor's pushes wait
+//                                   for release(uid), once the answer is sent
 //   tables.release(uid)             sends the pushes held for uid since its request
 //   tables.rounds(recordId)         the rounds of the room with that record id
 //   tables.commands                 the control commands (app.js)
@@ -193,9 +194,12 @@ const tables = {
 
   release: (uid) => release(Number(uid)),
 
+  // The actor's own pushes (a resend after "sync", say) are held for release, so that
+  // they follow the action's answer.
   act(uid, type, action) {
     const room = registry.roomOf(Number(uid));
     if (!room) return { code: 500 };
+    hold(Number(uid));
     const result = room.act(Number(uid), type, action);
     dispatch(result);
     if (result.kicked !== undefined) {

@@ -13,6 +13,12 @@ function started() {
 }
 const player = (uid) => ({ uid, nickname: 'p' + uid, avatar: '', sex: 0 });
 const counts = (sent) => sent.map((p) => p.msg.pushCounts[0].current);
+// An action as the game handler makes it: the answer, then the actor's pushes.
+const act = (uid, type, action) => {
+  const result = tables.act(uid, type, action);
+  tables.release(uid);
+  return result;
+};
 
 test('a room request\'s pushes wait for the release, then go to the session that asked', (t) => {
   const sent = started();
@@ -26,11 +32,17 @@ test('a room request\'s pushes wait for the release, then go to the session that
   assert.deepEqual(sent, []);
   tables.release(7);
   assert.deepEqual(counts(sent), [1, 2]);
+  // An action's pushes to the actor wait for the release that follows its answer;
+  // those to others do not.
+  tables.act(7, 'sync', { inited: false, pushCount: 0 });
+  assert.deepEqual(counts(sent), [1, 2]);
+  tables.release(7);
+  assert.deepEqual(counts(sent), [1, 2, 3]);
   assert.equal(sent[0].msg.init, true);
   assert.deepEqual([sent[0].uid, sent[0].sid, sent[0].route], ['device-7', 'connector-server-1', 'onGameRoomUpdated']);
   // Pushes go where the player's last request came from.
   tables.address(7, { uid: 'device-7', sid: 'connector-server-2' });
-  tables.act(7, 'sync', { inited: false, pushCount: 0 });
+  act(7, 'sync', { inited: false, pushCount: 0 });
   assert.equal(sent[sent.length - 1].sid, 'connector-server-2');
 });
 
@@ -58,13 +70,13 @@ test('refusals release at once and leave no hold; a user sits in one room at a t
   assert.equal(tables.roomOf(1).code, second.room);
   assert.ok(sent.filter((p) => p.uid === 'b').length > before);
   // A request for a player nobody addressed sends nothing and throws nothing.
-  assert.equal(tables.act(99, 'ready').code, 500);
+  assert.equal(act(99, 'ready').code, 500);
   // The owner removes the player before the deal: that player is sent to the lobby.
   tables.join(player(2), second.room);
   tables.release(2);
-  assert.equal(tables.act(1, 'kick', { uid: 2 }).code, 200);
-  const last = sent[sent.length - 1];
-  assert.deepEqual([last.uid, last.route], ['b', 'onCommands']);
+  assert.equal(act(1, 'kick', { uid: 2 }).code, 200);
+  const last = sent.filter((p) => p.uid === 'b').pop();
+  assert.equal(last.route, 'onCommands');
   assert.deepEqual(last.msg.cmds.map((c) => c.type), ['toast', 'goto']);
   assert.equal(tables.roomOf(2), undefined);
 });
@@ -76,7 +88,7 @@ test('knobs of the control commands; rounds of an ended room; bad control argume
   tables.create(player(5), { maxPlayers: 2, maxRound: 1 });
   tables.release(5);
   tables.commands.tableFault({ uid: 5, drop: 1 });
-  tables.act(5, 'addRobot');
+  act(5, 'addRobot');
   assert.deepEqual(counts(sent), [1], 'the seat update was dropped');
   assert.equal(tables.commands.tableView({ uid: 5 }).faults.dropped, 1);
   assert.equal(tables.commands.tableView({ uid: 5 }).pushCount, 2);
@@ -87,11 +99,11 @@ test('knobs of the control commands; rounds of an ended room; bad control argume
   assert.deepEqual(tables.rounds(recordId), []);
   assert.equal(tables.rounds('record-none'), null);
   // Dissolve the room: leave in a started private room votes, the robot agrees.
-  tables.act(5, 'ready');
-  tables.act(5, 'leave');
+  act(5, 'ready');
+  act(5, 'leave');
   const voting = sent[sent.length - 1].msg.vote;
   assert.ok(voting, 'a vote opened');
-  tables.act(5, 'vote', { id: voting.id, value: 1 });
+  act(5, 'vote', { id: voting.id, value: 1 });
   assert.equal(tables.commands.tableView({ uid: 5 }).room, null, 'the dissolved room is gone');
   assert.ok(!tables.commands.tableRooms().rooms.some((r) => r.code === room));
   assert.ok(Array.isArray(tables.rounds(recordId)), 'its rounds stay');

@@ -37,4 +37,6 @@ Handler.prototype.action = function (msg, session, next) {
     }
   }
   next(null, { code, received, uid: session.uid || null });
+  // What the action made for the actor (a resend after "sync") follows the answer.
+  if (uid) tables.release(uid);
 };
