@@ -1,0 +1,133 @@
+#include "mahjong/hud/ui_fixed_mahjong.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "core/json_util.h"
+#include "core/patch_slot.h"
+#include "engine/runtime/log.h"
+#include "engine/widgets/sprite.h"
+
+#define PATCH_CLASS UIFixedMahjong
+
+namespace qemo::mahjong {
+
+ENGINE_CLASS(UIFixedMahjong, engine::Component, "Qemo.UIFixedMahjong");
+
+UIFixedMahjong::~UIFixedMahjong() = default;
+
+void UIFixedMahjong::Bind(engine::ClassBinder<UIFixedMahjong>& c) { c.Field("Mahjong", &UIFixedMahjong::Mahjong); }
+
+namespace {
+
+engine::Sprite* SpriteOf(engine::GameObject* slot, const char* child) {
+  engine::GameObject* object = slot ? slot->FindChild(child) : nullptr;
+  return object ? object->GetComponent<engine::Sprite>() : nullptr;
+}
+
+// A tile id the rules do not know becomes a back tile in Cards; its slot still shows the id.
+Card CardOf(int32_t id) {
+  try {
+    return Card(id);
+  } catch (const std::invalid_argument& e) {
+    engine::Log::Error(std::string("meld row: ") + e.what());
+    return Card::CreateBackCard();
+  }
+}
+
+}  // namespace
+
+void UIFixedMahjong::ShowFace(engine::GameObject* slot, int32_t id) {
+  PATCHABLE_STATIC_VOID(ShowFace, slot, id);
+  if (!slot) return;
+  if (engine::Sprite* bg = SpriteOf(slot, "BG")) bg->SetSpriteName(FACE_BACKGROUND);
+  if (engine::Sprite* view = SpriteOf(slot, "View")) {
+    view->gameObject()->SetActive(true);
+    view->SetSpriteName(FACE_PREFIX + std::to_string(id / 10));
+    view->MakePixelPerfect();
+  }
+}
+
+void UIFixedMahjong::ShowBack(engine::GameObject* slot) {
+  PATCHABLE_STATIC_VOID(ShowBack, slot);
+  if (!slot) return;
+  if (engine::Sprite* bg = SpriteOf(slot, "BG")) bg->SetSpriteName(BACK_BACKGROUND);
+  if (engine::Sprite* view = SpriteOf(slot, "View")) view->gameObject()->SetActive(false);
+}
+
+engine::GameObject* UIFixedMahjong::Slot(int32_t i) const {
+  PATCHABLE(Slot, i);
+  return i >= 0 && static_cast<size_t>(i) < Mahjong.size() ? Mahjong[static_cast<size_t>(i)].Get() : nullptr;
+}
+
+int32_t UIFixedMahjong::ComputerVic(int32_t index, int32_t originIndex) {
+  PATCHABLE_STATIC(ComputerVic, index, originIndex);
+  int32_t o = originIndex;
+  while (o < index) o += 4;
+  const int32_t d = (o - index) % 4;
+  return d == 0 ? 0 : 4 - d;
+}
+
+UIFixedMahjong::ActionType UIFixedMahjong::KindOf(int32_t type) {
+  PATCHABLE_STATIC(KindOf, type);
+  if (type < 100 || type > 899) return ActionType::Chi;
+  switch (type / 100) {
+    case 2: return ActionType::Peng;
+    case 3:
+      if (type == 301) return ActionType::AnGang;
+      if (type == 302) return ActionType::Gang;
+      if (type == 303) return ActionType::PengGang;
+      return ActionType::Chi;
+    case 4: return ActionType::Hu;
+    case 8: return ActionType::QiangGang;
+    default: return ActionType::Chi;
+  }
+}
+
+void UIFixedMahjong::SetData(const JsonObjectPtr& meld, int32_t seatIndex) {
+  PATCHABLE_VOID(SetData, meld, seatIndex);
+  Cards.clear();
+  _ids.clear();
+  if (JsonArrayPtr ids = JsonUtil::GetArray(meld, "cards")) {
+    for (const JsonValue& id : *ids) {
+      _ids.push_back(JsonUtil::ReadAs<int32_t>(id));
+      Cards.push_back(CardOf(_ids.back()));
+    }
+  }
+  const int32_t claimed = JsonUtil::Get<int32_t>(meld, "card");
+  const int32_t vic = ComputerVic(seatIndex, JsonUtil::Get<int32_t>(meld, "originIndex"));
+  Type = KindOf(JsonUtil::Get<int32_t>(meld, "type"));
+
+  if (Type == ActionType::Hu) {
+    ShowFace(Slot(0), claimed);
+    for (int32_t i = 1; i < SLOT_COUNT; ++i) {
+      if (engine::GameObject* slot = Slot(i)) slot->SetActive(false);
+    }
+    return;
+  }
+  for (int32_t i = 0; i < SLOT_COUNT; ++i) {
+    engine::GameObject* slot = Slot(i);
+    if (!slot) continue;
+    const bool hidden = static_cast<size_t>(i) >= _ids.size() || (Type == ActionType::QiangGang && i == 3);
+    if (hidden) {
+      slot->SetActive(false);
+      continue;
+    }
+    const int32_t id = _ids[static_cast<size_t>(i)];
+    const bool back = Type == ActionType::AnGang ? i < 3 : i == vic - 1;
+    if (back) ShowBack(slot);
+    else ShowFace(slot, id);
+  }
+}
+
+void UIFixedMahjong::SetPengGang(int32_t code) {
+  PATCHABLE_VOID(SetPengGang, code);
+  if (Type != ActionType::Peng) return;
+  Type = ActionType::PengGang;
+  if (engine::GameObject* slot = Slot(3)) {
+    slot->SetActive(true);
+    ShowFace(slot, code);
+  }
+}
+
+}  // namespace qemo::mahjong

@@ -1,0 +1,158 @@
+#include "mahjong/hud/ui_player_result_board.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/data_util.h"
+#include "core/json_util.h"
+#include "core/patch_slot.h"
+#include "engine/runtime/instantiate.h"
+#include "ui/windows/helpers/game_helper.h"
+
+#define PATCH_CLASS UIPlayerResultBoard
+
+namespace qemo::mahjong {
+
+ENGINE_CLASS(UIPlayerResultBoard, engine::Component, "Qemo.UIPlayerResultBoard");
+
+UIPlayerResultBoard::~UIPlayerResultBoard() = default;
+
+void UIPlayerResultBoard::Bind(engine::ClassBinder<UIPlayerResultBoard>& c) {
+  c.Field("NicknameLabel", &UIPlayerResultBoard::NicknameLabel)
+      .Field("TotalScoreLabel", &UIPlayerResultBoard::TotalScoreLabel)
+      .Field("IsZimo", &UIPlayerResultBoard::IsZimo)
+      .Field("WinScoreLabel", &UIPlayerResultBoard::WinScoreLabel)
+      .Field("LoseScoreLabel", &UIPlayerResultBoard::LoseScoreLabel)
+      .Field("Sign", &UIPlayerResultBoard::Sign)
+      .Field("Head", &UIPlayerResultBoard::Head)
+      .Field("MahjongContainer", &UIPlayerResultBoard::MahjongContainer)
+      .Field("HandMahjongContainer", &UIPlayerResultBoard::HandMahjongContainer)
+      .Field("MahjongTemplate", &UIPlayerResultBoard::MahjongTemplate)
+      .Field("FixedMahjongTemplate", &UIPlayerResultBoard::FixedMahjongTemplate)
+      .Field("OwnerIcon", &UIPlayerResultBoard::OwnerIcon)
+      .Field("ZhuangIcon", &UIPlayerResultBoard::ZhuangIcon);
+}
+
+namespace {
+
+void SetText(engine::Label* label, std::string text) {
+  if (label) label->SetText(std::move(text));
+}
+
+void Show(engine::GameObject* object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+bool HasText(const JsonArrayPtr& list, const char* text) {
+  if (!list) return false;
+  return std::any_of(list->begin(), list->end(), [text](const JsonValue& v) { return v.String() && *v.String() == text; });
+}
+
+// Single-precision quotient in the general format with at most 7 significant digits.
+std::string Quotient(int32_t score, float divisor) {
+  return DataUtil::FormatGeneral(static_cast<double>(static_cast<float>(score) / divisor), 7);
+}
+
+}  // namespace
+
+std::string UIPlayerResultBoard::ScoreText(int32_t score) {
+  PATCHABLE_STATIC(ScoreText, score);
+  if (score >= 100000000) return "+" + Quotient(score, 1e8f) + "亿";
+  if (score >= 100000) return "+" + Quotient(score, 1e4f) + "万";
+  if (score >= 1) return "+" + std::to_string(score);
+  if (score > -100000) return std::to_string(score);
+  if (score > -100000000) return Quotient(score, 1e4f) + "万";
+  return Quotient(score, 1e8f) + "亿";
+}
+
+void UIPlayerResultBoard::ShowScore(engine::Label* win, engine::Label* lose, int32_t score) {
+  PATCHABLE_STATIC_VOID(ShowScore, win, lose, score);
+  engine::Label* shown = score >= 1 ? win : lose;
+  engine::Label* hidden = score >= 1 ? lose : win;
+  if (hidden) hidden->gameObject()->SetActive(false);
+  if (shown) {
+    shown->gameObject()->SetActive(true);
+    shown->SetText(ScoreText(score));
+  }
+}
+
+void UIPlayerResultBoard::SetData(const JsonObjectPtr& player, int32_t seatIndex) {
+  PATCHABLE_VOID(SetData, player, seatIndex);
+  _data = player;
+  SetText(NicknameLabel.Get(), JsonUtil::Get<std::string>(player, "nickname"));
+  Show(OwnerIcon.Get(), JsonUtil::Get<bool>(player, "isOwner"));
+  Show(ZhuangIcon.Get(), JsonUtil::Get<bool>(player, "isBanker"));
+  SetText(TotalScoreLabel.Get(), std::to_string(JsonUtil::Get<int32_t>(player, "score")));
+
+  static const char* const winds[] = {"Result_East", "Result_South", "Result_West", "Result_North"};
+  const JsonValue orientation = JsonUtil::Get<JsonValue>(player, "orientation");
+  if (Sign && orientation.IsNumber()) {
+    const int32_t wind = JsonUtil::ReadAs<int32_t>(orientation);
+    if (wind >= 0 && wind <= 3) Sign->SetSpriteName(winds[wind]);
+  }
+
+  const JsonObjectPtr result = JsonUtil::GetObject(player, "result");
+  ShowScore(WinScoreLabel.Get(), LoseScoreLabel.Get(), JsonUtil::Get<int32_t>(result, "score"));
+  if (Head) Head->SetSpriteName(JsonUtil::Get<bool>(result, "isWinner") ? "Result_Win" : "Result_Lose");
+
+  std::vector<int32_t> hand;
+  if (JsonArrayPtr cards = JsonUtil::GetArray(player, "cards")) {
+    for (const JsonValue& id : *cards) hand.push_back(JsonUtil::ReadAs<int32_t>(id));
+  }
+  std::sort(hand.begin(), hand.end());
+  for (int32_t id : hand) CreateHandMahjong(id);
+  if (HandMahjongContainer) HandMahjongContainer->Reposition();
+
+  if (JsonArrayPtr melds = JsonUtil::GetArray(player, "melds")) {
+    for (const JsonValue& meld : *melds) CreateFixedMahjong(meld.Object(), seatIndex);
+  }
+  if (MahjongContainer) MahjongContainer->Reposition();
+
+  const JsonArrayPtr types = JsonUtil::GetArray(result, "types");
+  std::string kind;
+  if (HasText(types, ZIMO)) kind = ZIMO;
+  else if (HasText(types, JIEPAO)) kind = JIEPAO_LABEL;
+  else if (HasText(types, DIANPAO)) kind = DIANPAO;
+  SetText(IsZimo.Get(), kind);
+}
+
+void UIPlayerResultBoard::CreateHandMahjong(int32_t id) {
+  PATCHABLE_VOID(CreateHandMahjong, id);
+  if (!MahjongTemplate || !HandMahjongContainer) return;
+  engine::GameObject* tile = engine::Instantiate(*MahjongTemplate.Get(), HandMahjongContainer->gameObject());
+  if (!tile) return;
+  tile->SetActive(true);
+  UIFixedMahjong::ShowFace(tile, id);
+}
+
+UIFixedMahjong* UIPlayerResultBoard::FindGroup(UIFixedMahjong::ActionType type, int32_t face) const {
+  PATCHABLE(FindGroup, type, face);
+  for (const auto& group : _fixedGroups) {
+    UIFixedMahjong* row = group.Get();
+    if (row && row->GetType() == type && !row->GetCards().empty() && row->GetCards().front().Id() / 10 == face) {
+      return row;
+    }
+  }
+  return nullptr;
+}
+
+void UIPlayerResultBoard::CreateFixedMahjong(const JsonObjectPtr& meld, int32_t seatIndex) {
+  PATCHABLE_VOID(CreateFixedMahjong, meld, seatIndex);
+  const int32_t type = JsonUtil::Get<int32_t>(meld, "type");
+  const int32_t card = JsonUtil::Get<int32_t>(meld, "card");
+  if (type == 303) {
+    if (UIFixedMahjong* pung = FindGroup(UIFixedMahjong::ActionType::Peng, card / 10)) {
+      pung->SetPengGang(card);
+      return;
+    }
+  } else if (type >= 200 && type <= 299) {
+    if (FindGroup(UIFixedMahjong::ActionType::PengGang, card / 10)) return;
+  }
+  if (!FixedMahjongTemplate || !MahjongContainer) return;
+  UIFixedMahjong* row = GameHelper::CreateChild(MahjongContainer->gameObject(), FixedMahjongTemplate.Get());
+  if (!row) return;
+  row->SetData(meld, seatIndex);
+  _fixedGroups.emplace_back(row);
+}
+
+}  // namespace qemo::mahjong

@@ -1,0 +1,68 @@
+// One seated player's board on the round result window: name, owner and banker marks,
+// room total, seat wind, win or lose head, round score, the revealed hand, the melds
+// (a pung and its added kong as one row) and the win-kind label.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "engine/runtime/class_registry.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/game_object.h"
+#include "engine/widgets/grid.h"
+#include "engine/widgets/label.h"
+#include "engine/widgets/sprite.h"
+#include "mahjong/hud/ui_fixed_mahjong.h"
+
+namespace qemo::mahjong {
+
+class UIPlayerResultBoard : public engine::Component {
+ public:
+  static constexpr const char* ZIMO = "自摸";
+  static constexpr const char* JIEPAO = "接炮";
+  static constexpr const char* DIANPAO = "点炮";
+  static constexpr const char* JIEPAO_LABEL = "点炮胡";
+
+  // Defined with the registration, so that any use of the class links it in.
+  ~UIPlayerResultBoard() override;
+  static void Bind(engine::ClassBinder<UIPlayerResultBoard>& c);
+
+  // seatIndex: the player's board seat, which the melds' "originIndex" counts in.
+  void SetData(const JsonObjectPtr& player, int32_t seatIndex);
+  const JsonObjectPtr& Data() const { return _data; }
+  void CreateHandMahjong(int32_t id);
+  void CreateFixedMahjong(const JsonObjectPtr& meld, int32_t seatIndex);
+  const std::vector<engine::Handle<UIFixedMahjong>>& FixedGroups() const { return _fixedGroups; }
+
+  // A round score as the result windows write it: "+5", "0", "-5", "+12.3456万", "+1.234568亿".
+  static std::string ScoreText(int32_t score);
+  // Shows the score on the win label (1 or more) or the lose label, hiding the other.
+  static void ShowScore(engine::Label* win, engine::Label* lose, int32_t score);
+
+  // Set in the window template.
+  engine::Handle<engine::Label> NicknameLabel;
+  engine::Handle<engine::Label> TotalScoreLabel;
+  engine::Handle<engine::Label> IsZimo;
+  engine::Handle<engine::Label> WinScoreLabel;
+  engine::Handle<engine::Label> LoseScoreLabel;
+  engine::Handle<engine::Sprite> Sign;
+  engine::Handle<engine::Sprite> Head;
+  engine::Handle<engine::Grid> MahjongContainer;
+  engine::Handle<engine::Grid> HandMahjongContainer;
+  engine::Handle<engine::GameObject> MahjongTemplate;
+  engine::Handle<UIFixedMahjong> FixedMahjongTemplate;
+  engine::Handle<engine::GameObject> OwnerIcon;
+  engine::Handle<engine::GameObject> ZhuangIcon;
+
+ private:
+  UIFixedMahjong* FindGroup(UIFixedMahjong::ActionType type, int32_t face) const;
+
+  std::vector<engine::Handle<UIFixedMahjong>> _fixedGroups;
+  JsonObjectPtr _data;
+};
+
+}  // namespace qemo::mahjong
+
+#undef PATCH_CLASS
