@@ -50,6 +50,8 @@ void UIBonusWindow::SetWindowData(const engine::Argument& data) {
         slot->SetActive(false);
         continue;
       }
+      // Shown again: an earlier player's shorter list may have hidden it.
+      slot->SetActive(true);
       const JsonObjectPtr bonus = (*bonuses)[k].Object();
       engine::GameObject* face = slot->Child(0);
       if (engine::Sprite* sprite = face ? face->GetComponent<engine::Sprite>() : nullptr) {
