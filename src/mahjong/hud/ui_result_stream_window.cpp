@@ -1,0 +1,113 @@
+#include "mahjong/hud/ui_result_stream_window.h"
+
+#include <algorithm>
+#include <string>
+
+#include "board/player_stream_data.h"
+#include "core/json_util.h"
+#include "core/patch_slot.h"
+#include "engine/render/camera.h"
+#include "engine/runtime/log.h"
+#include "engine/widgets/panel.h"
+#include "services/bridge.h"
+#include "store/store.h"
+#include "ui/windows/helpers/game_helper.h"
+
+#define PATCH_CLASS UIGameRound
+
+namespace qemo::mahjong {
+
+ENGINE_CLASS(UIGameRound, ScrollListChild, "Qemo.UIGameRound");
+
+UIGameRound::~UIGameRound() = default;
+
+void UIGameRound::Bind(engine::ClassBinder<UIGameRound>& c) {
+  c.Field("Scores", &UIGameRound::Scores).Field("Round", &UIGameRound::Round);
+}
+
+void UIGameRound::SetData(ScrollListParent* target, JsonObjectPtr round) {
+  PATCHABLE_VOID(SetData, target, round);
+  ScrollListChild::SetData(target ? target : Target(), round);
+  if (Round) Round->SetText(std::to_string(JsonUtil::Get<int32_t>(round, "round")));
+  std::vector<int32_t> scores;
+  if (const JsonArrayPtr players = JsonUtil::GetArray(round, "players")) {
+    for (const JsonValue& entry : *players) {
+      const JsonObjectPtr player = entry.Object();
+      if (JsonUtil::Get<int32_t>(player, "uid") > 0) scores.push_back(JsonUtil::Get<int32_t>(player, "score"));
+    }
+  }
+  for (size_t i = 0; i < Scores.size(); ++i) {
+    if (engine::Label* label = Scores[i].Get()) label->SetText(i < scores.size() ? std::to_string(scores[i]) : "");
+  }
+}
+
+#undef PATCH_CLASS
+#define PATCH_CLASS UIResultStreamWindow
+
+ENGINE_CLASS(UIResultStreamWindow, ScrollListParent, "Qemo.UIResultStreamWindow");
+
+UIResultStreamWindow::~UIResultStreamWindow() = default;
+
+void UIResultStreamWindow::Bind(engine::ClassBinder<UIResultStreamWindow>& c) {
+  c.Field("Players", &UIResultStreamWindow::Players)
+      .Field("Template", &UIResultStreamWindow::Template)
+      .Field("DragObject", &UIResultStreamWindow::DragObject)
+      .Method("SetWindowData", &UIResultStreamWindow::SetWindowData)
+      .Method("OnClickShare", &UIResultStreamWindow::OnClickShare);
+}
+
+void UIResultStreamWindow::SetWindowData(const engine::Argument& data) {
+  PATCHABLE_VOID(SetWindowData, data);
+  const JsonValue* json = data.Json();
+  const JsonArrayPtr array = json ? json->Array() : nullptr;
+  if (!array) engine::Log::Error("ResultStreamWindow: the window data is no array");
+  std::vector<JsonObjectPtr> rounds;
+  if (array) {
+    for (const JsonValue& entry : *array) {
+      if (JsonObjectPtr round = entry.Object()) rounds.push_back(round);
+    }
+  }
+  std::stable_sort(rounds.begin(), rounds.end(), [](const JsonObjectPtr& a, const JsonObjectPtr& b) {
+    return JsonUtil::Get<int32_t>(a, "round") > JsonUtil::Get<int32_t>(b, "round");
+  });
+  const size_t n = rounds.size();
+  SetDatas(rounds);
+
+  size_t fit = 0;
+  if (UIScrollList* list = Container.Get()) {
+    const engine::Panel* panel = list->gameObject()->GetComponentInParent<engine::Panel>();
+    const int height = panel ? static_cast<int>(panel->ClipRegion().w) : 0;
+    fit = list->ItemSize() > 0 ? static_cast<size_t>(std::max(0, height / list->ItemSize())) : 0;
+  }
+  if (DragObject) DragObject->SetActive(fit < n);
+  for (size_t i = 0; i < std::min(n, fit + 2); ++i) CreateItem(rounds[i]);
+  // The list may have started before these rows existed.
+  if (Container) Container->SortBasedOnScrollMovement();
+
+  std::vector<JsonObjectPtr> seated;
+  for (int i = 0; i < 4; ++i) {
+    JsonObjectPtr player = Store::Root()->GetObject("board.players[" + std::to_string(i) + "]");
+    if (player && JsonUtil::Get<int32_t>(player, "uid") > 0) seated.push_back(player);
+  }
+  for (size_t k = 0; k < Players.size(); ++k) {
+    UIPlayerStream* line = Players[k].Get();
+    if (!line) continue;
+    if (k < seated.size()) line->SetData(PlayerStreamData(seated[k]));
+    else line->Clear();
+  }
+}
+
+UIGameRound* UIResultStreamWindow::CreateItem(const JsonObjectPtr& round) {
+  PATCHABLE(CreateItem, round);
+  if (!Container || !Template) return nullptr;
+  UIGameRound* row = GameHelper::CreateChild(Container->gameObject(), Template.Get());
+  if (row) row->SetData(this, round);
+  return row;
+}
+
+void UIResultStreamWindow::OnClickShare() {
+  PATCHABLE_VOID(OnClickShare);
+  Bridge::Instance()->ShareImage(engine::Camera::Main(), {});
+}
+
+}  // namespace qemo::mahjong

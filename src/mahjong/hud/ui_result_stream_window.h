@@ -1,0 +1,53 @@
+// "ResultStreamWindow", the score stream of a private room: the rounds played, newest
+// first, on a recycled list (only the rows that fit plus two are made), each seated
+// player's running total, and sharing a screenshot. UIGameRound is one round's row.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/json.h"
+#include "engine/runtime/argument.h"
+#include "engine/runtime/class_registry.h"
+#include "engine/runtime/game_object.h"
+#include "engine/widgets/label.h"
+#include "mahjong/hud/ui_player_stream.h"
+#include "mahjong/table/table_ref.h"
+#include "ui/binding/scroll_list_parent.h"
+
+namespace qemo::mahjong {
+
+class UIGameRound : public ScrollListChild {
+ public:
+  // Defined with the registration, so that any use of the class links it in.
+  ~UIGameRound() override;
+  static void Bind(engine::ClassBinder<UIGameRound>& c);
+
+  // A null parent keeps the row's earlier one.
+  void SetData(ScrollListParent* target, JsonObjectPtr round) override;
+
+  // Set in the row template: one score label per player column, and the round number.
+  std::vector<TableRef<engine::Label>> Scores;
+  engine::Handle<engine::Label> Round;
+};
+
+class UIResultStreamWindow : public ScrollListParent {
+ public:
+  // Defined with the registration, so that any use of the class links it in.
+  ~UIResultStreamWindow() override;
+  static void Bind(engine::ClassBinder<UIResultStreamWindow>& c);
+
+  // The "rounds" of the board's round list.
+  void SetWindowData(const engine::Argument& data);
+  UIGameRound* CreateItem(const JsonObjectPtr& round);
+  void OnClickShare();
+
+  // Set in the window template.
+  std::vector<TableRef<UIPlayerStream>> Players;
+  engine::Handle<UIGameRound> Template;
+  engine::Handle<engine::GameObject> DragObject;
+};
+
+}  // namespace qemo::mahjong
+
+#undef PATCH_CLASS
