@@ -9,6 +9,7 @@
 #include "core/data_util.h"
 #include "engine/runtime/argument.h"
 #include "mahjong/hud/result_fixture.h"
+#include "mahjong/hud/ui_room_final_result_window.h"
 
 namespace qemo::mahjong::test {
 namespace {
@@ -292,6 +293,37 @@ TEST_F(UIResultWindowTest, TheReturnButtonGoesBackToTheLobby) {
   UIResultWindow* w = Show(2, kWinPlayers);
   w->OnClickReturn();
   EXPECT_EQ(Journal(), "user.goBack.lobby (store)");
+}
+
+}  // namespace
+}  // namespace qemo::mahjong::test
+
+namespace qemo::mahjong::test {
+namespace {
+
+TEST_F(UIResultWindowTest, TheLastRoundLeadsToTheFinalResultWithRanksAndMedals) {
+  engine::GameObject* ui = runtime.CreateObject("UI Root");
+  ui->AddComponent<UIWindowController>()->LoadFromResource = true;
+  runtime.Step(0);
+  UIResultWindow* w = Show(1, R"([
+    {"uid": 9, "nickname": "Ann", "score": 40, "isOwner": true, "result": {"isWinner": true, "score": 8, "info": ["胡2次"]}},
+    {"uid": 0},
+    {"uid": 5, "nickname": "Bo", "score": 40, "result": {"score": -4}},
+    {"uid": 7, "nickname": "Cy", "score": -80, "result": {"score": -4}}])", true);
+  w->OnClickReady();
+  for (int i = 0; i < 20; ++i) runtime.Step(0.05);
+  auto finals = ui->GetComponentsInChildren<UIRoomFinalResultWindow>();
+  ASSERT_EQ(finals.size(), 1u);
+  UIRoomFinalResultWindow* final = finals.front();
+  const char* medals[] = {"Final_1st", "Final_1st", "Final_3rd"};
+  const char* names[] = {"Ann", "Bo", "Cy"};
+  for (size_t k = 0; k < 3; ++k) {
+    UIPlayerFinalResultBoard* b = final->Players[k].Get();
+    EXPECT_EQ(b->Nickname->Text(), names[k]);
+    EXPECT_EQ(b->RankIcon->SpriteName(), medals[k]) << k;
+  }
+  EXPECT_FALSE(Shown(final->Players[3].Get()));
+  EXPECT_EQ(final->Players[0].Get()->WinCount->Text(), "胡2次");
 }
 
 }  // namespace
