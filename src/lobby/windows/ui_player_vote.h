@@ -50,8 +50,6 @@ class UIPlayerVote : public engine::Component {
 
 class UIVoteButton : public engine::Component {
  public:
-  static constexpr const char* VOTE_KEY = "board.vote";
-
   // Defined with the registration, so that any use of the class links it in.
   ~UIVoteButton() override;
   static void Bind(engine::ClassBinder<UIVoteButton>& c);

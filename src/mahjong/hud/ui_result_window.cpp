@@ -1,12 +1,15 @@
 #include "mahjong/hud/ui_result_window.h"
 
+#include "board/board_controller.h"
 #include "board/board_info.h"
 #include "core/composite_format.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
+#include "mahjong/table/game_table_data.h"
 #include "store/store.h"
+#include "store/store_path.h"
 #include "ui/windows/windows/ui_window_controller.h"
 
 #define PATCH_CLASS UIResultWindow
@@ -142,7 +145,7 @@ void UIResultWindow::Start() {
 
 void UIResultWindow::OnClickReturn() {
   PATCHABLE_VOID(OnClickReturn);
-  Do(BACK_TO_LOBBY_KEY);
+  Do(StorePath::USER_GO_BACK_LOBBY);
 }
 
 void UIResultWindow::OnClickReady() {
@@ -151,7 +154,7 @@ void UIResultWindow::OnClickReady() {
   _isClicked = true;
   const BoardType type = BoardInfo::RoomType();
   if (BoardInfo::IsReplay()) {
-    Store::Root()->Do(LEAVE_KEY);
+    Store::Root()->Do(BoardController::LEAVE);
     return;
   }
   if (type == BoardType::Private && JsonUtil::Get<bool>(_data, "gameOver")) {
@@ -160,12 +163,12 @@ void UIResultWindow::OnClickReady() {
     UIWindowController::CreateWindow(FINAL_RESULT_WINDOW, UIWindowState::Show, JsonValue(shown));
     return;
   }
-  Do(RESET_TABLE_KEY);
+  Do(GameTableData::ON_RESET_TABLE);
   if (type == BoardType::Private) {
-    Do(READY_KEY);
+    Do(GameTableData::ON_CLICK_READY);
     return;
   }
-  Store::Root()->Do(JOIN_ROOM_KEY, MakeObject({{"type", type == BoardType::Gold ? 2 : 3}}));
+  Store::Root()->Do(BoardController::JOIN_ROOM, MakeObject({{"type", type == BoardType::Gold ? 2 : 3}}));
 }
 
 }  // namespace qemo::mahjong

@@ -26,11 +26,6 @@ class UIResultWindow : public UIStoreComponent {
   static constexpr const char* LEAVE_TEXT = "离开";
   static constexpr const char* FINAL_TEXT = "最终结算";
   static constexpr const char* CONTINUE_TEXT = "继续游戏";
-  static constexpr const char* RESET_TABLE_KEY = "OnResetTable";
-  static constexpr const char* READY_KEY = "OnClickReady";
-  static constexpr const char* BACK_TO_LOBBY_KEY = "user.goBack.lobby";
-  static constexpr const char* LEAVE_KEY = "board.leave";
-  static constexpr const char* JOIN_ROOM_KEY = "board.join.room";
 
   // Defined with the registration, so that any use of the class links it in.
   ~UIResultWindow() override;

@@ -12,6 +12,7 @@
 #include "mahjong/hud/ui_result_window.h"
 #include "services/bridge.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS UIRoomFinalResultWindow
 
@@ -88,7 +89,7 @@ void UIRoomFinalResultWindow::OnClickContinue() { PATCHABLE_VOID(OnClickContinue
 
 void UIRoomFinalResultWindow::OnClickEnd() {
   PATCHABLE_VOID(OnClickEnd);
-  Store::Root()->Do(BACK_TO_LOBBY_KEY);
+  Store::Root()->Do(StorePath::USER_GO_BACK_LOBBY);
 }
 
 }  // namespace qemo::mahjong

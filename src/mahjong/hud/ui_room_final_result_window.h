@@ -18,8 +18,6 @@ namespace qemo::mahjong {
 
 class UIRoomFinalResultWindow : public engine::Component {
  public:
-  static constexpr const char* BACK_TO_LOBBY_KEY = "user.goBack.lobby";
-
   // Defined with the registration, so that any use of the class links it in.
   ~UIRoomFinalResultWindow() override;
   static void Bind(engine::ClassBinder<UIRoomFinalResultWindow>& c);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/runtime/argument.h"
+#include "board/board_controller.h"
 #include "lobby/windows/table_window_fixture.h"
 #include "lobby/windows/ui_player_vote.h"
 
@@ -23,7 +24,7 @@ class UIDeleteRoomWindowTest : public TableWindowTest {
     Room(1);
     Seats(seats);
     Store::Root()->Unregister(this);
-    Record(UIVoteButton::VOTE_KEY);
+    Record(BoardController::VOTE);
     UIDeleteRoomWindow* w = Open<UIDeleteRoomWindow>("DeleteRoomWindow");
     EXPECT_NE(w, nullptr);
     if (w) w->SetWindowData(engine::Argument(ParseJson(voting)));

@@ -7,6 +7,7 @@
 
 #include "engine/resources/builtin_resources.h"
 #include "engine/runtime/argument.h"
+#include "board/board_controller.h"
 #include "lobby/windows/table_window_fixture.h"
 
 namespace qemo::test {
@@ -56,7 +57,7 @@ TEST_F(UIKickUserWindowTest, TheKickButtonShowsOnlyInAPrivateRoomOutsideReplays)
 
 TEST_F(UIKickUserWindowTest, AKickNamesTheSeatAndNothingGoesForALeftPlayer) {
   UIKickUserWindow* w = Show(1, 2);
-  Record(UIKickUserWindow::KICK_KEY);
+  Record(BoardController::KICK);
   w->OnClickKick();
   EXPECT_EQ(Journal(), R"(board.kick {"index":2})");
   EXPECT_TRUE(Shown(w));  // the card stays open
