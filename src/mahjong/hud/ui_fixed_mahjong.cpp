@@ -20,11 +20,6 @@ void UIFixedMahjong::Bind(engine::ClassBinder<UIFixedMahjong>& c) { c.Field("Mah
 
 namespace {
 
-engine::Sprite* SpriteOf(engine::GameObject* slot, const char* child) {
-  engine::GameObject* object = slot ? slot->FindChild(child) : nullptr;
-  return object ? object->GetComponent<engine::Sprite>() : nullptr;
-}
-
 // A tile id the rules do not know becomes a back tile in Cards; its slot still shows the id.
 Card CardOf(int32_t id) {
   try {
@@ -37,25 +32,22 @@ Card CardOf(int32_t id) {
 
 }  // namespace
 
-void UIFixedMahjong::ShowFace(engine::GameObject* slot, int32_t id) {
-  PATCHABLE_STATIC_VOID(ShowFace, slot, id);
-  if (!slot) return;
-  if (engine::Sprite* bg = SpriteOf(slot, "BG")) bg->SetSpriteName(FACE_BACKGROUND);
-  if (engine::Sprite* view = SpriteOf(slot, "View")) {
-    view->gameObject()->SetActive(true);
-    view->SetSpriteName(FACE_PREFIX + std::to_string(id / 10));
-    view->MakePixelPerfect();
-  }
+void UIFixedMahjong::ShowFace(UIMahjong* tile, int32_t id) {
+  PATCHABLE_STATIC_VOID(ShowFace, tile, id);
+  if (!tile) return;
+  if (engine::Sprite* bg = tile->BG.Get()) bg->SetSpriteName(FACE_BACKGROUND);
+  if (engine::Sprite* view = tile->View.Get()) view->gameObject()->SetActive(true);
+  tile->SetData(id);
 }
 
-void UIFixedMahjong::ShowBack(engine::GameObject* slot) {
-  PATCHABLE_STATIC_VOID(ShowBack, slot);
-  if (!slot) return;
-  if (engine::Sprite* bg = SpriteOf(slot, "BG")) bg->SetSpriteName(BACK_BACKGROUND);
-  if (engine::Sprite* view = SpriteOf(slot, "View")) view->gameObject()->SetActive(false);
+void UIFixedMahjong::ShowBack(UIMahjong* tile) {
+  PATCHABLE_STATIC_VOID(ShowBack, tile);
+  if (!tile) return;
+  if (engine::Sprite* bg = tile->BG.Get()) bg->SetSpriteName(BACK_BACKGROUND);
+  if (engine::Sprite* view = tile->View.Get()) view->gameObject()->SetActive(false);
 }
 
-engine::GameObject* UIFixedMahjong::Slot(int32_t i) const {
+UIMahjong* UIFixedMahjong::Slot(int32_t i) const {
   PATCHABLE(Slot, i);
   return i >= 0 && static_cast<size_t>(i) < Mahjong.size() ? Mahjong[static_cast<size_t>(i)].Get() : nullptr;
 }
@@ -101,16 +93,16 @@ void UIFixedMahjong::SetData(const JsonObjectPtr& meld, int32_t seatIndex) {
   if (Type == ActionType::Hu) {
     ShowFace(Slot(0), claimed);
     for (int32_t i = 1; i < SLOT_COUNT; ++i) {
-      if (engine::GameObject* slot = Slot(i)) slot->SetActive(false);
+      if (UIMahjong* slot = Slot(i)) slot->gameObject()->SetActive(false);
     }
     return;
   }
   for (int32_t i = 0; i < SLOT_COUNT; ++i) {
-    engine::GameObject* slot = Slot(i);
+    UIMahjong* slot = Slot(i);
     if (!slot) continue;
     const bool hidden = static_cast<size_t>(i) >= _ids.size() || (Type == ActionType::QiangGang && i == 3);
     if (hidden) {
-      slot->SetActive(false);
+      slot->gameObject()->SetActive(false);
       continue;
     }
     const int32_t id = _ids[static_cast<size_t>(i)];
@@ -124,8 +116,8 @@ void UIFixedMahjong::SetPengGang(int32_t code) {
   PATCHABLE_VOID(SetPengGang, code);
   if (Type != ActionType::Peng) return;
   Type = ActionType::PengGang;
-  if (engine::GameObject* slot = Slot(3)) {
-    slot->SetActive(true);
+  if (UIMahjong* slot = Slot(3)) {
+    slot->gameObject()->SetActive(true);
     ShowFace(slot, code);
   }
 }

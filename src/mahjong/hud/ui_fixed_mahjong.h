@@ -1,7 +1,6 @@
 // One meld of a result board as a row of up to four flat tiles: the server's meld code
 // picks the kind, the tile claimed from another seat lies face down in the slot that
-// points at that seat, and a shown pung can become an added kong afterwards. A slot is an
-// object with a background sprite "BG" and a face sprite "View".
+// points at that seat, and a shown pung can become an added kong afterwards.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/game_object.h"
+#include "mahjong/hud/ui_mahjong.h"
 #include "mahjong/rules/card.h"
 #include "mahjong/table/mahjong_action_area.h"
 #include "mahjong/table/table_ref.h"
@@ -43,15 +43,15 @@ class UIFixedMahjong : public engine::Component {
   const std::vector<Card>& GetCards() const { return Cards; }
   void SetCards(std::vector<Card> cards) { Cards = std::move(cards); }
 
-  // A slot showing the tile id face up on its face background.
-  static void ShowFace(engine::GameObject* slot, int32_t id);
-  static void ShowBack(engine::GameObject* slot);
+  // A tile showing the id face up on its face background, or face down.
+  static void ShowFace(UIMahjong* tile, int32_t id);
+  static void ShowBack(UIMahjong* tile);
 
   // Set in the row template.
-  std::vector<TableRef<engine::GameObject>> Mahjong;
+  std::vector<TableRef<UIMahjong>> Mahjong;
 
  private:
-  engine::GameObject* Slot(int32_t i) const;
+  UIMahjong* Slot(int32_t i) const;
 
   ActionType Type = ActionType::Chi;
   std::vector<Card> Cards;

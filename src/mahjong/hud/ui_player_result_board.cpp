@@ -6,7 +6,6 @@
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/instantiate.h"
 #include "ui/windows/helpers/game_helper.h"
 
 #define PATCH_CLASS UIPlayerResultBoard
@@ -119,10 +118,7 @@ void UIPlayerResultBoard::SetData(const JsonObjectPtr& player, int32_t seatIndex
 void UIPlayerResultBoard::CreateHandMahjong(int32_t id) {
   PATCHABLE_VOID(CreateHandMahjong, id);
   if (!MahjongTemplate || !HandMahjongContainer) return;
-  engine::GameObject* tile = engine::Instantiate(*MahjongTemplate.Get(), HandMahjongContainer->gameObject());
-  if (!tile) return;
-  tile->SetActive(true);
-  UIFixedMahjong::ShowFace(tile, id);
+  UIFixedMahjong::ShowFace(GameHelper::CreateChild(HandMahjongContainer->gameObject(), MahjongTemplate.Get()), id);
 }
 
 UIFixedMahjong* UIPlayerResultBoard::FindGroup(UIFixedMahjong::ActionType type, int32_t face) const {

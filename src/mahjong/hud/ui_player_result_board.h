@@ -15,6 +15,7 @@
 #include "engine/widgets/label.h"
 #include "engine/widgets/sprite.h"
 #include "mahjong/hud/ui_fixed_mahjong.h"
+#include "mahjong/hud/ui_mahjong.h"
 
 namespace qemo::mahjong {
 
@@ -51,7 +52,7 @@ class UIPlayerResultBoard : public engine::Component {
   engine::Handle<engine::Sprite> Head;
   engine::Handle<engine::Grid> MahjongContainer;
   engine::Handle<engine::Grid> HandMahjongContainer;
-  engine::Handle<engine::GameObject> MahjongTemplate;
+  engine::Handle<UIMahjong> MahjongTemplate;
   engine::Handle<UIFixedMahjong> FixedMahjongTemplate;
   engine::Handle<engine::GameObject> OwnerIcon;
   engine::Handle<engine::GameObject> ZhuangIcon;

@@ -5,7 +5,6 @@
 #include "engine/runtime/color.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/sprite.h"
-#include "mahjong/hud/ui_fixed_mahjong.h"
 #include "mahjong/hud/ui_player_result_board.h"
 #include "ui/windows/helpers/game_helper.h"
 
@@ -29,7 +28,8 @@ void UIResultDetailInfo::Bind(engine::ClassBinder<UIResultDetailInfo>& c) {
 
 namespace {
 
-engine::GameObject* At(const std::vector<TableRef<engine::GameObject>>& list, size_t i) {
+template <class T>
+T* At(const std::vector<TableRef<T>>& list, size_t i) {
   return i < list.size() ? list[i].Get() : nullptr;
 }
 
@@ -37,19 +37,18 @@ engine::GameObject* At(const std::vector<TableRef<engine::GameObject>>& list, si
 
 void UIResultDetailInfo::ShowSlot(size_t i, const JsonObjectPtr& bonus) {
   PATCHABLE_VOID(ShowSlot, i, bonus);
-  engine::GameObject* slot = At(Mahjongs, i);
+  UIMahjong* slot = At(Mahjongs, i);
   engine::GameObject* effect = At(Effects, i);
   if (!bonus) {
-    if (slot) slot->SetActive(false);
+    if (slot) slot->gameObject()->SetActive(false);
     if (effect) effect->SetActive(false);
     return;
   }
   const bool hit = JsonUtil::Get<int32_t>(bonus, "type") == 1;
   if (slot) {
-    slot->SetActive(true);
-    UIFixedMahjong::ShowFace(slot, JsonUtil::Get<int32_t>(bonus, "card"));
-    engine::GameObject* bgObject = slot->FindChild("BG");
-    if (engine::Sprite* bg = bgObject ? bgObject->GetComponent<engine::Sprite>() : nullptr) {
+    slot->gameObject()->SetActive(true);
+    slot->SetData(JsonUtil::Get<int32_t>(bonus, "card"));
+    if (engine::Sprite* bg = slot->BG.Get()) {
       bg->SetColor(hit ? engine::Color::White() : engine::Color{0.8f, 0.8f, 0.8f, 1.0f});
     }
   }

@@ -13,6 +13,7 @@
 #include "engine/widgets/grid.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/scroll_view.h"
+#include "mahjong/hud/ui_mahjong.h"
 #include "mahjong/table/table_ref.h"
 
 namespace qemo::mahjong {
@@ -29,9 +30,8 @@ class UIResultDetailInfo : public engine::Component {
   // One kind label cloned from TypeLabel into Container.
   void Create(const std::string& text);
 
-  // Set in the window template: six tile slots (objects with "BG" and "View" sprites) and
-  // the highlight of each.
-  std::vector<TableRef<engine::GameObject>> Mahjongs;
+  // Set in the window template: six tiles and the highlight of each.
+  std::vector<TableRef<UIMahjong>> Mahjongs;
   std::vector<TableRef<engine::GameObject>> Effects;
   engine::Handle<engine::ScrollView> ScrollView;
   engine::Handle<engine::Grid> Container;

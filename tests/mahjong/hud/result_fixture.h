@@ -88,6 +88,7 @@ class ResultTest : public engine::test::EngineTest {
     if (back != "Mahjong") return "?" + face;
     return face.rfind("card_", 0) == 0 ? face.substr(5) : "?" + face;
   }
+  static std::string Tile(const engine::Component* tile) { return Tile(tile ? tile->gameObject() : nullptr); }
   // The live children of an object, active ones only.
   static std::vector<engine::GameObject*> Live(const engine::GameObject* parent) {
     std::vector<engine::GameObject*> live;

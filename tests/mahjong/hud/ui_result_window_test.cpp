@@ -158,9 +158,9 @@ TEST_F(UIResultWindowTest, TheWinnerIsSelectedWithTheDetailPane) {
   EXPECT_FALSE(On(w, 1));
   // Self-draw is on the board, not among the kinds; the fifth and sixth slots are empty.
   EXPECT_EQ(Detail(w), "win +24 lose hidden kinds 清一色,杠上花 bonus 15* 16 17* 18 - -");
-  const auto* bg = w->DetailInfo->Mahjongs[1].Get()->FindChild("BG")->GetComponent<engine::Sprite>();
+  const auto* bg = w->DetailInfo->Mahjongs[1].Get()->BG.Get();
   EXPECT_FLOAT_EQ(bg->GetColor().r, 0.8f);
-  EXPECT_FLOAT_EQ(w->DetailInfo->Mahjongs[0].Get()->FindChild("BG")->GetComponent<engine::Sprite>()->GetColor().r, 1.0f);
+  EXPECT_FLOAT_EQ(w->DetailInfo->Mahjongs[0].Get()->BG->GetColor().r, 1.0f);
 
   // A loser, then the winner again.
   Board(w, 1)->gameObject()->GetComponent<engine::Toggle>()->Set(true, true);
