@@ -81,7 +81,13 @@ test('robots agree to a dissolve at once; a vote nobody answers passes when its 
 
 test('kick: only the owner, only before the first deal; leaving an unstarted room frees the seat', () => {
   const t = makeTable({ ready: false });
-  assert.deepEqual(t.act(2, 'kick', { uid: 3 }).kicked, undefined);
+  // Anyone else is refused, the target keeps the seat.
+  for (const [uid, target] of [[2, 3], [3, 1], [4, 4]]) {
+    const refused = t.act(uid, 'kick', { uid: target });
+    assert.equal(refused.code, 403, uid + ' kicks ' + target);
+    assert.equal(refused.kicked, undefined);
+    assert.ok(t.room.seatIndex(target) >= 0);
+  }
   const r = t.act(1, 'kick', { uid: 3 });
   assert.equal(r.kicked, 3);
   assert.deepEqual(t.last(2).seats, [{ id: 3 }]);
@@ -92,7 +98,9 @@ test('kick: only the owner, only before the first deal; leaving an unstarted roo
   t.act(1, 'addRobot', {});
   for (const u of [1, 2, 5]) t.act(u, 'ready', {});
   assert.equal(t.room.state(), 30);
-  assert.equal(t.act(1, 'kick', { uid: 2 }).kicked, undefined, 'not after the deal');
+  const late = t.act(1, 'kick', { uid: 2 });
+  assert.equal(late.kicked, undefined, 'not after the deal');
+  assert.equal(late.code, 200, 'the owner is answered as for any stale action');
 });
 
 test('chat and emoji come back to every seat as actions in the dic form, numbered with the updates', () => {

@@ -18,7 +18,7 @@
 // messages to push now, each already numbered for its user ("pushCounts"). The
 // route is "onGameRoomUpdated" (updates) or "onGameRoomAction" (chat, emoji).
 // A stale or repeated action answers 200 and changes nothing; code 500 means the
-// user has no seat here.
+// user has no seat here, 403 a kick from anyone but the owner.
 //
 //   room.join(uid, {nickname, avatar, sex})  seat the user (or resend the table
 //                                            to a seated one); the first is owner
@@ -549,8 +549,10 @@ const ACTIONS = {
     ACTIONS.takeOver.call(this, seat);
   },
   kick(seat, a) {
+    // Every player sees the kick button: only the owner's kick may remove anyone.
+    if (this.seats[seat].uid !== this.ownerUid) return { code: 403 };
     const target = this.seatIndex(Number(a.uid));
-    if (this.seats[seat].uid !== this.ownerUid || this.started() || target < 0 || target === seat) return;
+    if (this.started() || target < 0 || target === seat) return;
     const uid = this.seats[target].uid;
     this.unseat(target);
     return { kicked: uid };
