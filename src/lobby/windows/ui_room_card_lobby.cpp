@@ -131,6 +131,8 @@ std::string UIRoomCardLobby::ShareCodeWindowOf(const std::string& game) {
 std::string UIRoomCardLobby::NumberText(double value) {
   PATCHABLE_STATIC(NumberText, value);
   if (!std::isfinite(value)) return "0";
+  // Whole amounts as integers: the shortest form would write a million as 1e+06.
+  if (std::trunc(value) == value && std::fabs(value) < 1e15) return std::to_string(static_cast<int64_t>(value));
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
