@@ -63,8 +63,16 @@ std::vector<UITargetValueGroup*> UICreateRoomWindow::FindGroups() const {
 void UICreateRoomWindow::FillRounds() {
   PATCHABLE_VOID(FillRounds);
   UITargetValueGroup* rounds = nullptr;
-  for (UITargetValueGroup* group : gameObject()->GetComponentsInChildren<UITargetValueGroup>(false)) {
-    if (group->Key == ROUNDS_KEY) {
+  // Active as authored: while the window is being enabled its children's hierarchy state
+  // is not settled yet.
+  auto active = [this](const engine::GameObject* object) {
+    for (; object && object != gameObject(); object = object->Parent()) {
+      if (!object->ActiveSelf()) return false;
+    }
+    return true;
+  };
+  for (UITargetValueGroup* group : FindGroups()) {
+    if (group->Key == ROUNDS_KEY && active(group->gameObject())) {
       rounds = group;
       break;
     }
