@@ -18,7 +18,7 @@
 #include "store/store.h"
 #include "store/store_path.h"
 #include "ui/windows/helpers/game_helper.h"
-#include "ui/windows/helpers/sound_player.h"
+#include "ui/windows/helpers/background_music.h"
 #include "ui/windows/notices/game_broadcast_data.h"
 #include "ui/windows/notices/game_toast_data.h"
 #include "ui/windows/notices/ui_game_toast_controller.h"
@@ -85,7 +85,7 @@ void UIRoomCardLobby::OnDisable() {
 
 void UIRoomCardLobby::Start() {
   PATCHABLE_VOID(Start);
-  SoundPlayer::SetBGM();
+  BackgroundMusic::SetBGM();
   UserController* user = UserController::Instance();
   if (engine::Label* label = UserNickname.Get()) label->SetText(user->Nickname());
   if (engine::TextureWidget* portrait = Portrait.Get()) GameHelper::SetTexture(portrait, user->Portrait());

@@ -11,7 +11,7 @@
 #include "engine/widgets/label.h"
 #include "lobby/windows/lobby_fixture.h"
 #include "net/commands/command_controller.h"
-#include "ui/windows/helpers/sound_player.h"
+#include "ui/windows/helpers/background_music.h"
 #include "ui/windows/notices/ui_scroll_message_controller.h"
 
 namespace qemo::test {
@@ -94,10 +94,10 @@ TEST_F(UIRoomCardLobbyTest, TheLobbyMusicPlaysOnceForTheScenesGame) {
   EXPECT_EQ(engine::AudioMixer::CurrentMusic(), "SFX_lobby_BGM");
   EXPECT_EQ(engine::AudioMixer::Count("SFX_lobby_BGM"), 1);
   // The same clip again keeps playing.
-  SoundPlayer::SetBGM();
+  BackgroundMusic::SetBGM();
   EXPECT_EQ(engine::AudioMixer::Count("SFX_lobby_BGM"), 1);
-  for (const char* id : {"sy", "dhsy"}) EXPECT_EQ(SoundPlayer::BGMOf(id), "plazaMusic");
-  EXPECT_EQ(SoundPlayer::BGMOf("other"), "SFX_lobby_BGM");
+  for (const char* id : {"sy", "dhsy"}) EXPECT_EQ(BackgroundMusic::BGMOf(id), "plazaMusic");
+  EXPECT_EQ(BackgroundMusic::BGMOf("other"), "SFX_lobby_BGM");
 }
 
 TEST_F(UIRoomCardLobbyTest, TheMaskFollowsConnectingAndTheMarqueeQueuesBroadcasts) {

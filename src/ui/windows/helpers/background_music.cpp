@@ -1,19 +1,19 @@
-#include "ui/windows/helpers/sound_player.h"
+#include "ui/windows/helpers/background_music.h"
 
 #include "content/navigation.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/audio_mixer.h"
 
-#define PATCH_CLASS SoundPlayer
+#define PATCH_CLASS BackgroundMusic
 
 namespace qemo {
 
-void SoundPlayer::SetBGM() {
+void BackgroundMusic::SetBGM() {
   PATCHABLE_STATIC_VOID(SetBGM);
   engine::AudioMixer::PlayMusic(BGMOf(Navigation::Instance()->CurrentSceneContextSceneId()));
 }
 
-std::string SoundPlayer::BGMOf(const std::string& sceneId) {
+std::string BackgroundMusic::BGMOf(const std::string& sceneId) {
   PATCHABLE_STATIC(BGMOf, sceneId);
   return sceneId == "sy" || sceneId == "dhsy" ? PLAZA_BGM : LOBBY_BGM;
 }

@@ -1,13 +1,14 @@
-// The background music of the current scene, through the engine's audio mixer.
+// The background music of the current scene, through the engine's audio mixer. (The table's
+// voice lines are SoundPlayer's, above this layer.)
 #pragma once
 
 #include <string>
 
-#define PATCH_CLASS SoundPlayer
+#define PATCH_CLASS BackgroundMusic
 
 namespace qemo {
 
-class SoundPlayer {
+class BackgroundMusic {
  public:
   static constexpr const char* LOBBY_BGM = "SFX_lobby_BGM";
   static constexpr const char* PLAZA_BGM = "plazaMusic";
