@@ -248,6 +248,13 @@ TEST_F(UIRoomCardLobbyTest, TheMenuBoxSwitchesAccountOrAsksBeforeQuitting) {
   EXPECT_EQ(SceneAfterLoads(), "Login");
 }
 
+TEST_F(UIRoomCardLobbyTest, TheCustomerServiceButtonOpensTheServersPage) {
+  ASSERT_NO_FATAL_FAILURE(EnterLobby());
+  Store::Root()->Set(UserController::LIVE800_PATH, "https://help.example/chat");
+  Tap("Lobby Root/Menu/CustomerService");
+  EXPECT_EQ(opened, std::vector<std::string>{"https://help.example/chat"});
+}
+
 TEST_F(UIRoomCardLobbyTest, TheMoreToggleSwapsItsIcon) {
   ASSERT_NO_FATAL_FAILURE(EnterLobby());
   engine::Sprite* more = lobby->ButtonMore.Get();
