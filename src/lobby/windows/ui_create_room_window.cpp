@@ -1,6 +1,7 @@
 #include "lobby/windows/ui_create_room_window.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "board/board_controller.h"
@@ -87,11 +88,20 @@ void UICreateRoomWindow::FillRounds() {
   for (size_t i = 0; i < children.size(); ++i) {
     UITargetValue* child = children[i];
     if (!child) continue;
-    if (i < values->size()) {
-      const int32_t value = JsonUtil::ReadAs<int32_t>((*values)[i]);
-      child->IntValue = value;
-      child->SetLabel(std::to_string(value) + ROUND_SUFFIX);
+    const JsonValue* entry = i < values->size() ? &(*values)[i] : nullptr;
+    std::optional<int32_t> value;
+    if (entry && DataUtil::IsNumeric(*entry)) {
+      try {
+        value = JsonUtil::ReadAs<int32_t>(*entry);
+      } catch (const JsonOverflowError&) {
+      }
+    }
+    if (entry && !value) engine::Log::Warning("UICreateRoomWindow: maxRounds[" + std::to_string(i) + "] is no round count");
+    if (value) {
+      child->IntValue = *value;
+      child->SetLabel(std::to_string(*value) + ROUND_SUFFIX);
     } else {
+      // Beyond the list, or an entry that is no count: the option is not offered.
       child->gameObject()->SetActive(false);
     }
   }

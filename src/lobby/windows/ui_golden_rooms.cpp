@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cstdio>
+#include <exception>
 
 #include "content/navigation.h"
 #include "core/json_util.h"
@@ -51,6 +52,8 @@ std::string UIGoldenCoinRoomInfo::AmountText(int64_t n) {
 void UIGoldenCoinRoomInfo::SetData(const JsonObjectPtr& data) {
   PATCHABLE_VOID(SetData, data);
   _data = data;
+  // Read here, so that an id that is no level's id leaves the cell out instead of failing a tap.
+  _id = JsonUtil::Get<int32_t>(data, "id");
   static constexpr const char* kTitles[] = {"Golden_Title1", "Golden_Title2", "Golden_Title3"};
   static constexpr const char* kBoxes[] = {"Golden_BoxG", "Golden_BoxC", "Golden_BoxB"};
   const int32_t level = JsonUtil::Get<int32_t>(data, "level");
@@ -81,7 +84,7 @@ void UIGoldenCoinRoomInfo::SetData(const JsonObjectPtr& data) {
 
 void UIGoldenCoinRoomInfo::OnClick() {
   PATCHABLE_VOID(OnClick);
-  Store::Root()->Do(StorePath::JOIN_ROOM, MakeObject({{"type", 2}, {"id", JsonUtil::Get<int32_t>(_data, "id")}}));
+  Store::Root()->Do(StorePath::JOIN_ROOM, MakeObject({{"type", 2}, {"id", _id}}));
 }
 
 #undef PATCH_CLASS
@@ -117,7 +120,15 @@ void UIShowGoldenRoomsWindow::SetWindowData(const engine::Argument& data) {
   _Rooms.clear();
   JsonArrayPtr configs = JsonUtil::GetArray(_data, "goldRoomConfigs");
   if (!configs) engine::Log::Warning("UIShowGoldenRoomsWindow: resource." + sceneId + " has no goldRoomConfigs");
-  for (const JsonObjectPtr& entry : GameHelper::ToList(configs)) CreateItem(entry);
+  // The levels are the server's data: an entry that is no level is left out with a log line.
+  for (size_t i = 0; configs && i < configs->size(); ++i) {
+    const JsonObjectPtr entry = (*configs)[i].Object();
+    if (!entry) {
+      engine::Log::Warning("UIShowGoldenRoomsWindow: goldRoomConfigs[" + std::to_string(i) + "] is no object");
+      continue;
+    }
+    CreateItem(entry);
+  }
   if (engine::Grid* container = Container.Get()) container->Reposition();
 }
 
@@ -127,7 +138,14 @@ void UIShowGoldenRoomsWindow::CreateItem(const JsonObjectPtr& data) {
   UIGoldenCoinRoomInfo* cell =
       GameHelper::CreateChild<UIGoldenCoinRoomInfo>(container ? container->gameObject() : nullptr, Template.Get());
   if (!cell) return;
-  cell->SetData(data);
+  try {
+    cell->SetData(data);
+  } catch (const std::exception& e) {
+    engine::Log::Warning(std::string("UIShowGoldenRoomsWindow: a level is left out: ") + e.what());
+    cell->gameObject()->SetActive(false);
+    engine::Runtime::Current()->Destroy(cell->gameObject());
+    return;
+  }
   _Rooms.emplace_back(cell);
 }
 

@@ -45,6 +45,7 @@ class UIGoldenCoinRoomInfo : public engine::Component {
 
  private:
   JsonObjectPtr _data;
+  int32_t _id = 0;
 };
 
 class UIShowGoldenRoomsWindow : public engine::Component {

@@ -70,6 +70,20 @@ TEST_F(UICreateRoomWindowTest, TheRoundsComeFromTheServersListAndTheSurplusOptio
   EXPECT_EQ(Cost(), "消耗： x4 shown");
 }
 
+TEST_F(UICreateRoomWindowTest, RoundEntriesThatAreNoCountsAreNotOffered) {
+  Tap(kWindow + std::string("Close"));
+  Frames(6);
+  Store::Root()->Set(UICreateRoomWindow::MAX_ROUNDS_PATH, ParseJson(R"([4, "eight", 99999999999])"));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_EQ(Text(kWindow + std::string("Options/Rounds/R0/Caption")), "4局");
+  for (const char* option : {"Options/Rounds/R1", "Options/Rounds/R2"}) {
+    engine::GameObject* object = Object(kWindow + std::string(option));
+    EXPECT_TRUE(object == nullptr || !object->ActiveInHierarchy()) << option;
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "is no round count"), 2u);
+  EXPECT_EQ(JsonUtil::Get<int32_t>(window->CollectionInfo(), "maxRound"), 4);
+}
+
 TEST_F(UICreateRoomWindowTest, TwoQuickPressesSendTheChosenConfigurationOnce) {
   // The cost shows from the first change of an option on; three players switched FengHu-SanBi off.
   EXPECT_EQ(Cost(), "消耗：  hidden");

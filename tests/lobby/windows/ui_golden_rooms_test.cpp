@@ -89,6 +89,20 @@ TEST_F(UIGoldenRoomsTest, ASecondDeliveryOfTheWindowDataRebuildsTheCells) {
   EXPECT_EQ(log.Count(engine::LogLevel::Log, "resource.qemo is null"), 1u);
 }
 
+TEST_F(UIGoldenRoomsTest, EntriesThatAreNoLevelsAreLeftOutWithALogLine) {
+  Store::Root()->Set("resource.qemo", ParseJson(R"({"goldRoomConfigs": [3, null,
+      {"id": 99999999999, "level": 1}, {"id": 5, "level": 2, "baseScore": 10, "minScore": 1, "maxScore": 2}]})"));
+  ASSERT_NO_FATAL_FAILURE(EnterLobby());
+  Tap("Lobby Root/Rooms/GoldRooms");
+  Frames(4);
+  engine::GameObject* object = WindowObject("ShowGoldenRoomsWindow");
+  ASSERT_NE(object, nullptr);
+  window = object->GetComponent<UIShowGoldenRoomsWindow>();
+  EXPECT_EQ(Cells(), std::vector<std::string>{"Golden_Title2 Golden_BoxC 10 1-2  plain"});
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "is no object"), 2u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "a level is left out"), 1u);
+}
+
 TEST(UIGoldenCoinRoomInfoTest, AmountsAboveNinetyNineThousandAreInTensOfThousands) {
   const std::pair<int64_t, const char*> cases[] = {
       {0, "0"}, {99999, "99999"}, {100000, "10万"}, {123456, "12.3456万"}, {200000, "20万"}, {2147483647, "214748.4万"},
