@@ -87,7 +87,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
                                                      "--target"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
-    if (!seen.insert(name).second) return fail(name + " is given twice");
+    // Taps come one after another, so that option may be given again.
+    if (!seen.insert(name).second && name != "--tap") return fail(name + " is given twice");
     if (i + 1 >= arguments.size()) return fail(name + " needs a value");
     const std::string& value = arguments[++i];
 
@@ -116,7 +117,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
       options.dumpPaths = std::move(*paths);
     } else if (name == "--tap") {
       if (value.empty()) return fail("--tap needs the name or path of a scene object");
-      options.tap = value;
+      options.taps.push_back(value);
     } else if (name == "--replay") {
       if (value.empty()) return fail("--replay needs a file");
       options.replay = value;
@@ -147,7 +148,7 @@ std::string AppUsage() {
          "  --dump-paths P,Q  beside every screen dump, the line \"=== store\" and one JSON object of\n"
          "                    those store paths and their values (null when absent), e.g. user,resource.enables\n"
          "  --tap OBJECT      tap that scene object (name or path) once, when it is first shown and\n"
-         "                    takes taps\n"
+         "                    takes taps; given again, each waits for the tap before it\n"
          "  --replay FILE     show the recorded round in FILE (a JSON array of table messages) at the table\n"
          "                    instead of the main road; the screen dumps then show the table too\n"
          "  --target UID      the player whose seat the replay is seen from (default: the first seated)\n"

@@ -27,8 +27,9 @@ struct AppOptions {
   std::optional<double> dumpEvery;
   // Store paths printed as one JSON object beside every screen dump.
   std::vector<std::string> dumpPaths;
-  // A scene object (name or path) tapped once, the first frame it is shown and takes taps.
-  std::optional<std::string> tap;
+  // Scene objects (names or paths) tapped in order, each once, in the first frame after the
+  // tap before it in which it is shown and takes taps.
+  std::vector<std::string> taps;
   // A recorded round (a JSON array of table messages) shown at the table scene instead of
   // the main road, seen from the player with uid `target`.
   std::optional<std::string> replay;

@@ -83,21 +83,24 @@ std::string StartReplay(const std::string& path, int32_t target) {
   return "";
 }
 
-// Taps the object once, in the first frame it is shown and takes taps.
-class PendingTap {
+// Taps the objects in order, each once, in the first frame it is shown and takes taps; at
+// most one tap a frame, so each tap has been delivered before the next object is looked for.
+class PendingTaps {
  public:
-  explicit PendingTap(std::optional<std::string> target) : target_(std::move(target)) {}
+  explicit PendingTaps(std::vector<std::string> targets) : targets_(std::move(targets)) {}
   void Check(const engine::Runtime& runtime) {
-    if (!target_) return;
-    engine::GameObject* object = runtime.Find(*target_);
+    if (next_ >= targets_.size()) return;
+    const std::string& target = targets_[next_];
+    engine::GameObject* object = runtime.Find(target);
     if (!object || !object->ActiveInHierarchy() || !engine::Input::TakesTaps(object)) return;
-    engine::Log::Info("qemo-client: tapping " + *target_);
+    engine::Log::Info("qemo-client: tapping " + target);
     engine::Input::Tap(object);
-    target_.reset();
+    ++next_;
   }
 
  private:
-  std::optional<std::string> target_;
+  std::vector<std::string> targets_;
+  size_t next_ = 0;
 };
 
 std::string Describe(const app::AppOptions& options) {
@@ -127,7 +130,7 @@ int Run(const app::AppOptions& options) {
     return 1;
   }
 
-  PendingTap tap(options.tap);
+  PendingTaps tap(options.taps);
   const double dumpEvery = options.dumpEvery.value_or(0);
   double nextDump = dumpEvery > 0 ? dumpEvery : std::numeric_limits<double>::infinity();
   runtime.RunRealTime(kStartFrameRate, [&] {

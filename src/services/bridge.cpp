@@ -108,6 +108,11 @@ void Bridge::ForceQuit() {
   CallHost("forceQuit");
 }
 
+void Bridge::Vibrate() {
+  PATCHABLE_VOID(Vibrate);
+  CallHost("vibrate");
+}
+
 void Bridge::AuthorizeWechat(Callback callback) {
   PATCHABLE_VOID(AuthorizeWechat, callback);
   if (_authorizeWechatCallback) return;

@@ -45,6 +45,8 @@ class Bridge : public UndeadBehaviour<Bridge> {
   // ---- Calls to the host.
   std::string GetChannel();
   void ForceQuit();
+  // One short vibration of the device.
+  void Vibrate();
   // Ignored, its callback never called, while an authorisation is pending.
   void AuthorizeWechat(Callback callback);
   // Shares the JPEG picture at that path (no taller than MAX_IMAGE_HEIGHT_FOR_SHARE).

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/patch_slot.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/messages.h"
 #include "engine/runtime/runtime.h"
 #include "services/bridge.h"
@@ -30,6 +31,11 @@ std::string DesktopHost::ClassName() const {
 
 JsonValue DesktopHost::Call(std::string_view method, const std::vector<JsonValue>& arguments) {
   PATCHABLE(Call, method, arguments);
+  // A desktop cannot vibrate; the request is logged so a run shows it.
+  if (method == "vibrate") {
+    engine::Log::Info("DesktopHost: vibrate");
+    return {};
+  }
   if (method == "onInited" || method == "stopLocation") return {};
   if (method == "getChannel") return settings_.Channel;
   if (method == "forceQuit") {

@@ -108,6 +108,8 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
       {{"--dump-paths", "user,"}, "error: --dump-paths needs store paths"},
       {{"--dump-paths", "a", "--dump-paths", "b"}, "error: --dump-paths is given twice"},
       {{"--tap", ""}, "error: --tap needs the name or path of a scene object"},
+      // Taps are kept in order.
+      {{"--tap", "A", "--tap", "B/C"}, " tap=A|B/C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -117,7 +119,9 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
       got = "error: " + parsed.error;
     } else {
       for (const std::string& path : parsed.options.dumpPaths) got += (got.empty() ? "" : "|") + path;
-      got += " tap=" + parsed.options.tap.value_or("-");
+      std::string taps;
+      for (const std::string& tap : parsed.options.taps) taps += (taps.empty() ? "" : "|") + tap;
+      got += " tap=" + (taps.empty() ? std::string("-") : taps);
     }
     EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << got;
   }

@@ -61,7 +61,9 @@ TEST_F(ClientLoginIntegrationTest, TheGuestTapLogsInAndTheNextStartLogsInByItsel
   EXPECT_GT(uid, 0);
   EXPECT_EQ(JsonUtil::Get<int32_t>(end, "network.state"), 2);
   EXPECT_NE(first.err.find("Request:   route: lobby.handler.entry"), std::string::npos) << first.err;
-  EXPECT_NE(first.out.find("\nLobby Root\n  Built-in\n"), std::string::npos) << first.out;
+  // The bundled lobby scene with the player's name.
+  EXPECT_NE(first.out.find("\nLobby Root\n  Player\n"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("Nickname [label \"游客"), std::string::npos) << first.out;
   EXPECT_EQ(first.err.find("token:"), std::string::npos) << first.err;
 
   const test::ToolRun second = Run("");

@@ -381,7 +381,9 @@ TEST_F(BridgeHostTest, AnswersAsAPhoneWithoutTheServices) {
   EXPECT_TRUE(runtime.IsQuitting());
 
   DesktopHost host;
-  EXPECT_THROW(host.Call("vibrate", {}), std::invalid_argument);
+  // A desktop cannot vibrate: the call only answers nothing.
+  EXPECT_TRUE(host.Call("vibrate", {}).IsNull());
+  EXPECT_THROW(host.Call("teleport", {}), std::invalid_argument);
 }
 
 TEST_F(BridgeHostTest, AMissingHostOrMethodFailsTheCall) {

@@ -13,7 +13,24 @@ std::vector<PlayedSound>& Records() {
   return records;
 }
 
+std::string& Music() {
+  static std::string music;
+  return music;
+}
+
 }  // namespace
+
+void AudioMixer::PlayMusic(std::string_view name) {
+  if (name.empty()) {
+    Log::Warning("AudioMixer: a music clip without a name is not played");
+    return;
+  }
+  if (Music() == name) return;
+  Music() = std::string(name);
+  Records().push_back({std::string(name), 1, 0});
+}
+
+const std::string& AudioMixer::CurrentMusic() { return Music(); }
 
 void AudioMixer::Play(std::string_view name, float volume, float delay) {
   if (name.empty()) {
@@ -36,6 +53,9 @@ int AudioMixer::Count(std::string_view name) {
       std::count_if(Records().begin(), Records().end(), [name](const PlayedSound& s) { return s.name == name; }));
 }
 
-void AudioMixer::Clear() { Records().clear(); }
+void AudioMixer::Clear() {
+  Records().clear();
+  Music().clear();
+}
 
 }  // namespace qemo::engine

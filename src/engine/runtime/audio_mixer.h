@@ -25,6 +25,12 @@ class AudioMixer {
   static std::string PlayedNames();
   // How often a sound of that name was played since the last Clear.
   static int Count(std::string_view name);
+  // The background music: recorded like a sound, unless that clip is already the current
+  // music, which keeps playing instead of starting again.
+  static void PlayMusic(std::string_view name);
+  // The current music's name; empty when none has played since the last Clear.
+  static const std::string& CurrentMusic();
+  // Forgets the records and the current music.
   static void Clear();
 };
 

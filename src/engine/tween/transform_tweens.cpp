@@ -1,4 +1,6 @@
 // The transform tweens of Tweens (tween.h).
+#include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 #include "engine/runtime/game_object.h"
@@ -26,7 +28,38 @@ TweenPtr LocalAxis(GameObject* object, float Vector3::*axis, float endValue, flo
       endValue, duration);
 }
 
+class PunchTween final : public Tween {
+ public:
+  PunchTween(GameObject& object, Vector3 punch, float duration, int vibrato, float elasticity)
+      : Tween(&object, duration), object_(object), punch_(punch), vibrato_(vibrato < 1 ? 1 : vibrato),
+        elasticity_(elasticity < 0 ? 0 : (elasticity > 1 ? 1 : elasticity)) {
+    SetEase(Ease::Linear);
+  }
+
+ protected:
+  void Begin() override { start_ = object_.LocalPosition(); }
+  void Apply(float t) override {
+    float swing = std::sin(t * static_cast<float>(vibrato_) * std::numbers::pi_v<float>) * (1 - t);
+    if (swing < 0) swing *= elasticity_;
+    object_.SetLocalPosition(start_ + punch_ * swing);
+  }
+  void Finish() override { object_.SetLocalPosition(start_); }
+
+ private:
+  GameObject& object_;
+  Vector3 punch_;
+  int vibrato_;
+  float elasticity_;
+  Vector3 start_{};
+};
+
 }  // namespace
+
+TweenPtr Tweens::PunchLocalPosition(GameObject* object, Vector3 punch, float duration, int vibrato,
+                                    float elasticity) {
+  GameObject& o = Checked(object);
+  return Add(std::make_shared<PunchTween>(o, punch, duration, vibrato, elasticity));
+}
 
 TweenPtr Tweens::To(Object* target, std::function<Vector3()> getter, std::function<void(Vector3)> setter,
                     Vector3 endValue, float duration) {

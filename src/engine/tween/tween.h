@@ -128,6 +128,11 @@ class Tweens {
   static TweenPtr Move(GameObject* object, Vector3 endValue, float duration);
   static TweenPtr Scale(GameObject* object, Vector3 endValue, float duration);
   static TweenPtr Rotate(GameObject* object, Vector3 endDegrees, float duration);
+  // Shakes the local position away from where it is and back: `vibrato` swings along the
+  // punch vector, fading out linearly, the swings past the start scaled by `elasticity`
+  // (0 to 1); it ends exactly where it began.
+  static TweenPtr PunchLocalPosition(GameObject* object, Vector3 punch, float duration, int vibrato,
+                                     float elasticity);
   // Kills every active tween of that target; the number killed.
   static int Kill(const Object* target, bool complete = false);
   // Active tweens, of every target.

@@ -22,6 +22,20 @@ TEST_F(AudioRandomTest, TheMixerRecordsEveryNamedSoundInOrder) {
   EXPECT_TRUE(AudioMixer::Played().empty());
 }
 
+TEST_F(AudioRandomTest, TheMusicStartsOnlyWhenItIsAnotherClip) {
+  AudioMixer::Clear();
+  AudioMixer::PlayMusic("Lobby");
+  AudioMixer::PlayMusic("Lobby");
+  AudioMixer::PlayMusic("Table");
+  AudioMixer::PlayMusic("Lobby");
+  AudioMixer::PlayMusic("");
+  EXPECT_EQ(AudioMixer::PlayedNames(), "Lobby Table Lobby");
+  EXPECT_EQ(AudioMixer::CurrentMusic(), "Lobby");
+  EXPECT_EQ(log.Count(LogLevel::Warning, "without a name"), 1u);
+  AudioMixer::Clear();
+  EXPECT_EQ(AudioMixer::CurrentMusic(), "");
+}
+
 TEST_F(AudioRandomTest, ASeededSourceRepeatsAndAnInjectedOneIsHeldToItsRange) {
   Random::Seed(7);
   std::vector<int> first;

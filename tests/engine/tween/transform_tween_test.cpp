@@ -70,6 +70,33 @@ TEST_F(TransformTweenTest, OutBackOvershootsAndEndsOnTheValue) {
   EXPECT_EQ(object->LocalPosition().x, 100);
 }
 
+TEST_F(TransformTweenTest, APunchSwingsAlongItsVectorFadingAndEndsWhereItBegan) {
+  for (float elasticity : {1.0f, 0.0f}) {
+    SCOPED_TRACE(elasticity);
+    GameObject* object = runtime.CreateObject("O");
+    object->SetLocalPosition({5, 7, 0});
+    Tweens::PunchLocalPosition(object, {10, 0, 0}, 0.8f, 10, elasticity);
+    float lowest = 5;
+    float highest = 5;
+    float firstSwing = 0;
+    for (int i = 0; i < 80; ++i) {
+      runtime.Step(0.01);
+      const Vector3 p = object->LocalPosition();
+      EXPECT_EQ(p.y, 7);
+      lowest = std::min(lowest, p.x);
+      highest = std::max(highest, p.x);
+      if (i < 8) firstSwing = std::max(firstSwing, p.x - 5);
+    }
+    EXPECT_GT(firstSwing, 8);
+    EXPECT_LE(highest, 15);
+    // Without elasticity it never swings back past its start.
+    if (elasticity == 0) EXPECT_GE(lowest, 5); else EXPECT_LT(lowest, 0);
+    runtime.Step(0.1);
+    EXPECT_EQ(object->LocalPosition().x, 5);
+    runtime.Destroy(object);
+  }
+}
+
 TEST_F(TransformTweenTest, KillingAnObjectsTweensStopsOrCompletesThemAll) {
   for (bool complete : {false, true}) {
     SCOPED_TRACE(complete ? "complete" : "stop");

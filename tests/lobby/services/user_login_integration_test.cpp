@@ -110,7 +110,7 @@ TEST_F(UserLoginIntegrationTest, AGuestTapLogsInAndTheSecondStartLogsInByItself)
   EXPECT_EQ(UserController::Instance()->Nickname(), "游客" + std::to_string(uid));
   const std::string tokens = Tokens();
   EXPECT_EQ(tokens.rfind(R"({"Guest":"token:)", 0), 0u) << tokens;
-  // The entry's "goto" leads to the lobby scene (for now its built-in stand-in).
+  // The entry's "goto" leads to the lobby scene, the bundled one.
   ASSERT_TRUE(Until([&] { return Saw("Lobby"); })) << Log();
   // The server token shows in no log line and in no file in the clear.
   const std::string secret = tokens.substr(17, 20);

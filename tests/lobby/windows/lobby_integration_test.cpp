@@ -1,0 +1,108 @@
+// The lobby against testserver/ from scene "Main": a guest logs in, the bundled lobby
+// scene shows the profile, the create-room window sends the chosen configuration, and
+// the server's "goto" takes the client to the built-in scene "GameTable", whose table asks
+// the board for the room's first table message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/navigation.h"
+#include "core/json.h"
+#include "core/json_util.h"
+#include "engine/platform/folders.h"
+#include "engine/resources/scene_loader.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/log_capture.h"
+#include "engine/runtime/runtime.h"
+#include "engine/widgets/label.h"
+#include "lobby/services/user_controller.h"
+#include "lobby/windows/ui_room_card_lobby.h"
+#include "services/configuration.h"
+#include "store/loom.h"
+#include "store/store.h"
+#include "support/source_dir.h"
+#include "support/step_until.h"
+#include "support/temp_folder.h"
+#include "support/test_server.h"
+
+namespace qemo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LobbyIntegrationTest : public ::testing::Test {
+ protected:
+  LobbyIntegrationTest() {
+    EXPECT_EQ(test::TestServer::PackContent((fs::path(QEMO_SOURCE_DIR) / "testserver/content").string(),
+                                            content.string()),
+              "");
+    server.emplace(std::vector<std::string>{"--content", content.string()});
+    savedUrls = Configuration::GATE_SERVER_URLS;
+    Configuration::GATE_SERVER_URLS = {server->Url("http") + "/gate/entry"};
+    engine::Folders::SetDataFolder((folder.path() / "data").string());
+    engine::Folders::SetCacheFolder((folder.path() / "cache").string());
+    runtime.emplace();
+    log.emplace();
+    Loom::Instantiate();
+  }
+  ~LobbyIntegrationTest() override {
+    runtime.reset();
+    log.reset();
+    engine::Folders::SetDataFolder("");
+    engine::Folders::SetCacheFolder("");
+    Configuration::GATE_SERVER_URLS = savedUrls;
+  }
+  bool Until(const std::function<bool()>& condition) { return test::StepUntil(*runtime, condition, 30, 0.02); }
+  bool Shown(const std::string& path) {
+    engine::GameObject* object = runtime->Find(path);
+    return object && object->ActiveInHierarchy() && engine::Input::TakesTaps(object);
+  }
+  std::string Text(const std::string& path) {
+    engine::GameObject* object = runtime->Find(path);
+    engine::Label* label = object ? object->GetComponent<engine::Label>() : nullptr;
+    return label ? label->Text() : "(none)";
+  }
+  std::string Log() const {
+    std::string text;
+    for (const auto& line : log->Lines()) text += line.text + "\n";
+    return text;
+  }
+
+  test::TempFolder folder{"lobby_integration"};
+  fs::path content = folder.path() / "content";
+  std::optional<test::TestServer> server;
+  std::vector<std::string> savedUrls;
+  std::optional<engine::Runtime> runtime;
+  std::optional<engine::LogCapture> log;
+};
+
+TEST_F(LobbyIntegrationTest, AGuestCreatesARoomAndSitsAtTheTable) {
+  ASSERT_TRUE(engine::SceneLoader::LoadScene(Navigation::MAIN_SCENE_NAME));
+  const std::string guest = "Login Root/LoginButtons/GuestLogin";
+  ASSERT_TRUE(Until([&] { return Shown(guest); })) << Log();
+  engine::Input::Tap(guest);
+  ASSERT_TRUE(Until([&] { return Shown("Lobby Root/Rooms/CreateRoom"); })) << Log();
+  const int32_t uid = UserController::Instance()->Id();
+  EXPECT_EQ(Text("Lobby Root/Player/Nickname"), "游客" + std::to_string(uid));
+  const std::string cards = Text("Lobby Root/Currencies/Cards/Count");
+  EXPECT_EQ(cards, UIRoomCardLobby::NumberText(UserController::Instance()->PkCards()));
+
+  engine::Input::Tap("Lobby Root/Rooms/CreateRoom");
+  const std::string create = "UI Root/WindowController/CreateRoomWindow/Create";
+  ASSERT_TRUE(Until([&] { return Shown(create); })) << Log();
+  engine::Input::Tap(create);
+  ASSERT_TRUE(Until([&] { return engine::SceneLoader::ActiveSceneName() == "GameTable"; })) << Log();
+  ASSERT_TRUE(Until([&] { return Store::Root()->GetInt("board.players[0].uid") == uid; })) << Log();
+  const std::string code = Store::Root()->GetString("board.id");
+  EXPECT_EQ(code.size(), 6u) << code;
+  // The room's cost came as a "currency" command.
+  EXPECT_LT(UserController::Instance()->PkCards(), std::stod(cards)) << Log();
+}
+
+}  // namespace
+}  // namespace qemo
