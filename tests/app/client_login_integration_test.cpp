@@ -10,7 +10,6 @@
 
 #include "core/json.h"
 #include "core/json_util.h"
-#include "support/source_dir.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
 #include "support/tool_run.h"
@@ -31,7 +30,7 @@ JsonObjectPtr LastStore(const std::string& out) {
 class ClientLoginIntegrationTest : public ::testing::Test {
  protected:
   ClientLoginIntegrationTest() {
-    EXPECT_EQ(test::TestServer::PackContent((fs::path(QEMO_SOURCE_DIR) / "testserver/content").string(),
+    EXPECT_EQ(test::TestServer::PackContent(test::TestServer::ContentSources(),
                                             (temp.path() / "content").string()),
               "");
     server.emplace(std::vector<std::string>{"--content", (temp.path() / "content").string()});

@@ -38,31 +38,8 @@ class BoardRoundTest : public BoardTableTest {
   }
   static engine::Routine Animate(double seconds) { co_await engine::WaitSeconds(seconds); }
 
-  // The fake server: every action is answered with code 200; the script pushes what the
-  // action leads to.
-  void Serve() {
-    auto& sent = clients.Newest().sent;
-    for (; served < sent.size(); ++served) {
-      // Held by value: a reaction's pushes may make the client send more.
-      const std::string route = sent[served].route;
-      const JsonObjectPtr message = sent[served].message;
-      if (route != BoardController::ACTION_ROUTE) continue;
-      const std::string type = JsonUtil::Get<std::string>(message, "type");
-      actions.push_back(type + " " + WriteJson(message->Get("action")));
-      clients.Newest().Answer(served, MakeObject({{"code", 200}}));
-      auto reaction = script.find(type);
-      if (reaction != script.end()) reaction->second(message);
-    }
-  }
-  // Frames until the board has applied that step and no event holds it.
-  void RunUntilSettled(int step) {
-    for (int i = 0; i < 200; ++i) {
-      Serve();
-      if (board->StepIndex() == step && !board->StepProcessing()) return;
-      runtime.Step(0.125);
-    }
-    ADD_FAILURE() << "the board stopped at step " << board->StepIndex() << " of " << board->StepCount();
-  }
+  // Frames of 0.125 s until the board has applied that step and no event holds it.
+  void RunUntilSettled(int step) { BoardTableTest::RunUntilSettled(step, 200, 0.125); }
   void Invoke(const std::string& key, const std::string& context) {
     Store::Root()->Do(key, ParseJson(context));
     runtime.Step(0.125);
@@ -76,9 +53,6 @@ class BoardRoundTest : public BoardTableTest {
 
   int table = 0;
   int plain = 0;
-  size_t served = 0;
-  std::vector<std::string> actions;
-  std::map<std::string, std::function<void(const JsonObjectPtr&)>> script;
 
  private:
   std::vector<std::string> log_;

@@ -2,9 +2,13 @@
 // viewing player 9 sits at seat 0 and the others follow as 5, 7, 3.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/json.h"
+#include "core/json_util.h"
 
 #include "board/board_fixture.h"
 
@@ -48,7 +52,38 @@ class BoardTableTest : public BoardTest {
     return melds->ArrayRaw()->size();
   }
 
+  // The fake game server: every table action is answered with code 200, and the script
+  // pushes what the action leads to.
+  void Serve() {
+    if (clients.empty()) return;
+    auto& sent = clients.Newest().sent;
+    for (; served < sent.size(); ++served) {
+      // Held by value: a reaction's pushes may make the client send more.
+      const std::string route = sent[served].route;
+      const JsonObjectPtr message = sent[served].message;
+      if (route != BoardController::ACTION_ROUTE) continue;
+      const std::string type = JsonUtil::Get<std::string>(message, "type");
+      actions.push_back(type + " " + WriteJson(message->Get("action")));
+      clients.Newest().Answer(served, MakeObject({{"code", 200}}));
+      auto reaction = script.find(type);
+      if (reaction != script.end()) reaction->second(message);
+    }
+  }
+  // Frames of `frame` seconds, served, until the board has applied that step and no event
+  // holds it.
+  void RunUntilSettled(int step, int frames, double frame) {
+    for (int i = 0; i < frames; ++i) {
+      Serve();
+      if (board->StepIndex() == step && !board->StepProcessing()) return;
+      runtime.Step(frame);
+    }
+    ADD_FAILURE() << "the board stopped at step " << board->StepIndex() << " of " << board->StepCount();
+  }
+
   int next = 1;
+  size_t served = 0;
+  std::vector<std::string> actions;
+  std::map<std::string, std::function<void(const JsonObjectPtr&)>> script;
 };
 
 }  // namespace qemo::test

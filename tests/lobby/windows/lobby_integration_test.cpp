@@ -24,7 +24,6 @@
 #include "services/configuration.h"
 #include "store/loom.h"
 #include "store/store.h"
-#include "support/source_dir.h"
 #include "support/step_until.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
@@ -38,7 +37,7 @@ namespace fs = std::filesystem;
 class LobbyIntegrationTest : public ::testing::Test {
  protected:
   LobbyIntegrationTest() {
-    EXPECT_EQ(test::TestServer::PackContent((fs::path(QEMO_SOURCE_DIR) / "testserver/content").string(),
+    EXPECT_EQ(test::TestServer::PackContent(test::TestServer::ContentSources(),
                                             content.string()),
               "");
     server.emplace(std::vector<std::string>{"--content", content.string()});

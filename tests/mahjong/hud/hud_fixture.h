@@ -123,14 +123,6 @@ class HudTest : public BoardTableTest {
       runtime.Step(0.125);
     }
   }
-  void Serve() {
-    if (clients.empty()) return;
-    auto& sent = clients.Newest().sent;
-    for (; served < sent.size(); ++served) {
-      if (sent[served].route == BoardController::ACTION_ROUTE) clients.Newest().Answer(served, MakeObject({{"code", 200}}));
-    }
-  }
-
   engine::GameObject* Find(const std::string& path) const { return root->FindChild(path); }
   bool Shown(const std::string& path) const {
     engine::GameObject* o = Find(path);
@@ -150,7 +142,6 @@ class HudTest : public BoardTableTest {
   std::vector<std::string> Declared() { return std::exchange(declared, {}); }
   std::vector<std::string> Asked() { return std::exchange(asked, {}); }
 
-  size_t served = 0;
   int windowHandler = 0;
   std::vector<std::string> windows;
   UIWindow* voteWindow = nullptr;

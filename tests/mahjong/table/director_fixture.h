@@ -112,30 +112,8 @@ class DirectorTest : public BoardTableTest {
     });
   }
 
-  // The fake server answers every action with 200; the script pushes what follows.
-  void Serve() {
-    if (clients.empty()) return;
-    auto& sent = clients.Newest().sent;
-    for (; served < sent.size(); ++served) {
-      const std::string route = sent[served].route;
-      const JsonObjectPtr message = sent[served].message;
-      if (route != BoardController::ACTION_ROUTE) continue;
-      const std::string type = JsonUtil::Get<std::string>(message, "type");
-      actions.push_back(type + " " + WriteJson(message->Get("action")));
-      clients.Newest().Answer(served, MakeObject({{"code", 200}}));
-      auto reaction = script.find(type);
-      if (reaction != script.end()) reaction->second(message);
-    }
-  }
   // Frames of 0.05 s until the board has applied that step and no handler holds it.
-  void RunUntilSettled(int step, int frames = 400) {
-    for (int i = 0; i < frames; ++i) {
-      Serve();
-      if (board->StepIndex() == step && !board->StepProcessing()) return;
-      runtime.Step(0.05);
-    }
-    ADD_FAILURE() << "the board stopped at step " << board->StepIndex() << " of " << board->StepCount();
-  }
+  void RunUntilSettled(int step) { BoardTableTest::RunUntilSettled(step, 400, 0.05); }
   void Run(double seconds, double frame = 0.05) {
     for (double t = 0; t < seconds - 1e-9; t += frame) {
       Serve();
@@ -200,13 +178,10 @@ class DirectorTest : public BoardTableTest {
 
   int hud = 0;
   int windowHook = 0;
-  size_t served = 0;
-  std::vector<std::string> actions;
   std::vector<std::string> windows;
   // What the window controller calls once it has made a window.
   std::vector<UIWindowFinishedCallback> created;
   std::vector<std::string> record;
-  std::map<std::string, std::function<void(const JsonObjectPtr&)>> script;
   engine::GameObject* sceneRoot = nullptr;
   TableBuilder::Table table;
   engine::Camera* tableCamera = nullptr;
