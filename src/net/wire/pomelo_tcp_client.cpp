@@ -187,8 +187,8 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
     // A connection ends once: two causes seen in one moment (the silence timer and the
     // server's own close) are not two endings.
     auto ended = [](ClientState s) { return s == ClientState::DISCONNECTED || s == ClientState::ERROR; };
-    if (ended(state) && ended(state_.exchange(state))) return;
-    state_ = state;
+    const ClientState previous = state_.exchange(state);
+    if (ended(state) && ended(previous)) return;
     std::map<int, StateHandler> handlers;
     {
       std::lock_guard lock(mutex_);
