@@ -16,6 +16,7 @@
 #include "mahjong/table/sound_player.h"
 #include "mahjong/table/table_cards.h"
 #include "store/store.h"
+#include "store/store_path.h"
 #include "ui/windows/windows/ui_window.h"
 #include "ui/windows/windows/ui_window_controller.h"
 
@@ -133,7 +134,7 @@ engine::Routine GameTableController::OnAddCard(JsonObjectPtr context) {
   Handle<MahjongTableView> view = TableView;
   const int32_t index = BoardRead::Int(context, "index");
   Card card;
-  if (FirstCard(context, "board.drawn", card)) {
+  if (FirstCard(context, StorePath::BOARD_DRAWN, card)) {
     if (view) view->AddMahjongs(index, card, BoardRead::Bool(context, "docking"));
     engine::Log::Info("摸牌:" + card.ToString());
   }
@@ -147,7 +148,7 @@ engine::Routine GameTableController::OnOutCard(JsonObjectPtr context) {
   Handle<GameTableController> self(this);
   const int32_t index = BoardRead::Int(context, "index");
   Card card;
-  if (FirstCard(context, "board.discarded", card)) {
+  if (FirstCard(context, StorePath::BOARD_DISCARDED, card)) {
     if (TableView) TableView->OutMahjongs(index, card);
     SoundPlayer::ReadCard(card, SeatSex(index));
   }
