@@ -6,90 +6,51 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "board/board_controller.h"
 #include "content/navigation.h"
 #include "core/file_util.h"
 #include "core/json.h"
 #include "core/json_util.h"
-#include "engine/platform/folders.h"
 #include "engine/resources/scene_loader.h"
 #include "engine/runtime/input.h"
-#include "engine/runtime/log_capture.h"
-#include "engine/runtime/runtime.h"
 #include "lobby/services/user_controller.h"
-#include "services/configuration.h"
-#include "store/loom.h"
 #include "store/store.h"
-#include "support/source_dir.h"
-#include "support/step_until.h"
-#include "support/temp_folder.h"
-#include "support/test_server.h"
+#include "support/served_client.h"
 
 namespace qemo {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RoomRoadIntegrationTest : public ::testing::Test {
+class RoomRoadIntegrationTest : public test::ServedClientTest {
  protected:
-  RoomRoadIntegrationTest() {
+  RoomRoadIntegrationTest() : ServedClientTest("room_road") {
     // The served content and a bare table scene, where the server's "goto" leads.
-    fs::copy(fs::path(QEMO_SOURCE_DIR) / "testserver/content", sources, fs::copy_options::recursive);
+    fs::copy(test::TestServer::ContentSources(), sources, fs::copy_options::recursive);
     fs::create_directories(sources / "scenes/gametable");
     FileUtil::WriteString((sources / "scenes/gametable/bundle.json").string(),
                           R"({"name": "scenes/gametable",
                               "assets": [{"name": "GameTable", "kind": "scene", "path": "GameTable.json"}]})");
     FileUtil::WriteString((sources / "scenes/gametable/GameTable.json").string(),
                           R"({"roots": [{"name": "Table Root"}]})");
-    EXPECT_EQ(test::TestServer::PackContent(sources.string(), content.string()), "");
-    server.emplace(std::vector<std::string>{"--content", content.string()});
-    savedUrls = Configuration::GATE_SERVER_URLS;
-    Configuration::GATE_SERVER_URLS = {server->Url("http") + "/gate/entry"};
-    engine::Folders::SetDataFolder((folder.path() / "data").string());
-    engine::Folders::SetCacheFolder((folder.path() / "cache").string());
-    runtime.emplace();
-    log.emplace();
-    Loom::Instantiate();
+    Serve(sources.string());
+    Start();
     Store::Root()->Register(this, UserController::ENTERED_LOBBY,
                             [this](Store*, ObserverCallbackEventArgs&) { ++entered; });
   }
-  ~RoomRoadIntegrationTest() override {
-    runtime.reset();
-    log.reset();
-    engine::Folders::SetDataFolder("");
-    engine::Folders::SetCacheFolder("");
-    Configuration::GATE_SERVER_URLS = savedUrls;
-  }
+  // The run ends while the room's store and the observers' members still live.
+  ~RoomRoadIntegrationTest() override { End(); }
   void TearDown() override {
     // No table push may reach the client once its runtime is gone.
     const int32_t uid = UserController::Instance() ? UserController::Instance()->Id() : 0;
     if (uid != 0) server->Control("tableSilence", MakeObject({{"uid", uid}}));
     if (runtime) test::StepUntil(*runtime, [] { return false; }, 0.3, 0.02);
   }
-  bool Until(const std::function<bool()>& condition) { return test::StepUntil(*runtime, condition, 30, 0.02); }
-  bool Shown(const std::string& path) {
-    engine::GameObject* object = runtime->Find(path);
-    return object && object->ActiveInHierarchy();
-  }
-  std::string Log() const {
-    std::string text;
-    for (const auto& line : log->Lines()) text += line.text + "\n";
-    return text;
-  }
 
-  test::TempFolder folder{"room_road"};
   fs::path sources = folder.path() / "sources";
-  fs::path content = folder.path() / "content";
-  std::optional<test::TestServer> server;
-  std::vector<std::string> savedUrls;
-  std::optional<engine::Runtime> runtime;
-  std::optional<engine::LogCapture> log;
   int entered = 0;
   std::unique_ptr<Store> room = Store::Create("CreateRoomData");
 };

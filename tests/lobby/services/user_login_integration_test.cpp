@@ -4,9 +4,8 @@
 // itself with the kept server token; a token the server does not know is dropped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,51 +13,30 @@
 #include "core/file_util.h"
 #include "core/json.h"
 #include "core/json_util.h"
-#include "engine/platform/folders.h"
 #include "engine/resources/scene_loader.h"
 #include "engine/runtime/input.h"
-#include "engine/runtime/log_capture.h"
-#include "engine/runtime/runtime.h"
 #include "lobby/services/user_controller.h"
 #include "net/session/network_controller.h"
 #include "services/cache.h"
-#include "services/configuration.h"
-#include "store/loom.h"
 #include "store/store.h"
-#include "support/step_until.h"
-#include "support/temp_folder.h"
-#include "support/test_server.h"
+#include "support/served_client.h"
 
 namespace qemo {
 namespace {
 
 namespace fs = std::filesystem;
 
-class UserLoginIntegrationTest : public ::testing::Test {
+class UserLoginIntegrationTest : public test::ServedClientTest {
  protected:
-  UserLoginIntegrationTest() {
-    EXPECT_EQ(test::TestServer::PackContent(test::TestServer::ContentSources(),
-                                            content.string()),
-              "");
-    server.emplace(std::vector<std::string>{"--content", content.string()});
-    savedUrls = Configuration::GATE_SERVER_URLS;
-    Configuration::GATE_SERVER_URLS = {server->Url("http") + "/gate/entry"};
-  }
-  ~UserLoginIntegrationTest() override {
-    EndRun();
-    Configuration::GATE_SERVER_URLS = savedUrls;
-  }
+  UserLoginIntegrationTest() : ServedClientTest("user_login") { Serve(); }
+  // The run ends while the observers' members still live.
+  ~UserLoginIntegrationTest() override { End(); }
 
   // A start of the client on the test's data folder, from scene "Main" as qemo-client runs it.
   void Start() {
-    EndRun();
-    engine::Folders::SetDataFolder((folder.path() / "data").string());
-    engine::Folders::SetCacheFolder((folder.path() / "cache").string());
-    runtime.emplace();
-    log.emplace();
+    ServedClientTest::Start();
     scenes.clear();
     entered = 0;
-    Loom::Instantiate();
     Store::Root()->Register(this, Navigation::NAVIGATED, [this](Store*, ObserverCallbackEventArgs& e) {
       scenes.push_back(JsonUtil::Get<std::string>(e.Context.Object(), "currentScene"));
     });
@@ -66,32 +44,9 @@ class UserLoginIntegrationTest : public ::testing::Test {
                             [this](Store*, ObserverCallbackEventArgs&) { ++entered; });
     ASSERT_TRUE(engine::SceneLoader::LoadScene(Navigation::MAIN_SCENE_NAME));
   }
-  void EndRun() {
-    if (!runtime) return;
-    runtime.reset();
-    log.reset();
-    engine::Folders::SetDataFolder("");
-    engine::Folders::SetCacheFolder("");
-  }
-  bool Until(const std::function<bool()>& condition) { return test::StepUntil(*runtime, condition, 30, 0.02); }
-  bool Shown(const std::string& path) {
-    engine::GameObject* object = runtime->Find(path);
-    return object && object->ActiveInHierarchy();
-  }
   bool Saw(const std::string& scene) const { return std::find(scenes.begin(), scenes.end(), scene) != scenes.end(); }
   static std::string Tokens() { return WriteJson(JsonValue(Cache::GetJsonObject(UserController::TOKENS_KEY))); }
-  std::string Log() const {
-    std::string text;
-    for (const auto& line : log->Lines()) text += line.text + "\n";
-    return text;
-  }
 
-  test::TempFolder folder{"user_login"};
-  fs::path content = folder.path() / "content";
-  std::optional<test::TestServer> server;
-  std::vector<std::string> savedUrls;
-  std::optional<engine::Runtime> runtime;
-  std::optional<engine::LogCapture> log;
   std::vector<std::string> scenes;
   int entered = 0;
 };

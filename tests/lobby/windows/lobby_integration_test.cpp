@@ -4,80 +4,38 @@
 // the board for the room's first table message.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "content/navigation.h"
 #include "core/json.h"
 #include "core/json_util.h"
-#include "engine/platform/folders.h"
 #include "engine/resources/scene_loader.h"
 #include "engine/runtime/input.h"
-#include "engine/runtime/log_capture.h"
-#include "engine/runtime/runtime.h"
 #include "engine/widgets/label.h"
 #include "lobby/services/user_controller.h"
 #include "lobby/windows/ui_room_card_lobby.h"
-#include "services/configuration.h"
-#include "store/loom.h"
 #include "store/store.h"
-#include "support/step_until.h"
-#include "support/temp_folder.h"
-#include "support/test_server.h"
+#include "support/served_client.h"
 
 namespace qemo {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class LobbyIntegrationTest : public ::testing::Test {
+class LobbyIntegrationTest : public test::ServedClientTest {
  protected:
-  LobbyIntegrationTest() {
-    EXPECT_EQ(test::TestServer::PackContent(test::TestServer::ContentSources(),
-                                            content.string()),
-              "");
-    server.emplace(std::vector<std::string>{"--content", content.string()});
-    savedUrls = Configuration::GATE_SERVER_URLS;
-    Configuration::GATE_SERVER_URLS = {server->Url("http") + "/gate/entry"};
-    engine::Folders::SetDataFolder((folder.path() / "data").string());
-    engine::Folders::SetCacheFolder((folder.path() / "cache").string());
-    runtime.emplace();
-    log.emplace();
-    Loom::Instantiate();
+  LobbyIntegrationTest() : ServedClientTest("lobby_integration") {
+    Serve();
+    Start();
   }
-  ~LobbyIntegrationTest() override {
-    runtime.reset();
-    log.reset();
-    engine::Folders::SetDataFolder("");
-    engine::Folders::SetCacheFolder("");
-    Configuration::GATE_SERVER_URLS = savedUrls;
-  }
-  bool Until(const std::function<bool()>& condition) { return test::StepUntil(*runtime, condition, 30, 0.02); }
+  // Shown and taking taps.
   bool Shown(const std::string& path) {
-    engine::GameObject* object = runtime->Find(path);
-    return object && object->ActiveInHierarchy() && engine::Input::TakesTaps(object);
+    return ServedClientTest::Shown(path) && engine::Input::TakesTaps(runtime->Find(path));
   }
   std::string Text(const std::string& path) {
     engine::GameObject* object = runtime->Find(path);
     engine::Label* label = object ? object->GetComponent<engine::Label>() : nullptr;
     return label ? label->Text() : "(none)";
   }
-  std::string Log() const {
-    std::string text;
-    for (const auto& line : log->Lines()) text += line.text + "\n";
-    return text;
-  }
-
-  test::TempFolder folder{"lobby_integration"};
-  fs::path content = folder.path() / "content";
-  std::optional<test::TestServer> server;
-  std::vector<std::string> savedUrls;
-  std::optional<engine::Runtime> runtime;
-  std::optional<engine::LogCapture> log;
 };
 
 TEST_F(LobbyIntegrationTest, AGuestCreatesARoomAndSitsAtTheTable) {
