@@ -1,5 +1,5 @@
-// The table's small windows built from their templates over a root store set by hand (the
-// room's configuration and seats), with a journal of the keys they invoke.
+// The table's windows built from their templates over a root store set by hand (the room's
+// configuration and seats), with a journal of the keys they invoke.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,9 +31,11 @@ class TableWindowTest : public engine::test::EngineTest {
     Store::Root()->Set("board.isReplay", replay);
   }
   static void Seats(const std::string& players) { Store::Root()->Set("board.players", ParseJson(players)); }
+  // Records the key with its context in the journal.
   void Record(const char* key) {
     Store::Root()->Register(this, key, [this, key](Store*, ObserverCallbackEventArgs& e) {
-      journal.push_back(std::string(key) + " " + WriteJson(e.Context.Json()));
+      const JsonValue& json = e.Context.Json();
+      journal.push_back(std::string(key) + " " + (json.IsNull() && !e.Context.IsNull() ? "(store)" : WriteJson(json)));
     });
   }
   std::string Journal() {
@@ -53,8 +55,10 @@ class TableWindowTest : public engine::test::EngineTest {
     runtime.Step(0);
     return object ? object->GetComponent<T>() : nullptr;
   }
+
   static bool Shown(const engine::Component* c) { return c && c->gameObject()->ActiveSelf(); }
   static bool Shown(const engine::GameObject* o) { return o && o->ActiveSelf(); }
+  // The label's text when shown, else "hidden".
   static std::string Text(const engine::Label* label) {
     if (!label) return "(none)";
     return label->gameObject()->ActiveSelf() ? label->Text() : "hidden";
