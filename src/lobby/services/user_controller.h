@@ -44,6 +44,11 @@ class UserController : public SingletonStore<UserController> {
   static constexpr const char* GUEST_CREDENTIAL_PREFIX = "guest:";
   static constexpr const char* WECHAT_CREDENTIAL_PREFIX = "wx:";
   static constexpr const char* TOKEN_CREDENTIAL_PREFIX = "token:";
+  // The currencies under "user".
+  static constexpr const char* GOLD_COINS_PATH = "user.goldCoins";
+  static constexpr const char* LUCKS_PATH = "user.lucks";
+  static constexpr const char* PK_CARDS_PATH = "user.pkCards";
+  static constexpr const char* PRACTICE_SCORE_PATH = "user.practiceScore";
 
   // Routes of the lobby server.
   static constexpr const char* LOGIN_ROUTE = "lobby.handler.login";

@@ -71,10 +71,10 @@ void UIRoomCardLobby::OnEnable() {
   root->Register(this, SHOW_RECORDS, bind(&UIRoomCardLobby::OnShowRecords), 0);
   root->Register(this, SHOW_ACTIVITIES, bind(&UIRoomCardLobby::OnShowActivities), 0);
   root->Register(this, UserController::ENTERED_LOBBY, bind(&UIRoomCardLobby::OnEntered), 0);
-  root->Updated(this, LUCKS_PATH, bind(&UIRoomCardLobby::LucksUpdated), 0);
-  root->Updated(this, PK_CARDS_PATH, bind(&UIRoomCardLobby::PkCardsUpdated), 0);
-  root->Updated(this, GOLD_COINS_PATH, bind(&UIRoomCardLobby::GoldCoinsUpdated), 0);
-  root->Updated(this, PRACTICE_SCORE_PATH, bind(&UIRoomCardLobby::PracticeScoreUpdated), 0);
+  root->Updated(this, UserController::LUCKS_PATH, bind(&UIRoomCardLobby::LucksUpdated), 0);
+  root->Updated(this, UserController::PK_CARDS_PATH, bind(&UIRoomCardLobby::PkCardsUpdated), 0);
+  root->Updated(this, UserController::GOLD_COINS_PATH, bind(&UIRoomCardLobby::GoldCoinsUpdated), 0);
+  root->Updated(this, UserController::PRACTICE_SCORE_PATH, bind(&UIRoomCardLobby::PracticeScoreUpdated), 0);
   root->Updated(this, UserController::NETWORK_STATE_PATH, bind(&UIRoomCardLobby::OnNetworkStateUpdated), 0);
 }
 

@@ -32,10 +32,6 @@ class UIRoomCardLobby : public engine::Component {
   static constexpr const char* BROADCASTED = StorePath::COMMAND_BROADCASTED;
   static constexpr const char* SHOW_RECORDS = StorePath::RECORD_SHOW_RECORDS;
   static constexpr const char* SHOW_ACTIVITIES = StorePath::SHOW_ACTIVITIES;
-  static constexpr const char* LUCKS_PATH = "user.lucks";
-  static constexpr const char* PK_CARDS_PATH = "user.pkCards";
-  static constexpr const char* GOLD_COINS_PATH = "user.goldCoins";
-  static constexpr const char* PRACTICE_SCORE_PATH = "user.practiceScore";
   static constexpr const char* HIDE_MASK = "HideMask";
   static constexpr const char* SHARE_INFO_ROUTE = "lobby.shareRewards.getInfo";
 

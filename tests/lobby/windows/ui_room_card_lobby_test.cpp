@@ -80,7 +80,7 @@ TEST_F(UIRoomCardLobbyTest, ThePlayerAndCurrenciesShowAndFollowCurrencyCommands)
     EXPECT_EQ(Currencies(), c.currencies);
   }
   // A currency removed from the profile reads "0" again.
-  Store::Root()->Set(UIRoomCardLobby::GOLD_COINS_PATH, nullptr);
+  Store::Root()->Set(UserController::GOLD_COINS_PATH, nullptr);
   EXPECT_EQ(Currencies(), "6.25 0 0 12.5");
   // A scene without a room-card label simply shows none.
   lobby->CardNum = nullptr;
