@@ -3,6 +3,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/runtime/runtime.h"
+#include "mahjong/table/grid_cell.h"
 #include "mahjong/table/mahjong_creater.h"
 
 #define PATCH_CLASS MahjongHuArea
@@ -25,12 +26,7 @@ void MahjongHuArea::Bind(engine::ClassBinder<MahjongHuArea>& c) {
 
 Vector3 MahjongHuArea::CellOf(int32_t n) const {
   PATCHABLE(CellOf, n);
-  if (ColumnLimit <= 0 || LineLimit <= 0) return {};
-  const int32_t column = n % ColumnLimit;
-  const int32_t line = (n / ColumnLimit) % LineLimit;
-  const int32_t floor = n / (LineLimit * ColumnLimit);
-  return {-CellSize.x * static_cast<float>(column), CellSize.y * static_cast<float>(floor),
-          CellSize.z * static_cast<float>(line)};
+  return GridCell(n, CellSize, LineLimit, ColumnLimit);
 }
 
 void MahjongHuArea::AddMahjong(const Card& card, bool isZimo) {

@@ -11,6 +11,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/tween/tween.h"
+#include "mahjong/table/grid_cell.h"
 #include "mahjong/table/mahjong_creater.h"
 #include "mahjong/table/select_card.h"
 #include "store/store.h"
@@ -50,13 +51,10 @@ void MahjongOutArea::SetLimit(int32_t line, int32_t column) {
 
 Vector3 MahjongOutArea::CellOf(int32_t n) const {
   PATCHABLE(CellOf, n);
-  const int32_t perFloor = LineLimit * ColumnLimit;
+  // An area without cells is not centred either.
   if (ColumnLimit <= 0 || LineLimit <= 0) return {};
-  const int32_t column = n % ColumnLimit;
-  const int32_t line = (n / ColumnLimit) % LineLimit;
-  const int32_t floor = n / perFloor;
-  return {-CellSize.x * static_cast<float>(column) + _offsetX, CellSize.y * static_cast<float>(floor),
-          CellSize.z * static_cast<float>(line) - _offsetZ};
+  const Vector3 cell = GridCell(n, CellSize, LineLimit, ColumnLimit);
+  return {cell.x + _offsetX, cell.y, cell.z - _offsetZ};
 }
 
 bool MahjongOutArea::IsFirstFloor() const {
@@ -66,13 +64,7 @@ bool MahjongOutArea::IsFirstFloor() const {
 
 Vector3 MahjongOutArea::OffsetNext() const {
   PATCHABLE(OffsetNext);
-  const int32_t n = static_cast<int32_t>(_outList.size());
-  if (ColumnLimit <= 0 || LineLimit <= 0) return {};
-  const int32_t column = n % ColumnLimit;
-  const int32_t line = (n / ColumnLimit) % LineLimit;
-  const int32_t floor = n / (LineLimit * ColumnLimit);
-  return {-CellSize.x * static_cast<float>(column), CellSize.y * static_cast<float>(floor),
-          CellSize.z * static_cast<float>(line)};
+  return GridCell(static_cast<int32_t>(_outList.size()), CellSize, LineLimit, ColumnLimit);
 }
 
 MahjongView* MahjongOutArea::MakeTile(const Card& card) {
