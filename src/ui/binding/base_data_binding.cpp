@@ -36,18 +36,13 @@ void BaseDataBinding::OnDestroy() {
 
 void BaseDataBinding::SetUp() {
   PATCHABLE_VOID(SetUp);
-  if (!dataSource) dataSource = gameObject()->GetComponentInParent<DataSource>();
-  if (DataSource* source = dataSource.Get()) {
-    source->OnDataChenged.Add(this, [this] { Source_OnDataChenged(); });
-  } else {
-    engine::Log::Warning(Describe() + ": no data source on it or above");
-  }
+  DataSource::Subscribe(this, dataSource, [this] { Source_OnDataChenged(); });
   ownItem = gameObject()->GetComponent<ArrayItemDataBinding>();
 }
 
 void BaseDataBinding::TearDown() {
   PATCHABLE_VOID(TearDown);
-  if (DataSource* source = dataSource.Get()) source->OnDataChenged.Remove(this);
+  DataSource::Unsubscribe(this, dataSource);
 }
 
 void BaseDataBinding::Source_OnDataChenged() {

@@ -116,17 +116,12 @@ void ComponentFormatDataBinding::Awake() {
   PATCHABLE_VOID(Awake);
   if (setUp) return;
   setUp = true;
-  if (!dataSource) dataSource = gameObject()->GetComponentInParent<DataSource>();
-  if (DataSource* source = dataSource.Get()) {
-    source->OnDataChenged.Add(this, [this] { Source_OnDataChanged(); });
-  } else {
-    engine::Log::Warning(Describe() + ": no data source on it or above");
-  }
+  DataSource::Subscribe(this, dataSource, [this] { Source_OnDataChanged(); });
 }
 
 void ComponentFormatDataBinding::OnDestroy() {
   PATCHABLE_VOID(OnDestroy);
-  if (DataSource* source = dataSource.Get()) source->OnDataChenged.Remove(this);
+  DataSource::Unsubscribe(this, dataSource);
 }
 
 void ComponentFormatDataBinding::Source_OnDataChanged() {

@@ -1,5 +1,7 @@
 #include "ui/binding/data_source.h"
 
+#include <utility>
+
 #include "core/patch_slot.h"
 #include "engine/platform/preferences.h"
 #include "engine/runtime/game_object.h"
@@ -17,6 +19,22 @@ DataSource::~DataSource() = default;
 void DataSource::Bind(engine::ClassBinder<DataSource>& c) {
   c.Method("UpdateData", static_cast<void (DataSource::*)(JsonObjectPtr)>(&DataSource::UpdateData))
       .Method("RefreshData", &DataSource::RefreshData);
+}
+
+void DataSource::Subscribe(engine::Component* binding, engine::Handle<DataSource>& source,
+                           std::function<void()> changed, engine::LogLevel missing) {
+  PATCHABLE_STATIC_VOID(Subscribe, binding, source, changed, missing);
+  if (!source) source = binding->gameObject()->GetComponentInParent<DataSource>();
+  if (DataSource* found = source.Get()) {
+    found->OnDataChenged.Add(binding, std::move(changed));
+  } else {
+    engine::Log::Write(missing, binding->Describe() + ": no data source on it or above");
+  }
+}
+
+void DataSource::Unsubscribe(const engine::Component* binding, const engine::Handle<DataSource>& source) {
+  PATCHABLE_STATIC_VOID(Unsubscribe, binding, source);
+  if (DataSource* found = source.Get()) found->OnDataChenged.Remove(binding);
 }
 
 void DataSource::SetUp() {

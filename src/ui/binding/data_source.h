@@ -3,10 +3,12 @@
 // parent source's data on every refresh of the parent (null when that is no object).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/json.h"
+#include "engine/runtime/log.h"
 #include "ui/binding/base_data_binding.h"
 #include "ui/binding/binding_event.h"
 
@@ -36,6 +38,13 @@ class DataSource : public BaseDataBinding {
   // The JSON text of Data to the log, or "Data is null".
   void PrintData();
   bool DisableButton() const { return !Data || Data->empty(); }
+
+  // A binding's subscription to the change event of its source: the one set in scene data,
+  // else the nearest on the binding's object or above (kept in source). A binding without
+  // a source gets a log line at the missing level.
+  static void Subscribe(engine::Component* binding, engine::Handle<DataSource>& source,
+                        std::function<void()> changed, engine::LogLevel missing = engine::LogLevel::Warning);
+  static void Unsubscribe(const engine::Component* binding, const engine::Handle<DataSource>& source);
 
   JsonObjectPtr Data;
   BindingEvent OnDataChenged;

@@ -70,18 +70,13 @@ void ScrollListDataBinding::Awake() {
   PATCHABLE_VOID(Awake);
   if (setUp) return;
   setUp = true;
-  if (!dataSource) dataSource = gameObject()->GetComponentInParent<DataSource>();
-  if (DataSource* source = dataSource.Get()) {
-    source->OnDataChenged.Add(this, [this] { Source_OnDataChenged(); });
-  } else {
-    engine::Log::Error(Describe() + ": no data source on it or above");
-  }
+  DataSource::Subscribe(this, dataSource, [this] { Source_OnDataChenged(); }, engine::LogLevel::Error);
   scorllView = gameObject()->GetComponentInParent<engine::ScrollView>();
 }
 
 void ScrollListDataBinding::OnDestroy() {
   PATCHABLE_VOID(OnDestroy);
-  if (DataSource* source = dataSource.Get()) source->OnDataChenged.Remove(this);
+  DataSource::Unsubscribe(this, dataSource);
 }
 
 std::string ScrollListDataBinding::FinalKey() {

@@ -173,6 +173,40 @@ TEST_F(DataTreeTest, PatchLogicFromThePatchDomainAndUnknownNames) {
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
+// Every kind of binding hears its source from its set-up until it is destroyed, and one
+// with no source says so.
+TEST_F(DataTreeTest, BindingsHearTheirSourceUntilDestroyedAndOneWithoutSaysSo) {
+  struct Case {
+    const char* binding;
+    LogLevel missing;
+  };
+  const Case cases[] = {
+      {"Qemo.ComponentDataBinding", LogLevel::Warning},
+      {"Qemo.CommonValueDataBinding", LogLevel::Warning},
+      {"Qemo.ComponentFormatDataBinding", LogLevel::Warning},
+      {"Qemo.ScrollListDataBinding", LogLevel::Error},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binding);
+    const std::string node = R"({"name": "Bound", "components": [{"class": ")" + std::string(c.binding) + R"("}]})";
+    GameObject* win = Build(Window(node));
+    BindingEvent& changed = SourceOf(win)->OnDataChenged;
+    EXPECT_EQ(changed.Count(), 1u);
+    runtime.Destroy(win->FindChild("Bound"));
+    runtime.Step(0);
+    EXPECT_EQ(changed.Count(), 0u);
+    runtime.Destroy(win);
+    runtime.Step(0);
+
+    log.Clear();
+    GameObject* alone = Build(node);
+    EXPECT_EQ(log.Count(c.missing, "no data source on it or above"), 1u);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    runtime.Destroy(alone);
+    runtime.Step(0);
+  }
+}
+
 TEST_F(DataTreeTest, KeyListsForThePickersComeFromTheSampleData) {
   test::TempFolder temp("binding-keys");
   engine::Folders::SetDataFolder(temp.path().string());
