@@ -79,15 +79,13 @@ void UIInputDataBinding::Bind(engine::ClassBinder<UIInputDataBinding>& c) {
 void UIInputDataBinding::SetUp() {
   PATCHABLE_VOID(SetUp);
   BaseDataBinding::SetUp();
-  input = gameObject()->GetComponent<engine::InputField>();
-  if (engine::InputField* field = input.Get()) field->AddOnChange(this, "OnValueChange");
-  else engine::Log::Error(Describe() + ": no input field on its object");
+  WriteBackBinder::Attach(*this, input, "input field");
 }
 
 void UIInputDataBinding::TearDown() {
   PATCHABLE_VOID(TearDown);
   BaseDataBinding::TearDown();
-  if (engine::InputField* field = input.Get()) field->RemoveOnChange(this, "OnValueChange");
+  WriteBackBinder::Detach(*this, input);
 }
 
 void UIInputDataBinding::RefreshData() {
@@ -151,15 +149,13 @@ void UISliderDataBinding::Bind(engine::ClassBinder<UISliderDataBinding>& c) {
 void UISliderDataBinding::SetUp() {
   PATCHABLE_VOID(SetUp);
   BaseDataBinding::SetUp();
-  slider = gameObject()->GetComponent<engine::Slider>();
-  if (engine::Slider* s = slider.Get()) s->AddOnChange(this, "OnValueChange");
-  else engine::Log::Error(Describe() + ": no slider on its object");
+  WriteBackBinder::Attach(*this, slider, "slider");
 }
 
 void UISliderDataBinding::TearDown() {
   PATCHABLE_VOID(TearDown);
   BaseDataBinding::TearDown();
-  if (engine::Slider* s = slider.Get()) s->RemoveOnChange(this, "OnValueChange");
+  WriteBackBinder::Detach(*this, slider);
 }
 
 void UISliderDataBinding::RefreshData() {
@@ -209,15 +205,13 @@ void UIToggleDataBinding::Bind(engine::ClassBinder<UIToggleDataBinding>& c) {
 void UIToggleDataBinding::SetUp() {
   PATCHABLE_VOID(SetUp);
   BaseDataBinding::SetUp();
-  toggle = gameObject()->GetComponent<engine::Toggle>();
-  if (engine::Toggle* t = toggle.Get()) t->AddOnChange(this, "OnValueChange");
-  else engine::Log::Error(Describe() + ": no toggle on its object");
+  WriteBackBinder::Attach(*this, toggle, "toggle");
 }
 
 void UIToggleDataBinding::TearDown() {
   PATCHABLE_VOID(TearDown);
   BaseDataBinding::TearDown();
-  if (engine::Toggle* t = toggle.Get()) t->RemoveOnChange(this, "OnValueChange");
+  WriteBackBinder::Detach(*this, toggle);
 }
 
 void UIToggleDataBinding::RefreshData() {

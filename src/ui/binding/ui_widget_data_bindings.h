@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/patch_slot.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/object.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/input_field.h"
@@ -18,7 +21,36 @@
 #include "ui/binding/data_behaviour.h"
 #include "ui/binding/data_value.h"
 
+#define PATCH_CLASS WriteBackBinder
+
 namespace qemo {
+
+// What the input, slider and toggle bindings share: the widget on the binding's own object
+// reports each change to the binding's "OnValueChange", which writes it back.
+class WriteBackBinder {
+ public:
+  static constexpr const char* ON_VALUE_CHANGE = "OnValueChange";
+
+  // The widget of that kind on the binding's object, kept in widget; without one, an error
+  // line naming the kind.
+  template <class W>
+  static void Attach(BaseDataBinding& binding, engine::Handle<W>& widget, const char* kind) {
+    PATCH_TEMPLATE(W);
+    PATCHABLE_STATIC_VOID(Attach, &binding, widget, kind);
+    widget = binding.gameObject()->GetComponent<W>();
+    if (W* w = widget.Get()) {
+      w->AddOnChange(&binding, ON_VALUE_CHANGE);
+    } else {
+      engine::Log::Error(binding.Describe() + ": no " + kind + " on its object");
+    }
+  }
+  template <class W>
+  static void Detach(BaseDataBinding& binding, const engine::Handle<W>& widget) {
+    PATCH_TEMPLATE(W);
+    PATCHABLE_STATIC_VOID(Detach, &binding, widget);
+    if (W* w = widget.Get()) w->RemoveOnChange(&binding, ON_VALUE_CHANGE);
+  }
+};
 
 // The submit after a change: to the target, else the nearest DataBehaviour from the
 // binding's object upward (kept once found), with the object's name and FinalKey.
@@ -125,3 +157,5 @@ class UIToggleDataBinding : public BaseDataBinding {
 };
 
 }  // namespace qemo
+
+#undef PATCH_CLASS

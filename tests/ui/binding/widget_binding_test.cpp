@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,46 @@ TEST_F(WidgetBindingTest, SliderTakesOnlyFloatsAndWritesItsValue) {
   EXPECT_EQ(log.Count(LogLevel::Error, "is no 32-bit float"), 1u);
   slider->SetValue(0.75f);
   EXPECT_EQ(Stored(win), "0.75");
+}
+
+// The input, slider and toggle bindings listen to their widget from their set-up until they
+// are destroyed; one without its widget says which it lacks.
+TEST_F(WidgetBindingTest, WriteBackBindingsListenToTheirWidgetUntilDestroyed) {
+  struct Case {
+    const char* widget;
+    const char* binding;
+    const char* lacking;
+    std::function<size_t(GameObject*)> listeners;
+    std::function<void(GameObject*, bool)> change;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"Engine.InputField", "Qemo.UIInputDataBinding", "no input field on its object",
+       [](GameObject* w) { return Part<engine::InputField>(w)->OnChange().size(); },
+       [](GameObject* w, bool on) { Part<engine::InputField>(w)->SetValue(on ? "typed" : "again"); }, R"("typed")"},
+      {"Engine.Slider", "Qemo.UISliderDataBinding", "no slider on its object",
+       [](GameObject* w) { return Part<engine::Slider>(w)->OnChange().size(); },
+       [](GameObject* w, bool on) { Part<engine::Slider>(w)->SetValue(on ? 0.75f : 0.5f); }, "0.75"},
+      {"Engine.Toggle", "Qemo.UIToggleDataBinding", "no toggle on its object",
+       [](GameObject* w) { return Part<engine::Toggle>(w)->OnChange().size(); },
+       [](GameObject* w, bool on) { Part<engine::Toggle>(w)->SetValue(on); }, "true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binding);
+    GameObject* win = Widget(c.widget, c.binding, "");
+    Show(win, R"({"v": null})");
+    EXPECT_EQ(c.listeners(win), 1u);
+    c.change(win, true);
+    EXPECT_EQ(Stored(win), c.stored);
+    runtime.Destroy(win->FindChild("W")->GetComponent<BaseDataBinding>());
+    runtime.Step(0);
+    c.change(win, false);
+    EXPECT_EQ(Stored(win), c.stored) << "a destroyed binding writes nothing back";
+
+    log.Clear();
+    Build(Window(R"({"name": "W", "components": [{"class": ")" + std::string(c.binding) + R"("}]})"));
+    EXPECT_EQ(log.Count(LogLevel::Error, c.lacking), 1u);
+  }
 }
 
 TEST_F(WidgetBindingTest, AButtonSubmitsItsObjectAndKey) {
