@@ -39,11 +39,12 @@ std::vector<std::string_view> Dispatcher::KeysWithPrefixByScan(std::string_view 
 
 std::vector<std::string_view> Dispatcher::KeysWithPrefix(std::string_view prefix) const {
   PATCHABLE(KeysWithPrefix, prefix);
-  const State& s = *state_;
+  State& s = *state_;
   if (s.keys.size() <= g_indexThreshold.load(std::memory_order_relaxed)) return KeysWithPrefixByScan(prefix);
   // The keys beginning with the prefix form one run of the sorted index; their first
   // registration order is restored afterwards.
-  std::vector<size_t> positions;
+  std::vector<size_t>& positions = s.positions;
+  positions.clear();
   for (auto it = s.keyOrder.lower_bound(prefix); it != s.keyOrder.end() && it->first.starts_with(prefix); ++it) {
     positions.push_back(it->second);
   }
@@ -86,7 +87,7 @@ ObserverPtr Dispatcher::Register(ObserverPtr observer) {
     s.keys.push_back(observer->Key);
   }
   if (std::find(entry->second->begin(), entry->second->end(), observer) != entry->second->end()) return observer;
-  ObserverList& list = Writable(entry->second);
+  ObserverList& list = Writable(s, entry->second);
   auto lower = std::find_if(list.begin(), list.end(),
                             [&](const ObserverPtr& o) { return o->Priority < observer->Priority; });
   list.insert(lower, observer);
@@ -97,7 +98,7 @@ void Dispatcher::Unregister(const void* registrant) {
   PATCHABLE_VOID(Unregister, registrant);
   auto owned = [&](const ObserverPtr& o) { return o->Registrant == registrant; };
   for (auto& [key, list] : state_->lists) {
-    if (std::any_of(list->begin(), list->end(), owned)) std::erase_if(Writable(list), owned);
+    if (std::any_of(list->begin(), list->end(), owned)) std::erase_if(Writable(*state_, list), owned);
   }
 }
 
@@ -112,11 +113,14 @@ void Dispatcher::Remove(State& state, const ObserverPtr& observer) {
   auto it = std::find(entry->second->begin(), entry->second->end(), observer);
   if (it == entry->second->end()) return;
   const auto position = it - entry->second->begin();
-  ObserverList& list = Writable(entry->second);
+  ObserverList& list = Writable(state, entry->second);
   list.erase(list.begin() + position);
 }
 
-bool Dispatcher::IsStale(const State& state, const ObserverPtr& observer, const ObserverList* snapshot) {
+bool Dispatcher::IsStale(const State& state, const ObserverPtr& observer, const ObserverList* snapshot,
+                         uint64_t liveAt) {
+  // No list has changed since the snapshot was the live one: it still is.
+  if (liveAt == state.changes) return false;
   auto entry = state.lists.find(observer->Key);
   if (entry == state.lists.end()) return true;
   // A list unchanged since the snapshot was taken holds every observer of it.
@@ -125,7 +129,8 @@ bool Dispatcher::IsStale(const State& state, const ObserverPtr& observer, const 
   return std::find(list.begin(), list.end(), observer) == list.end();
 }
 
-Dispatcher::ObserverList& Dispatcher::Writable(std::shared_ptr<ObserverList>& list) {
+Dispatcher::ObserverList& Dispatcher::Writable(State& state, std::shared_ptr<ObserverList>& list) {
+  ++state.changes;
   // Running dispatches hold the list as their snapshot: they keep the old one.
   if (list.use_count() > 1) list = std::make_shared<ObserverList>(*list);
   return *list;
@@ -140,24 +145,24 @@ bool Dispatcher::Dispatch(Store* sender, std::string_view key, Context context, 
   PATCHABLE(Dispatch, key);
   auto entry = state_->lists.find(key);
   if (entry == state_->lists.end() || entry->second->empty()) return false;
-  return Start(sender, std::string(key), std::move(context), entry->second, std::move(done));
+  return Start(sender, std::string(key), std::move(context), entry->second, state_->changes, std::move(done));
 }
 
 bool Dispatcher::Dispatch(Store* sender, const ObserverPtr& observer, Context context, std::function<void()> done) {
   PATCHABLE(Dispatch/observer, observer.get());
   if (!observer) return false;
-  return Start(sender, observer->Key, std::move(context), std::make_shared<ObserverList>(1, observer),
+  return Start(sender, observer->Key, std::move(context), std::make_shared<ObserverList>(1, observer), kDetached,
                std::move(done));
 }
 
 bool Dispatcher::Start(Store* sender, std::string key, Context context, std::shared_ptr<const ObserverList> snapshot,
-                       std::function<void()> done) {
+                       uint64_t liveAt, std::function<void()> done) {
   ObserverCallbackEventArgs args{std::move(key), std::move(context), false};
   // Plain handlers run right here; a routine is made only when a routine handler comes,
   // and it takes over from that observer on.
   size_t next = 0;
   try {
-    if (RunPlain(*state_, sender, args, *snapshot, next)) {
+    if (RunPlain(*state_, sender, args, *snapshot, liveAt, next)) {
       if (done) done();
       return true;
     }
@@ -166,15 +171,15 @@ bool Dispatcher::Start(Store* sender, std::string key, Context context, std::sha
     return true;
   }
   Loom::Instance()->StartRoutine(
-      DispatchRoutine(state_, sender, std::move(args), std::move(snapshot), next, std::move(done)));
+      DispatchRoutine(state_, sender, std::move(args), std::move(snapshot), liveAt, next, std::move(done)));
   return true;
 }
 
 bool Dispatcher::RunPlain(State& state, Store* sender, ObserverCallbackEventArgs& args,
-                          const ObserverList& snapshot, size_t& next) {
+                          const ObserverList& snapshot, uint64_t liveAt, size_t& next) {
   for (; next < snapshot.size(); ++next) {
     const ObserverPtr& observer = snapshot[next];
-    if (IsStale(state, observer, &snapshot)) continue;
+    if (IsStale(state, observer, &snapshot, liveAt)) continue;
     if (args.Handled) {
       next = snapshot.size();
       break;
@@ -188,8 +193,8 @@ bool Dispatcher::RunPlain(State& state, Store* sender, ObserverCallbackEventArgs
 
 engine::Routine Dispatcher::DispatchRoutine(std::shared_ptr<State> state, Store* sender,
                                             ObserverCallbackEventArgs args,
-                                            std::shared_ptr<const ObserverList> snapshot, size_t next,
-                                            std::function<void()> done) {
+                                            std::shared_ptr<const ObserverList> snapshot, uint64_t liveAt,
+                                            size_t next, std::function<void()> done) {
   PATCHABLE_STATIC_ROUTINE(DispatchRoutine, state, sender, args, snapshot, next, done);
   // Each turn runs the observer at `next` (live, with a routine callback), then the plain
   // ones behind it up to the next routine handler.
@@ -204,7 +209,7 @@ engine::Routine Dispatcher::DispatchRoutine(std::shared_ptr<State> state, Store*
     }
     if (observer->IsCallbackOnce) Remove(*state, observer);
     ++next;
-  } while (!RunPlain(*state, sender, args, *snapshot, next));
+  } while (!RunPlain(*state, sender, args, *snapshot, liveAt, next));
   if (done) done();
 }
 

@@ -3,6 +3,7 @@
 // holds back the observers behind it and the completion callback until it has finished.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -58,19 +59,27 @@ class Dispatcher {
     std::unordered_map<std::string, std::shared_ptr<ObserverList>, KeyHash, std::equal_to<>> lists;
     std::deque<std::string> keys;
     std::map<std::string, size_t, std::less<>> keyOrder;  // key -> position in `keys`
+    // Counts changes of any list: a dispatch whose snapshot was the live list and that
+    // sees no change since needs no look-up to know its observers are still listed.
+    uint64_t changes = 0;
+    // KeysWithPrefix's working space, kept between calls.
+    std::vector<size_t> positions;
   };
+  // The `changes` a snapshot was live at; kDetached for one that never was a live list.
+  static constexpr uint64_t kDetached = ~uint64_t{0};
   // Runs the snapshot from `next` while its observers are plain; false when it stops at
   // one with a routine callback (`next` then points at it).
   static bool RunPlain(State& state, Store* sender, ObserverCallbackEventArgs& args, const ObserverList& snapshot,
-                       size_t& next);
+                       uint64_t liveAt, size_t& next);
   static engine::Routine DispatchRoutine(std::shared_ptr<State> state, Store* sender, ObserverCallbackEventArgs args,
-                                         std::shared_ptr<const ObserverList> snapshot, size_t next,
+                                         std::shared_ptr<const ObserverList> snapshot, uint64_t liveAt, size_t next,
                                          std::function<void()> done);
-  static bool IsStale(const State& state, const ObserverPtr& observer, const ObserverList* snapshot);
-  static ObserverList& Writable(std::shared_ptr<ObserverList>& list);
+  static bool IsStale(const State& state, const ObserverPtr& observer, const ObserverList* snapshot,
+                      uint64_t liveAt = kDetached);
+  static ObserverList& Writable(State& state, std::shared_ptr<ObserverList>& list);
   static void Remove(State& state, const ObserverPtr& observer);
   bool Start(Store* sender, std::string key, Context context, std::shared_ptr<const ObserverList> snapshot,
-             std::function<void()> done);
+             uint64_t liveAt, std::function<void()> done);
 
   // Shared with running dispatches, which outlive a dispatcher destroyed meanwhile.
   std::shared_ptr<State> state_;

@@ -32,6 +32,8 @@ Store::~Store() {
 bool Store::Do(const std::string& key, Context context, std::function<void()> done) {
   PATCHABLE(Do, key, context);
   for (Store* store = this; store; store = store->Parent()) {
+    // The root is the last store asked: it takes the context and callback themselves.
+    if (store == RootIfAny()) return store->_doDispatcher.Dispatch(store, key, std::move(context), std::move(done));
     if (store->_doDispatcher.Dispatch(store, key, context, done)) return true;
   }
   return false;

@@ -1,8 +1,10 @@
 // The store's data half: paths, typed reads, writes and change notification.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <iterator>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -36,7 +38,15 @@ struct StepView {
   size_t length = 0;  // of the fragment, separators included
 };
 
-bool FirstStep(std::string_view path, StepView& step) {
+// The characters that end a key: '.' and '['.
+constexpr std::array<bool, 256> kKeyEnds = [] {
+  std::array<bool, 256> ends{};
+  ends[static_cast<unsigned char>(Store::MEMBER_ACCESS_OPERATOR)] = true;
+  ends[static_cast<unsigned char>(Store::ARRAY_ACCESS_OPERATOR)] = true;
+  return ends;
+}();
+
+inline bool FirstStep(std::string_view path, StepView& step) {
   if (path.empty() || path.front() == Store::MEMBER_ACCESS_OPERATOR) return false;
   if (path.front() == Store::ARRAY_ACCESS_OPERATOR) {
     size_t close = path.find(Store::ARRAY_END_OPERATOR);
@@ -49,7 +59,7 @@ bool FirstStep(std::string_view path, StepView& step) {
     step.length = close + 1;
   } else {
     size_t end = 0;
-    while (end < path.size() && path[end] != Store::MEMBER_ACCESS_OPERATOR && path[end] != Store::ARRAY_ACCESS_OPERATOR) ++end;
+    while (end < path.size() && !kKeyEnds[static_cast<unsigned char>(path[end])]) ++end;
     step.isArray = false;
     step.key = path.substr(0, end);
     step.length = end;
@@ -111,7 +121,7 @@ struct PathStep {
 // Fails a write whose index is negative or would grow an array past the limit, before
 // anything is made: walks the existing nodes along the steps (a missing or replaced
 // container counts as empty).
-void CheckIndexes(const JsonObject& origin, const std::vector<PathStep>& steps, std::string_view path) {
+void CheckIndexes(const JsonObject& origin, std::span<const PathStep> steps, std::string_view path) {
   const JsonObject* object = &origin;
   const JsonArray* array = nullptr;
   for (const PathStep& s : steps) {
@@ -210,9 +220,12 @@ std::optional<Store::Accessor> Store::GetLastAccessor(std::string_view path, std
 bool Store::IsLocalPath(std::string_view path) const {
   PATCHABLE(IsLocalPath, path);
   if (!path.empty() && path.front() == ARRAY_ACCESS_OPERATOR) throw std::runtime_error(PATH_ERROR_MESSAGE);
-  StepView first;
-  if (!FirstStep(path, first)) ThrowInvalidPath(path);
+  // A first step that is not an index fails only on an empty path or a leading '.'; the
+  // root needs no more than that.
+  if (path.empty() || path.front() == MEMBER_ACCESS_OPERATOR) ThrowInvalidPath(path);
   if (this == RootIfAny()) return true;
+  StepView first;
+  FirstStep(path, first);
   return _data->Contains(first.key);
 }
 
@@ -427,13 +440,24 @@ void Store::OriginForceSet(const JsonObjectPtr& origin, std::string_view path, J
   PATCHABLE_STATIC_VOID(OriginForceSet, origin, path, value);
   // The steps, outermost first, each with the length of the path up to its end; views
   // into `path`, which outlives this call.
-  std::vector<PathStep> steps;
+  // Most paths have a few steps: those need no allocation.
+  std::array<PathStep, 8> inlineSteps;
+  std::vector<PathStep> moreSteps;
+  size_t count = 0;
   for (std::string_view rest = path; !rest.empty();) {
     size_t end = rest.size();
     PathStep s{{}, end};
     if (!LastStep(rest, s.step, rest)) ThrowInvalidPath(path);
-    steps.push_back(s);
+    if (count == inlineSteps.size()) moreSteps.assign(inlineSteps.begin(), inlineSteps.end());
+    if (count < inlineSteps.size()) {
+      inlineSteps[count] = s;
+    } else {
+      moreSteps.push_back(s);
+    }
+    ++count;
   }
+  std::span<PathStep> steps = count <= inlineSteps.size() ? std::span<PathStep>(inlineSteps.data(), count)
+                                                          : std::span<PathStep>(moreSteps);
   std::reverse(steps.begin(), steps.end());
   if (steps.empty()) ThrowInvalidPath(path);
   if (steps.front().step.isArray) throw std::runtime_error(PATH_ERROR_MESSAGE);
@@ -499,10 +523,16 @@ void Store::OnUpdated(Store* sender, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnUpdated, sender, args.Context);
   const auto* recorded = args.Context.Get<std::vector<std::string>>();
   if (!recorded || recorded->empty()) return;
-  std::vector<std::string_view> kept;
+  auto notify = [this](std::string_view path) {
+    // Views of the dispatcher's keys stay valid when an observer registers new keys.
+    for (std::string_view key : _updatedDispatcher.KeysWithPrefix(path)) {
+      _updatedDispatcher.Dispatch(this, key, Context(Get<JsonValue>(key)));
+    }
+  };
   if (recorded->size() == 1) {
-    kept.push_back(recorded->front());
+    notify(recorded->front());
   } else {
+    std::vector<std::string_view> kept;
     std::vector<const std::string*> paths;
     paths.reserve(recorded->size());
     for (const std::string& p : *recorded) paths.push_back(&p);
@@ -517,13 +547,7 @@ void Store::OnUpdated(Store* sender, ObserverCallbackEventArgs& args) {
       keptSet.insert(*p);
       kept.push_back(*p);
     }
-  }
-
-  for (std::string_view p : kept) {
-    // Views of the dispatcher's keys stay valid when an observer registers new keys.
-    for (std::string_view key : _updatedDispatcher.KeysWithPrefix(p)) {
-      _updatedDispatcher.Dispatch(this, key, Context(Get<JsonValue>(key)));
-    }
+    for (std::string_view p : kept) notify(p);
   }
 }
 
