@@ -85,6 +85,8 @@ ObserverPtr Dispatcher::Register(ObserverPtr observer) {
     entry = s.lists.emplace(observer->Key, std::make_shared<ObserverList>()).first;
     s.keyOrder.emplace(observer->Key, s.keys.size());
     s.keys.push_back(observer->Key);
+    s.positionOfText.emplace(s.keys.back().data(), s.keys.size() - 1);
+    s.listAt.push_back(&entry->second);
   }
   if (std::find(entry->second->begin(), entry->second->end(), observer) != entry->second->end()) return observer;
   ObserverList& list = Writable(s, entry->second);
@@ -143,9 +145,19 @@ bool Dispatcher::IsStale(const ObserverPtr& observer) const {
 
 bool Dispatcher::Dispatch(Store* sender, std::string_view key, Context context, std::function<void()> done) {
   PATCHABLE(Dispatch, key);
-  auto entry = state_->lists.find(key);
-  if (entry == state_->lists.end() || entry->second->empty()) return false;
-  return Start(sender, std::string(key), std::move(context), entry->second, state_->changes, std::move(done));
+  std::shared_ptr<ObserverList>* list = FindList(*state_, key);
+  if (!list || (*list)->empty()) return false;
+  return Start(sender, std::string(key), std::move(context), *list, state_->changes, std::move(done));
+}
+
+std::shared_ptr<Dispatcher::ObserverList>* Dispatcher::FindList(State& state, std::string_view key) {
+  // Keys never move or change, so a view at a key's own text with its length is that key.
+  auto own = state.positionOfText.find(key.data());
+  if (own != state.positionOfText.end() && state.keys[own->second].size() == key.size()) {
+    return state.listAt[own->second];
+  }
+  auto entry = state.lists.find(key);
+  return entry == state.lists.end() ? nullptr : &entry->second;
 }
 
 bool Dispatcher::Dispatch(Store* sender, const ObserverPtr& observer, Context context, std::function<void()> done) {

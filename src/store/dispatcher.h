@@ -64,7 +64,12 @@ class Dispatcher {
     uint64_t changes = 0;
     // KeysWithPrefix's working space, kept between calls.
     std::vector<size_t> positions;
+    // Each key's list by its position in `keys`, and the positions by the address of the
+    // key's text there: the views KeysWithPrefix hands out are found without hashing.
+    std::vector<std::shared_ptr<ObserverList>*> listAt;
+    std::unordered_map<const char*, size_t> positionOfText;
   };
+  static std::shared_ptr<ObserverList>* FindList(State& state, std::string_view key);
   // The `changes` a snapshot was live at; kDetached for one that never was a live list.
   static constexpr uint64_t kDetached = ~uint64_t{0};
   // Runs the snapshot from `next` while its observers are plain; false when it stops at

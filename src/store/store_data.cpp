@@ -30,6 +30,17 @@ Store* g_root = nullptr;
 
 
 
+// An index's text as ParseInt32 reads it; plain short digit runs, the usual case, directly.
+std::optional<int32_t> ParseIndex(std::string_view text) {
+  if (text.empty() || text.size() > 9) return ParseInt32(text);
+  int32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return ParseInt32(text);
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 // The first step of a path without copying any text: what every read walks with.
 struct StepView {
   bool isArray = false;
@@ -46,12 +57,12 @@ constexpr std::array<bool, 256> kKeyEnds = [] {
   return ends;
 }();
 
-inline bool FirstStep(std::string_view path, StepView& step) {
+[[gnu::always_inline]] inline bool FirstStep(std::string_view path, StepView& step) {
   if (path.empty() || path.front() == Store::MEMBER_ACCESS_OPERATOR) return false;
   if (path.front() == Store::ARRAY_ACCESS_OPERATOR) {
     size_t close = path.find(Store::ARRAY_END_OPERATOR);
     if (close == std::string_view::npos) return false;
-    std::optional<int32_t> index = ParseInt32(path.substr(1, close - 1));
+    std::optional<int32_t> index = ParseIndex(path.substr(1, close - 1));
     if (!index) return false;
     step.isArray = true;
     step.index = *index;
@@ -93,19 +104,21 @@ bool LastStep(std::string_view path, StepView& step, std::string_view& container
   if (path.back() == Store::ARRAY_END_OPERATOR) {
     start = path.rfind(Store::ARRAY_ACCESS_OPERATOR);
     if (start == std::string_view::npos) return false;
-    std::optional<int32_t> index = ParseInt32(path.substr(start + 1, path.size() - start - 2));
+    std::optional<int32_t> index = ParseIndex(path.substr(start + 1, path.size() - start - 2));
     if (!index) return false;
     step.isArray = true;
     step.index = *index;
     step.key = {};
   } else {
-    size_t dot = path.rfind(Store::MEMBER_ACCESS_OPERATOR);
-    start = dot == std::string_view::npos ? 0 : dot;
-    std::string_view key = dot == std::string_view::npos ? path : path.substr(dot + 1);
-    // "a[1]b" is no key: reads would take it as a[1].b.
-    if (key.find(Store::ARRAY_ACCESS_OPERATOR) != std::string_view::npos) return false;
+    // Back to the last '.', in one pass; "a[1]b" is no key: reads would take it as a[1].b.
+    size_t begin = path.size();
+    while (begin > 0 && path[begin - 1] != Store::MEMBER_ACCESS_OPERATOR) {
+      if (path[begin - 1] == Store::ARRAY_ACCESS_OPERATOR) return false;
+      --begin;
+    }
+    start = begin == 0 ? 0 : begin - 1;
     step.isArray = false;
-    step.key = key;
+    step.key = path.substr(begin);
   }
   step.length = path.size() - start;
   container = path.substr(0, start);

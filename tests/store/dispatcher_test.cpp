@@ -5,7 +5,9 @@
 #include "support/call_journal.h"
 
 #include <deque>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/runtime/log_capture.h"
@@ -224,6 +226,63 @@ TEST_F(DispatcherTest, KeysWithAPrefixComeInRegistrationOrderEitherWay) {
     }
     EXPECT_EQ(dispatcher.KeysWithPrefix(prefix), expected) << prefix;
     EXPECT_EQ(dispatcher.KeysWithPrefixByScan(prefix), expected) << prefix;
+  }
+}
+
+// Views handed out by KeysWithPrefix are the dispatcher's own key texts; a shorter view of
+// such a text is another key, and any other text of the same characters is the same key.
+TEST_F(DispatcherTest, AKeyIsFoundByItsTextWhateverStringHoldsIt) {
+  dispatcher.Register(this, "board.score", Note("score"));
+  dispatcher.Register(this, "board.score.total", Note("total"));
+  dispatcher.Register(this, "board", Note("board"));
+  const std::string& total = dispatcher.Keys()[1];
+  const std::string copy = "board.score.total";
+  struct Case {
+    std::string_view key;
+    const char* called;
+  };
+  const Case cases[] = {
+      {total, "total"},
+      {std::string_view(total).substr(0, 11), "score"},
+      {std::string_view(total).substr(0, 5), "board"},
+      {copy, "total"},
+      {std::string_view(copy).substr(0, 11), "score"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key));
+    EXPECT_TRUE(dispatcher.Dispatch(nullptr, c.key, {}));
+    EXPECT_EQ(calls.Take(), c.called);
+  }
+  EXPECT_FALSE(dispatcher.Dispatch(nullptr, std::string_view(total).substr(0, 7), {}));  // "board.s"
+}
+
+// A handler that changes any list makes the rest of its dispatch check each observer again.
+TEST_F(DispatcherTest, ChangesToOtherKeysDuringADispatchLeaveItsObserversCalled) {
+  int other = 0;
+  struct Case {
+    const char* name;
+    std::function<void(Dispatcher&, const ObserverPtr& later)> change;
+    const char* called;
+  };
+  const Case cases[] = {
+      {"register on another key", [&](Dispatcher& d, const ObserverPtr&) { d.Register(&other, "other", {}); }, "first later"},
+      {"unregister another registrant", [&](Dispatcher& d, const ObserverPtr&) { d.Unregister(&other); }, "first later"},
+      {"unregister the later one", [](Dispatcher& d, const ObserverPtr& later) { d.Unregister(later); }, "first"},
+      {"later removed and back", [](Dispatcher& d, const ObserverPtr& later) { d.Unregister(later); d.Register(later); },
+       "first later"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dispatcher d;
+    d.Register(&other, "other", {});
+    ObserverPtr later;
+    d.Register(this, "k", [&](Store*, ObserverCallbackEventArgs&) {
+      calls.push_back("first");
+      c.change(d, later);
+    });
+    later = d.Register(Make("later"));
+    d.Dispatch(nullptr, "k", {});
+    EXPECT_EQ(calls.Take(), c.called);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "engine/runtime/log_capture.h"
 #include "engine/runtime/runtime.h"
+#include "store/dispatcher.h"
 #include "store/store.h"
 
 namespace qemo {
@@ -68,6 +70,11 @@ TEST(StorePathTest, FirstAccessor) {
       {"[2147483648]", false, false, "", 0, "", ""},
       {"[+-1]", false, false, "", 0, "", ""},
       {"[- 1]", false, false, "", 0, "", ""},
+      {"[0007].x", true, true, "", 7, "[0007].", "x"},
+      {"[999999999]", true, true, "", 999999999, "[999999999]", ""},
+      {"[2147483647]", true, true, "", 2147483647, "[2147483647]", ""},
+      {"[0000000001]", true, true, "", 1, "[0000000001]", ""},
+      {"[12a]", false, false, "", 0, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -108,6 +115,13 @@ TEST(StorePathTest, LastAccessor) {
       {"a[x]", false, false, "", 0, "", ""},
       {"a[1]]", false, false, "", 0, "", ""},
       {"a[1]b", false, false, "", 0, "", ""},
+      {"a[1].b[2]c", false, false, "", 0, "", ""},
+      {".a", true, false, "a", 0, ".a", ""},
+      {"a..b", true, false, "b", 0, ".b", "a."},
+      {"a[b.c", true, false, "c", 0, ".c", "a[b"},
+      {"a.b[0012]", true, true, "", 12, "[0012]", "a.b"},
+      {"a[-2147483648]", true, true, "", -2147483648, "[-2147483648]", "a"},
+      {"a[2147483648]", false, false, "", 0, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -176,6 +190,14 @@ TEST_F(StoreDataTest, LocalPaths) {
       ADD_FAILURE() << "no failure";
     } catch (const std::runtime_error& e) {
       EXPECT_STREQ(e.what(), Store::PATH_ERROR_MESSAGE);
+    }
+    for (const char* invalid : {"", ".a"}) {
+      try {
+        store->IsLocalPath(invalid);
+        ADD_FAILURE() << "no failure for \"" << invalid << "\"";
+      } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Invalid path \"" + std::string(invalid) + "\".");
+      }
     }
   }
 }
@@ -479,6 +501,51 @@ TEST_F(StoreDataTest, NestedWriteRunsToItsEndFirst) {
   TakeCalls();
   root->Set("a", MakeObject({{"x", 1}}));
   EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"a-start", "b=1", "a-end", "a.x=1"}));
+}
+
+// The write's notification with the observed keys matched by scan and by the sorted index:
+// the same observers in the same order with the same values, also when observers come and
+// go during the notification.
+TEST_F(StoreDataTest, ObserversComingAndGoingDuringANotificationAreTreatedAlikeByScanAndIndex) {
+  struct Mode {
+    std::string top;  // each mode writes below its own top-level key
+    size_t threshold;
+  };
+  const Mode modes[] = {{"scan", std::numeric_limits<size_t>::max()}, {"index", 0}};
+  int other = 0;
+  for (int i = 0; i < 40; ++i) root->Updated(&other, "filler" + std::to_string(i) + ".x", [](Store*, auto&) {});
+  for (const Mode& mode : modes) {
+    SCOPED_TRACE(mode.top);
+    const size_t previous = Dispatcher::SetIndexThreshold(mode.threshold);
+    const std::string& p = mode.top;
+    auto note = [this](std::string prefix) {
+      return [this, prefix](Store*, ObserverCallbackEventArgs& a) {
+        calls.push_back(prefix + a.Key + "=" + WriteJson(a.Context.Json()));
+      };
+    };
+    ObserverPtr dropped;
+    bool first = true;
+    root->Updated(this, p + ".a", [&, p](Store* sender, ObserverCallbackEventArgs& args) {
+      note("")(sender, args);
+      if (args.Context.IsNull() || !std::exchange(first, false)) return;
+      // Gone before it is reached; the new ones are told at once, then with the next write.
+      root->Unregister(dropped);
+      root->Updated(this, p + ".a", note("late "));
+      root->Updated(this, p + ".new", note("new "));
+      root->Set(p + ".b", 2);  // a nested write runs to its end first
+    });
+    dropped = root->Updated(this, p + ".c", note("dropped "));
+    root->Updated(this, p + ".b", note(""));
+    root->Updated(this, p + "x", note(""));
+    TakeCalls();
+    root->Set(p, MakeObject({{"a", 1}, {"b", 0}}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{p + ".a=1", "late " + p + ".a=1", "new " + p + ".new=null",
+                                                     p + ".b=2", p + ".b=2", p + "x=null"}));
+    root->Set(p, MakeObject({{"a", 3}}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{p + ".a=3", "late " + p + ".a=3", p + ".b=null", p + "x=null",
+                                                     "new " + p + ".new=null"}));
+    Dispatcher::SetIndexThreshold(previous);
+  }
 }
 
 }  // namespace
