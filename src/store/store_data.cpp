@@ -1,7 +1,10 @@
 // The store's data half: paths, typed reads, writes and change notification.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <set>
 #include <span>
@@ -57,22 +60,46 @@ constexpr std::array<bool, 256> kKeyEnds = [] {
   return ends;
 }();
 
+// The bytes of w equal to c have their high bit set in the result; the lowest such byte
+// is exact, which is the one a scan wants.
+constexpr uint64_t BytesEqual(uint64_t w, char c) {
+  constexpr uint64_t ones = 0x0101010101010101u;
+  const uint64_t v = w ^ (ones * static_cast<unsigned char>(c));
+  return (v - ones) & ~v & (ones << 7);
+}
+
+// How long the key at the start of path is: up to the first '.' or '[', eight bytes at a
+// time where the byte order allows.
+[[gnu::always_inline]] inline size_t KeyLength(std::string_view path) {
+  size_t end = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end + 8 <= path.size(); end += 8) {
+      uint64_t w;
+      std::memcpy(&w, path.data() + end, 8);
+      const uint64_t found =
+          BytesEqual(w, Store::MEMBER_ACCESS_OPERATOR) | BytesEqual(w, Store::ARRAY_ACCESS_OPERATOR);
+      if (found) return end + static_cast<size_t>(std::countr_zero(found)) / 8;
+    }
+  }
+  while (end < path.size() && !kKeyEnds[static_cast<unsigned char>(path[end])]) ++end;
+  return end;
+}
+
 [[gnu::always_inline]] inline bool FirstStep(std::string_view path, StepView& step) {
   if (path.empty() || path.front() == Store::MEMBER_ACCESS_OPERATOR) return false;
   if (path.front() == Store::ARRAY_ACCESS_OPERATOR) {
     size_t close = path.find(Store::ARRAY_END_OPERATOR);
     if (close == std::string_view::npos) return false;
-    std::optional<int32_t> index = ParseIndex(path.substr(1, close - 1));
+    std::optional<int32_t> index = ParseIndex(std::string_view(path.data() + 1, close - 1));
     if (!index) return false;
     step.isArray = true;
     step.index = *index;
     step.key = {};
     step.length = close + 1;
   } else {
-    size_t end = 0;
-    while (end < path.size() && !kKeyEnds[static_cast<unsigned char>(path[end])]) ++end;
+    size_t end = KeyLength(path);
     step.isArray = false;
-    step.key = path.substr(0, end);
+    step.key = std::string_view(path.data(), end);
     step.length = end;
   }
   if (step.length < path.size() && path[step.length] == Store::MEMBER_ACCESS_OPERATOR) ++step.length;
@@ -125,20 +152,22 @@ bool LastStep(std::string_view path, StepView& step, std::string_view& container
   return true;
 }
 
-// One step of a written path with the length of the path up to its end.
+// One step of a written path with the length of the path up to its end, and the node the
+// step reaches in the tree before the write (null when there is none yet).
 struct PathStep {
   StepView step;
   size_t end;
+  JsonValue* existing = nullptr;
 };
 
 // Fails a write whose index is negative or would grow an array past the limit, before
 // anything is made: walks the existing nodes along the steps (a missing or replaced
 // container counts as empty).
-void CheckIndexes(const JsonObject& origin, std::span<const PathStep> steps, std::string_view path) {
-  const JsonObject* object = &origin;
-  const JsonArray* array = nullptr;
-  for (const PathStep& s : steps) {
-    const JsonValue* next = nullptr;
+void CheckIndexes(JsonObject& origin, std::span<PathStep> steps, std::string_view path) {
+  JsonObject* object = &origin;
+  JsonArray* array = nullptr;
+  for (PathStep& s : steps) {
+    JsonValue* next = nullptr;
     if (s.step.isArray) {
       if (s.step.index < 0) ThrowInvalidPath(path);
       size_t size = array ? array->size() : 0;
@@ -151,6 +180,7 @@ void CheckIndexes(const JsonObject& origin, std::span<const PathStep> steps, std
     } else if (object) {
       next = object->Find(s.step.key);
     }
+    s.existing = next;
     object = next ? next->ObjectRaw() : nullptr;
     array = next ? next->ArrayRaw() : nullptr;
   }
@@ -478,21 +508,28 @@ void Store::OriginForceSet(const JsonObjectPtr& origin, std::string_view path, J
 
   // Each step's slot holds the container the next step needs: an array for an index, an
   // object for a key; anything else there is replaced by a new one and recorded.
+  // Until the walk changes something, the nodes the check found are the ones it reaches.
   JsonObject* object = origin.get();
   JsonArray* array = nullptr;
+  bool unchanged = true;
   for (size_t i = 0; i + 1 < steps.size(); ++i) {
     const StepView& step = steps[i].step;
     const StepView& inner = steps[i + 1].step;
-    JsonValue* slot = step.isArray ? &(*array)[static_cast<size_t>(step.index)] : &(*object)[step.key];
+    JsonValue* slot = unchanged && steps[i].existing ? steps[i].existing
+                      : step.isArray                 ? &(*array)[static_cast<size_t>(step.index)]
+                                                     : &(*object)[step.key];
+    if (slot != steps[i].existing) unchanged = false;
     bool fits = inner.isArray ? slot->IsArray() : slot->IsObject();
     if (!fits) {
       *slot = inner.isArray ? JsonValue(MakeArray()) : JsonValue(MakeObject());
       recorded.emplace_back(path.substr(0, steps[i].end));
+      unchanged = false;
     }
     object = slot->ObjectRaw();
     array = slot->ArrayRaw();
     if (inner.isArray && array->size() <= static_cast<size_t>(inner.index)) {
       array->resize(static_cast<size_t>(inner.index) + 1);
+      unchanged = false;
     }
   }
 
@@ -502,9 +539,13 @@ void Store::OriginForceSet(const JsonObjectPtr& origin, std::string_view path, J
     if (SameValue(element, value)) return;
     element = std::move(value);
   } else {
-    const JsonValue* member = object->Find(last.key);
-    if (member && SameValue(*member, value)) return;
-    object->Set(std::string(last.key), std::move(value));
+    JsonValue* member = unchanged && steps.back().existing ? steps.back().existing : object->Find(last.key);
+    if (member) {
+      if (SameValue(*member, value)) return;
+      *member = std::move(value);
+    } else {
+      object->Set(std::string(last.key), std::move(value));
+    }
   }
   recorded.emplace_back(path);
 }

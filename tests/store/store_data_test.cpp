@@ -75,6 +75,15 @@ TEST(StorePathTest, FirstAccessor) {
       {"[2147483647]", true, true, "", 2147483647, "[2147483647]", ""},
       {"[0000000001]", true, true, "", 1, "[0000000001]", ""},
       {"[12a]", false, false, "", 0, "", ""},
+      // Long keys, with neighbours of the separators' codes and bytes above 0x7f about.
+      {"abcdefg.h", true, false, "abcdefg", 0, "abcdefg.", "h"},
+      {"abcdefgh.i", true, false, "abcdefgh", 0, "abcdefgh.", "i"},
+      {"abcdefghijklmnop[3]", true, false, "abcdefghijklmnop", 0, "abcdefghijklmnop", "[3]"},
+      {"-/Z\\/-Z\\/-Z\\x.y", true, false, "-/Z\\/-Z\\/-Z\\x", 0, "-/Z\\/-Z\\/-Z\\x.", "y"},
+      {"\xe4\xb8\xad\xe6\x96\x87\xe9\x94\xae[0]", true, false, "\xe4\xb8\xad\xe6\x96\x87\xe9\x94\xae", 0,
+       "\xe4\xb8\xad\xe6\x96\x87\xe9\x94\xae", "[0]"},
+      {"abcdefghijk", true, false, "abcdefghijk", 0, "abcdefghijk", ""},
+      {"abcdefghijklmnopq.", true, false, "abcdefghijklmnopq", 0, "abcdefghijklmnopq.", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
