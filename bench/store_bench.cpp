@@ -103,7 +103,7 @@ void PrintSummary(const bench::MedianReporter& nanos) {
   if (nanos.Has("BM_Write20") && nanos.Has("BM_Write20PlainScan")) ratio = ns("BM_Write20") / ns("BM_Write20PlainScan");
   std::printf("\n");
   bench::PrintGoal("write with 2000 observed keys (5 under the path)", nanos.Find("BM_Write2000"),
-                   {Cmp::AtMost, 2000, "ns"}, 0);
+                   {Cmp::AtMost, 1000, "ns"}, 0);
   bench::PrintGoal("write with 20 observed keys, ours/plain scan", ratio, {Cmp::AtMost, 1.20}, 2);
   bench::PrintGoal("typed read of board.players[2].melds[1].cards", nanos.Find("BM_TypedReadFiveSteps"),
                    {Cmp::AtMost, 150, "ns"}, 0);
