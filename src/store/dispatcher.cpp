@@ -147,7 +147,7 @@ bool Dispatcher::Dispatch(Store* sender, std::string_view key, Context context, 
   PATCHABLE(Dispatch, key);
   std::shared_ptr<ObserverList>* list = FindList(*state_, key);
   if (!list || (*list)->empty()) return false;
-  return Start(sender, std::string(key), std::move(context), *list, state_->changes, std::move(done));
+  return Start(sender, key, std::move(context), *list, state_->changes, std::move(done));
 }
 
 std::shared_ptr<Dispatcher::ObserverList>* Dispatcher::FindList(State& state, std::string_view key) {
@@ -167,9 +167,9 @@ bool Dispatcher::Dispatch(Store* sender, const ObserverPtr& observer, Context co
                std::move(done));
 }
 
-bool Dispatcher::Start(Store* sender, std::string key, Context context, std::shared_ptr<const ObserverList> snapshot,
-                       uint64_t liveAt, std::function<void()> done) {
-  ObserverCallbackEventArgs args{std::move(key), std::move(context), false};
+bool Dispatcher::Start(Store* sender, std::string_view key, Context&& context,
+                       std::shared_ptr<const ObserverList> snapshot, uint64_t liveAt, std::function<void()>&& done) {
+  ObserverCallbackEventArgs args{std::string(key), std::move(context), false};
   // Plain handlers run right here; a routine is made only when a routine handler comes,
   // and it takes over from that observer on.
   size_t next = 0;

@@ -83,8 +83,8 @@ class Dispatcher {
                       uint64_t liveAt = kDetached);
   static ObserverList& Writable(State& state, std::shared_ptr<ObserverList>& list);
   static void Remove(State& state, const ObserverPtr& observer);
-  bool Start(Store* sender, std::string key, Context context, std::shared_ptr<const ObserverList> snapshot,
-             uint64_t liveAt, std::function<void()> done);
+  bool Start(Store* sender, std::string_view key, Context&& context, std::shared_ptr<const ObserverList> snapshot,
+             uint64_t liveAt, std::function<void()>&& done);
 
   // Shared with running dispatches, which outlive a dispatcher destroyed meanwhile.
   std::shared_ptr<State> state_;
