@@ -31,8 +31,12 @@ const std::deque<std::string>& Dispatcher::Keys() const {
 std::vector<std::string_view> Dispatcher::KeysWithPrefixByScan(std::string_view prefix) const {
   PATCHABLE(KeysWithPrefixByScan, prefix);
   std::vector<std::string_view> found;
-  for (const std::string& key : state_->keys) {
-    if (key.starts_with(prefix)) found.push_back(key);
+  const std::deque<std::string>& keys = state_->keys;
+  for (auto key = keys.begin(); key != keys.end(); ++key) {
+    if (!key->starts_with(prefix)) continue;
+    // One allocation for the usual few matches.
+    if (found.empty()) found.reserve(std::min<size_t>(8, static_cast<size_t>(keys.end() - key)));
+    found.push_back(*key);
   }
   return found;
 }
