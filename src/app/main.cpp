@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app_options.h"
+#include "app/scripted_player.h"
 #include "app/store_dump.h"
 #include "board/board_controller.h"
 #include "content/navigation.h"
@@ -131,6 +132,9 @@ int Run(const app::AppOptions& options) {
   }
 
   PendingTaps tap(options.taps);
+  std::optional<app::ScriptedPlayer> player;
+  if (options.play) player.emplace(std::cout);
+  if (options.speed != 1) runtime.SetTimeScale(options.speed);
   const double dumpEvery = options.dumpEvery.value_or(0);
   double nextDump = dumpEvery > 0 ? dumpEvery : std::numeric_limits<double>::infinity();
   runtime.RunRealTime(kStartFrameRate, [&] {
@@ -138,6 +142,7 @@ int Run(const app::AppOptions& options) {
       return false;
     }
     tap.Check(runtime);
+    if (player) player->Frame(runtime);
     if (runtime.UnscaledTime() >= nextDump) {
       PrintScreen(runtime, "", options.dumpPaths);
       while (nextDump <= runtime.UnscaledTime()) nextDump += dumpEvery;

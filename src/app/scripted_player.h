@@ -1,0 +1,81 @@
+// The scripted player of qemo-client --play: it plays the client's own seat as a person
+// would, by looking at the screen between frames and acting only through the engine's input
+// queue. On its turn it presses the drawn tile (else the last tile of the hand) at its
+// screen point until the tile leaves the hand; it takes a win when the decision board offers
+// one and passes every other offer; at a round's end it taps the result window's continue
+// button, and at the final result the return to the lobby. It reads the board's store only
+// to know whether it is its turn, whether the table is a replay or taken over, and to print
+// the round's end. Nothing while the table is a replay or the seat is taken over.
+//
+// On its output it prints, once a round's result is on the board,
+//   === round <n> end at <t> s, peak memory <k> kB
+// and the store dump of "board"; "=== final result at <t> s" when the final result window
+// shows, and "=== lobby at <t> s" when the lobby is reached again after a table. Each action
+// is one log line beginning "qemo-client: play: ". Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/vector2.h"
+
+namespace qemo::app {
+
+class ScriptedPlayer {
+ public:
+  static constexpr const char* TABLE_VIEW = "GameTable/TableView";
+  static constexpr const char* ACTION_BOARD = "GameTable/MahjongTableHud/GameRoot/ActionBoard";
+  static constexpr const char* ACTION_BUTTONS = "GameTable/MahjongTableHud/GameRoot/ActionBoard/Buttons";
+  static constexpr const char* WIN_BUTTON = "GameTable/MahjongTableHud/GameRoot/ActionBoard/Buttons/Hu";
+  static constexpr const char* PASS_BUTTON = "GameTable/MahjongTableHud/GameRoot/ActionBoard/Buttons/Guo";
+  static constexpr const char* CHOICES = "GameTable/MahjongTableHud/GameRoot/ActionBoard/Choices";
+  static constexpr const char* RESULT_READY = "GameTable/UI Root/WindowController/ResultWindow/ReadyButton";
+  static constexpr const char* FINAL_RESULT = "GameTable/UI Root/WindowController/RoomFinalResultWindow";
+  static constexpr const char* FINAL_RESULT_END = "GameTable/UI Root/WindowController/RoomFinalResultWindow/EndButton";
+  static constexpr const char* LOBBY_ROOT = "Lobby Root";
+  static constexpr const char* LOG_PREFIX = "qemo-client: play: ";
+  // Frames left between two actions, so that the screen shows what the last one did.
+  static constexpr int kSettleFrames = 3;
+  // Presses of one tile before the player gives it up and logs it.
+  static constexpr int kPressesPerTile = 4;
+
+  explicit ScriptedPlayer(std::ostream& out) : out_(out) {}
+
+  // One look at the screen after a frame; at most one action (a tap, or a press and its
+  // release, which the input queue delivers in the next two frames).
+  void Frame(const engine::Runtime& runtime);
+
+  int RoundsSeen() const { return rounds_; }
+
+  // The process' peak resident memory (VmHWM) in kB; 0 when it cannot be read.
+  static int64_t PeakMemoryKb();
+
+ private:
+  bool WatchRoundEnd(const engine::Runtime& runtime);
+  bool Decide(const engine::Runtime& runtime);
+  bool Discard(const engine::Runtime& runtime);
+  bool TapWhenShown(const engine::Runtime& runtime, const char* path, const std::string& what);
+  void Act(const std::string& what);
+  std::string Seconds(const engine::Runtime& runtime) const;
+
+  std::ostream& out_;
+  int rounds_ = 0;
+  int settle_ = 0;
+  bool atTable_ = false;
+  bool resultShown_ = false;
+  bool resultAnswered_ = false;
+  bool finalShown_ = false;
+  bool finalAnswered_ = false;
+  // The turns of the last decision answered and of the last choice row answered.
+  std::optional<int32_t> answeredTurn_;
+  std::optional<int32_t> chosenTurn_;
+  // The tile being pressed and how often.
+  int32_t pressedTile_ = 0;
+  int presses_ = 0;
+};
+
+}  // namespace qemo::app
