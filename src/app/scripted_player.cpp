@@ -14,6 +14,7 @@
 #include "mahjong/hud/ui_mahjong_action_board.h"
 #include "mahjong/table/mahjong_hand_container.h"
 #include "mahjong/table/mahjong_table_view.h"
+#include "mahjong/table/select_card.h"
 #include "mahjong/table/select_object_listener.h"
 #include "store/store.h"
 
@@ -147,32 +148,57 @@ bool ScriptedPlayer::Decide(const engine::Runtime& runtime) {
 bool ScriptedPlayer::Discard(const engine::Runtime& runtime) {
   Store* root = Store::Root();
   if (!root->GetBool("board.players[0].canDiscard")) {
-    pressedTile_ = 0;
-    presses_ = 0;
+    discardTurn_.reset();
     return false;
   }
-  if (engine::Input::GetMouseButton(0)) return false;  // a press still waits for its release
+  // One discard a turn (the board's turn counter, which the server's answer moves on).
+  const int32_t turn = root->GetInt("board.turn");
+  if (discardTurn_ != turn) {
+    discardTurn_ = turn;
+    pressedTile_ = 0;
+    presses_ = 0;
+    misses_ = 0;
+    sentAt_.reset();
+  }
+  if (misses_ >= kPressesPerTile) return false;
   engine::GameObject* viewObject = runtime.Find(TABLE_VIEW);
   auto* view = viewObject ? viewObject->GetComponent<mahjong::MahjongTableView>() : nullptr;
   mahjong::MahjongHandContainer* hand = view ? view->Player(0) : nullptr;
   if (!hand) return false;
-  std::vector<mahjong::MahjongView*> tiles = hand->Mahjongs();
+  const std::vector<mahjong::MahjongView*> tiles = hand->Mahjongs();
   if (tiles.empty()) return false;
-  mahjong::MahjongView* tile = hand->LastGetMahjong();
-  const bool drawn = tile != nullptr;
-  if (!tile) tile = tiles.back();
+  mahjong::MahjongView* tile = nullptr;
+  for (mahjong::MahjongView* t : tiles) {
+    if (pressedTile_ != 0 && t->Data().Id() == pressedTile_) tile = t;
+  }
+  if (presses_ > 0 && !tile) {
+    // The table took the pressed tile out of the hand: the discard waits for the server.
+    if (!sentAt_) sentAt_ = runtime.UnscaledTime();
+    return false;
+  }
+  if (sentAt_) {
+    // A tile still in the hand a while after its press was not taken: it is pressed again.
+    if (!tile || runtime.UnscaledTime() - *sentAt_ < kAnswerSeconds) return false;
+    engine::Log::Warning(std::string(LOG_PREFIX) + "tile " + std::to_string(pressedTile_) +
+                         " is still in the hand: pressing again");
+    sentAt_.reset();
+    presses_ = 0;
+  }
+  if (!tile) {
+    presses_ = 0;
+    tile = hand->LastGetMahjong() ? hand->LastGetMahjong() : tiles.back();
+  }
   engine::GameObject* object = tile->gameObject();
   if (Moving(object)) return false;
   const int32_t id = tile->Data().Id();
-  if (id != pressedTile_) {
-    pressedTile_ = id;
-    presses_ = 0;
-  }
-  if (presses_ >= kPressesPerTile) {
-    if (presses_++ == kPressesPerTile) {
-      engine::Log::Warning(std::string(LOG_PREFIX) + "tile " + std::to_string(id) + " does not leave the hand");
+  if (presses_ > 0) {
+    // A first press on a tile below the out line only raises it; a second one discards it.
+    // A press above the line, or the second, has sent the discard.
+    auto* select = object->GetComponent<mahjong::SelectCard>();
+    if (presses_ >= 2 || !select || !select->IsSelect()) {
+      sentAt_ = runtime.UnscaledTime();
+      return false;
     }
-    return false;
   }
   mahjong::SelectObjectListener* listener = hand->SelectListener();
   engine::Camera* camera = listener && listener->TargetCamera ? listener->TargetCamera.Get() : engine::Camera::Main();
@@ -181,18 +207,23 @@ bool ScriptedPlayer::Discard(const engine::Runtime& runtime) {
   const engine::Vector2 at{screen.x, screen.y};
   const auto hit = engine::Physics::Raycast(camera->ScreenPointToRay({at.x, at.y, 0}));
   if (!hit || hit->gameObject != object) {
-    ++presses_;
     engine::Log::Warning(std::string(LOG_PREFIX) + "tile " + std::to_string(id) + " is not under its screen point " +
                          std::to_string(at.x) + "," + std::to_string(at.y) +
                          (hit ? " (" + hit->gameObject->Name() + " is)" : ""));
+    if (++misses_ == kPressesPerTile) {
+      engine::Log::Warning(std::string(LOG_PREFIX) + "tile " + std::to_string(id) + " cannot be reached this turn");
+    }
+    settle_ = kSettleFrames;
     return false;
   }
   engine::Input::Press(at);
   engine::Input::Release(at);
+  pressedTile_ = id;
   ++presses_;
   char point[48];
   std::snprintf(point, sizeof point, " at %.0f,%.0f", at.x, at.y);
-  Act("pressing tile " + std::to_string(id) + (drawn ? " (the drawn tile)" : " (from the hand)") + point);
+  Act("pressing tile " + std::to_string(id) + (hand->LastGetMahjong() == tile ? " (the drawn tile)" : " (from the hand)") +
+      point);
   return true;
 }
 

@@ -1,11 +1,12 @@
 // The scripted player of qemo-client --play: it plays the client's own seat as a person
 // would, by looking at the screen between frames and acting only through the engine's input
 // queue. On its turn it presses the drawn tile (else the last tile of the hand) at its
-// screen point until the tile leaves the hand; it takes a win when the decision board offers
-// one and passes every other offer; at a round's end it taps the result window's continue
-// button, and at the final result the return to the lobby. It reads the board's store only
-// to know whether it is its turn, whether the table is a replay or taken over, and to print
-// the round's end. Nothing while the table is a replay or the seat is taken over.
+// screen point, one discard a turn (pressed again when it is still in the hand a few
+// seconds later); it takes a win when the decision board offers one and passes every other
+// offer; at a round's end it taps the result window's continue button, and at the final
+// result the return to the lobby. It reads the board's store only to know whether it is its
+// turn, whether the table is a replay or taken over, and to print the round's end. Nothing
+// while the table is a replay or the seat is taken over.
 //
 // On its output it prints, once a round's result is on the board,
 //   === round <n> end at <t> s, peak memory <k> kB
@@ -40,8 +41,10 @@ class ScriptedPlayer {
   static constexpr const char* LOG_PREFIX = "qemo-client: play: ";
   // Frames left between two actions, so that the screen shows what the last one did.
   static constexpr int kSettleFrames = 3;
-  // Presses of one tile before the player gives it up and logs it.
+  // Presses that miss the tile before the player gives the turn up and logs it.
   static constexpr int kPressesPerTile = 4;
+  // Seconds (unscaled) after a press before a tile still in the hand is pressed again.
+  static constexpr double kAnswerSeconds = 5;
 
   explicit ScriptedPlayer(std::ostream& out) : out_(out) {}
 
@@ -73,9 +76,13 @@ class ScriptedPlayer {
   // The turns of the last decision answered and of the last choice row answered.
   std::optional<int32_t> answeredTurn_;
   std::optional<int32_t> chosenTurn_;
-  // The tile being pressed and how often.
+  // The turn of the discard under way, its tile, the presses on it, the presses that missed
+  // it and when it was sent.
+  std::optional<int32_t> discardTurn_;
   int32_t pressedTile_ = 0;
   int presses_ = 0;
+  int misses_ = 0;
+  std::optional<double> sentAt_;
 };
 
 }  // namespace qemo::app

@@ -201,6 +201,32 @@ TEST_F(ScriptedPlayerTest, PrintsEachRoundsEndContinuesAndReturnsToTheLobbyAfter
             "RoomFinalResultWindow/EndButton)");
 }
 
+TEST_F(ScriptedPlayerTest, DiscardsFromTheHandWhenNoTileWasDrawn) {
+  ASSERT_NO_FATAL_FAILURE(Online());
+  ASSERT_TRUE(engine::SceneLoader::LoadScene("GameTable"));
+  Play(0.5);
+  // A fresh first message in the middle of the player's turn (as after a resynchronisation):
+  // fourteen tiles, none of them drawn.
+  std::string deal = kDeal;
+  deal.replace(deal.find(R"("playingState": 20)"), 18, R"("playingState": 30, "playingUid": 9)");
+  deal.replace(deal.find("211, 221]"), 9, "211, 221, 222]");
+  Update(std::string(R"({"init": true, "id": "100001", )") + Counts(1, 0) + ", " + deal + "}");
+  next = 2;
+  Play(3);
+  ASSERT_TRUE(Store::Root()->GetBool("board.players[0].canDiscard"));
+  const std::string sent = Actions();
+  EXPECT_EQ(sent.rfind(R"(play {"cards":[)", 0), 0u) << sent;
+  EXPECT_EQ(sent.find('|'), std::string::npos) << sent;
+  const std::vector<std::string> lines = PlayLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(" (from the hand) at "), std::string::npos) << lines[0];
+  // The table took the tile out of the hand; however long the server takes to answer, the
+  // turn has its one discard.
+  Play(ScriptedPlayer::kAnswerSeconds + 2);
+  EXPECT_EQ(Actions(), "");
+  EXPECT_EQ(PlayLines().size(), 1u);
+}
+
 TEST_F(ScriptedPlayerTest, LeavesATakenOverSeatToTheServer) {
   ASSERT_NO_FATAL_FAILURE(AtTheTable());
   Later(R"("players": [{"uid": 9, "status": {"takenOver": 1}}])");
