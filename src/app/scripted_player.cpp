@@ -81,8 +81,24 @@ void ScriptedPlayer::Frame(const engine::Runtime& runtime) {
     return;
   }
   if (!atTable_) return;
+  if (GetReady(runtime)) return;
   if (Decide(runtime)) return;
   Discard(runtime);
+}
+
+bool ScriptedPlayer::GetReady(const engine::Runtime& runtime) {
+  // A table that waits for the player before its first round (a new room, a gold rematch);
+  // after a round the result window's continue button readies the player.
+  engine::GameObject* ready = runtime.Find(READY_BUTTON);
+  if (!Shown(ready) || !Store::Root()->GetObj("board.players[0].result").IsNull()) {
+    readyTapped_ = false;
+    return false;
+  }
+  if (readyTapped_) return false;
+  readyTapped_ = true;
+  engine::Input::Tap(ready);
+  Act("getting ready (tapping " + std::string(READY_BUTTON) + ")");
+  return true;
 }
 
 bool ScriptedPlayer::WatchRoundEnd(const engine::Runtime& runtime) {

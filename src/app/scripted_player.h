@@ -1,12 +1,13 @@
 // The scripted player of qemo-client --play: it plays the client's own seat as a person
 // would, by looking at the screen between frames and acting only through the engine's input
-// queue. On its turn it presses the drawn tile (else the last tile of the hand) at its
-// screen point, one discard a turn (pressed again when it is still in the hand a few
-// seconds later); it takes a win when the decision board offers one and passes every other
-// offer; at a round's end it taps the result window's continue button, and at the final
-// result the return to the lobby. It reads the board's store only to know whether it is its
-// turn, whether the table is a replay or taken over, and to print the round's end. Nothing
-// while the table is a replay or the seat is taken over.
+// queue. At a table that waits for it before a first round it taps the ready button. On its
+// turn it presses the drawn tile (else the last tile of the hand) at its screen point, one
+// discard a turn (pressed again when it is still in the hand a few seconds later); it takes
+// a win when the decision board offers one and passes every other offer; at a round's end
+// it taps the result window's continue button, and at the final result the return to the
+// lobby. It reads the board's store only to know whether it is its turn, whether the table
+// is a replay or taken over, and to print the round's end. Nothing while the table is a
+// replay or the seat is taken over.
 //
 // On its output it prints, once a round's result is on the board,
 //   === round <n> end at <t> s, peak memory <k> kB
@@ -29,6 +30,7 @@ namespace qemo::app {
 class ScriptedPlayer {
  public:
   static constexpr const char* TABLE_VIEW = "GameTable/TableView";
+  static constexpr const char* READY_BUTTON = "GameTable/MahjongTableHud/GameRoot/Buttons/Ready";
   static constexpr const char* ACTION_BOARD = "GameTable/MahjongTableHud/GameRoot/ActionBoard";
   static constexpr const char* ACTION_BUTTONS = "GameTable/MahjongTableHud/GameRoot/ActionBoard/Buttons";
   static constexpr const char* WIN_BUTTON = "GameTable/MahjongTableHud/GameRoot/ActionBoard/Buttons/Hu";
@@ -59,6 +61,7 @@ class ScriptedPlayer {
 
  private:
   bool WatchRoundEnd(const engine::Runtime& runtime);
+  bool GetReady(const engine::Runtime& runtime);
   bool Decide(const engine::Runtime& runtime);
   bool Discard(const engine::Runtime& runtime);
   bool TapWhenShown(const engine::Runtime& runtime, const char* path, const std::string& what);
@@ -73,6 +76,8 @@ class ScriptedPlayer {
   bool resultAnswered_ = false;
   bool finalShown_ = false;
   bool finalAnswered_ = false;
+  // The table's ready button was tapped while it is on show.
+  bool readyTapped_ = false;
   // The turns of the last decision answered and of the last choice row answered.
   std::optional<int32_t> answeredTurn_;
   std::optional<int32_t> chosenTurn_;

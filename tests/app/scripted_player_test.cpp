@@ -227,6 +227,26 @@ TEST_F(ScriptedPlayerTest, DiscardsFromTheHandWhenNoTileWasDrawn) {
   EXPECT_EQ(PlayLines().size(), 1u);
 }
 
+TEST_F(ScriptedPlayerTest, GetsReadyOnceAtATableWaitingForIt) {
+  ASSERT_NO_FATAL_FAILURE(Online());
+  ASSERT_TRUE(engine::SceneLoader::LoadScene("GameTable"));
+  Play(0.5);
+  // A new room before its first round: the player alone, not ready.
+  Update(std::string(R"({"init": true, "id": "100001", )") + Counts(1, 0) + R"(,
+      "seats": [{"id": 1, "uid": 9}, {"id": 2}, {"id": 3}, {"id": 4}],
+      "commons": {"round": 1, "maxRound": 2, "maxCards": 136, "ownerUid": 9, "dealerUid": 9},
+      "config": {"intData": [{"key": "roomType", "values": [1]}, {"key": "maxPlayers", "values": [4]}]},
+      "players": [{"uid": 9, "ready": false}], "controls": {"playingState": 10}})");
+  next = 2;
+  Play(2);
+  EXPECT_EQ(Actions(), "ready null");
+  // Still on show until the server's answer: not tapped again.
+  Play(2);
+  EXPECT_EQ(Actions(), "");
+  EXPECT_EQ(PlayLines(), std::vector<std::string>{
+                             "qemo-client: play: getting ready (tapping GameTable/MahjongTableHud/GameRoot/Buttons/Ready)"});
+}
+
 TEST_F(ScriptedPlayerTest, LeavesATakenOverSeatToTheServer) {
   ASSERT_NO_FATAL_FAILURE(AtTheTable());
   Later(R"("players": [{"uid": 9, "status": {"takenOver": 1}}])");
