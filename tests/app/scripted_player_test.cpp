@@ -16,6 +16,7 @@
 #include "engine/runtime/random.h"
 #include "engine/runtime/screen.h"
 #include "mahjong/table/select_card.h"
+#include "mahjong/table/select_object_listener.h"
 
 namespace qemo::app {
 namespace {
@@ -199,6 +200,22 @@ TEST_F(ScriptedPlayerTest, PrintsEachRoundsEndContinuesAndReturnsToTheLobbyAfter
   EXPECT_EQ(lines[4],
             "qemo-client: play: returning to the lobby (tapping GameTable/UI Root/WindowController/"
             "RoomFinalResultWindow/EndButton)");
+}
+
+TEST_F(ScriptedPlayerTest, ATileBelowTheOutLineIsRaisedByTheFirstPressAndDiscardedByTheSecond) {
+  ASSERT_NO_FATAL_FAILURE(AtTheTable());
+  // A screen whose out line lies above every tile of the hand.
+  engine::GameObject* hand = runtime.Find("GameTable/TableView/Player_0/HandArea");
+  ASSERT_NE(hand, nullptr);
+  auto* listener = hand->GetComponent<mahjong::SelectObjectListener>();
+  ASSERT_NE(listener, nullptr);
+  listener->OutLine = 100000;
+  DrawAndDiscard(134);
+  EXPECT_EQ(Actions(), R"(play {"cards":[134]})");
+  const std::vector<std::string> lines = PlayLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], lines[1]);
+  EXPECT_EQ(lines[1].rfind("qemo-client: play: pressing tile 134 (the drawn tile) at ", 0), 0u) << lines[1];
 }
 
 TEST_F(ScriptedPlayerTest, DiscardsFromTheHandWhenNoTileWasDrawn) {
