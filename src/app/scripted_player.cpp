@@ -17,6 +17,7 @@
 #include "mahjong/table/select_card.h"
 #include "mahjong/table/select_object_listener.h"
 #include "store/store.h"
+#include "ui/windows/windows/ui_window.h"
 
 namespace qemo::app {
 
@@ -72,11 +73,11 @@ void ScriptedPlayer::Frame(const engine::Runtime& runtime) {
   }
   if (root->GetInt("board.players[0].status.takenOver") == 1) return;
 
-  if (finalShown_ && !finalAnswered_ && TapWhenShown(runtime, FINAL_RESULT_END, "returning to the lobby")) {
+  if (finalShown_ && !finalAnswered_ && TapWhenShown(runtime, FINAL_RESULT, FINAL_RESULT_END, "returning to the lobby")) {
     finalAnswered_ = true;
     return;
   }
-  if (resultShown_ && !resultAnswered_ && TapWhenShown(runtime, RESULT_READY, "continuing after the round")) {
+  if (resultShown_ && !resultAnswered_ && TapWhenShown(runtime, RESULT_WINDOW, RESULT_READY, "continuing after the round")) {
     resultAnswered_ = true;
     return;
   }
@@ -115,7 +116,7 @@ bool ScriptedPlayer::WatchRoundEnd(const engine::Runtime& runtime) {
   } else if (!ended && resultShown_ && resultAnswered_) {
     resultShown_ = false;  // the next round has begun
   }
-  const bool final = Shown(runtime.Find(FINAL_RESULT));
+  const bool final = WindowShown(runtime, FINAL_RESULT);
   if (final && !finalShown_) {
     finalShown_ = true;
     finalAnswered_ = false;
@@ -126,9 +127,16 @@ bool ScriptedPlayer::WatchRoundEnd(const engine::Runtime& runtime) {
   return ended;
 }
 
-bool ScriptedPlayer::TapWhenShown(const engine::Runtime& runtime, const char* path, const std::string& what) {
+bool ScriptedPlayer::WindowShown(const engine::Runtime& runtime, const char* path) {
   engine::GameObject* object = runtime.Find(path);
-  if (!Shown(object)) return false;
+  auto* window = object ? object->GetComponent<UIWindow>() : nullptr;
+  return window && Shown(object) && window->CurrentWindowState() == UIWindowState::Show;
+}
+
+bool ScriptedPlayer::TapWhenShown(const engine::Runtime& runtime, const char* window, const char* path,
+                                  const std::string& what) {
+  engine::GameObject* object = runtime.Find(path);
+  if (!Shown(object) || !WindowShown(runtime, window)) return false;
   engine::Input::Tap(object);
   Act(what + " (tapping " + path + ")");
   return true;

@@ -36,6 +36,7 @@ class ScriptedPlayer {
   static constexpr const char* WIN_BUTTON = "GameTable/MahjongTableHud/GameRoot/ActionBoard/Buttons/Hu";
   static constexpr const char* PASS_BUTTON = "GameTable/MahjongTableHud/GameRoot/ActionBoard/Buttons/Guo";
   static constexpr const char* CHOICES = "GameTable/MahjongTableHud/GameRoot/ActionBoard/Choices";
+  static constexpr const char* RESULT_WINDOW = "GameTable/UI Root/WindowController/ResultWindow";
   static constexpr const char* RESULT_READY = "GameTable/UI Root/WindowController/ResultWindow/ReadyButton";
   static constexpr const char* FINAL_RESULT = "GameTable/UI Root/WindowController/RoomFinalResultWindow";
   static constexpr const char* FINAL_RESULT_END = "GameTable/UI Root/WindowController/RoomFinalResultWindow/EndButton";
@@ -64,7 +65,9 @@ class ScriptedPlayer {
   bool GetReady(const engine::Runtime& runtime);
   bool Decide(const engine::Runtime& runtime);
   bool Discard(const engine::Runtime& runtime);
-  bool TapWhenShown(const engine::Runtime& runtime, const char* path, const std::string& what);
+  // Taps the object at `path` when it takes taps and the window at `window` is shown.
+  bool TapWhenShown(const engine::Runtime& runtime, const char* window, const char* path, const std::string& what);
+  static bool WindowShown(const engine::Runtime& runtime, const char* path);
   void Act(const std::string& what);
   std::string Seconds(const engine::Runtime& runtime) const;
 
