@@ -6,9 +6,9 @@
 
 #include "app/store_dump.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/game_object.h"
 #include "engine/runtime/input.h"
 #include "engine/runtime/log.h"
-#include "engine/runtime/screen.h"
 #include "engine/tween/tween.h"
 #include "engine/widgets/physics.h"
 #include "mahjong/hud/ui_mahjong_action_board.h"
@@ -102,7 +102,7 @@ bool ScriptedPlayer::GetReady(const engine::Runtime& runtime) {
   return true;
 }
 
-bool ScriptedPlayer::WatchRoundEnd(const engine::Runtime& runtime) {
+void ScriptedPlayer::WatchRoundEnd(const engine::Runtime& runtime) {
   Store* root = Store::Root();
   // A round's last message leaves the table waiting (state 10) with the seats' results.
   const bool ended = root->GetInt("board.state") == 10 && !root->GetObj("board.players[0].result").IsNull();
@@ -113,18 +113,17 @@ bool ScriptedPlayer::WatchRoundEnd(const engine::Runtime& runtime) {
     out_ << "=== round " << rounds_ << " end at " << Seconds(runtime) << " s, peak memory " << PeakMemoryKb()
          << " kB\n"
          << StoreDump({"board"}, [root](const std::string& path) { return root->GetObj(path); }) << std::flush;
-  } else if (!ended && resultShown_ && resultAnswered_) {
-    resultShown_ = false;  // the next round has begun
+  } else if (!ended) {
+    resultShown_ = false;  // the next round has begun (also after a round played while taken over)
   }
   const bool final = WindowShown(runtime, FINAL_RESULT);
   if (final && !finalShown_) {
     finalShown_ = true;
     finalAnswered_ = false;
     out_ << "=== final result at " << Seconds(runtime) << " s\n" << std::flush;
-  } else if (!final && finalShown_ && finalAnswered_) {
+  } else if (!final) {
     finalShown_ = false;
   }
-  return ended;
 }
 
 bool ScriptedPlayer::WindowShown(const engine::Runtime& runtime, const char* path) {

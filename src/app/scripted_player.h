@@ -21,9 +21,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
-#include "engine/runtime/vector2.h"
 
 namespace qemo::app {
 
@@ -61,7 +59,7 @@ class ScriptedPlayer {
   static int64_t PeakMemoryKb();
 
  private:
-  bool WatchRoundEnd(const engine::Runtime& runtime);
+  void WatchRoundEnd(const engine::Runtime& runtime);
   bool GetReady(const engine::Runtime& runtime);
   bool Decide(const engine::Runtime& runtime);
   bool Discard(const engine::Runtime& runtime);

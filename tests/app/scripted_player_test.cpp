@@ -277,6 +277,27 @@ TEST_F(ScriptedPlayerTest, LeavesATakenOverSeatToTheServer) {
   EXPECT_EQ(Actions(), R"(play {"cards":[134]})");
 }
 
+TEST_F(ScriptedPlayerTest, RoundsPlayedWhileTakenOverAreCountedButNotAnswered) {
+  ASSERT_NO_FATAL_FAILURE(AtTheTable());
+  Later(R"("players": [{"uid": 9, "status": {"takenOver": 1}}])");
+  Play(1);
+  Later(Finished(0));
+  Play(5);
+  EXPECT_NE(out.str().find("=== round 1 end at "), std::string::npos) << out.str();
+  EXPECT_EQ(Actions(), "");
+  // The server deals the next round for a taken-over seat by itself.
+  Update(std::string(R"({"init": true, "id": "100001", )") + Counts(next, next - 1) + ", " + kDeal + "}");
+  ++next;
+  Play(3);
+  ASSERT_EQ(Store::Root()->GetInt("board.players[0].status.takenOver"), 1);
+  Later(Finished(1));
+  Play(5);
+  EXPECT_NE(out.str().find("=== round 2 end at "), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("=== final result"), std::string::npos) << out.str();
+  EXPECT_EQ(Actions(), "");
+  EXPECT_EQ(PlayLines(), std::vector<std::string>{});
+}
+
 TEST_F(ScriptedPlayerTest, WatchesAReplayWithoutActing) {
   auto messages = MakeArray();
   for (const std::string& m :
