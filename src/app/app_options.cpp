@@ -82,10 +82,15 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
       options.help = true;
       continue;
     }
+    if (name == "--play") {
+      if (!seen.insert(name).second) return fail(name + " is given twice");
+      options.play = true;
+      continue;
+    }
     if (!name.starts_with("--")) return fail("unexpected argument '" + name + "'");
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
-                                                     "--target"};
+                                                     "--target", "--speed"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
     // Taps come one after another, so that option may be given again.
     if (!seen.insert(name).second && name != "--tap") return fail(name + " is given twice");
@@ -121,12 +126,17 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--replay") {
       if (value.empty()) return fail("--replay needs a file");
       options.replay = value;
+    } else if (name == "--speed") {
+      std::optional<double> speed = PositiveSeconds(value);
+      if (!speed) return fail("--speed needs a number above 0, not '" + value + "'");
+      options.speed = *speed;
     } else if (name == "--target") {
       options.target = WholeNumber(value);
       if (!options.target) return fail("--target needs a player's uid, a whole number, not '" + value + "'");
     }
   }
   if (options.target && !options.replay) return fail("--target goes with --replay");
+  if (options.play && options.replay) return fail("--play and --replay exclude each other");
   if (seen.contains("--seconds") && seen.contains("--frames")) return fail("--seconds and --frames exclude each other");
   return parsed;
 }
@@ -152,6 +162,11 @@ std::string AppUsage() {
          "  --replay FILE     show the recorded round in FILE (a JSON array of table messages) at the table\n"
          "                    instead of the main road; the screen dumps then show the table too\n"
          "  --target UID      the player whose seat the replay is seen from (default: the first seated)\n"
+         "  --play            play the own seat at the table through the input queue: discard the drawn\n"
+         "                    tile, take wins, pass other offers, continue after each round and return to\n"
+         "                    the lobby after the final result; prints \"=== round <n> end ...\" with the\n"
+         "                    board, \"=== final result ...\" and \"=== lobby ...\" lines\n"
+         "  --speed F         the engine's time scale (default 1); the network and timers keep real time\n"
          "  --help            this text\n";
 }
 

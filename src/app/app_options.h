@@ -1,6 +1,6 @@
 // The command line of qemo-client: which gate to ask, where the client keeps its files,
 // which device it claims to be, how long it runs, how often it prints the screen and which
-// store paths beside it, and what it taps.
+// store paths beside it, what it taps, whether it plays its seat and how fast.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,10 @@ struct AppOptions {
   // the main road, seen from the player with uid `target`.
   std::optional<std::string> replay;
   std::optional<int32_t> target;
+  // The scripted player plays the client's own seat (ScriptedPlayer).
+  bool play = false;
+  // The engine's time scale for the whole run; real time (network, timers) is not scaled.
+  double speed = 1;
   bool help = false;
 };
 

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/app_options.h"
+#include "app/run_speed.h"
+#include "app/scripted_player.h"
 #include "app/store_dump.h"
 #include "board/board_controller.h"
 #include "content/navigation.h"
@@ -131,13 +133,19 @@ int Run(const app::AppOptions& options) {
   }
 
   PendingTaps tap(options.taps);
+  std::optional<app::ScriptedPlayer> player;
+  if (options.play) player.emplace(std::cout);
+  const app::RunSpeed speed(options.speed);
+  speed.Frame(runtime);
   const double dumpEvery = options.dumpEvery.value_or(0);
   double nextDump = dumpEvery > 0 ? dumpEvery : std::numeric_limits<double>::infinity();
   runtime.RunRealTime(kStartFrameRate, [&] {
     if (options.frames ? runtime.FrameCount() >= *options.frames : runtime.UnscaledTime() >= options.seconds) {
       return false;
     }
+    speed.Frame(runtime);
     tap.Check(runtime);
+    if (player) player->Frame(runtime);
     if (runtime.UnscaledTime() >= nextDump) {
       PrintScreen(runtime, "", options.dumpPaths);
       while (nextDump <= runtime.UnscaledTime()) nextDump += dumpEvery;

@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 
 // Every field, so that a table row states the whole outcome.
 std::string Describe(const AppOptions& o) {
-  char numbers[96];
-  std::snprintf(numbers, sizeof numbers, "seconds=%g frames=%lld dump=%g", o.seconds,
-                o.frames ? static_cast<long long>(*o.frames) : -1LL, o.dumpEvery.value_or(-1));
+  char numbers[128];
+  std::snprintf(numbers, sizeof numbers, "seconds=%g frames=%lld dump=%g play=%d speed=%g", o.seconds,
+                o.frames ? static_cast<long long>(*o.frames) : -1LL, o.dumpEvery.value_or(-1), o.play ? 1 : 0, o.speed);
   return "gate=" + o.gate.value_or("-") + " data=" + o.data + " cache=" + o.cache +
          " platform=" + std::to_string(o.platform ? static_cast<int>(*o.platform) : -1) + " " + numbers +
          " help=" + std::to_string(o.help);
@@ -36,16 +36,19 @@ TEST(AppOptionsTest, GoodCommandLinesGiveTheirSettings) {
     std::string expected;
   };
   const Case cases[] = {
-      {{}, "gate=- data= cache= platform=-1 seconds=10 frames=-1 dump=-1 help=0"},
+      {{}, "gate=- data= cache= platform=-1 seconds=10 frames=-1 dump=-1 play=0 speed=1 help=0"},
       {{"--gate", "http://127.0.0.1:9/gate/entry", "--data", "/d", "--cache", "/c", "--platform", "IPhonePlayer",
         "--seconds", "6", "--dump-every", "0.5"},
-       "gate=http://127.0.0.1:9/gate/entry data=/d cache=/c platform=1 seconds=6 frames=-1 dump=0.5 help=0"},
+       "gate=http://127.0.0.1:9/gate/entry data=/d cache=/c platform=1 seconds=6 frames=-1 dump=0.5 play=0 speed=1 help=0"},
       {{"--frames", "5", "--platform", "LinuxPlayer", "--gate", "https://gate.example/gate/entry"},
-       "gate=https://gate.example/gate/entry data= cache= platform=10 seconds=10 frames=5 dump=-1 help=0"},
-      {{"--seconds", "2.25"}, "gate=- data= cache= platform=-1 seconds=2.25 frames=-1 dump=-1 help=0"},
-      {{"--help"}, "gate=- data= cache= platform=-1 seconds=10 frames=-1 dump=-1 help=1"},
+       "gate=https://gate.example/gate/entry data= cache= platform=10 seconds=10 frames=5 dump=-1 play=0 speed=1 help=0"},
+      {{"--seconds", "2.25"}, "gate=- data= cache= platform=-1 seconds=2.25 frames=-1 dump=-1 play=0 speed=1 help=0"},
+      {{"--help"}, "gate=- data= cache= platform=-1 seconds=10 frames=-1 dump=-1 play=0 speed=1 help=1"},
       // A value that looks like an option is still the value.
-      {{"--data", "--cache"}, "gate=- data=--cache cache= platform=-1 seconds=10 frames=-1 dump=-1 help=0"},
+      {{"--data", "--cache"}, "gate=- data=--cache cache= platform=-1 seconds=10 frames=-1 dump=-1 play=0 speed=1 help=0"},
+      {{"--play", "--speed", "4", "--seconds", "60"},
+       "gate=- data= cache= platform=-1 seconds=60 frames=-1 dump=-1 play=1 speed=4 help=0"},
+      {{"--speed", "0.5"}, "gate=- data= cache= platform=-1 seconds=10 frames=-1 dump=-1 play=0 speed=0.5 help=0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -84,6 +87,11 @@ TEST(AppOptionsTest, BadCommandLinesGiveOneLineNamingTheFault) {
       {{"--gate=http://127.0.0.1:9/gate/entry"}, "unknown option '--gate=http"},
       {{"-h"}, "unexpected argument '-h'"},
       {{"--frames", "5", "extra"}, "unexpected argument 'extra'"},
+      {{"--speed", "0"}, "--speed needs a number above 0, not '0'"},
+      {{"--speed", "fast"}, "--speed needs a number above 0, not 'fast'"},
+      {{"--speed"}, "--speed needs a value"},
+      {{"--play", "--play"}, "--play is given twice"},
+      {{"--play", "--replay", "round.json"}, "--play and --replay exclude each other"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -130,7 +138,8 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
 TEST(AppOptionsTest, TheUsageNamesEveryOption) {
   const std::string usage = AppUsage();
   for (const char* option : {"--gate URL", "--data DIR", "--cache DIR", "--platform NAME", "--seconds S", "--frames N",
-                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--help", "WebGLPlayer"}) {
+                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--play", "--speed F", "--help",
+                             "WebGLPlayer"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <any>
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -15,11 +17,11 @@ namespace qemo::engine {
 namespace {
 
 struct Event {
-  enum class Kind : uint8_t { Tap, Drag, Key } kind;
+  enum class Kind : uint8_t { Tap, Drag, Key, Press, Release } kind;
   std::string name;  // path, or the key; empty when the object is given
   Handle<GameObject> object;
   bool byObject = false;
-  Vector2 delta;
+  Vector2 delta;  // or the screen point of a press or release
 };
 
 struct Queue {
@@ -96,7 +98,18 @@ void Deliver() {
   // Taps may queue more input; that waits for the next frame.
   std::vector<Event> events = std::move(queue.events);
   queue.events.clear();
-  for (const Event& event : events) {
+  bool pointerChanged = false;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Event& event = events[i];
+    const bool pointer = event.kind == Event::Kind::Press || event.kind == Event::Kind::Release;
+    if (pointer && pointerChanged) {
+      // One pointer change a frame, so the frame's readers see each; the rest waits, in order.
+      std::vector<Event>& later = TheQueue().events;
+      later.insert(later.begin(), std::make_move_iterator(events.begin() + static_cast<std::ptrdiff_t>(i)),
+                   std::make_move_iterator(events.end()));
+      break;
+    }
+    pointerChanged = pointerChanged || pointer;
     switch (event.kind) {
       case Event::Kind::Key: TheQueue().keysDown.push_back(event.name); break;
       case Event::Kind::Tap:
@@ -104,6 +117,11 @@ void Deliver() {
         break;
       case Event::Kind::Drag:
         if (GameObject* object = Resolve(event, "drag")) DragObject(object, event.delta);
+        break;
+      case Event::Kind::Press:
+      case Event::Kind::Release:
+        Input::SetMousePosition(event.delta);
+        Input::SetMouseButton(0, event.kind == Event::Kind::Press);
         break;
     }
   }
@@ -120,6 +138,10 @@ void Input::Drag(std::string nameOrPath, Vector2 delta) {
 }
 
 void Input::Drag(GameObject* object, Vector2 delta) { Push({Event::Kind::Drag, {}, object, true, delta}); }
+
+void Input::Press(Vector2 screenPoint) { Push({Event::Kind::Press, {}, {}, false, screenPoint}); }
+
+void Input::Release(Vector2 screenPoint) { Push({Event::Kind::Release, {}, {}, false, screenPoint}); }
 
 void Input::KeyPress(std::string key) { Push({Event::Kind::Key, std::move(key), {}, false, {}}); }
 

@@ -7,7 +7,11 @@
 // needed) and then runs the click targets of each of its enabled Buttons. A drag sends
 // "OnDrag" with the delta (an Argument::Of(Vector2)) and moves the nearest scroll view
 // at or above the object by it. A key press makes GetKeyDown true for that key during
-// the frame it is delivered in.
+// the frame it is delivered in. A press or release at a screen point moves the mouse
+// there and puts button 0 down or up when delivered, so components that read the pointer
+// in their frames see it as a device reports it. One such change is delivered a frame:
+// a press and its release queued together reach two frames, and what was queued after
+// the second waits with it.
 //
 // The pointer is state, as a device reports it: mouse button 0 (and others) with the mouse
 // position, and the touches held now, in screen pixels from the bottom left. Tests and the
@@ -36,6 +40,9 @@ class Input {
   static void Tap(GameObject* object);
   static void Drag(std::string nameOrPath, Vector2 delta);
   static void Drag(GameObject* object, Vector2 delta);
+  // Mouse button 0 at that screen point (pixels from the bottom left).
+  static void Press(Vector2 screenPoint);
+  static void Release(Vector2 screenPoint);
   // Key names as "Escape", "Return".
   static void KeyPress(std::string key);
 

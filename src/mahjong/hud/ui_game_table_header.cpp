@@ -94,7 +94,10 @@ void UIGameTable::OnTimeUpdated(const JsonValue& value) {
   UIGamePlayer* me = Seat(0);
   UIPlayerInfo* info = me ? me->PlayerInfo.Get() : nullptr;
   const bool playing = info ? info->IsPlaying() : Store::Root()->GetBool(PLAYING_PATH);
-  if (seconds <= 0 && playing && BoardInfo::RoomType() != BoardType::Private) {
+  // Only while the table plays: a round's last message stops the countdown after it has set
+  // the table waiting, with the last discarder still marked as playing.
+  if (seconds <= 0 && playing && BoardInfo::PlayingState() == BoardController::PLAYING_STATE &&
+      BoardInfo::RoomType() != BoardType::Private) {
     Store::Root()->Do(BoardController::TAKE_OVER, MakeObject({{"enable", true}}));
   }
 }

@@ -7,6 +7,7 @@
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
+#include "engine/runtime/messages.h"
 #include "mahjong/table/game_table_data.h"
 #include "store/store.h"
 #include "store/store_path.h"
@@ -166,9 +167,11 @@ void UIResultWindow::OnClickReady() {
   Do(GameTableData::ON_RESET_TABLE);
   if (type == BoardType::Private) {
     Do(GameTableData::ON_CLICK_READY);
-    return;
+  } else {
+    Store::Root()->Do(BoardController::JOIN_ROOM, MakeObject({{"type", type == BoardType::Gold ? 2 : 3}}));
   }
-  Store::Root()->Do(BoardController::JOIN_ROOM, MakeObject({{"type", type == BoardType::Gold ? 2 : 3}}));
+  // The next round is played at the table, which takes no tile while a window is open.
+  engine::SendMessage(gameObject(), "HideWindow", {}, false);
 }
 
 }  // namespace qemo::mahjong

@@ -173,6 +173,32 @@ TEST_F(InputTest, ComponentsSeeTheKeyInTheirUpdate) {
   EXPECT_EQ(Take(), "up down up");
 }
 
+// Notes the mouse as a component reads it in its frame: "down x,y" or "up x,y".
+class PointerWatcher : public Component {
+ protected:
+  void Update() override {
+    const Vector3 p = Input::MousePosition();
+    Note(std::string(Input::GetMouseButton(0) ? "down " : "up ") + std::to_string(static_cast<int>(p.x)) + "," +
+         std::to_string(static_cast<int>(p.y)));
+  }
+};
+
+TEST_F(InputTest, PressesAndReleasesReachTheFramesOneAtATimeInOrder) {
+  runtime.CreateObject("Watcher")->AddComponent<PointerWatcher>();
+  Input::Press({10, 20});
+  Input::Release({10, 20});
+  Input::Tap(btn);  // queued after the release: it waits with it
+  Input::Press({30, 40});
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  runtime.Step(0.1);
+  EXPECT_EQ(Take(), "down 10,20");
+  runtime.Step(0.1);
+  EXPECT_EQ(Take(), "Btn.OnClick Box.Hit Btn.Pressed up 10,20");
+  runtime.Step(0.1);
+  runtime.Step(0.1);
+  EXPECT_EQ(Take(), "down 30,40 down 30,40");
+}
+
 TEST_F(InputTest, ADragMovesTheScrollViewAboveAndKeepsItsClipRegionInPlace) {
   GameObject* view = runtime.CreateObject("View");
   auto* panel = view->AddComponent<Panel>();

@@ -86,6 +86,23 @@ TEST_F(HeaderTest, TheCountdownWarnsOncePerTurnAndOnlyAfterTheDeal) {
   EXPECT_EQ(Text("GameRoot/Header/Countdown"), "0");
 }
 
+// The round's last message sets the table waiting before it stops the countdown, while the
+// seat that made the last discard still counts as playing: no take-over then (the server has
+// closed the room, and a refused action would send the player to the lobby before the result).
+TEST_F(HeaderTest, TheRoundsEndTakesNothingOverInAGoldRoom) {
+  ASSERT_NO_FATAL_FAILURE(Build());
+  Seated(GOLD_CONFIG, R"("controls": {"playingState": 30, "turn": 1, "playingTimeLeft": 12, "cardsLeft": 83, "playingUid": 9})");
+  DirectorArrives();
+  Director(UIGameTable::ON_SEND_CARDS_FINISHED);
+  Later(R"("players": [{"uid": 9, "lastCards": [111]}],
+           "controls": {"playingState": 30, "turn": 2, "playingTimeLeft": 12, "cardsLeft": 83, "playingUid": 0})");
+  ASSERT_TRUE(Store::Root()->GetBool("board.players[0].playing"));
+  Asked();
+  Later(R"("controls": {"playingState": 10, "turn": 3, "playingTimeLeft": 0, "cardsLeft": 83, "playingUid": 0})");
+  Run(1);
+  EXPECT_EQ(Asked(), std::vector<std::string>{});
+}
+
 TEST_F(HeaderTest, ACountdownAtZeroTakesOverOnceOutsidePrivateRooms) {
   for (const char* config : {GOLD_CONFIG, PRIVATE_CONFIG}) {
     ASSERT_NO_FATAL_FAILURE(Build());

@@ -13,12 +13,14 @@
 #include "engine/widgets/label.h"
 #include "mahjong/hud/ui_game_table.h"
 #include "mahjong/hud/ui_mahjong_action_board.h"
+#include "mahjong/hud/ui_result_window.h"
 #include "mahjong/table/game_table_controller.h"
 #include "mahjong/table/game_table_data.h"
 #include "mahjong/table/hands_on_out_card.h"
 #include "mahjong/table/select_card.h"
 #include "mahjong/table/table_scene_builder.h"
 #include "ui/binding/ui_store_button.h"
+#include "ui/windows/windows/ui_window_controller.h"
 
 namespace qemo::mahjong::test {
 namespace {
@@ -101,6 +103,24 @@ TEST_F(TableSceneTest, TheDisplayFollowsAReplayedRoundOverTheDirectorsTable) {
   const std::string dump = engine::DumpTree();
   EXPECT_NE(dump.find("MahjongTableHud"), std::string::npos);
   EXPECT_NE(dump.find("TableView"), std::string::npos);
+}
+
+// The round's windows open in the table scene, inside its store's scope, so that what their
+// buttons do on "their store" (reset the table, get ready) reaches the table store.
+TEST_F(TableSceneTest, WindowsOpenAtTheTableInsideTheTableStoresScope) {
+  auto messages = MakeArray();
+  for (const std::string& m : kRound) messages->push_back(ParseJson(m));
+  board->Replay(messages, 9);
+  for (int i = 0; i < 40 && !Hud(); ++i) runtime.Step(0.05);
+  ASSERT_NE(Hud(), nullptr);
+  UIWindowController::CreateWindow("ResultWindow", UIWindowState::Show, UIWindowController::DataOf(board->Board()));
+  for (int i = 0; i < 10; ++i) runtime.Step(0.05);
+  engine::GameObject* window = runtime.Find("GameTable/UI Root/WindowController/ResultWindow");
+  ASSERT_NE(window, nullptr);
+  auto* result = window->GetComponent<UIResultWindow>();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetStore(), Hud()->Table());
+  EXPECT_NE(dynamic_cast<GameTableData*>(result->GetStore()), nullptr);
 }
 
 }  // namespace

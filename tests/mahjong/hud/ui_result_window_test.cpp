@@ -10,6 +10,7 @@
 #include "engine/runtime/argument.h"
 #include "mahjong/hud/result_fixture.h"
 #include "mahjong/hud/ui_room_final_result_window.h"
+#include "ui/windows/windows/ui_window.h"
 
 namespace qemo::mahjong::test {
 namespace {
@@ -254,14 +255,16 @@ TEST_F(UIResultWindowTest, TheMainButtonActsOnceByRoomKind) {
     const char* text;
     bool quit;
     const char* journal;
+    // Going on at the table hides the window, whose mask would keep the table idle.
+    bool hides;
   };
   const Case cases[] = {
-      {"private room going on", 1, false, false, "继续游戏", false, "OnResetTable (store) | OnClickReady (store)"},
-      {"gold room", 2, false, false, "继续游戏", true, R"(OnResetTable (store) | board.join.room {"type":2})"},
-      {"practice room", 3, false, false, "继续游戏", true, R"(OnResetTable (store) | board.join.room {"type":3})"},
-      {"replay of a private room", 1, true, true, "离开", false, "board.leave null"},
-      {"replay of a gold room", 2, false, true, "离开", true, "board.leave null"},
-      {"last round in a gold room", 2, true, false, "继续游戏", true, R"(OnResetTable (store) | board.join.room {"type":2})"},
+      {"private room going on", 1, false, false, "继续游戏", false, "OnResetTable (store) | OnClickReady (store)", true},
+      {"gold room", 2, false, false, "继续游戏", true, R"(OnResetTable (store) | board.join.room {"type":2})", true},
+      {"practice room", 3, false, false, "继续游戏", true, R"(OnResetTable (store) | board.join.room {"type":3})", true},
+      {"replay of a private room", 1, true, true, "离开", false, "board.leave null", false},
+      {"replay of a gold room", 2, false, true, "离开", true, "board.leave null", false},
+      {"last round in a gold room", 2, true, false, "继续游戏", true, R"(OnResetTable (store) | board.join.room {"type":2})", true},
   };
   for (const Case& c : cases) {
     UIResultWindow* w = Show(c.room, kWinPlayers, c.gameOver, c.replay);
@@ -270,6 +273,7 @@ TEST_F(UIResultWindowTest, TheMainButtonActsOnceByRoomKind) {
     w->OnClickReady();
     w->OnClickReady();
     EXPECT_EQ(Journal(), c.journal) << c.what;
+    EXPECT_EQ(w->gameObject()->GetComponent<UIWindow>()->CurrentWindowState() == UIWindowState::Hide, c.hides) << c.what;
     Store::Root()->Unregister(this);
   }
 }
