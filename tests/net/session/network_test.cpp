@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/operation.h"
@@ -389,6 +390,48 @@ TEST_F(NetworkControllerTest, SocketRequestsWithoutFlagsWaitForTheSocketWhileWeb
   EXPECT_EQ(controller->PendingRequests()[0], socket);
   EXPECT_EQ(controller->Transport().Requests().size(), 1u);
   EXPECT_EQ(controller->Transport().Requests()[0], web);
+}
+
+// The server keeps pushing while the client shuts down: the transport outlives the
+// runtime, and a push from the socket thread meets a runner that is gone.
+TEST(NetworkTeardownTest, APushDuringOrAfterTheTeardownIsDroppedWithALogLineAndFreed) {
+  for (bool duringShutdown : {true, false}) {
+    SCOPED_TRACE(duringShutdown ? "during the shutdown hooks" : "after the runtime");
+    engine::LogCapture log;
+    test::FakeClients clients;
+    auto runtime = std::make_unique<engine::Runtime>();
+    Loom::Instantiate();
+    auto network = std::make_unique<Network>(nullptr, [&] { return clients.Make(); });
+    const int registrant = 0;
+    bool delivered = false;
+    network->RegisterEvent(&registrant, "onTableUpdated", [&](const JsonObjectPtr&) { delivered = true; });
+    network->ConnectSocket("127.0.0.1", 3010, "tag1", [] {});
+    auto& client = clients.Newest();
+    ASSERT_TRUE(client.WaitInitialised());
+    client.Connect();
+    client.AnswerHandshake();
+    runtime->Step(0.125);
+    ASSERT_TRUE(network->SocketConnected);
+
+    std::weak_ptr<JsonObject> watch;
+    bool pushed = false;
+    auto pushFromTheSocketThread = [&] {
+      auto table = MakeObject({{"seq", 41}, {"players", MakeArray({1, 2, 3, 4})}});
+      watch = table;
+      std::thread socket([&, table = std::move(table)]() mutable { pushed = client.Push("onTableUpdated", std::move(table)); });
+      socket.join();
+    };
+    if (duringShutdown) engine::Runtime::OnShutdown(pushFromTheSocketThread);
+    runtime.reset();
+    if (!duringShutdown) pushFromTheSocketThread();
+
+    EXPECT_TRUE(pushed);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(delivered);
+    EXPECT_EQ(Loom::InstanceIfAny(), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "the main-thread runner is gone"), 1u);
+    network.reset();
+  }
 }
 
 }  // namespace
