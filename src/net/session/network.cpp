@@ -34,6 +34,16 @@ bool Alive(const std::weak_ptr<std::atomic<bool>>& alive) {
   return flag && *flag;
 }
 
+// One log line from its pieces, with one allocation.
+std::string Line(std::initializer_list<std::string_view> pieces) {
+  size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string line;
+  line.reserve(size);
+  for (std::string_view piece : pieces) line += piece;
+  return line;
+}
+
 bool HasMaskedMember(const JsonValue& root) {
   std::vector<const JsonValue*> pending{&root};
   while (!pending.empty()) {
@@ -143,8 +153,9 @@ void Network::ProcessRequest(const NetworkRequestPtr& request) {
     }
   }
   request->OnSent(runtime.Now(), runtime.SteadySeconds());
-  engine::Log::Info("Request:   route: " + request->Route + "   date: " + ClockText(request->SendDate) + "\r\n" +
-                    MaskedJson(JsonValue(request->Message)) + "\r\n");
+  request->_sentText = MaskedJson(JsonValue(request->Message));
+  engine::Log::Info(Line({"Request:   route: ", request->Route, "   date: ", ClockText(request->SendDate), "\r\n",
+                          request->_sentText, "\r\n"}));
   if (request->IsNotification && !request->IsUrl()) OnRequestResponded(request, nullptr);
 }
 
@@ -202,12 +213,18 @@ void Network::Remove(const NetworkRequestPtr& request) {
   if (it != _requests.end()) _requests.erase(it);
 }
 
+std::string Network::SentText(NetworkRequest& request) {
+  PATCHABLE(SentText, &request);
+  if (!request.Sent()) request._sentText = MaskedJson(JsonValue(request.Message));
+  return request._sentText;
+}
+
 void Network::OnRequestResponded(const NetworkRequestPtr& request, const JsonObjectPtr& answer) {
   PATCHABLE_VOID(OnRequestResponded, request.get(), answer);
   if (!InFlight(request)) return;
-  engine::Log::Info("Response:   route: " + request->Route + "   sendDate: " + ClockText(request->SendDate) +
-                    "   date: " + NowText() + "\r\n" + MaskedJson(JsonValue(answer)) + "\r\n\r\nrequest:\r\n" +
-                    MaskedJson(JsonValue(request->Message)) + "\r\n");
+  engine::Log::Info(Line({"Response:   route: ", request->Route, "   sendDate: ", ClockText(request->SendDate),
+                          "   date: ", NowText(), "\r\n", MaskedJson(JsonValue(answer)), "\r\n\r\nrequest:\r\n",
+                          SentText(*request), "\r\n"}));
   Remove(request);
   NetworkRequest::OnResponded(request, answer);
 }
@@ -215,8 +232,8 @@ void Network::OnRequestResponded(const NetworkRequestPtr& request, const JsonObj
 void Network::OnRequestTimeouted(const NetworkRequestPtr& request) {
   PATCHABLE_VOID(OnRequestTimeouted, request.get());
   if (!InFlight(request)) return;
-  engine::Log::Warning("Request Timeout:   route: " + request->Route + "   sendDate: " + ClockText(request->SendDate) +
-                       "   date: " + NowText() + "\r\n" + MaskedJson(JsonValue(request->Message)) + "\r\n");
+  engine::Log::Warning(Line({"Request Timeout:   route: ", request->Route, "   sendDate: ",
+                             ClockText(request->SendDate), "   date: ", NowText(), "\r\n", SentText(*request), "\r\n"}));
   Remove(request);
   NetworkRequest::OnTimeouted(request);
   if (_errored) _errored(NetworkError::RequestTimeout, request);
@@ -226,8 +243,7 @@ void Network::OnRequestErrored(const NetworkRequestPtr& request, const std::stri
   PATCHABLE_VOID(OnRequestErrored, request.get(), error);
   if (!InFlight(request)) return;
   engine::Log::Warning("Request errored: " + error + "\r\nroute: " + request->Route + "   sendDate: " +
-                       ClockText(request->SendDate) + "   date: " + NowText() + "\r\n" +
-                       MaskedJson(JsonValue(request->Message)) + "\r\n");
+                       ClockText(request->SendDate) + "   date: " + NowText() + "\r\n" + SentText(*request) + "\r\n");
   Remove(request);
   NetworkRequest::OnErrored(request);
   if (_errored) _errored(NetworkError::RequestError, request);

@@ -62,6 +62,8 @@ class Network {
   struct Attempt;
 
   void ProcessRequest(const NetworkRequestPtr& request);
+  // The masked message text of the request's send log line.
+  std::string SentText(NetworkRequest& request);
   void OnRequestResponded(const NetworkRequestPtr& request, const JsonObjectPtr& answer);
   void OnRequestTimeouted(const NetworkRequestPtr& request);
   void OnRequestErrored(const NetworkRequestPtr& request, const std::string& error);
