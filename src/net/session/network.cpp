@@ -144,12 +144,13 @@ void Network::ProcessRequest(const NetworkRequestPtr& request) {
       _client->notify(request->Route, request->Message);
     } else {
       std::weak_ptr<std::atomic<bool>> alive = _alive;
-      _client->request(request->Route, request->Message, [this, alive, request](const JsonObjectPtr& answer) {
-        // On a socket thread: the answer is handled on the main thread only.
-        Loom::InvokeOnMainThread([this, alive, request, answer] {
-          if (Alive(alive)) OnRequestResponded(request, answer);
-        });
-      });
+      _client->request(request->Route, request->Message,
+                       [this, alive, handOff = _handOff, request](const JsonObjectPtr& answer) {
+                         // On a socket thread: the answer is handled on the main thread only.
+                         handOff->Post([this, alive, request, answer] {
+                           if (Alive(alive)) OnRequestResponded(request, answer);
+                         });
+                       });
     }
   }
   request->OnSent(runtime.Now(), runtime.SteadySeconds());
@@ -338,17 +339,17 @@ void Network::RunAttempt(const std::shared_ptr<Attempt>& attempt, const std::sha
       },
       SOCKET_CONNECT_TIMEOUT);
   auto client = attempt->client;
-  client->initClient(attempt->host, attempt->port, [this, weakAttempt, alive, current] {
+  client->initClient(attempt->host, attempt->port, [this, weakAttempt, alive, current, handOff = _handOff] {
     auto connecting = weakAttempt.lock();
     if (!connecting || !current(*connecting) || connecting->outcome.load() != 0) return;
     connecting->client->connect(
-        MakeObject({{"tag", connecting->tag}}), [this, weakAttempt, alive, current](const JsonObjectPtr&) {
+        MakeObject({{"tag", connecting->tag}}), [this, weakAttempt, alive, current, handOff](const JsonObjectPtr&) {
           auto answered = weakAttempt.lock();
           if (!answered || !current(*answered)) return;
           int undecided = 0;
           if (!answered->outcome.compare_exchange_strong(undecided, 1)) return;
           Loom::CancelInvoke(answered->timeoutAction.load());
-          Loom::InvokeOnMainThread([this, answered, alive, current] {
+          handOff->Post([this, answered, alive, current] {
             if (!Alive(alive) || !current(*answered)) return;
             SocketConnected = true;
             UpdateSessionEvents();
@@ -386,7 +387,7 @@ std::vector<NetworkRequestPtr> Network::ExtractRequestsForSocketReconnecting() {
 void Network::OnSessionStateChanged(const std::shared_ptr<net::PomeloClient>& client, net::ClientState state) {
   PATCHABLE_VOID(OnSessionStateChanged, static_cast<int32_t>(state));
   std::weak_ptr<std::atomic<bool>> alive = _alive;
-  Loom::InvokeOnMainThread([this, alive, client, state] {
+  _handOff->Post([this, alive, client, state] {
     if (!Alive(alive)) return;
     engine::Log::Info(std::string("Socket state: ") + net::ClientStateName(state) + "   date: " + NowText());
     if (!client || client != _client) return;
@@ -473,8 +474,8 @@ void Network::UpdateSessionEvents() {
   _client->clearOnEvents();
   std::weak_ptr<std::atomic<bool>> alive = _alive;
   for (const auto& [name, registrants] : _events) {
-    _client->on(name, [this, alive, name = name](const JsonObjectPtr& message) {
-      Loom::InvokeOnMainThread([this, alive, name, message] {
+    _client->on(name, [this, alive, handOff = _handOff, name = name](const JsonObjectPtr& message) {
+      handOff->Post([this, alive, name, message] {
         if (Alive(alive)) Deliver(name, message);
       });
     });

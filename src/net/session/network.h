@@ -12,6 +12,7 @@
 
 #include "core/json.h"
 #include "engine/runtime/routine.h"
+#include "net/session/hand_off.h"
 #include "net/session/network_request.h"
 #include "net/session/network_state.h"
 #include "net/wire/pomelo_client.h"
@@ -101,6 +102,9 @@ class Network {
   int _updatedSubscription = 0;
   // Lets callbacks queued from other threads find out that this transport is gone.
   std::shared_ptr<std::atomic<bool>> _alive = std::make_shared<std::atomic<bool>>(true);
+  // Answers, pushes and state changes on their way from the socket's threads; the
+  // callbacks hold it, so it outlives the transport while they run.
+  std::shared_ptr<HandOff> _handOff = std::make_shared<HandOff>();
 };
 
 }  // namespace qemo
