@@ -175,7 +175,7 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
   // Encodes a data package under the lock (the codec comes with the handshake).
   bool EncodeLocked(const Message& message, std::string& bytes) {
     try {
-      bytes = Package::Encode(PackageType::Data, codec_.Encode(message));
+      bytes = codec_.EncodePackage(message);
       return true;
     } catch (const std::exception& e) {
       engine::Log::Error("cannot send \"" + message.route + "\": " + e.what());
@@ -255,7 +255,7 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
       self->Heard();
       try {
         self->decoder_.Feed(std::string_view(self->readBuffer_.data(), size));
-        while (auto package = self->decoder_.Next()) {
+        while (auto package = self->decoder_.NextView()) {
           if (!self->Handle(*package)) return;
         }
       } catch (const std::exception& e) {
@@ -267,13 +267,14 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
   }
 
   // False when the connection ended.
-  bool Handle(const Package& package) {
+  // The package's body lives in the decoder's buffer until the next read.
+  bool Handle(const PackageView& package) {
     switch (package.type) {
       case PackageType::Handshake: return HandleHandshake(package.body);
       case PackageType::Heartbeat: return true;
       case PackageType::Data: HandleData(package.body); return true;
       case PackageType::Kick:
-        engine::Log::Warning("kicked by the server: " + package.body);
+        engine::Log::Warning("kicked by the server: " + std::string(package.body));
         Ended(ClientState::DISCONNECTED);
         return false;
       case PackageType::HandshakeAck: throw ProtocolError("a handshake acknowledgement from the server");
@@ -281,7 +282,7 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
     return true;
   }
 
-  bool HandleHandshake(const std::string& body) {
+  bool HandleHandshake(std::string_view body) {
     HandshakeAnswer answer = Handshake::ParseAnswer(body);
     if (answer.code != HandshakeAnswer::CODE_OK) {
       Fail(std::make_exception_ptr(std::runtime_error("handshake refused with code " + std::to_string(answer.code))));
@@ -303,7 +304,7 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
     return true;
   }
 
-  void HandleData(const std::string& body) {
+  void HandleData(std::string_view body) {
     MessageHandler handler;
     Message message;
     {
