@@ -136,6 +136,9 @@ void Network::ProcessRequest(const NetworkRequestPtr& request) {
     if (request->IsTimeout(runtime.SteadySeconds())) OnRequestTimeouted(request);
     return;
   }
+  // The message is written once: for the log, and for the wire when nothing in it is masked.
+  std::string text;
+  bool masked = true;
   if (request->IsUrl()) {
     SendHttp(request);
   } else {
@@ -144,7 +147,9 @@ void Network::ProcessRequest(const NetworkRequestPtr& request) {
       _client->notify(request->Route, request->Message);
     } else {
       std::weak_ptr<std::atomic<bool>> alive = _alive;
-      _client->request(request->Route, request->Message,
+      masked = HasMaskedMember(JsonValue(request->Message));
+      if (!masked) text = WriteJson(JsonValue(request->Message));
+      _client->requestWritten(request->Route, request->Message, text,
                        [this, alive, handOff = _handOff, request](const JsonObjectPtr& answer) {
                          // On a socket thread: the answer is handled on the main thread only.
                          handOff->Post([this, alive, request, answer] {
@@ -154,7 +159,7 @@ void Network::ProcessRequest(const NetworkRequestPtr& request) {
     }
   }
   request->OnSent(runtime.Now(), runtime.SteadySeconds());
-  request->_sentText = MaskedJson(JsonValue(request->Message));
+  request->_sentText = masked ? MaskedJson(JsonValue(request->Message)) : std::move(text);
   engine::Log::Info(Line({"Request:   route: ", request->Route, "   date: ", ClockText(request->SendDate), "\r\n",
                           request->_sentText, "\r\n"}));
   if (request->IsNotification && !request->IsUrl()) OnRequestResponded(request, nullptr);

@@ -115,20 +115,20 @@ MessageCodec::MessageCodec(RouteDictionary dictionary, ProtobufSchema clientProt
 std::string MessageCodec::Encode(const Message& message) const {
   PATCHABLE(Encode, message);
   std::string out;
-  EncodeInto(message, out);
+  EncodeInto(message, {}, out);
   return out;
 }
 
-std::string MessageCodec::EncodePackage(const Message& message) const {
-  PATCHABLE(EncodePackage, message);
+std::string MessageCodec::EncodePackage(const Message& message, std::string_view bodyText) const {
+  PATCHABLE(EncodePackage, message, bodyText);
   std::string out(Package::HEADER_SIZE, '\0');
-  EncodeInto(message, out);
+  EncodeInto(message, bodyText, out);
   Package::CloseHeader(PackageType::Data, out);
   return out;
 }
 
-void MessageCodec::EncodeInto(const Message& message, std::string& out) const {
-  PATCHABLE_VOID(EncodeInto, message);
+void MessageCodec::EncodeInto(const Message& message, std::string_view bodyText, std::string& out) const {
+  PATCHABLE_VOID(EncodeInto, message, bodyText);
   MessageType type = message.type;
   if (static_cast<uint8_t>(type) > static_cast<uint8_t>(MessageType::Push)) {
     Fail("unknown message type " + std::to_string(static_cast<int>(type)));
@@ -158,6 +158,8 @@ void MessageCodec::EncodeInto(const Message& message, std::string& out) const {
     } catch (const ProtobufError& e) {
       Fail(e.what());
     }
+  } else if (!bodyText.empty()) {
+    out += bodyText;
   } else {
     WriteJson(message.body, out);
   }

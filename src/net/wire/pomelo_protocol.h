@@ -118,14 +118,15 @@ class MessageCodec {
   // raise ProtocolError.
   std::string Encode(const Message& message) const;
   // The message as a whole data package, written in one buffer: the same bytes as
-  // Package::Encode(PackageType::Data, Encode(message)).
-  std::string EncodePackage(const Message& message) const;
+  // Package::Encode(PackageType::Data, Encode(message)). `bodyText`, when given, is the
+  // body's JSON text, taken as it is when the body goes as JSON.
+  std::string EncodePackage(const Message& message, std::string_view bodyText = {}) const;
   // A response's route comes from responseRoute (none: no route, JSON body).
   // Malformed bytes raise ProtocolError.
   Message Decode(std::string_view data, const ResponseRoute& responseRoute = {}) const;
 
  private:
-  void EncodeInto(const Message& message, std::string& out) const;
+  void EncodeInto(const Message& message, std::string_view bodyText, std::string& out) const;
 
   RouteDictionary dictionary_;
   ProtobufSchema clientProtos_;

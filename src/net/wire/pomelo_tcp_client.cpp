@@ -129,6 +129,11 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
   }
 
   void request(const std::string& route, const JsonObjectPtr& message, MessageHandler answered) override {
+    requestWritten(route, message, {}, std::move(answered));
+  }
+
+  void requestWritten(const std::string& route, const JsonObjectPtr& message, std::string_view text,
+                      MessageHandler answered) override {
     std::string bytes;
     {
       std::lock_guard lock(mutex_);
@@ -137,7 +142,7 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
       const uint32_t id = nextRequest_++;
       pending_[id] = {route, std::move(answered)};
       Message m{MessageType::Request, id, route, JsonValue(message ? message : MakeObject())};
-      if (!EncodeLocked(m, bytes)) {
+      if (!EncodeLocked(m, bytes, message ? text : std::string_view())) {
         pending_.erase(id);
         return;
       }
@@ -173,9 +178,9 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
 
  private:
   // Encodes a data package under the lock (the codec comes with the handshake).
-  bool EncodeLocked(const Message& message, std::string& bytes) {
+  bool EncodeLocked(const Message& message, std::string& bytes, std::string_view bodyText = {}) {
     try {
-      bytes = codec_.EncodePackage(message);
+      bytes = codec_.EncodePackage(message, bodyText);
       return true;
     } catch (const std::exception& e) {
       engine::Log::Error("cannot send \"" + message.route + "\": " + e.what());

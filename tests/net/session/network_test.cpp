@@ -392,6 +392,46 @@ TEST_F(NetworkControllerTest, SocketRequestsWithoutFlagsWaitForTheSocketWhileWeb
   EXPECT_EQ(controller->Transport().Requests()[0], web);
 }
 
+// The transport writes a message once, for its log and the wire; a message with
+// credentials is never handed on as the masked text of the log.
+class TextRecordingClient : public test::FakePomeloClient {
+ public:
+  void requestWritten(const std::string& route, const JsonObjectPtr& message, std::string_view text,
+                      MessageHandler answered) override {
+    texts.emplace_back(text);
+    FakePomeloClient::requestWritten(route, message, text, std::move(answered));
+  }
+  std::vector<std::string> texts;
+};
+
+TEST_F(NetworkTest, TheWireGetsTheLoggedTextOnlyWhenNothingInTheMessageIsMasked) {
+  auto recording = std::make_shared<TextRecordingClient>();
+  Network transport([](NetworkError, const NetworkRequestPtr&) {}, [&] { return recording; });
+  transport.ConnectSocket("127.0.0.1", 3010, "tag1", [] {});
+  ASSERT_TRUE(recording->WaitInitialised());
+  recording->Connect();
+  recording->AnswerHandshake();
+  Frames(1);
+  ASSERT_TRUE(transport.SocketConnected);
+  struct Case {
+    const char* message;  // null: none
+    const char* text;     // what the client is handed
+  } cases[] = {
+      {R"({"seat":2,"cards":[1,2]})", R"({"seat":2,"cards":[1,2]})"},
+      {R"({"user":{"token":"secret"}})", ""},
+      {R"({"list":[{"phone":"555"}]})", ""},
+      {nullptr, "null"},
+  };
+  for (const Case& c : cases) {
+    auto request = Make("lobby.handler.x", c.message ? ParseJsonObject(c.message) : nullptr);
+    ASSERT_TRUE(transport.Request(request));
+    ASSERT_FALSE(recording->texts.empty());
+    EXPECT_EQ(recording->texts.back(), c.text) << (c.message ? c.message : "null");
+    EXPECT_EQ(recording->sent.back().message, request->Message);
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "\"token\":\"******\""), 1u);
+}
+
 // The server keeps pushing while the client shuts down: the transport outlives the
 // runtime, and a push from the socket thread meets a runner that is gone.
 TEST(NetworkTeardownTest, APushDuringOrAfterTheTeardownIsDroppedWithALogLineAndFreed) {

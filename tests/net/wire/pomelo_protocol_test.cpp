@@ -275,6 +275,22 @@ TEST(MessageCodec, BodiesGoAsProtobufWhereTheSchemaForTheirDirectionHasTheRoute)
                       "must be an object", "array body");
 }
 
+TEST(MessageCodec, AWrittenBodyTextStandsInForTheJsonBodyOnlyWhereTheBodyGoesAsJson) {
+  MessageCodec codec(RouteDictionary::FromJson(MakeObject({{"connector.handler.entry", 4}})),
+                     ProtobufSchema::FromJson(ParseJsonObject(R"({"connector.handler.entry": {"required string tag": 1}})")),
+                     ProtobufSchema());
+  const auto body = MakeObject({{"tag", "g1"}, {"seat", 2}});
+  const std::string text = WriteJson(JsonValue(body));
+  for (const char* route : {"game.handler.action", "connector.handler.entry"}) {
+    Message request{MessageType::Request, 9, route, body};
+    EXPECT_EQ(ToHex(codec.EncodePackage(request, text)), ToHex(codec.EncodePackage(request))) << route;
+  }
+  // The text is taken as it is given.
+  Message request{MessageType::Request, 9, "game.handler.action", body};
+  EXPECT_EQ(codec.Decode(codec.EncodePackage(request, R"({"other":1})").substr(Package::HEADER_SIZE)).body,
+            ParseJson(R"({"other":1})"));
+}
+
 TEST(MessageCodec, EmptyAndNullBodies) {
   MessageCodec codec;
   EXPECT_EQ(ToHex(codec.Encode({MessageType::Notify, 0, "a", {}})), "0201616e756c6c");  // "null", as JSON.stringify
