@@ -151,9 +151,10 @@ void Network::ProcessRequest(const NetworkRequestPtr& request) {
       if (!masked) text = WriteJson(JsonValue(request->Message));
       _client->requestWritten(request->Route, request->Message, text,
                        [this, alive, handOff = _handOff, request](const JsonObjectPtr& answer) {
-                         // On a socket thread: the answer is handled on the main thread only.
-                         handOff->Post([this, alive, request, answer] {
-                           if (Alive(alive)) OnRequestResponded(request, answer);
+                         // On a socket thread: the answer is handled on the main thread only;
+                         // the text of its log line is written here, off the main thread.
+                         handOff->Post([this, alive, request, answer, text = MaskedJson(JsonValue(answer))] {
+                           if (Alive(alive)) OnRequestResponded(request, answer, text);
                          });
                        });
     }
@@ -225,11 +226,14 @@ std::string Network::SentText(NetworkRequest& request) {
   return request._sentText;
 }
 
-void Network::OnRequestResponded(const NetworkRequestPtr& request, const JsonObjectPtr& answer) {
-  PATCHABLE_VOID(OnRequestResponded, request.get(), answer);
+void Network::OnRequestResponded(const NetworkRequestPtr& request, const JsonObjectPtr& answer,
+                                 const std::string& answerText) {
+  PATCHABLE_VOID(OnRequestResponded, request.get(), answer, answerText);
   if (!InFlight(request)) return;
+  const std::string written = answerText.empty() ? MaskedJson(JsonValue(answer)) : std::string();
   engine::Log::Info(Line({"Response:   route: ", request->Route, "   sendDate: ", ClockText(request->SendDate),
-                          "   date: ", NowText(), "\r\n", MaskedJson(JsonValue(answer)), "\r\n\r\nrequest:\r\n",
+                          "   date: ", NowText(), "\r\n",
+                          answerText.empty() ? std::string_view(written) : std::string_view(answerText), "\r\n\r\nrequest:\r\n",
                           SentText(*request), "\r\n"}));
   Remove(request);
   NetworkRequest::OnResponded(request, answer);
@@ -480,17 +484,19 @@ void Network::UpdateSessionEvents() {
   std::weak_ptr<std::atomic<bool>> alive = _alive;
   for (const auto& [name, registrants] : _events) {
     _client->on(name, [this, alive, handOff = _handOff, name = name](const JsonObjectPtr& message) {
-      handOff->Post([this, alive, name, message] {
-        if (Alive(alive)) Deliver(name, message);
+      // The push's log text is written here, on the socket thread, off the main thread.
+      handOff->Post([this, alive, name, message, text = MaskedJson(JsonValue(message))] {
+        if (Alive(alive)) Deliver(name, message, text);
       });
     });
   }
 }
 
-void Network::Deliver(const std::string& name, const JsonObjectPtr& message) {
-  PATCHABLE_VOID(Deliver, name, message);
-  engine::Log::Info("Server Event:   name: " + name + "   date: " + NowText() + "\r\n" +
-                    MaskedJson(JsonValue(message)) + "\r\n");
+void Network::Deliver(const std::string& name, const JsonObjectPtr& message, const std::string& text) {
+  PATCHABLE_VOID(Deliver, name, message, text);
+  const std::string written = text.empty() ? MaskedJson(JsonValue(message)) : std::string();
+  engine::Log::Info(Line({"Server Event:   name: ", name, "   date: ", NowText(), "\r\n",
+                          text.empty() ? std::string_view(written) : std::string_view(text), "\r\n"}));
   auto entry = _events.find(name);
   if (entry == _events.end()) return;
   // A copy: handlers may change the registry while the push is delivered.

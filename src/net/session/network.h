@@ -65,7 +65,9 @@ class Network {
   void ProcessRequest(const NetworkRequestPtr& request);
   // The masked message text of the request's send log line.
   std::string SentText(NetworkRequest& request);
-  void OnRequestResponded(const NetworkRequestPtr& request, const JsonObjectPtr& answer);
+  // answerText: the answer's masked text when it was written already (else it is written here).
+  void OnRequestResponded(const NetworkRequestPtr& request, const JsonObjectPtr& answer,
+                          const std::string& answerText = {});
   void OnRequestTimeouted(const NetworkRequestPtr& request);
   void OnRequestErrored(const NetworkRequestPtr& request, const std::string& error);
   bool InFlight(const NetworkRequestPtr& request) const;
@@ -77,7 +79,7 @@ class Network {
   bool HandleSessionError(net::ClientState state);
   void RunAttempt(const std::shared_ptr<Attempt>& attempt, const std::shared_ptr<std::atomic<uint64_t>>& generation,
                   const std::weak_ptr<std::atomic<bool>>& alive);
-  void Deliver(const std::string& name, const JsonObjectPtr& message);
+  void Deliver(const std::string& name, const JsonObjectPtr& message, const std::string& text);
 
   ErrorCallback _errored;
   net::PomeloClientFactory _factory;

@@ -242,6 +242,23 @@ TEST_F(NetworkTest, PushesReachEveryRegistrantInOrderAlsoWhenRegisteredBeforeCon
   EXPECT_FALSE(client.Push("onCommands", MakeObject()));
 }
 
+TEST_F(NetworkTest, APushIsLoggedMaskedWhenDeliveredThoughItsTextIsWrittenOnTheSocketThread) {
+  auto& client = Connected();
+  const int registrant = 0;
+  network->RegisterEvent(&registrant, "onTable", [this](const JsonObjectPtr& m) { calls.push_back(WriteJson(JsonValue(m))); });
+  std::thread socket([&] { client.Push("onTable", ParseJsonObject(R"({"user":{"token":"t-9"},"n":1})")); });
+  socket.join();
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "Server Event:"), 0u);
+  Frames(1);
+  EXPECT_EQ(calls.Take(), R"({"user":{"token":"t-9"},"n":1})");
+  ASSERT_EQ(log.Count(engine::LogLevel::Log, "Server Event:   name: onTable   date: "), 1u);
+  for (const auto& line : log.Lines()) {
+    if (line.text.starts_with("Server Event:")) {
+      EXPECT_TRUE(line.text.ends_with("\r\n{\"user\":{\"token\":\"******\"},\"n\":1}\r\n")) << line.text;
+    }
+  }
+}
+
 TEST_F(NetworkTest, AFailingPushHandlerEndsThatDeliveryOnly) {
   int a = 0, b = 0;
   network->RegisterEvent(&a, "onX", [](const JsonObjectPtr&) { throw std::runtime_error("handler broke"); });
