@@ -1,9 +1,18 @@
-// The wire codec against the npm pomelo-protocol module on the same messages: a typical
-// request (route "game.handler.action" as a dictionary code, a small JSON body) and a
-// push of about 5 KB, each encoded to a data package and decoded from one. Ends with a
-// table of messages per second; when node and the module are at hand
-// (bench/pomelo_protocol_bench.js), their figures and the ratio ours/theirs. Then the goal
-// lines: ours at least as fast as pomelo-protocol (not measured without node).
+// The wire codec against the npm pomelo-protocol module (testserver's copy, run by node
+// through bench/pomelo_protocol_bench.js) on the same messages: a typical request (route
+// "game.handler.action" as a dictionary code, a small JSON body) and a push of about 5 KB
+// (route "onGameRoomUpdated" as a code). Both sides do the same work per message:
+//   encode: ours WriteJson of the body tree into the package buffer, message header and
+//           package header (MessageCodec::EncodePackage, as the socket client sends);
+//           theirs JSON.stringify, the UTF-8 bytes (strencode), Message.encode, Package.encode.
+//   decode: ours PackageDecoder (feed, the package in place) and MessageCodec::Decode, i.e.
+//           the route from the dictionary and the JSON body parsed into our tree (with its
+//           UTF-8 check, which refuses bad bytes), the tree freed at the end of each round;
+//           theirs Package.decode, Message.decode, the route from the dictionary, the text
+//           (strdecode, replacing bad bytes) and JSON.parse into objects the collector frees.
+// Ends with a table of messages per second, theirs and the ratio ours/theirs, then one goal
+// line per task: the requests at least as fast as theirs, the 5 KB push three times as fast
+// both ways (not measured without node).
 #include <benchmark/benchmark.h>
 
 #include "goal_line.h"
@@ -81,7 +90,7 @@ void Encode(benchmark::State& state, Message message, bool numbered) {
   uint32_t id = 0;
   for (auto _ : state) {
     if (numbered) message.id = ++id & 0xFFFF;
-    std::string bytes = Package::Encode(PackageType::Data, Codec().Encode(message));
+    std::string bytes = Codec().EncodePackage(message);
     benchmark::DoNotOptimize(bytes);
   }
   state.SetItemsProcessed(state.iterations());
@@ -92,7 +101,7 @@ void Decode(benchmark::State& state, const Message& message) {
   PackageDecoder decoder;
   for (auto _ : state) {
     decoder.Feed(bytes);
-    auto package = decoder.Next();
+    auto package = decoder.NextView();
     Message decoded = Codec().Decode(package->body);
     benchmark::DoNotOptimize(decoded);
   }
@@ -157,13 +166,14 @@ int main(int argc, char** argv) {
       std::printf("%-16s %14.0f %18s %12s\n", task, ours, "-", "-");
     }
   }
-  // The peer sets the goal: at least its rate on each task.
+  // The peer sets the goal: at least its rate on the requests, three times it on the push.
   std::printf("\n");
   for (const char* task : kTasks) {
     std::optional<double> ratio;
     const double other = theirs ? theirs->Get(task).NumberAsDouble() : 0;
     if (reporter.Has(task) && other > 0) ratio = reporter.Figure(task) / other;
-    qemo::bench::PrintGoal(std::string(task) + ", ours/pomelo-protocol", ratio, {qemo::bench::Cmp::AtLeast, 1.0}, 2);
+    const double goal = std::string(task).starts_with("push") ? 3.0 : 1.0;
+    qemo::bench::PrintGoal(std::string(task) + ", ours/pomelo-protocol", ratio, {qemo::bench::Cmp::AtLeast, goal}, 2);
   }
   return 0;
 }

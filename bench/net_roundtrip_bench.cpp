@@ -22,13 +22,14 @@ constexpr qemo::bench::Goal kCpuGoal{qemo::bench::Cmp::Below, 20, "us"};
 
 struct Cpu {
   double user, system;
+  long faults, voluntary, involuntary;
 };
 
 Cpu CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+  return {seconds(usage.ru_utime), seconds(usage.ru_stime), usage.ru_minflt, usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
 }  // namespace
@@ -82,6 +83,9 @@ int main() {
               kTotal / wall, kInFlight);
   std::printf("client CPU per round trip: %.1f us, of which %.1f us in the kernel\n", (user + system) / kTotal * 1e6,
               system / kTotal * 1e6);
+  std::printf("per round trip: %.2f page faults, %.2f voluntary and %.2f involuntary context switches\n",
+              double(cpuEnd.faults - cpuStart.faults) / kTotal, double(cpuEnd.voluntary - cpuStart.voluntary) / kTotal,
+              double(cpuEnd.involuntary - cpuStart.involuntary) / kTotal);
   std::printf("\n");
   bench::PrintGoal(kCpuGoalName, (user + system) / kTotal * 1e6, kCpuGoal);
   return 0;

@@ -1,5 +1,6 @@
 // The npm pomelo-protocol module on the messages of net_codec_bench, framed as the
-// browser client frames them: JSON text, message, data package, and back.
+// browser client frames them: JSON text, message, data package, and back. Decoding ends
+// with the body parsed (JSON.parse), as ours ends with our tree.
 // Usage: node pomelo_protocol_bench.js bodies.json  (bodies: {"request": {...}, "push": {...}})
 // Prints one JSON line: messages per second per task, or {"skipped": reason}.
 'use strict';

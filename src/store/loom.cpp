@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "core/data_util.h"
+#include "engine/runtime/log.h"
 
 #define PATCH_CLASS Loom
 
@@ -13,6 +16,20 @@ namespace qemo {
 ENGINE_CLASS(Loom, engine::Component, "Qemo.Loom");
 
 namespace {
+
+// The runner's life as producers on any thread see it. One lock for it and for the
+// actions: a producer holds it while it queues, so the runner cannot go away under it.
+struct Gate {
+  std::recursive_mutex mutex;
+  Loom* open = nullptr;            // the live runner, between Awake and OnDestroy
+  bool made = false;               // a runner has existed
+  std::thread::id mainThread;      // the thread that made the last one
+};
+
+Gate& TheGate() {
+  static Gate gate;
+  return gate;
+}
 
 // Calls the subscribers of an event. A copy: handlers may subscribe or unsubscribe while
 // it runs; one removed meanwhile is not called.
@@ -32,8 +49,8 @@ int32_t Loom::InvokeOnMainThread(std::function<void()> action, float delay) {
   MainThreadAction record;
   record.Id = DataUtil::GenerateIdentity();
   record.Action = std::move(action);
-  record.InvokeSteady = engine::Runtime::CurrentFor("the main-thread runner").SteadySeconds() + delay;
-  return Instance()->AddAction(std::move(record));
+  record.InvokeSteady = delay;
+  return Queue(std::move(record));
 }
 
 int32_t Loom::InvokeOnMainThread(std::function<void()> action, const DateTime& invokeDate) {
@@ -43,7 +60,7 @@ int32_t Loom::InvokeOnMainThread(std::function<void()> action, const DateTime& i
   record.Id = DataUtil::GenerateIdentity();
   record.Action = std::move(action);
   record.InvokeDate = invokeDate;
-  return Instance()->AddAction(std::move(record));
+  return Queue(std::move(record));
 }
 
 int32_t Loom::InvokeRepeatedly(std::function<void(float)> action, float interval, float delay) {
@@ -52,10 +69,10 @@ int32_t Loom::InvokeRepeatedly(std::function<void(float)> action, float interval
   MainThreadAction record;
   record.Id = DataUtil::GenerateIdentity();
   record.RepeatedAction = std::move(action);
-  record.InvokeSteady = engine::Runtime::CurrentFor("the main-thread runner").SteadySeconds() + delay;
+  record.InvokeSteady = delay;
   record.Interval = interval;
   record.Delta = interval;  // the first call comes in the first frame it is due
-  return Instance()->AddAction(std::move(record));
+  return Queue(std::move(record));
 }
 
 int32_t Loom::InvokeRepeatedly(std::function<void(float)> action, float interval, const DateTime& startDate) {
@@ -67,18 +84,44 @@ int32_t Loom::InvokeRepeatedly(std::function<void(float)> action, float interval
   record.InvokeDate = startDate;
   record.Interval = interval;
   record.Delta = interval;
-  return Instance()->AddAction(std::move(record));
+  return Queue(std::move(record));
 }
 
 void Loom::CancelInvoke(int32_t id) {
   PATCHABLE_STATIC_VOID(CancelInvoke, id);
   if (id == 0) return;
-  Instance()->RemoveAction(id);
+  Gate& gate = TheGate();
+  std::lock_guard lock(gate.mutex);
+  // With no live runner there is nothing queued to cancel.
+  if (gate.open) gate.open->RemoveAction(id);
+}
+
+int32_t Loom::Queue(MainThreadAction record) {
+  PATCHABLE_STATIC(Queue, record.Id);
+  Gate& gate = TheGate();
+  for (bool madeHere = false;; madeHere = true) {
+    {
+      std::lock_guard lock(gate.mutex);
+      if (gate.open) {
+        // Delays count from now on the runner's steady clock.
+        if (!record.InvokeDate) {
+          record.InvokeSteady += engine::Runtime::CurrentFor("the main-thread runner").SteadySeconds();
+        }
+        return gate.open->AddAction(std::move(record));
+      }
+      // Late work from a socket or worker thread after the teardown: making the runner
+      // there would put an object into a runtime that is going away.
+      if (madeHere || (gate.made && std::this_thread::get_id() != gate.mainThread)) break;
+    }
+    Instance();  // the main thread's first use makes it
+  }
+  engine::Log::Warning("the main-thread runner is gone: an action queued from another thread is dropped");
+  return 0;
 }
 
 int32_t Loom::AddAction(MainThreadAction record) {
   PATCHABLE(AddAction, record.Id);
-  std::lock_guard lock(locker);
+  std::lock_guard lock(TheGate().mutex);
   if (record.InvokeDate) {
     ++datedActions_;
   } else {
@@ -90,7 +133,7 @@ int32_t Loom::AddAction(MainThreadAction record) {
 
 void Loom::RemoveAction(int32_t id) {
   PATCHABLE_VOID(RemoveAction, id);
-  std::lock_guard lock(locker);
+  std::lock_guard lock(TheGate().mutex);
   for (size_t i = 0; i < _mainThreadActions.size(); ++i) {
     if (_mainThreadActions[i].Id != id) continue;
     if (_mainThreadActions[i].InvokeDate) {
@@ -107,7 +150,7 @@ void Loom::RemoveAction(int32_t id) {
 
 void Loom::InvokeMainThreadActions() {
   PATCHABLE_VOID(InvokeMainThreadActions);
-  std::lock_guard lock(locker);
+  std::lock_guard lock(TheGate().mutex);
   engine::Runtime& runtime = engine::Runtime::CurrentFor("the main-thread runner");
   const float frame = static_cast<float>(runtime.DeltaTime());
   // The clocks are read once per pass: they do not move while its actions run.
@@ -183,6 +226,13 @@ void Loom::RaiseUpdated() {
 
 void Loom::Awake() {
   PATCHABLE_VOID(Awake);
+  {
+    Gate& gate = TheGate();
+    std::lock_guard lock(gate.mutex);
+    gate.open = this;
+    gate.made = true;
+    gate.mainThread = std::this_thread::get_id();
+  }
   // A failing action ends the pass; the frame loop logs it, and Updated is skipped for
   // that frame.
   frameHook_ = engine::Runtime::CurrentFor("the main-thread runner").AddFrameHook(engine::FrameHook::PreUpdate, [this] {
@@ -193,7 +243,24 @@ void Loom::Awake() {
 
 void Loom::OnDestroy() {
   PATCHABLE_VOID(OnDestroy);
+  Close();
   if (engine::Runtime* runtime = engine::Runtime::Current()) runtime->RemoveFrameHook(frameHook_);
+}
+
+Loom::~Loom() { Close(); }
+
+void Loom::Close() {
+  PATCHABLE_VOID(Close);
+  std::vector<MainThreadAction> dropped;
+  {
+    Gate& gate = TheGate();
+    std::lock_guard lock(gate.mutex);
+    if (gate.open == this) gate.open = nullptr;
+    dropped.swap(_mainThreadActions);
+    earliestSteady_ = std::numeric_limits<double>::infinity();
+    datedActions_ = 0;
+  }
+  // What the actions hold is freed here, outside the lock.
 }
 
 void Loom::OnApplicationFocus(bool focused) {

@@ -7,7 +7,6 @@
 #include <functional>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -18,6 +17,7 @@ namespace qemo {
 
 class Loom : public UndeadBehaviour<Loom> {
  public:
+  ~Loom() override;
   struct MainThreadAction {
     int32_t Id = 0;
     std::function<void()> Action;
@@ -32,7 +32,9 @@ class Loom : public UndeadBehaviour<Loom> {
     bool Repeated() const { return static_cast<bool>(RepeatedAction); }
   };
 
-  // Any thread. The result is the action's id, never 0.
+  // Any thread. The result is the action's id, never 0 for a queued action. Once the
+  // runner has been torn down, a call from another thread than the one that made it is
+  // dropped with a log line and returns 0: the runner is only ever made on the main thread.
   static int32_t InvokeOnMainThread(std::function<void()> action, float delay = 0);
   static int32_t InvokeOnMainThread(std::function<void()> action, const DateTime& invokeDate);
   static int32_t InvokeRepeatedly(std::function<void(float)> action, float interval, float delay = 0);
@@ -55,11 +57,13 @@ class Loom : public UndeadBehaviour<Loom> {
   void OnApplicationPause(bool paused) override;
 
  private:
+  // Queues on the live runner, or makes it when the caller may; 0 when dropped.
+  static int32_t Queue(MainThreadAction record);
   int32_t AddAction(MainThreadAction record);
+  void Close();
   void RemoveAction(int32_t id);
   void RaiseUpdated();
 
-  std::recursive_mutex locker;
   std::vector<MainThreadAction> _mainThreadActions;
   int32_t _enumerateIndex = 0;
   // What lets a pass with nothing due skip the walk over every action.

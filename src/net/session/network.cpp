@@ -34,6 +34,16 @@ bool Alive(const std::weak_ptr<std::atomic<bool>>& alive) {
   return flag && *flag;
 }
 
+// One log line from its pieces, with one allocation.
+std::string Line(std::initializer_list<std::string_view> pieces) {
+  size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string line;
+  line.reserve(size);
+  for (std::string_view piece : pieces) line += piece;
+  return line;
+}
+
 bool HasMaskedMember(const JsonValue& root) {
   std::vector<const JsonValue*> pending{&root};
   while (!pending.empty()) {
@@ -126,6 +136,9 @@ void Network::ProcessRequest(const NetworkRequestPtr& request) {
     if (request->IsTimeout(runtime.SteadySeconds())) OnRequestTimeouted(request);
     return;
   }
+  // The message is written once: for the log, and for the wire when nothing in it is masked.
+  std::string text;
+  bool masked = true;
   if (request->IsUrl()) {
     SendHttp(request);
   } else {
@@ -134,17 +147,22 @@ void Network::ProcessRequest(const NetworkRequestPtr& request) {
       _client->notify(request->Route, request->Message);
     } else {
       std::weak_ptr<std::atomic<bool>> alive = _alive;
-      _client->request(request->Route, request->Message, [this, alive, request](const JsonObjectPtr& answer) {
-        // On a socket thread: the answer is handled on the main thread only.
-        Loom::InvokeOnMainThread([this, alive, request, answer] {
-          if (Alive(alive)) OnRequestResponded(request, answer);
-        });
-      });
+      masked = HasMaskedMember(JsonValue(request->Message));
+      if (!masked) text = WriteJson(JsonValue(request->Message));
+      _client->requestWritten(request->Route, request->Message, text,
+                       [this, alive, handOff = _handOff, request](const JsonObjectPtr& answer) {
+                         // On a socket thread: the answer is handled on the main thread only;
+                         // the text of its log line is written here, off the main thread.
+                         handOff->Post([this, alive, request, answer, text = MaskedJson(JsonValue(answer))] {
+                           if (Alive(alive)) OnRequestResponded(request, answer, text);
+                         });
+                       });
     }
   }
   request->OnSent(runtime.Now(), runtime.SteadySeconds());
-  engine::Log::Info("Request:   route: " + request->Route + "   date: " + ClockText(request->SendDate) + "\r\n" +
-                    MaskedJson(JsonValue(request->Message)) + "\r\n");
+  request->_sentText = masked ? MaskedJson(JsonValue(request->Message)) : std::move(text);
+  engine::Log::Info(Line({"Request:   route: ", request->Route, "   date: ", ClockText(request->SendDate), "\r\n",
+                          request->_sentText, "\r\n"}));
   if (request->IsNotification && !request->IsUrl()) OnRequestResponded(request, nullptr);
 }
 
@@ -202,12 +220,21 @@ void Network::Remove(const NetworkRequestPtr& request) {
   if (it != _requests.end()) _requests.erase(it);
 }
 
-void Network::OnRequestResponded(const NetworkRequestPtr& request, const JsonObjectPtr& answer) {
-  PATCHABLE_VOID(OnRequestResponded, request.get(), answer);
+std::string Network::SentText(NetworkRequest& request) {
+  PATCHABLE(SentText, &request);
+  if (!request.Sent()) request._sentText = MaskedJson(JsonValue(request.Message));
+  return request._sentText;
+}
+
+void Network::OnRequestResponded(const NetworkRequestPtr& request, const JsonObjectPtr& answer,
+                                 const std::string& answerText) {
+  PATCHABLE_VOID(OnRequestResponded, request.get(), answer, answerText);
   if (!InFlight(request)) return;
-  engine::Log::Info("Response:   route: " + request->Route + "   sendDate: " + ClockText(request->SendDate) +
-                    "   date: " + NowText() + "\r\n" + MaskedJson(JsonValue(answer)) + "\r\n\r\nrequest:\r\n" +
-                    MaskedJson(JsonValue(request->Message)) + "\r\n");
+  const std::string written = answerText.empty() ? MaskedJson(JsonValue(answer)) : std::string();
+  engine::Log::Info(Line({"Response:   route: ", request->Route, "   sendDate: ", ClockText(request->SendDate),
+                          "   date: ", NowText(), "\r\n",
+                          answerText.empty() ? std::string_view(written) : std::string_view(answerText), "\r\n\r\nrequest:\r\n",
+                          SentText(*request), "\r\n"}));
   Remove(request);
   NetworkRequest::OnResponded(request, answer);
 }
@@ -215,8 +242,8 @@ void Network::OnRequestResponded(const NetworkRequestPtr& request, const JsonObj
 void Network::OnRequestTimeouted(const NetworkRequestPtr& request) {
   PATCHABLE_VOID(OnRequestTimeouted, request.get());
   if (!InFlight(request)) return;
-  engine::Log::Warning("Request Timeout:   route: " + request->Route + "   sendDate: " + ClockText(request->SendDate) +
-                       "   date: " + NowText() + "\r\n" + MaskedJson(JsonValue(request->Message)) + "\r\n");
+  engine::Log::Warning(Line({"Request Timeout:   route: ", request->Route, "   sendDate: ",
+                             ClockText(request->SendDate), "   date: ", NowText(), "\r\n", SentText(*request), "\r\n"}));
   Remove(request);
   NetworkRequest::OnTimeouted(request);
   if (_errored) _errored(NetworkError::RequestTimeout, request);
@@ -226,8 +253,7 @@ void Network::OnRequestErrored(const NetworkRequestPtr& request, const std::stri
   PATCHABLE_VOID(OnRequestErrored, request.get(), error);
   if (!InFlight(request)) return;
   engine::Log::Warning("Request errored: " + error + "\r\nroute: " + request->Route + "   sendDate: " +
-                       ClockText(request->SendDate) + "   date: " + NowText() + "\r\n" +
-                       MaskedJson(JsonValue(request->Message)) + "\r\n");
+                       ClockText(request->SendDate) + "   date: " + NowText() + "\r\n" + SentText(*request) + "\r\n");
   Remove(request);
   NetworkRequest::OnErrored(request);
   if (_errored) _errored(NetworkError::RequestError, request);
@@ -322,17 +348,17 @@ void Network::RunAttempt(const std::shared_ptr<Attempt>& attempt, const std::sha
       },
       SOCKET_CONNECT_TIMEOUT);
   auto client = attempt->client;
-  client->initClient(attempt->host, attempt->port, [this, weakAttempt, alive, current] {
+  client->initClient(attempt->host, attempt->port, [this, weakAttempt, alive, current, handOff = _handOff] {
     auto connecting = weakAttempt.lock();
     if (!connecting || !current(*connecting) || connecting->outcome.load() != 0) return;
     connecting->client->connect(
-        MakeObject({{"tag", connecting->tag}}), [this, weakAttempt, alive, current](const JsonObjectPtr&) {
+        MakeObject({{"tag", connecting->tag}}), [this, weakAttempt, alive, current, handOff](const JsonObjectPtr&) {
           auto answered = weakAttempt.lock();
           if (!answered || !current(*answered)) return;
           int undecided = 0;
           if (!answered->outcome.compare_exchange_strong(undecided, 1)) return;
           Loom::CancelInvoke(answered->timeoutAction.load());
-          Loom::InvokeOnMainThread([this, answered, alive, current] {
+          handOff->Post([this, answered, alive, current] {
             if (!Alive(alive) || !current(*answered)) return;
             SocketConnected = true;
             UpdateSessionEvents();
@@ -370,7 +396,7 @@ std::vector<NetworkRequestPtr> Network::ExtractRequestsForSocketReconnecting() {
 void Network::OnSessionStateChanged(const std::shared_ptr<net::PomeloClient>& client, net::ClientState state) {
   PATCHABLE_VOID(OnSessionStateChanged, static_cast<int32_t>(state));
   std::weak_ptr<std::atomic<bool>> alive = _alive;
-  Loom::InvokeOnMainThread([this, alive, client, state] {
+  _handOff->Post([this, alive, client, state] {
     if (!Alive(alive)) return;
     engine::Log::Info(std::string("Socket state: ") + net::ClientStateName(state) + "   date: " + NowText());
     if (!client || client != _client) return;
@@ -457,18 +483,20 @@ void Network::UpdateSessionEvents() {
   _client->clearOnEvents();
   std::weak_ptr<std::atomic<bool>> alive = _alive;
   for (const auto& [name, registrants] : _events) {
-    _client->on(name, [this, alive, name = name](const JsonObjectPtr& message) {
-      Loom::InvokeOnMainThread([this, alive, name, message] {
-        if (Alive(alive)) Deliver(name, message);
+    _client->on(name, [this, alive, handOff = _handOff, name = name](const JsonObjectPtr& message) {
+      // The push's log text is written here, on the socket thread, off the main thread.
+      handOff->Post([this, alive, name, message, text = MaskedJson(JsonValue(message))] {
+        if (Alive(alive)) Deliver(name, message, text);
       });
     });
   }
 }
 
-void Network::Deliver(const std::string& name, const JsonObjectPtr& message) {
-  PATCHABLE_VOID(Deliver, name, message);
-  engine::Log::Info("Server Event:   name: " + name + "   date: " + NowText() + "\r\n" +
-                    MaskedJson(JsonValue(message)) + "\r\n");
+void Network::Deliver(const std::string& name, const JsonObjectPtr& message, const std::string& text) {
+  PATCHABLE_VOID(Deliver, name, message, text);
+  const std::string written = text.empty() ? MaskedJson(JsonValue(message)) : std::string();
+  engine::Log::Info(Line({"Server Event:   name: ", name, "   date: ", NowText(), "\r\n",
+                          text.empty() ? std::string_view(written) : std::string_view(text), "\r\n"}));
   auto entry = _events.find(name);
   if (entry == _events.end()) return;
   // A copy: handlers may change the registry while the push is delivered.

@@ -12,6 +12,7 @@
 
 #include "core/json.h"
 #include "engine/runtime/routine.h"
+#include "net/session/hand_off.h"
 #include "net/session/network_request.h"
 #include "net/session/network_state.h"
 #include "net/wire/pomelo_client.h"
@@ -62,7 +63,11 @@ class Network {
   struct Attempt;
 
   void ProcessRequest(const NetworkRequestPtr& request);
-  void OnRequestResponded(const NetworkRequestPtr& request, const JsonObjectPtr& answer);
+  // The masked message text of the request's send log line.
+  std::string SentText(NetworkRequest& request);
+  // answerText: the answer's masked text when it was written already (else it is written here).
+  void OnRequestResponded(const NetworkRequestPtr& request, const JsonObjectPtr& answer,
+                          const std::string& answerText = {});
   void OnRequestTimeouted(const NetworkRequestPtr& request);
   void OnRequestErrored(const NetworkRequestPtr& request, const std::string& error);
   bool InFlight(const NetworkRequestPtr& request) const;
@@ -74,7 +79,7 @@ class Network {
   bool HandleSessionError(net::ClientState state);
   void RunAttempt(const std::shared_ptr<Attempt>& attempt, const std::shared_ptr<std::atomic<uint64_t>>& generation,
                   const std::weak_ptr<std::atomic<bool>>& alive);
-  void Deliver(const std::string& name, const JsonObjectPtr& message);
+  void Deliver(const std::string& name, const JsonObjectPtr& message, const std::string& text);
 
   ErrorCallback _errored;
   net::PomeloClientFactory _factory;
@@ -99,6 +104,9 @@ class Network {
   int _updatedSubscription = 0;
   // Lets callbacks queued from other threads find out that this transport is gone.
   std::shared_ptr<std::atomic<bool>> _alive = std::make_shared<std::atomic<bool>>(true);
+  // Answers, pushes and state changes on their way from the socket's threads; the
+  // callbacks hold it, so it outlives the transport while they run.
+  std::shared_ptr<HandOff> _handOff = std::make_shared<HandOff>();
 };
 
 }  // namespace qemo

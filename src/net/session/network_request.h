@@ -38,7 +38,11 @@ class NetworkRequest {
   RequestCallback Errored;
 
  private:
+  friend class Network;
   double _sendSteady = 0;
+  // The message's masked text as the transport logged it when sending; the later lines
+  // about this request show the same text without writing the message again.
+  std::string _sentText;
 
  public:
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/json.h"
 
@@ -45,6 +47,13 @@ class PomeloClient {
   // The protocol handshake carrying the user object; `handshake` gets the server's answer.
   virtual void connect(const JsonObjectPtr& user, MessageHandler handshake) = 0;
   virtual void request(const std::string& route, const JsonObjectPtr& message, MessageHandler answered) = 0;
+  // The same, with the message's JSON text as the caller has already written it; a client
+  // that writes its messages another way ignores the text.
+  virtual void requestWritten(const std::string& route, const JsonObjectPtr& message, std::string_view text,
+                              MessageHandler answered) {
+    (void)text;
+    request(route, message, std::move(answered));
+  }
   virtual void notify(const std::string& route, const JsonObjectPtr& message) = 0;
   virtual void on(const std::string& event, MessageHandler handler) = 0;
   virtual void clearOnEvents() = 0;

@@ -114,13 +114,27 @@ MessageCodec::MessageCodec(RouteDictionary dictionary, ProtobufSchema clientProt
 #define PATCH_CLASS MessageCodec
 std::string MessageCodec::Encode(const Message& message) const {
   PATCHABLE(Encode, message);
+  std::string out;
+  EncodeInto(message, {}, out);
+  return out;
+}
+
+std::string MessageCodec::EncodePackage(const Message& message, std::string_view bodyText) const {
+  PATCHABLE(EncodePackage, message, bodyText);
+  std::string out(Package::HEADER_SIZE, '\0');
+  EncodeInto(message, bodyText, out);
+  Package::CloseHeader(PackageType::Data, out);
+  return out;
+}
+
+void MessageCodec::EncodeInto(const Message& message, std::string_view bodyText, std::string& out) const {
+  PATCHABLE_VOID(EncodeInto, message, bodyText);
   MessageType type = message.type;
   if (static_cast<uint8_t>(type) > static_cast<uint8_t>(MessageType::Push)) {
     Fail("unknown message type " + std::to_string(static_cast<int>(type)));
   }
   std::optional<uint16_t> code;
   if (HasRoute(type)) code = dictionary_.CodeOf(message.route);
-  std::string out;
   out.push_back(static_cast<char>(static_cast<uint8_t>(type) << 1 | (code ? kCompressedRoute : 0)));
   if (HasId(type)) {
     // The server reads ids as signed 32-bit numbers.
@@ -144,10 +158,11 @@ std::string MessageCodec::Encode(const Message& message) const {
     } catch (const ProtobufError& e) {
       Fail(e.what());
     }
+  } else if (!bodyText.empty()) {
+    out += bodyText;
   } else {
     WriteJson(message.body, out);
   }
-  return out;
 }
 
 Message MessageCodec::Decode(std::string_view data, const ResponseRoute& responseRoute) const {

@@ -12,18 +12,25 @@ namespace qemo::net {
 #define PATCH_CLASS Package
 std::string Package::Encode(PackageType type, std::string_view body) {
   PATCHABLE_STATIC(Encode, type, body);
-  if (body.size() > MAX_BODY_SIZE) {
-    throw ProtocolError("package body of " + std::to_string(body.size()) + " bytes exceeds the " +
-                        std::to_string(MAX_BODY_SIZE) + "-byte limit of the protocol");
-  }
   std::string out;
   out.reserve(HEADER_SIZE + body.size());
-  out.push_back(static_cast<char>(type));
-  out.push_back(static_cast<char>(body.size() >> 16));
-  out.push_back(static_cast<char>(body.size() >> 8));
-  out.push_back(static_cast<char>(body.size()));
+  out.append(HEADER_SIZE, '\0');
   out.append(body);
+  CloseHeader(type, out);
   return out;
+}
+
+void Package::CloseHeader(PackageType type, std::string& package) {
+  PATCHABLE_STATIC_VOID(CloseHeader, type);
+  const size_t size = package.size() - HEADER_SIZE;
+  if (size > MAX_BODY_SIZE) {
+    throw ProtocolError("package body of " + std::to_string(size) + " bytes exceeds the " +
+                        std::to_string(MAX_BODY_SIZE) + "-byte limit of the protocol");
+  }
+  package[0] = static_cast<char>(type);
+  package[1] = static_cast<char>(size >> 16);
+  package[2] = static_cast<char>(size >> 8);
+  package[3] = static_cast<char>(size);
 }
 
 PackageDecoder::PackageDecoder(size_t maxBodySize) : maxBodySize_(maxBodySize) {}
@@ -45,6 +52,13 @@ void PackageDecoder::Feed(std::string_view bytes) {
 
 std::optional<Package> PackageDecoder::Next() {
   PATCHABLE(Next);
+  std::optional<PackageView> view = NextView();
+  if (!view) return std::nullopt;
+  return Package{view->type, std::string(view->body)};
+}
+
+std::optional<PackageView> PackageDecoder::NextView() {
+  PATCHABLE(NextView);
   if (!error_.empty()) throw ProtocolError(error_);
   size_t available = buffer_.size() - read_;
   if (available < Package::HEADER_SIZE) return std::nullopt;
@@ -58,9 +72,8 @@ std::optional<Package> PackageDecoder::Next() {
   }
   if (!error_.empty()) throw ProtocolError(error_);
   if (available - Package::HEADER_SIZE < length) return std::nullopt;
-  Package package;
-  package.type = static_cast<PackageType>(head[0]);
-  package.body.assign(buffer_, read_ + Package::HEADER_SIZE, length);
+  PackageView package{static_cast<PackageType>(head[0]),
+                      std::string_view(buffer_).substr(read_ + Package::HEADER_SIZE, length)};
   read_ += Package::HEADER_SIZE + length;
   return package;
 }

@@ -35,6 +35,15 @@ struct Package {
 
   // Header and body; a body past MAX_BODY_SIZE raises ProtocolError.
   static std::string Encode(PackageType type, std::string_view body = {});
+  // Fills in the header of a package whose body was written after HEADER_SIZE bytes
+  // kept free at the front of `package`; the same checks as Encode.
+  static void CloseHeader(PackageType type, std::string& package);
+};
+
+// A package inside the decoder's buffer, valid until the decoder is next fed.
+struct PackageView {
+  PackageType type = PackageType::Heartbeat;
+  std::string_view body;
 };
 
 // Cuts a byte stream into packages, whatever the chunks it arrives in:
@@ -51,6 +60,8 @@ class PackageDecoder {
   // body longer than the limit raises ProtocolError as soon as the header is in, before
   // the body is buffered; the stream is then unusable and every later call raises it again.
   std::optional<Package> Next();
+  // The same without copying the body out.
+  std::optional<PackageView> NextView();
   // Bytes received but not yet handed out.
   size_t Buffered() const;
 
@@ -106,11 +117,17 @@ class MessageCodec {
   // Failures (an id past 2^31-1, a route over 255 bytes, a body the schema refuses)
   // raise ProtocolError.
   std::string Encode(const Message& message) const;
+  // The message as a whole data package, written in one buffer: the same bytes as
+  // Package::Encode(PackageType::Data, Encode(message)). `bodyText`, when given, is the
+  // body's JSON text, taken as it is when the body goes as JSON.
+  std::string EncodePackage(const Message& message, std::string_view bodyText = {}) const;
   // A response's route comes from responseRoute (none: no route, JSON body).
   // Malformed bytes raise ProtocolError.
   Message Decode(std::string_view data, const ResponseRoute& responseRoute = {}) const;
 
  private:
+  void EncodeInto(const Message& message, std::string_view bodyText, std::string& out) const;
+
   RouteDictionary dictionary_;
   ProtobufSchema clientProtos_;
   ProtobufSchema serverProtos_;

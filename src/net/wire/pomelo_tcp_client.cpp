@@ -129,6 +129,11 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
   }
 
   void request(const std::string& route, const JsonObjectPtr& message, MessageHandler answered) override {
+    requestWritten(route, message, {}, std::move(answered));
+  }
+
+  void requestWritten(const std::string& route, const JsonObjectPtr& message, std::string_view text,
+                      MessageHandler answered) override {
     std::string bytes;
     {
       std::lock_guard lock(mutex_);
@@ -137,7 +142,7 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
       const uint32_t id = nextRequest_++;
       pending_[id] = {route, std::move(answered)};
       Message m{MessageType::Request, id, route, JsonValue(message ? message : MakeObject())};
-      if (!EncodeLocked(m, bytes)) {
+      if (!EncodeLocked(m, bytes, message ? text : std::string_view())) {
         pending_.erase(id);
         return;
       }
@@ -173,9 +178,9 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
 
  private:
   // Encodes a data package under the lock (the codec comes with the handshake).
-  bool EncodeLocked(const Message& message, std::string& bytes) {
+  bool EncodeLocked(const Message& message, std::string& bytes, std::string_view bodyText = {}) {
     try {
-      bytes = Package::Encode(PackageType::Data, codec_.Encode(message));
+      bytes = codec_.EncodePackage(message, bodyText);
       return true;
     } catch (const std::exception& e) {
       engine::Log::Error("cannot send \"" + message.route + "\": " + e.what());
@@ -255,7 +260,7 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
       self->Heard();
       try {
         self->decoder_.Feed(std::string_view(self->readBuffer_.data(), size));
-        while (auto package = self->decoder_.Next()) {
+        while (auto package = self->decoder_.NextView()) {
           if (!self->Handle(*package)) return;
         }
       } catch (const std::exception& e) {
@@ -267,13 +272,14 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
   }
 
   // False when the connection ended.
-  bool Handle(const Package& package) {
+  // The package's body lives in the decoder's buffer until the next read.
+  bool Handle(const PackageView& package) {
     switch (package.type) {
       case PackageType::Handshake: return HandleHandshake(package.body);
       case PackageType::Heartbeat: return true;
       case PackageType::Data: HandleData(package.body); return true;
       case PackageType::Kick:
-        engine::Log::Warning("kicked by the server: " + package.body);
+        engine::Log::Warning("kicked by the server: " + std::string(package.body));
         Ended(ClientState::DISCONNECTED);
         return false;
       case PackageType::HandshakeAck: throw ProtocolError("a handshake acknowledgement from the server");
@@ -281,7 +287,7 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
     return true;
   }
 
-  bool HandleHandshake(const std::string& body) {
+  bool HandleHandshake(std::string_view body) {
     HandshakeAnswer answer = Handshake::ParseAnswer(body);
     if (answer.code != HandshakeAnswer::CODE_OK) {
       Fail(std::make_exception_ptr(std::runtime_error("handshake refused with code " + std::to_string(answer.code))));
@@ -303,7 +309,7 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
     return true;
   }
 
-  void HandleData(const std::string& body) {
+  void HandleData(std::string_view body) {
     MessageHandler handler;
     Message message;
     {

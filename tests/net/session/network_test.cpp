@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/operation.h"
@@ -241,6 +242,23 @@ TEST_F(NetworkTest, PushesReachEveryRegistrantInOrderAlsoWhenRegisteredBeforeCon
   EXPECT_FALSE(client.Push("onCommands", MakeObject()));
 }
 
+TEST_F(NetworkTest, APushIsLoggedMaskedWhenDeliveredThoughItsTextIsWrittenOnTheSocketThread) {
+  auto& client = Connected();
+  const int registrant = 0;
+  network->RegisterEvent(&registrant, "onTable", [this](const JsonObjectPtr& m) { calls.push_back(WriteJson(JsonValue(m))); });
+  std::thread socket([&] { client.Push("onTable", ParseJsonObject(R"({"user":{"token":"t-9"},"n":1})")); });
+  socket.join();
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "Server Event:"), 0u);
+  Frames(1);
+  EXPECT_EQ(calls.Take(), R"({"user":{"token":"t-9"},"n":1})");
+  ASSERT_EQ(log.Count(engine::LogLevel::Log, "Server Event:   name: onTable   date: "), 1u);
+  for (const auto& line : log.Lines()) {
+    if (line.text.starts_with("Server Event:")) {
+      EXPECT_TRUE(line.text.ends_with("\r\n{\"user\":{\"token\":\"******\"},\"n\":1}\r\n")) << line.text;
+    }
+  }
+}
+
 TEST_F(NetworkTest, AFailingPushHandlerEndsThatDeliveryOnly) {
   int a = 0, b = 0;
   network->RegisterEvent(&a, "onX", [](const JsonObjectPtr&) { throw std::runtime_error("handler broke"); });
@@ -389,6 +407,88 @@ TEST_F(NetworkControllerTest, SocketRequestsWithoutFlagsWaitForTheSocketWhileWeb
   EXPECT_EQ(controller->PendingRequests()[0], socket);
   EXPECT_EQ(controller->Transport().Requests().size(), 1u);
   EXPECT_EQ(controller->Transport().Requests()[0], web);
+}
+
+// The transport writes a message once, for its log and the wire; a message with
+// credentials is never handed on as the masked text of the log.
+class TextRecordingClient : public test::FakePomeloClient {
+ public:
+  void requestWritten(const std::string& route, const JsonObjectPtr& message, std::string_view text,
+                      MessageHandler answered) override {
+    texts.emplace_back(text);
+    FakePomeloClient::requestWritten(route, message, text, std::move(answered));
+  }
+  std::vector<std::string> texts;
+};
+
+TEST_F(NetworkTest, TheWireGetsTheLoggedTextOnlyWhenNothingInTheMessageIsMasked) {
+  auto recording = std::make_shared<TextRecordingClient>();
+  Network transport([](NetworkError, const NetworkRequestPtr&) {}, [&] { return recording; });
+  transport.ConnectSocket("127.0.0.1", 3010, "tag1", [] {});
+  ASSERT_TRUE(recording->WaitInitialised());
+  recording->Connect();
+  recording->AnswerHandshake();
+  Frames(1);
+  ASSERT_TRUE(transport.SocketConnected);
+  struct Case {
+    const char* message;  // null: none
+    const char* text;     // what the client is handed
+  } cases[] = {
+      {R"({"seat":2,"cards":[1,2]})", R"({"seat":2,"cards":[1,2]})"},
+      {R"({"user":{"token":"secret"}})", ""},
+      {R"({"list":[{"phone":"555"}]})", ""},
+      {nullptr, "null"},
+  };
+  for (const Case& c : cases) {
+    auto request = Make("lobby.handler.x", c.message ? ParseJsonObject(c.message) : nullptr);
+    ASSERT_TRUE(transport.Request(request));
+    ASSERT_FALSE(recording->texts.empty());
+    EXPECT_EQ(recording->texts.back(), c.text) << (c.message ? c.message : "null");
+    EXPECT_EQ(recording->sent.back().message, request->Message);
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "\"token\":\"******\""), 1u);
+}
+
+// The server keeps pushing while the client shuts down: the transport outlives the
+// runtime, and a push from the socket thread meets a runner that is gone.
+TEST(NetworkTeardownTest, APushDuringOrAfterTheTeardownIsDroppedWithALogLineAndFreed) {
+  for (bool duringShutdown : {true, false}) {
+    SCOPED_TRACE(duringShutdown ? "during the shutdown hooks" : "after the runtime");
+    engine::LogCapture log;
+    test::FakeClients clients;
+    auto runtime = std::make_unique<engine::Runtime>();
+    Loom::Instantiate();
+    auto network = std::make_unique<Network>(nullptr, [&] { return clients.Make(); });
+    const int registrant = 0;
+    bool delivered = false;
+    network->RegisterEvent(&registrant, "onTableUpdated", [&](const JsonObjectPtr&) { delivered = true; });
+    network->ConnectSocket("127.0.0.1", 3010, "tag1", [] {});
+    auto& client = clients.Newest();
+    ASSERT_TRUE(client.WaitInitialised());
+    client.Connect();
+    client.AnswerHandshake();
+    runtime->Step(0.125);
+    ASSERT_TRUE(network->SocketConnected);
+
+    std::weak_ptr<JsonObject> watch;
+    bool pushed = false;
+    auto pushFromTheSocketThread = [&] {
+      auto table = MakeObject({{"seq", 41}, {"players", MakeArray({1, 2, 3, 4})}});
+      watch = table;
+      std::thread socket([&, table = std::move(table)]() mutable { pushed = client.Push("onTableUpdated", std::move(table)); });
+      socket.join();
+    };
+    if (duringShutdown) engine::Runtime::OnShutdown(pushFromTheSocketThread);
+    runtime.reset();
+    if (!duringShutdown) pushFromTheSocketThread();
+
+    EXPECT_TRUE(pushed);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(delivered);
+    EXPECT_EQ(Loom::InstanceIfAny(), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "the main-thread runner is gone"), 1u);
+    network.reset();
+  }
 }
 
 }  // namespace

@@ -105,6 +105,33 @@ TEST(PackageDecoder, GivesTheSamePackagesWhateverTheChunks) {
   }
 }
 
+TEST(PackageDecoder, ViewsGiveTheSamePackagesInPlaceUntilTheNextFeed) {
+  const std::vector<Package> sent = {{PackageType::Data, std::string(5000, 'v')}, {PackageType::Heartbeat, ""},
+                                     {PackageType::Kick, R"({"reason":"k"})"}};
+  std::string stream;
+  for (const auto& p : sent) stream += Package::Encode(p.type, p.body);
+  for (size_t chunk : {size_t{3}, size_t{1000}, stream.size()}) {
+    PackageDecoder decoder;
+    std::vector<Package> received;
+    for (size_t at = 0; at < stream.size(); at += chunk) {
+      decoder.Feed(std::string_view(stream).substr(at, chunk));
+      while (auto view = decoder.NextView()) received.push_back({view->type, std::string(view->body)});
+    }
+    ASSERT_EQ(received.size(), sent.size()) << chunk;
+    for (size_t i = 0; i < sent.size(); ++i) {
+      EXPECT_EQ(received[i].type, sent[i].type);
+      EXPECT_EQ(received[i].body, sent[i].body);
+    }
+  }
+}
+
+TEST(MessageCodec, AWholePackageRefusesABodyPastTheProtocolsLimit) {
+  MessageCodec codec;
+  Message push{MessageType::Push, 0, "onHuge", JsonValue(std::string(Package::MAX_BODY_SIZE, 'x'))};
+  ExpectProtocolError([&] { codec.EncodePackage(push); },
+                      "package body of 16777225 bytes exceeds the 16777215-byte limit of the protocol", "huge push");
+}
+
 TEST(PackageDecoder, WaitsForTheRestOfAPackage) {
   PackageDecoder decoder;
   decoder.Feed(FromHex("040000"));
@@ -168,6 +195,7 @@ TEST(MessageCodec, EncodesEveryTypeAsTheServersProtocolModule) {
   for (const auto& c : cases) {
     std::string bytes = codec.Encode(c.message);
     EXPECT_EQ(ToHex(bytes), c.hex) << c.message.route;
+    EXPECT_EQ(ToHex(codec.EncodePackage(c.message)), ToHex(Package::Encode(PackageType::Data, bytes))) << c.hex;
     Message back = codec.Decode(bytes);
     EXPECT_EQ(back.type, c.message.type) << c.hex;
     EXPECT_EQ(back.id, c.message.id) << c.hex;
@@ -245,6 +273,22 @@ TEST(MessageCodec, BodiesGoAsProtobufWhereTheSchemaForTheirDirectionHasTheRoute)
                       "\"tag\" is required but missing", "protobuf");
   ExpectProtocolError([&] { codec.Encode({MessageType::Request, 1, "connector.handler.entry", MakeArray()}); },
                       "must be an object", "array body");
+}
+
+TEST(MessageCodec, AWrittenBodyTextStandsInForTheJsonBodyOnlyWhereTheBodyGoesAsJson) {
+  MessageCodec codec(RouteDictionary::FromJson(MakeObject({{"connector.handler.entry", 4}})),
+                     ProtobufSchema::FromJson(ParseJsonObject(R"({"connector.handler.entry": {"required string tag": 1}})")),
+                     ProtobufSchema());
+  const auto body = MakeObject({{"tag", "g1"}, {"seat", 2}});
+  const std::string text = WriteJson(JsonValue(body));
+  for (const char* route : {"game.handler.action", "connector.handler.entry"}) {
+    Message request{MessageType::Request, 9, route, body};
+    EXPECT_EQ(ToHex(codec.EncodePackage(request, text)), ToHex(codec.EncodePackage(request))) << route;
+  }
+  // The text is taken as it is given.
+  Message request{MessageType::Request, 9, "game.handler.action", body};
+  EXPECT_EQ(codec.Decode(codec.EncodePackage(request, R"({"other":1})").substr(Package::HEADER_SIZE)).body,
+            ParseJson(R"({"other":1})"));
 }
 
 TEST(MessageCodec, EmptyAndNullBodies) {
