@@ -12,11 +12,14 @@
 //   /contentFetches {"clear"?: true}                  {"fetches": {path: requests}} so far
 //   /tableFault   {"uid", "drop"?, "duplicate"?, "delay"?, "seconds"?, "includeInitial"?}
 //                 the next N table messages to player uid dropped, sent twice or held
-//                 "seconds" (1); initial ones only with "includeInitial"
+//                 "seconds" (1); initial ones only with "includeInitial"; "random":
+//                 {"rate", "seed"?, "seconds"?} a fault by chance on each later one
 //   /tableSilence {"uid", "on"?: true}                no table push to that player while on
 //   /tableClear   {"uid"?}                            forgets that player's knobs, or all
-//   /tableView    {"uid"}                             {"room", "recordId", "view", "pushCount", "faults"}:
-//                                                     the game server's own view of the table
+//   /tableView    {"uid", "room"?, "round"?}          {"room", "recordId", "view", "pushCount", "faults",
+//                                                     "ledger"}: the game server's own view of the
+//                                                     table (at that round's end with "round"), and
+//                                                     the gaps the faults made and the syncs received
 //   /tableRooms   {}                                  {"rooms": [{code, config, over, seats}]}
 //   /stop     {}                                      the whole process exits at once
 // Every answer is JSON with "ok".

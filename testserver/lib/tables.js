@@ -36,6 +36,10 @@ const HOLD_MS = 3000;
 // round, when the room itself is gone. The oldest go first.
 const finished = new Map();
 const FINISHED_KEPT = 500;
+// Ended rooms by code, for the views at their rounds' ends (control "tableView"); and
+// the room each player sat in last, open or ended.
+const ended = new Map();
+const lastRoom = new Map();
 
 function now() {
   return Date.now();
@@ -62,6 +66,8 @@ function stop() {
   addresses.clear();
   held.clear();
   finished.clear();
+  ended.clear();
+  lastRoom.clear();
 }
 
 function deliver(push) {
@@ -96,6 +102,9 @@ function sweep() {
     if (!room.over) continue;
     finished.set(room.recordId, room.rounds);
     if (finished.size > FINISHED_KEPT) finished.delete(finished.keys().next().value);
+    ended.delete(room.code);
+    ended.set(room.code, room);
+    if (ended.size > FINISHED_KEPT) ended.delete(ended.keys().next().value);
   }
   registry.sweep();
 }
@@ -139,6 +148,7 @@ function seatIn(room, player) {
     release(uid);
     return { code: result.code };
   }
+  lastRoom.set(uid, room);
   return { code: 200, room: room.code, recordId: room.recordId, config: room.config };
 }
 
@@ -200,6 +210,10 @@ const tables = {
     const room = registry.roomOf(Number(uid));
     if (!room) return { code: 500 };
     hold(Number(uid));
+    if (type === 'sync') {
+      const u = room.users.get(Number(uid));
+      faults.synced(Number(uid), room.code, action, u ? u.count : 0, now());
+    }
     const result = room.act(Number(uid), type, action);
     dispatch(result);
     if (result.kicked !== undefined) {
@@ -228,7 +242,8 @@ function uidArg(args) {
 
 // The control commands of the game server (see lib/control.js).
 tables.commands = {
-  // {uid, drop?, duplicate?, delay?, seconds?, includeInitial?}: the next table messages to uid.
+  // {uid, drop?, duplicate?, delay?, seconds?, includeInitial?, random?}: the next table
+  // messages to uid; random {rate, seed?, seconds?} puts faults at random on the later ones.
   tableFault(args) {
     faults.set(uidArg(args), args);
     return {};
@@ -243,18 +258,30 @@ tables.commands = {
     faults.clear(args.uid === undefined ? undefined : uidArg(args));
     return {};
   },
-  // {uid}: the server's own view of uid's table, the room's code and record id, the
-  // count of the last table message to uid and the faults applied so far.
+  // {uid, room?, round?}: the server's own view of uid's table, the room's code and
+  // record id, the count of the last table message to uid, the faults applied so far
+  // and the ledger of gaps and syncs. The room is uid's open room, or the one with
+  // that code. With "round", the view and the count as they were when that round
+  // ended (view null when it has not), by default in the room uid sat in last.
   tableView(args) {
     const uid = uidArg(args);
-    const room = registry.roomOf(uid);
-    return {
+    let room = registry.roomOf(uid) || (args.round !== undefined && lastRoom.get(uid)) || null;
+    if (args.room !== undefined) room = registry.get(String(args.room)) || ended.get(String(args.room)) || null;
+    const answer = {
       room: room ? room.code : null,
       recordId: room ? room.recordId : null,
       view: room ? room.view(uid) : null,
       pushCount: room && room.users.has(uid) ? room.users.get(uid).count : 0,
       faults: faults.stats(uid),
+      ledger: faults.ledger(uid),
     };
+    if (args.round !== undefined) {
+      const end = room ? room.endView(uid, args.round) : null;
+      answer.round = Number(args.round);
+      answer.view = end ? end.view : null;
+      answer.pushCount = end ? end.pushCount : 0;
+    }
+    return answer;
   },
   // {}: the open rooms.
   tableRooms() {

@@ -110,3 +110,62 @@ test('knobs of the control commands; rounds of an ended room; bad control argume
   assert.ok(!tables.commands.tableRooms().rooms.some((r) => r.code === room));
   assert.ok(Array.isArray(tables.rounds(recordId)), 'its rounds stay');
 });
+
+test('the view at each round\'s end stays for the control command, also once the room is gone', (t) => {
+  const sent = started();
+  t.after(() => tables.stop());
+  tables.address(6, { uid: 'f', sid: 's' });
+  const { room } = tables.create(player(6), { maxPlayers: 2, maxRound: 2 });
+  tables.release(6);
+  act(6, 'addRobot');
+  // Taken over, the player's seat plays itself: both rounds run inside these calls.
+  act(6, 'takeOver');
+  act(6, 'ready');
+  const finishedAt = sent.filter((p) => p.msg.finished && p.msg.finished.type !== 2);
+  assert.equal(finishedAt.length, 2);
+  assert.equal(tables.commands.tableView({ uid: 6 }).room, null, 'the room is over and gone');
+  for (const [i, push] of finishedAt.entries()) {
+    const answer = tables.commands.tableView({ uid: 6, round: i + 1 });
+    assert.equal(answer.room, room);
+    assert.equal(answer.round, i + 1);
+    assert.equal(answer.pushCount, push.msg.pushCounts[0].current, 'the count of the round\'s result');
+    assert.equal(answer.view.round, i + 1);
+    assert.equal(answer.view.state, 10);
+    // The own hand as the result reveals it, the totals as it gives them.
+    const mine = push.msg.finished.results.find((r) => r.uid === 6);
+    assert.deepEqual(answer.view.hand, mine.fixedCardGroups[0].cards);
+    for (const result of push.msg.finished.results) {
+      assert.equal(answer.view.seats.find((s) => s.uid === result.uid).score, result.scores[1]);
+    }
+    assert.deepEqual(tables.commands.tableView({ uid: 6, room, round: i + 1 }).view, answer.view, 'by code');
+  }
+  assert.notDeepEqual(tables.commands.tableView({ uid: 6, round: 1 }).view.seats,
+    tables.commands.tableView({ uid: 6, round: 2 }).view.seats);
+  const cases = [{ uid: 6, round: 3 }, { uid: 6, round: 0 }, { uid: 6, round: 'x' }, { uid: 6, room: '000000', round: 1 }];
+  for (const c of cases) assert.equal(tables.commands.tableView(c).view, null, JSON.stringify(c));
+});
+
+test('the syncs a player sends are filed against the gaps its knobs made', (t) => {
+  const sent = started();
+  t.after(() => tables.stop());
+  tables.address(8, { uid: 'h', sid: 's' });
+  tables.create(player(8), { maxPlayers: 2, maxRound: 1 });
+  tables.release(8);
+  act(8, 'addRobot');
+  act(8, 'ready'); // the deal; the player's seat deals and throws first
+  const before = counts(sent).length;
+  const last = counts(sent)[before - 1];
+  tables.commands.tableFault({ uid: 8, drop: 1 });
+  act(8, 'play', { cards: [tables.roomOf(8).round.drawn] });
+  const after = counts(sent).slice(before);
+  assert.equal(after.includes(last + 1), false, 'the discard was dropped');
+  assert.ok(after.length > 0, 'the robot\'s moves came');
+  act(8, 'sync', { inited: true, pushCount: last });
+  assert.equal(counts(sent)[before + after.length], last + 1, 'resent from the gap on');
+  const now = counts(sent)[counts(sent).length - 1];
+  act(8, 'sync', { inited: true, pushCount: now }); // nothing lacks it and it is not quiet
+  const { ledger } = tables.commands.tableView({ uid: 8 });
+  assert.deepEqual(ledger.gaps, { made: 1, asked: 1, resolved: 1 });
+  assert.deepEqual(ledger.syncs, { gap: 1, idle: 0, other: 1 });
+  assert.equal(ledger.others[0].pushCount, now);
+});

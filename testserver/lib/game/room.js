@@ -30,6 +30,9 @@
 //     takeOver, cancelTakenOver, focus {on}, chat {type, ...}, emoji {type, target}
 //   room.tick()                              time-outs (turn, vote) and delayed robots
 //   room.view(uid)       the server's own view of that user's table
+//   room.endView(uid, n) that view as it was when round n ended (the round's last
+//                        message applied), with the user's push count then; null
+//                        for a round not ended or a user without a seat then
 //   room.history(uid)    messages sent to uid since its last initial message
 //   room.rounds          [{round, players: [{uid, nickname, score}]}]
 //   room.finalResult()   null until the last round ended, then the totals
@@ -106,6 +109,9 @@ class Room {
     this.voteSeq = 0;
     this.lastFinished = null;
     this.rounds = [];
+    // Per ended round: uid -> {view, pushCount} at its end. Kept for tests that compare
+    // a client's table with the server's after the next round has been dealt.
+    this.ends = [];
     this.over = false;
   }
 
@@ -186,6 +192,12 @@ class Room {
         score: this.totals[i],
       })),
     };
+  }
+
+  endView(uid, roundNo) {
+    const end = this.ends[Number(roundNo) - 1];
+    const entry = end && end.get(Number(uid));
+    return entry ? JSON.parse(JSON.stringify(entry)) : null;
   }
 
   history(uid) {
@@ -309,6 +321,16 @@ class Room {
       }),
       finished: JSON.parse(JSON.stringify(finished)),
     }));
+    this.keepEnd(this.played);
+  }
+
+  // The views of the round that just ended, for every seated human.
+  keepEnd(roundNo) {
+    const end = new Map();
+    for (const s of this.seats) {
+      if (s && !s.robot) end.set(s.uid, { view: this.view(s.uid), pushCount: this.user(s.uid).count });
+    }
+    this.ends[roundNo - 1] = end;
   }
 
   resultOf(r, i, last) {
@@ -480,6 +502,8 @@ class Room {
     this.lastFinished = finished;
     this.broadcast(() => ({ vote: views.vote(this), finished: JSON.parse(JSON.stringify(finished)) }));
     this.vote = null;
+    // A round cut short by the vote ends there.
+    if (r && this.ends.length < this.roundNo) this.keepEnd(this.roundNo);
   }
 
   done() {
