@@ -152,6 +152,13 @@ function seatIn(room, player) {
   return { code: 200, room: room.code, recordId: room.recordId, config: room.config };
 }
 
+// The ended room uid still sits in, if its last room is one: a client that missed the
+// last messages asks for them with "sync", and any action there is a stale one (200).
+function endedSeat(uid) {
+  const room = lastRoom.get(uid);
+  return room && room.over && room.seatIndex(uid) >= 0 ? room : null;
+}
+
 // A user sits in one open room at a time: a new room request leaves the old one.
 function leaveOthers(uid, keep) {
   const room = registry.roomOf(uid);
@@ -207,7 +214,7 @@ const tables = {
   // The actor's own pushes (a resend after "sync", say) are held for release, so that
   // they follow the action's answer.
   act(uid, type, action) {
-    const room = registry.roomOf(Number(uid));
+    const room = registry.roomOf(Number(uid)) || endedSeat(Number(uid));
     if (!room) return { code: 500 };
     hold(Number(uid));
     if (type === 'sync') {

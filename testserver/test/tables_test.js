@@ -169,3 +169,25 @@ test('the syncs a player sends are filed against the gaps its knobs made', (t) =
   assert.deepEqual(ledger.syncs, { gap: 1, idle: 0, other: 1 });
   assert.equal(ledger.others[0].pushCount, now);
 });
+
+test('a player still seated in an ended room gets its last messages again; its other actions are stale', (t) => {
+  const sent = started();
+  t.after(() => tables.stop());
+  tables.address(9, { uid: 'i', sid: 's' });
+  tables.create(player(9), { maxPlayers: 2, maxRound: 1 });
+  tables.release(9);
+  act(9, 'addRobot');
+  act(9, 'takeOver');
+  act(9, 'ready'); // the only round plays out and the room ends
+  assert.equal(tables.roomOf(9), undefined);
+  const last = sent[sent.length - 1];
+  assert.equal(last.msg.finished.type, 1);
+  const count = last.msg.pushCounts[0].current;
+  // As if the result had been lost: the board asks from the message before it.
+  assert.equal(act(9, 'sync', { inited: true, pushCount: count - 1 }).code, 200);
+  assert.deepEqual(sent[sent.length - 1].msg, last.msg, 'the result again, with its own count');
+  const before = sent.length;
+  for (const type of ['ready', 'play', 'leave']) assert.equal(act(9, type, {}).code, 200, type);
+  assert.equal(sent.length, before, 'nothing changes');
+  assert.equal(act(10, 'sync', { inited: true, pushCount: 0 }).code, 500, 'a player who never sat there');
+});
