@@ -1,8 +1,8 @@
 // The client's main road against testserver/, as scripts/demo walks it: the test server
 // with a scenario of its own (private rooms of the given rounds, the rooms seeded from a
 // run seed, robots at once), and qemo-client --play tapping from the guest login through
-// the lobby's create-room window to the table, where it adds three robots and gets ready;
-// the scripted player does the rest. Also the server's view of the player's table at a
+// the lobby's create-room window to the table, where it adds three robots; the scripted
+// player gets ready and does the rest. Also the server's view of the player's table at a
 // round's end and its ledger of fault gaps and syncs.
 #pragma once
 
@@ -56,9 +56,8 @@ class MainRoad {
         (folder_ / "cache").string(), "--seconds", std::to_string(seconds), "--play", "--speed", std::to_string(speed),
         "--tap", "Login Root/LoginButtons/GuestLogin", "--tap", "Lobby Root/Rooms/CreateRoom",
         "--tap", "UI Root/WindowController/CreateRoomWindow/Create",
-        // The header's clock adds a robot; then ready.
-        "--tap", table + "/Header/Clock", "--tap", table + "/Header/Clock", "--tap", table + "/Header/Clock",
-        "--tap", table + "/Buttons/Ready"};
+        // The header's clock adds a robot; the player gets ready itself.
+        "--tap", table + "/Header/Clock", "--tap", table + "/Header/Clock", "--tap", table + "/Header/Clock"};
     return std::make_unique<PlayedClient>(program, arguments, folder_ / "client.log");
   }
 
