@@ -1,6 +1,8 @@
 // The comparison of the client's board with the server's view of the table: equal when
 // the board holds what the server holds from the viewer's seat, and a difference naming
 // the seat and the part for each fault a board could have.
+#include "support/board_compare.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 
 #include "core/json.h"
 #include "core/json_util.h"
-#include "support/board_compare.h"
 
 namespace qemo {
 namespace {
@@ -47,11 +48,12 @@ JsonArrayPtr Array(const JsonObjectPtr& object, const char* key) { return JsonUt
 TEST(BoardCompareTest, ABoardSeenFromTheViewersSeatEqualsTheServersView) {
   EXPECT_EQ(test::CompareBoard(ParseJsonObject(kBoard), ParseJsonObject(kView)), std::vector<std::string>{});
   // Two seats, the viewer at the server's seat 1.
-  EXPECT_EQ(test::CompareBoard(
-                ParseJsonObject(R"({"players": [{"uid": 5, "cards": [2, 1], "discards": [7]}, {"uid": 6, "score": 3}]})"),
-                ParseJsonObject(R"({"seat": 1, "hand": [1, 2], "seats": [{"uid": 6, "melds": [], "discards": [],
+  EXPECT_EQ(
+      test::CompareBoard(
+          ParseJsonObject(R"({"players": [{"uid": 5, "cards": [2, 1], "discards": [7]}, {"uid": 6, "score": 3}]})"),
+          ParseJsonObject(R"({"seat": 1, "hand": [1, 2], "seats": [{"uid": 6, "melds": [], "discards": [],
                                     "score": 3}, {"uid": 5, "melds": [], "discards": [7], "score": 0}]})")),
-            std::vector<std::string>{});
+      std::vector<std::string>{});
 }
 
 TEST(BoardCompareTest, EachFaultOfTheBoardIsOneDifferenceNamingItsSeat) {
@@ -78,14 +80,19 @@ TEST(BoardCompareTest, EachFaultOfTheBoardIsOneDifferenceNamingItsSeat) {
        "seat 0 (uid 30): board shows uid 10"},
       {"a tile of the hand", [](auto board, auto) { (*Array(Player(board, 0), "cards"))[0] = JsonValue(144); },
        "hand: board [111,125,131,144] server [111,125,131,143]"},
-      {"a tile too many in the hand", [](auto board, auto) { Array(Player(board, 0), "cards")->push_back(JsonValue(161)); },
+      {"a tile too many in the hand",
+       [](auto board, auto) { Array(Player(board, 0), "cards")->push_back(JsonValue(161)); },
        "hand: board [111,125,131,143,161] server [111,125,131,143]"},
       {"discards out of order",
-       [](auto board, auto) { std::swap((*Array(Player(board, 0), "discards"))[0], (*Array(Player(board, 0), "discards"))[1]); },
+       [](auto board, auto) {
+         std::swap((*Array(Player(board, 0), "discards"))[0], (*Array(Player(board, 0), "discards"))[1]);
+       },
        "seat 0 (uid 30) discards: board [432,431,433] server [431,432,433]"},
-      {"a discard the server has and the board lacks", [](auto, auto view) { Array(Seat(view, 3), "discards")->push_back(JsonValue(441)); },
+      {"a discard the server has and the board lacks",
+       [](auto, auto view) { Array(Seat(view, 3), "discards")->push_back(JsonValue(441)); },
        "seat 1 (uid 40) discards: board [] server [441]"},
-      {"a score", [](auto board, auto) { Player(board, 3)->Set("score", 0); }, "seat 3 (uid 20) score: board 0 server -2"},
+      {"a score", [](auto board, auto) { Player(board, 3)->Set("score", 0); },
+       "seat 3 (uid 20) score: board 0 server -2"},
       {"a seat missing", [](auto board, auto) { Array(board, "players")->pop_back(); }, "seats: board 3 server 4"},
   };
   for (const Case& c : cases) {
@@ -101,7 +108,8 @@ TEST(BoardCompareTest, EachFaultOfTheBoardIsOneDifferenceNamingItsSeat) {
 }
 
 TEST(BoardCompareTest, NoBoardOrAViewWithoutTheUsersSeatIsADifference) {
-  EXPECT_EQ(test::CompareBoard(nullptr, ParseJsonObject(kView)), std::vector<std::string>{"no board or no server view"});
+  EXPECT_EQ(test::CompareBoard(nullptr, ParseJsonObject(kView)),
+            std::vector<std::string>{"no board or no server view"});
   const JsonObjectPtr seatless = ParseJsonObject(kView);
   seatless->Set("seat", -1);
   EXPECT_EQ(test::CompareBoard(ParseJsonObject(kBoard), seatless),

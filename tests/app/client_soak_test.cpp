@@ -35,7 +35,9 @@ std::string Env(const char* name, const std::string& fallback) {
   return value && *value ? value : fallback;
 }
 
-std::string Tail(const std::string& text, size_t n = 6000) { return text.size() > n ? text.substr(text.size() - n) : text; }
+std::string Tail(const std::string& text, size_t n = 6000) {
+  return text.size() > n ? text.substr(text.size() - n) : text;
+}
 
 int32_t Member(const JsonObjectPtr& object, const char* part, const char* key) {
   return JsonUtil::Get<int32_t>(JsonUtil::GetObject(object, part), key);
@@ -59,10 +61,10 @@ TEST(ClientSoakTest, RoundsBackToBackUnderRandomFaultsEndEqualToTheServer) {
   // Faults from the room's creation on; initial messages pass untouched.
   const int32_t uid = road.SeatedPlayer(std::chrono::seconds(60));
   ASSERT_GT(uid, 0) << "no room was made\n" << Tail(client->Log());
-  road.Server().Control("tableFault", MakeObject({{"uid", uid},
-                                                  {"random", MakeObject({{"rate", rate},
-                                                                         {"seed", "faults-" + seed},
-                                                                         {"seconds", 2.0}})}}));
+  road.Server().Control(
+      "tableFault",
+      MakeObject(
+          {{"uid", uid}, {"random", MakeObject({{"rate", rate}, {"seed", "faults-" + seed}, {"seconds", 2.0}})}}));
 
   int64_t peakAtFive = 0;
   int64_t peakAtLast = 0;

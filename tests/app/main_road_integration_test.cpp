@@ -21,7 +21,9 @@ namespace {
 
 using Kind = test::PlayReport::Kind;
 
-std::string Tail(const std::string& text, size_t n = 6000) { return text.size() > n ? text.substr(text.size() - n) : text; }
+std::string Tail(const std::string& text, size_t n = 6000) {
+  return text.size() > n ? text.substr(text.size() - n) : text;
+}
 
 TEST(MainRoadIntegrationTest, AGuestPlaysAPrivateRoomOfTwoRoundsAndReturnsToTheLobby) {
   test::TempFolder temp{"main_road"};

@@ -1,11 +1,12 @@
 // Reading the scripted player's reports from a running program's output.
+#include "support/played_client.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
 
-#include "support/played_client.h"
 #include "support/temp_folder.h"
 
 namespace qemo {

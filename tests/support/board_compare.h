@@ -98,10 +98,12 @@ inline std::vector<std::string> CompareBoard(const JsonObjectPtr& board, const J
         const JsonObjectPtr& a = melds[m];
         const JsonObjectPtr& b = serverMelds[m];
         const std::string what = name + " meld " + std::to_string(m);
-        if (Int(a, "type") != Int(b, "type") || Int(a, "card") != Int(b, "card") || Ints(a, "cards") != Ints(b, "cards")) {
-          differences.push_back(what + ": board " + std::to_string(Int(a, "type")) + " " + std::to_string(Int(a, "card")) +
-                                " " + Text(Ints(a, "cards")) + " server " + std::to_string(Int(b, "type")) + " " +
-                                std::to_string(Int(b, "card")) + " " + Text(Ints(b, "cards")));
+        if (Int(a, "type") != Int(b, "type") || Int(a, "card") != Int(b, "card") ||
+            Ints(a, "cards") != Ints(b, "cards")) {
+          differences.push_back(what + ": board " + std::to_string(Int(a, "type")) + " " +
+                                std::to_string(Int(a, "card")) + " " + Text(Ints(a, "cards")) + " server " +
+                                std::to_string(Int(b, "type")) + " " + std::to_string(Int(b, "card")) + " " +
+                                Text(Ints(b, "cards")));
         }
         // The seat a tile was claimed from, as the board counts seats.
         if (b && b->Find("senderUid")) {

@@ -33,11 +33,12 @@ class MainRoad {
   MainRoad(const std::filesystem::path& folder, int rounds, const std::string& seed) : folder_(folder) {
     const std::string packed = TestServer::PackContent(TestServer::ContentSources(), (folder / "content").string());
     if (!packed.empty()) throw std::runtime_error(packed);
-    const JsonObjectPtr scenario =
-        ParseJsonObject(FileUtil::ReadString(std::string(QEMO_SOURCE_DIR) + "/testserver/scenarios/default.json").value());
+    const JsonObjectPtr scenario = ParseJsonObject(
+        FileUtil::ReadString(std::string(QEMO_SOURCE_DIR) + "/testserver/scenarios/default.json").value());
     // The create-room window's first round count is the one the road takes.
     JsonObjectPtr qemo = JsonUtil::GetObject(
-        JsonUtil::GetObject(JsonUtil::GetObject(JsonUtil::GetObject(scenario, "gate"), "env"), "privateRoomRounds"), "qemo");
+        JsonUtil::GetObject(JsonUtil::GetObject(JsonUtil::GetObject(scenario, "gate"), "env"), "privateRoomRounds"),
+        "qemo");
     qemo->Set("maxRounds", MakeArray({JsonValue(rounds)}));
     scenario->Set("game", MakeObject({{"seed", seed}, {"robotDelay", 0}, {"tickMs", 50}}));
     const std::string file = (folder / "scenario.json").string();
@@ -54,8 +55,8 @@ class MainRoad {
     std::vector<std::string> arguments = {
         "--gate", server_->Url("http") + "/gate/entry", "--data", (folder_ / "data").string(), "--cache",
         (folder_ / "cache").string(), "--seconds", std::to_string(seconds), "--play", "--speed", std::to_string(speed),
-        "--tap", "Login Root/LoginButtons/GuestLogin", "--tap", "Lobby Root/Rooms/CreateRoom",
-        "--tap", "UI Root/WindowController/CreateRoomWindow/Create",
+        "--tap", "Login Root/LoginButtons/GuestLogin", "--tap", "Lobby Root/Rooms/CreateRoom", "--tap",
+        "UI Root/WindowController/CreateRoomWindow/Create",
         // The header's clock adds a robot; the player gets ready itself.
         "--tap", table + "/Header/Clock", "--tap", table + "/Header/Clock", "--tap", table + "/Header/Clock"};
     return std::make_unique<PlayedClient>(program, arguments, folder_ / "client.log");

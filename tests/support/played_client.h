@@ -32,11 +32,11 @@ namespace qemo::test {
 struct PlayReport {
   enum class Kind { RoundEnd, FinalResult, Lobby, Exited, TimedOut };
   Kind kind = Kind::TimedOut;
-  int round = 0;          // RoundEnd: the rounds seen by this run, from 1
-  double seconds = 0;     // the client's unscaled time
-  int64_t peakKb = 0;     // RoundEnd: the process' peak memory
-  JsonObjectPtr board;    // RoundEnd: the "board" subtree of the store dump
-  int status = -1;        // Exited: the exit status (-1: by a signal)
+  int round = 0;        // RoundEnd: the rounds seen by this run, from 1
+  double seconds = 0;   // the client's unscaled time
+  int64_t peakKb = 0;   // RoundEnd: the process' peak memory
+  JsonObjectPtr board;  // RoundEnd: the "board" subtree of the store dump
+  int status = -1;      // Exited: the exit status (-1: by a signal)
 };
 
 // A report line of the player; nothing for any other line. The board of a round's end
