@@ -22,6 +22,7 @@ namespace qemo {
 class JsonObject;
 class JsonArray;
 class JsonTreeBuilder;
+class JsonTapeBuilder;
 using JsonObjectPtr = std::shared_ptr<JsonObject>;
 using JsonArrayPtr = std::shared_ptr<JsonArray>;
 
@@ -188,7 +189,8 @@ class JsonObject {
   size_t IndexOf(std::string_view key) const;
 
  private:
-  friend class JsonTreeBuilder;  // the reader fills new objects at their final size
+  friend class JsonTreeBuilder;  // the readers fill new objects at their final size
+  friend class JsonTapeBuilder;
   void IndexInsert(size_t position);
   void Reindex();
   std::vector<Member> members_;
