@@ -68,7 +68,9 @@ class JsonTapeBuilder {
         auto node = std::make_shared<JsonObject>();
         JsonObject* raw = node.get();
         put(std::move(node));
-        raw->members_.reserve(o.size());
+        const size_t size = o.size();
+        raw->members_.reserve(size);
+        raw->ReserveIndex(size);
         for (simdjson::dom::key_value_pair member : o) {
           // A repeated key keeps its first position and takes the last value.
           size_t i = raw->IndexOf(member.key);
