@@ -29,8 +29,9 @@ namespace {
 using Document = rapidjson::Document;
 using Value = rapidjson::Value;
 
-constexpr unsigned kFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
+// Not the full-precision conversion: RapidJSON 1.1.0's crashes on some texts, and the
+// values are checked against their texts anyway.
+constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
 // The same reading with every number handed over as its text, at the same place.
 constexpr unsigned kTextFlags = kFlags | rapidjson::kParseNumbersAsStringsFlag;
 
@@ -167,21 +168,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     refusal = e.what();
     refusalOffset = e.offset();
   }
+  // Read as a NUL-terminated string: RapidJSON's reader for a sized text drops the bytes
+  // of a byte order mark one by one wherever they start it, which we never do. Inside a
+  // UTF-8 sequence cut short it reads up to three bytes past the NUL: padding.
+  std::string terminated(bytes);
+  terminated.append(3, '\0');
   Document shape;
-  shape.Parse<kFlags>(bytes.data(), bytes.size());
+  shape.Parse<kFlags>(terminated.c_str());
   Document text;
-  text.Parse<kTextFlags>(bytes.data(), bytes.size());
+  text.Parse<kTextFlags>(terminated.c_str());
 
   const size_t nul = bytes.find('\0');
   if (!shape.HasParseError()) {
     if (text.HasParseError()) Differ();
-    if (nul != std::string_view::npos) {
-      // RapidJSON stopped at the NUL after the root.
-      if (refusal != ErrorText(nul, "The document root must not be followed by other values.")) Differ();
+    if (refusal.empty() && nul == std::string_view::npos) {
+      CompareTrees(ours, shape, text);
       return 0;
     }
-    if (refusal.empty()) {
-      CompareTrees(ours, shape, text);
+    // RapidJSON stopped at a NUL after the root.
+    if (nul != std::string_view::npos &&
+        refusal == ErrorText(nul, "The document root must not be followed by other values.")) {
       return 0;
     }
     if (refusal.find(": A low surrogate without a high one before it in string.") != std::string::npos &&

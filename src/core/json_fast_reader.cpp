@@ -1,7 +1,8 @@
 // ParseJson: simdjson reads and validates the text, and our tree is built from its
 // document at each container's final size. Whatever simdjson refuses (errors, nesting
 // past its depth limit, integers past 64 bits) goes to the exact reader, which names the
-// error as it always has or reads the text simdjson cannot.
+// error as it always has or reads the text simdjson cannot; so do the few numbers the exact
+// reader refuses and simdjson reads.
 #include <simdjson.h>
 
 #include <optional>
@@ -17,6 +18,42 @@ namespace {
 // its own, so that one huge document does not stay in memory for the thread's lifetime.
 constexpr size_t kKeptParserLimit = size_t{4} << 20;
 
+// Numbers the exact reader refuses as too big although they fit a double, which must stay
+// refused: a positive exponent past 308 (even on a zero: "0e400"), and integer parts of
+// some 309 digits and more. Those with an exponent are found in the text (an 'e' inside a
+// string only sends the text to the exact reader for nothing), the others by their value
+// (see kHuge).
+constexpr size_t kLongIntegerPart = 300;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool HasRefusedExponent(std::string_view text) {
+  for (size_t i = text.find_first_of("eE"); i != std::string_view::npos; i = text.find_first_of("eE", i + 1)) {
+    size_t b = i;
+    while (b > 0 && IsDigit(text[b - 1])) --b;
+    if (b > 0 && text[b - 1] == '.') {
+      size_t point = --b;
+      while (b > 0 && IsDigit(text[b - 1])) --b;
+      if (point - b >= kLongIntegerPart) return true;
+    } else if (i - b >= kLongIntegerPart) {
+      return true;
+    }
+    size_t d = i + 1;
+    if (d < text.size() && text[d] == '+') ++d;
+    while (d < text.size() && text[d] == '0') ++d;
+    size_t digits = 0;
+    int exponent = 0;
+    for (; d < text.size() && IsDigit(text[d]) && digits < 4; ++d, ++digits) {
+      exponent = exponent * 10 + (text[d] - '0');
+    }
+    if (exponent > 308) return true;
+  }
+  return false;
+}
+
+// A read double at least this large may have had an integer part that long.
+constexpr double kHuge = 1e300;
+
 }  // namespace
 
 // Builds our nodes from simdjson's document, top down: each value is made in place
@@ -24,6 +61,9 @@ constexpr size_t kKeptParserLimit = size_t{4} << 20;
 // has checked the nesting against its depth limit, so the recursion is bounded.
 class JsonTapeBuilder {
  public:
+  // Whether a double read so far may be one the exact reader refuses.
+  bool huge = false;
+
   // Where a value goes: the end of an array, a new member, or a value replaced.
   struct ArrayPut {
     JsonArray* array;
@@ -50,7 +90,7 @@ class JsonTapeBuilder {
   };
 
   template <class Put>
-  static void Read(simdjson::dom::element e, const Put& put) {
+  void Read(simdjson::dom::element e, const Put& put) {
     switch (e.type()) {
       case simdjson::dom::element_type::ARRAY: {
         simdjson::dom::array a = e.get_array().value_unsafe();
@@ -87,7 +127,12 @@ class JsonTapeBuilder {
       // Whole numbers past int64 are read as doubles; the conversion rounds as reading
       // the digits would.
       case simdjson::dom::element_type::UINT64: put(static_cast<double>(e.get_uint64().value_unsafe())); return;
-      case simdjson::dom::element_type::DOUBLE: put(e.get_double().value_unsafe()); return;
+      case simdjson::dom::element_type::DOUBLE: {
+        const double d = e.get_double().value_unsafe();
+        if (d >= kHuge || d <= -kHuge) huge = true;
+        put(d);
+        return;
+      }
       case simdjson::dom::element_type::STRING: put(e.get_string().value_unsafe()); return;
       case simdjson::dom::element_type::BOOL: put(e.get_bool().value_unsafe()); return;
       case simdjson::dom::element_type::NULL_VALUE: put(); return;
@@ -100,9 +145,13 @@ JsonValue ParseJson(std::string_view text) {
   std::optional<simdjson::dom::parser> own;
   simdjson::dom::parser& parser = text.size() <= kKeptParserLimit ? kept : own.emplace();
   simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return ParseJsonExact(text);
+  if (parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS || HasRefusedExponent(text)) {
+    return ParseJsonExact(text);
+  }
   JsonValue result;
-  JsonTapeBuilder::Read(root, JsonTapeBuilder::SlotPut{&result});
+  JsonTapeBuilder builder;
+  builder.Read(root, JsonTapeBuilder::SlotPut{&result});
+  if (builder.huge) return ParseJsonExact(text);
   return result;
 }
 

@@ -44,7 +44,7 @@ TEST(JsonReader, NumbersTakeTheKindsTheReaderPromises) {
 
 TEST(JsonReader, NumbersNearTheEdgesOfTheDoubleRangeReadExactly) {
   struct Case {
-    const char* text;
+    std::string text;
     double value;
   } cases[] = {
       {"0e300", 0.0},
@@ -57,6 +57,9 @@ TEST(JsonReader, NumbersNearTheEdgesOfTheDoubleRangeReadExactly) {
       {"1.7976931348623158e308", 1.7976931348623157e308},
       {"2.2250738585072011e-308", 2.2250738585072009e-308},
       {"123456789012345678901234567890", 1.2345678901234568e29},
+      {"0.0000001e310", 1e303},  // fraction digits allow a larger exponent
+      {"1e308", 1e308},
+      {"-1" + std::string(299, '0') + ".5e-299", -1.0},
   };
   for (const auto& c : cases) {
     JsonValue v = ParseJson(c.text);
@@ -94,6 +97,12 @@ TEST(JsonReader, InvalidTextFailsNamingTheOffset) {
       {"[1844674407370623157e308]", 1},
       {R"(["\ud83d\ude00", "\\\"\ude00"])", 22},  // a low surrogate escape without its high half
       {R"({"\udc00":1})", 2},
+      // Too big for the reader although the value fits: an exponent past 308, or an
+      // integer part of 309 digits and more, whatever follows.
+      {"0e400", 0},
+      {"[1,-0.00e0999]", 3},
+      {"2" + std::string(308, '0') + "e-10", 0},
+      {"[\"e999\",2" + std::string(308, '0') + ".5e-300]", 8},
   };
   for (const auto& c : cases) {
     try {
