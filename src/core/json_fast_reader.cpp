@@ -5,6 +5,7 @@
 // reader refuses and simdjson reads.
 #include <simdjson.h>
 
+#include <cstring>
 #include <optional>
 
 #include "core/json.h"
@@ -18,41 +19,62 @@ namespace {
 // its own, so that one huge document does not stay in memory for the thread's lifetime.
 constexpr size_t kKeptParserLimit = size_t{4} << 20;
 
-// Numbers the exact reader refuses as too big although they fit a double, which must stay
-// refused: a positive exponent past 308 (even on a zero: "0e400"), and integer parts of
-// some 309 digits and more. Those with an exponent are found in the text (an 'e' inside a
-// string only sends the text to the exact reader for nothing), the others by their value
-// (see kHuge).
+// Numbers the exact reader refuses as too big although simdjson reads them, which must
+// stay refused. It checks the digits, not the value: a positive exponent past 308 (with
+// any other digits the value is past the double range and simdjson refuses it too, so
+// only a zero matters: "0e400"), and an integer part of some 309 digits before a fraction
+// or an exponent (only a negative exponent brings that back into range, or a value just
+// below the largest double: texts with a value that large go to the exact reader). They
+// are looked for only in texts that hold such a value; a match inside a string only sends
+// the text to the exact reader for nothing.
 constexpr size_t kLongIntegerPart = 300;
+constexpr double kNearMax = 1e308;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-bool HasRefusedExponent(std::string_view text) {
-  for (size_t i = text.find_first_of("eE"); i != std::string_view::npos; i = text.find_first_of("eE", i + 1)) {
-    size_t b = i;
-    while (b > 0 && IsDigit(text[b - 1])) --b;
-    if (b > 0 && text[b - 1] == '.') {
-      size_t point = --b;
-      while (b > 0 && IsDigit(text[b - 1])) --b;
-      if (point - b >= kLongIntegerPart) return true;
-    } else if (i - b >= kLongIntegerPart) {
-      return true;
-    }
-    size_t d = i + 1;
-    if (d < text.size() && text[d] == '+') ++d;
-    while (d < text.size() && text[d] == '0') ++d;
-    size_t digits = 0;
-    int exponent = 0;
-    for (; d < text.size() && IsDigit(text[d]) && digits < 4; ++d, ++digits) {
-      exponent = exponent * 10 + (text[d] - '0');
-    }
-    if (exponent > 308) return true;
+// Each position of `c` in the text, until `f` returns true.
+template <class F>
+bool AnyAt(std::string_view text, char c, F f) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(end - p))));
+       ++p) {
+    if (f(static_cast<size_t>(p - begin))) return true;
   }
   return false;
 }
 
-// A read double at least this large may have had an integer part that long.
-constexpr double kHuge = 1e300;
+// A zero written with an exponent past 308.
+bool HasZeroPast308(std::string_view text) {
+  auto past308 = [text](size_t e) {
+    if (e == 0 || !IsDigit(text[e - 1])) return false;
+    size_t i = e + 1;
+    if (i < text.size() && text[i] == '+') ++i;
+    while (i < text.size() && text[i] == '0') ++i;
+    int exponent = 0;
+    for (size_t digits = 0; i < text.size() && IsDigit(text[i]) && digits < 4; ++i, ++digits) {
+      exponent = exponent * 10 + (text[i] - '0');
+    }
+    return exponent > 308;
+  };
+  return AnyAt(text, 'e', past308) || AnyAt(text, 'E', past308);
+}
+
+// A negative exponent after an integer part of kLongIntegerPart digits and more.
+bool HasLongIntegerPart(std::string_view text) {
+  return AnyAt(text, '-', [text](size_t minus) {
+    if (minus == 0 || (text[minus - 1] != 'e' && text[minus - 1] != 'E')) return false;
+    const size_t e = minus - 1;
+    size_t b = e;
+    while (b > 0 && IsDigit(text[b - 1])) --b;
+    size_t integerEnd = e;
+    if (b > 0 && text[b - 1] == '.') {
+      integerEnd = --b;
+      while (b > 0 && IsDigit(text[b - 1])) --b;
+    }
+    return integerEnd - b >= kLongIntegerPart;
+  });
+}
 
 }  // namespace
 
@@ -61,8 +83,10 @@ constexpr double kHuge = 1e300;
 // has checked the nesting against its depth limit, so the recursion is bounded.
 class JsonTapeBuilder {
  public:
-  // Whether a double read so far may be one the exact reader refuses.
-  bool huge = false;
+  // Whether a floating value was read, and whether a zero one.
+  bool floating = false;
+  bool floatingZero = false;
+  bool nearMax = false;
 
   // Where a value goes: the end of an array, a new member, or a value replaced.
   struct ArrayPut {
@@ -129,7 +153,9 @@ class JsonTapeBuilder {
       case simdjson::dom::element_type::UINT64: put(static_cast<double>(e.get_uint64().value_unsafe())); return;
       case simdjson::dom::element_type::DOUBLE: {
         const double d = e.get_double().value_unsafe();
-        if (d >= kHuge || d <= -kHuge) huge = true;
+        floating = true;
+        if (d == 0) floatingZero = true;
+        if (d >= kNearMax || d <= -kNearMax) nearMax = true;
         put(d);
         return;
       }
@@ -145,13 +171,14 @@ JsonValue ParseJson(std::string_view text) {
   std::optional<simdjson::dom::parser> own;
   simdjson::dom::parser& parser = text.size() <= kKeptParserLimit ? kept : own.emplace();
   simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS || HasRefusedExponent(text)) {
-    return ParseJsonExact(text);
-  }
+  if (parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return ParseJsonExact(text);
   JsonValue result;
   JsonTapeBuilder builder;
   builder.Read(root, JsonTapeBuilder::SlotPut{&result});
-  if (builder.huge) return ParseJsonExact(text);
+  if (builder.nearMax || (builder.floatingZero && HasZeroPast308(text)) ||
+      (builder.floating && HasLongIntegerPart(text))) {
+    return ParseJsonExact(text);
+  }
   return result;
 }
 

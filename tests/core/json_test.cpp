@@ -59,6 +59,7 @@ TEST(JsonReader, NumbersNearTheEdgesOfTheDoubleRangeReadExactly) {
       {"123456789012345678901234567890", 1.2345678901234568e29},
       {"0.0000001e310", 1e303},  // fraction digits allow a larger exponent
       {"1e308", 1e308},
+      {"17976931348623158" + std::string(292, '0') + ".0", 1.7976931348623157e308},  // 309 digits
       {"-1" + std::string(299, '0') + ".5e-299", -1.0},
   };
   for (const auto& c : cases) {
