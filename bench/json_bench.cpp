@@ -1,8 +1,8 @@
 // Our JSON value type against RapidJSON's own Document and Writer on the same bytes:
 // a card-table update of about 5 KB and a 1 MB document heavy with numbers and text.
 // Ends with a table of MB/s (10^6 bytes per second) and the ratio ours/theirs, then the
-// goal lines: ours at least as fast as RapidJSON; with --benchmark_repetitions=N both take
-// the medians.
+// goal lines: reading at least as fast as RapidJSON, writing at least 1.2 times as fast;
+// both sides' medians over the repetitions.
 #include <benchmark/benchmark.h>
 
 #include "goal_line.h"
@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/json.h"
 
@@ -200,7 +202,7 @@ void PrintTable(const bench::MedianReporter& rates) {
   }
 }
 
-// The peer sets the goal: at least its rate on each task.
+// The peer sets the goal: at least its rate when reading, a fifth more when writing.
 void PrintGoals(const bench::MedianReporter& rates) {
   std::printf("\n");
   for (const char* task : kTasks) {
@@ -208,7 +210,8 @@ void PrintGoals(const bench::MedianReporter& rates) {
     const std::string theirs = std::string(task) + "/rapidjson";
     std::optional<double> ratio;
     if (rates.Has(ours) && rates.Has(theirs)) ratio = rates.Figure(ours) / rates.Figure(theirs);
-    bench::PrintGoal(std::string(task) + ", ours/RapidJSON", ratio, {bench::Cmp::AtLeast, 1.0}, 2);
+    const double goal = std::string_view(task).starts_with("write") ? 1.2 : 1.0;
+    bench::PrintGoal(std::string(task) + ", ours/RapidJSON", ratio, {bench::Cmp::AtLeast, goal}, 2);
   }
 }
 
@@ -228,6 +231,16 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("write_5K/rapidjson", WriteRapid, table);
   benchmark::RegisterBenchmark("write_1M/ours", WriteOurs, large);
   benchmark::RegisterBenchmark("write_1M/rapidjson", WriteRapid, large);
+  // On a shared machine the load changes from second to second: many short repetitions,
+  // ours and the peer's interleaved at random, and the medians compared. Flags given on
+  // the command line come later and win.
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=21";
+  char minTime[] = "--benchmark_min_time=0.05";
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, {repetitions, minTime, interleave});
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::MedianReporter reporter("bytes_per_second");

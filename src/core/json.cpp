@@ -1,6 +1,7 @@
 #include "core/json.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace qemo {
 
@@ -64,6 +65,10 @@ struct ComparePair {
 };
 
 thread_local std::vector<JsonValue>* g_pendingRelease = nullptr;
+// Nodes this many levels deep are released by plain recursion, which is cheapest; below
+// that, their children wait in one list.
+constexpr int kRecursiveReleaseDepth = 64;
+thread_local int g_releaseDepth = 0;
 
 template <class Values>
 void ReleaseChildren(Values& values) {
@@ -130,21 +135,43 @@ bool operator==(const JsonValue& a, const JsonValue& b) {
   return true;
 }
 
-JsonObject::~JsonObject() {
-  MemberValues values{members_};
+// Destroys the node's children now, by recursion while the chain of nodes being
+// destroyed is short, else through the list of waiting children.
+template <class Items, class Values>
+void Release(Items& items, Values& values) {
+  if (!g_pendingRelease && g_releaseDepth < kRecursiveReleaseDepth) {
+    ++g_releaseDepth;
+    items.clear();
+    --g_releaseDepth;
+    return;
+  }
   ReleaseChildren(values);
 }
 
-JsonArray::~JsonArray() { ReleaseChildren(*this); }
+JsonObject::~JsonObject() {
+  MemberValues values{members_};
+  Release(members_, values);
+}
+
+JsonArray::~JsonArray() { Release(static_cast<std::vector<JsonValue>&>(*this), *this); }
 
 JsonObject::JsonObject(std::initializer_list<Member> members) {
   for (const auto& m : members) Set(m.first, m.second);
 }
 
+namespace {
+
+// Keys mostly differ in their first byte: that test comes before the call to memcmp.
+bool SameKey(const std::string& a, std::string_view b) {
+  return a.size() == b.size() && (b.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), b.size()) == 0));
+}
+
+}  // namespace
+
 size_t JsonObject::IndexOf(std::string_view key) const {
   if (slots_.empty()) {
     for (size_t i = 0; i < members_.size(); ++i) {
-      if (members_[i].first == key) return i;
+      if (SameKey(members_[i].first, key)) return i;
     }
     return npos;
   }
@@ -152,7 +179,7 @@ size_t JsonObject::IndexOf(std::string_view key) const {
   for (size_t s = HashKey(key) & mask;; s = (s + 1) & mask) {
     uint32_t slot = slots_[s];
     if (slot == 0) return npos;
-    if (members_[slot - 1].first == key) return slot - 1;
+    if (SameKey(members_[slot - 1].first, key)) return slot - 1;
   }
 }
 
@@ -172,7 +199,7 @@ JsonValue JsonObject::Get(std::string_view key) const {
 }
 
 void JsonObject::IndexInsert(size_t position) {
-  if (members_.size() <= kLinearLimit) return;
+  if (slots_.empty() && members_.size() <= kLinearLimit) return;
   // Keep the table at most half full.
   if (slots_.empty() || members_.size() * 2 > slots_.size()) {
     Reindex();
@@ -184,11 +211,25 @@ void JsonObject::IndexInsert(size_t position) {
   slots_[s] = static_cast<uint32_t>(position + 1);
 }
 
+namespace {
+
+// At most half full.
+size_t IndexCapacity(size_t members) {
+  size_t capacity = 16;
+  while (capacity < members * 2) capacity *= 2;
+  return capacity;
+}
+
+}  // namespace
+
+void JsonObject::ReserveIndex(size_t members) {
+  if (members > kLinearLimit && slots_.empty() && members_.empty()) slots_.assign(IndexCapacity(members), 0);
+}
+
 void JsonObject::Reindex() {
   slots_.clear();
   if (members_.size() <= kLinearLimit) return;
-  size_t capacity = 16;
-  while (capacity < members_.size() * 2) capacity *= 2;
+  size_t capacity = IndexCapacity(members_.size());
   slots_.assign(capacity, 0);
   size_t mask = capacity - 1;
   for (size_t i = 0; i < members_.size(); ++i) {

@@ -22,6 +22,7 @@ namespace qemo {
 class JsonObject;
 class JsonArray;
 class JsonTreeBuilder;
+class JsonTapeBuilder;
 using JsonObjectPtr = std::shared_ptr<JsonObject>;
 using JsonArrayPtr = std::shared_ptr<JsonArray>;
 
@@ -82,12 +83,8 @@ class JsonValue {
   JsonValue(std::string_view v) : v_(std::in_place_type<std::string>, v) {}
   JsonValue(const char* v) : v_(std::in_place_type<std::string>, v) {}
   // A null node makes a null value.
-  JsonValue(JsonObjectPtr v) {
-    if (v) v_ = std::move(v);
-  }
-  JsonValue(JsonArrayPtr v) {
-    if (v) v_ = std::move(v);
-  }
+  JsonValue(JsonObjectPtr v) : v_(Node(std::move(v))) {}
+  JsonValue(JsonArrayPtr v) : v_(Node(std::move(v))) {}
   template <class T>
     requires std::is_base_of_v<JsonObject, T>
   JsonValue(std::shared_ptr<T> v) : JsonValue(JsonObjectPtr(std::move(v))) {}
@@ -143,9 +140,14 @@ class JsonValue {
   friend bool operator==(const JsonValue& a, const JsonValue& b);
 
  private:
-  std::variant<std::monostate, bool, int32_t, uint32_t, int64_t, float, double, std::string, JsonObjectPtr,
-               JsonArrayPtr>
-      v_;
+  using Variant = std::variant<std::monostate, bool, int32_t, uint32_t, int64_t, float, double, std::string,
+                               JsonObjectPtr, JsonArrayPtr>;
+  template <class N>
+  static Variant Node(std::shared_ptr<N>&& node) {
+    if (!node) return Variant();
+    return Variant(std::in_place_type<std::shared_ptr<N>>, std::move(node));
+  }
+  Variant v_;
 };
 
 // An object: members in insertion order, found by key through a hash index once the
@@ -188,9 +190,12 @@ class JsonObject {
   size_t IndexOf(std::string_view key) const;
 
  private:
-  friend class JsonTreeBuilder;  // the reader fills new objects at their final size
+  friend class JsonTreeBuilder;  // the readers fill new objects at their final size
+  friend class JsonTapeBuilder;
   void IndexInsert(size_t position);
   void Reindex();
+  // Sizes the hash index for this many members before they are added.
+  void ReserveIndex(size_t members);
   std::vector<Member> members_;
   std::vector<uint32_t> slots_;  // open addressing: position + 1, 0 empty; used past kLinearLimit
 };

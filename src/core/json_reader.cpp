@@ -1,5 +1,7 @@
-// Reading JSON text with RapidJSON's SAX reader into our value type. The reader runs
-// iteratively, so nesting depth is bounded by memory only, never by the stack.
+// Reading JSON text with RapidJSON's SAX reader into our value type: the reader that
+// names every error exactly, and the one for the texts the fast reader leaves to it
+// (see json_fast_reader.cpp). It runs iteratively, so nesting depth is bounded by memory
+// only, never by the stack.
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
@@ -8,6 +10,7 @@
 #include <iterator>
 
 #include "core/json.h"
+#include "core/json_reader.h"
 
 namespace qemo {
 
@@ -220,7 +223,7 @@ constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseVa
 
 }  // namespace
 
-JsonValue ParseJson(std::string_view text) {
+JsonValue ParseJsonExact(std::string_view text) {
   JsonTreeBuilder builder;
   rapidjson::Reader reader;
   // The reader may step up to three bytes past the terminating NUL inside a truncated
@@ -245,12 +248,6 @@ JsonValue ParseJson(std::string_view text) {
   }
   if (stream.Tell() < text.size()) throw JsonParseError("The document root must not be followed by other values.", stream.Tell());
   return builder.TakeRoot();
-}
-
-JsonObjectPtr ParseJsonObject(std::string_view text) {
-  JsonValue v = ParseJson(text);
-  if (!v.IsObject()) throw JsonParseError("The document root must be an object.", 0);
-  return v.Object();
 }
 
 }  // namespace qemo

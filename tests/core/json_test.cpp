@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -41,7 +44,7 @@ TEST(JsonReader, NumbersTakeTheKindsTheReaderPromises) {
 
 TEST(JsonReader, NumbersNearTheEdgesOfTheDoubleRangeReadExactly) {
   struct Case {
-    const char* text;
+    std::string text;
     double value;
   } cases[] = {
       {"0e300", 0.0},
@@ -54,6 +57,10 @@ TEST(JsonReader, NumbersNearTheEdgesOfTheDoubleRangeReadExactly) {
       {"1.7976931348623158e308", 1.7976931348623157e308},
       {"2.2250738585072011e-308", 2.2250738585072009e-308},
       {"123456789012345678901234567890", 1.2345678901234568e29},
+      {"0.0000001e310", 1e303},  // fraction digits allow a larger exponent
+      {"1e308", 1e308},
+      {"17976931348623158" + std::string(292, '0') + ".0", 1.7976931348623157e308},  // 309 digits
+      {"-1" + std::string(299, '0') + ".5e-299", -1.0},
   };
   for (const auto& c : cases) {
     JsonValue v = ParseJson(c.text);
@@ -91,6 +98,12 @@ TEST(JsonReader, InvalidTextFailsNamingTheOffset) {
       {"[1844674407370623157e308]", 1},
       {R"(["\ud83d\ude00", "\\\"\ude00"])", 22},  // a low surrogate escape without its high half
       {R"({"\udc00":1})", 2},
+      // Too big for the reader although the value fits: an exponent past 308, or an
+      // integer part of 309 digits and more, whatever follows.
+      {"0e400", 0},
+      {"[1,-0.00e0999]", 3},
+      {"2" + std::string(308, '0') + "e-10", 0},
+      {"[\"e999\",2" + std::string(308, '0') + ".5e-300]", 8},
   };
   for (const auto& c : cases) {
     try {
@@ -126,6 +139,47 @@ TEST(JsonWriter, FloatingValuesStayFloatingAndShortest) {
   for (const auto& c : cases) EXPECT_EQ(WriteJson(c.value), c.text);
 }
 
+// The writer lays out floating values itself; the text must be std::to_chars's shortest
+// form (with ".0" after a whole number) for every value, also where the plain and the
+// exponent forms are close in length.
+template <class F, class Bits>
+void ExpectWrittenAsToChars(Bits bits) {
+  F value;
+  static_assert(sizeof value == sizeof bits);
+  std::memcpy(&value, &bits, sizeof value);
+  if (!std::isfinite(value)) return;
+  char buffer[64];
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  std::string expected(buffer, end);
+  if (expected.find_first_of(".e") == std::string::npos) expected += ".0";
+  ASSERT_EQ(WriteJson(JsonValue(value)), expected) << "bits " << bits;
+}
+
+TEST(JsonWriter, FloatingValuesAreWrittenAsTheShortestStandardForm) {
+  const double doubles[] = {1e15,  1e16,   1e17,    123e20,  1.5e300, 1e-5,    1.2345e-7, 0.001,   123456.0,
+                            1e22,  1e23,   9e15,    -0.0,    5e-324,  1e-300,  2.5,       1e100,   1.7976931348623157e308,
+                            100.0, 1234.5, 0.0001, 1e-4,    12e-5,   9.5367431640625e-07, 72057594037927936.0};
+  for (double d : doubles) ExpectWrittenAsToChars<double>(std::bit_cast<uint64_t>(d));
+  const float floats[] = {1e7f, 1e8f, 3.4028235e38f, 1e-45f, 0.3f, 16777216.0f, 1.5e-7f};
+  for (float f : floats) ExpectWrittenAsToChars<float>(std::bit_cast<uint32_t>(f));
+  // Random bit patterns cover every exponent; random short decimals the plain forms.
+  uint64_t state = 0x2545F4914F6CDD1Dull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    ExpectWrittenAsToChars<double>(next());
+    ExpectWrittenAsToChars<float>(static_cast<uint32_t>(next()));
+    const double power[] = {1e-9, 1e-6, 1e-3, 1, 1e3, 1e6, 1e9, 1e12, 1e15, 1e18};
+    const double shortDecimal = static_cast<double>(next() % 100000) * power[next() % std::size(power)];
+    ExpectWrittenAsToChars<double>(std::bit_cast<uint64_t>(shortDecimal));
+    ExpectWrittenAsToChars<float>(std::bit_cast<uint32_t>(static_cast<float>(shortDecimal)));
+  }
+}
+
 TEST(JsonWriter, EveryControlByteIsWrittenAsItsEscapeAndReadsBackTheSame) {
   // The short escapes where JSON has one, \u00XX otherwise; the first byte after them
   // goes as it is.
@@ -151,6 +205,30 @@ TEST(JsonWriter, EveryControlByteIsWrittenAsItsEscapeAndReadsBackTheSame) {
     ASSERT_NO_THROW(read = ParseJson(written)) << written;
     ASSERT_TRUE(read.String());
     EXPECT_EQ(*read.String(), text);
+  }
+}
+
+TEST(JsonWriter, EscapesAnywhereInLongTextsAreFoundAndTheRestCopied) {
+  // Texts are scanned eight bytes at a time: an escape at each position of a long text,
+  // beside multi-byte characters and DEL, which go as they are.
+  struct Case {
+    char byte;
+    const char* escape;
+  } cases[] = {{'"', "\\\""}, {'\\', "\\\\"}, {'\x01', "\\u0001"}, {'\x1F', "\\u001F"}, {'\n', "\\n"}, {'\x7F', "\x7F"}};
+  const std::string plain = "0123456789abcdef\xC3\xA9ghijklmnopqrstuv";
+  for (const auto& c : cases) {
+    for (size_t at = 0; at <= plain.size(); ++at) {
+      if (at == plain.find('\xA9')) continue;  // inside the two bytes of the character
+      SCOPED_TRACE(testing::Message() << int(c.byte) << " at " << at);
+      std::string text = plain;
+      text.insert(at, 1, c.byte);
+      std::string expected = plain;
+      expected.insert(at, c.escape);
+      EXPECT_EQ(WriteJson(JsonValue(text)), "\"" + expected + "\"");
+      JsonValue read = ParseJson(WriteJson(JsonValue(text)));
+      ASSERT_TRUE(read.String());
+      EXPECT_EQ(*read.String(), text);
+    }
   }
 }
 
