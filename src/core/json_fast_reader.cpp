@@ -167,6 +167,8 @@ class JsonTapeBuilder {
 };
 
 JsonValue ParseJson(std::string_view text) {
+  // An empty text is an error the exact reader names; simdjson would copy from a null pointer.
+  if (text.empty()) return ParseJsonExact(text);
   thread_local simdjson::dom::parser kept;
   std::optional<simdjson::dom::parser> own;
   simdjson::dom::parser& parser = text.size() <= kKeptParserLimit ? kept : own.emplace();

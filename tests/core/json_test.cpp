@@ -115,6 +115,13 @@ TEST(JsonReader, InvalidTextFailsNamingTheOffset) {
     }
   }
   EXPECT_THROW(ParseJsonObject("[1]"), JsonParseError);
+  // An empty view may point nowhere (a fuzzer's empty input does); it is the same error.
+  try {
+    ParseJson(std::string_view());
+    ADD_FAILURE() << "parsed an empty view";
+  } catch (const JsonParseError& e) {
+    EXPECT_EQ(e.offset(), 0u);
+  }
 }
 
 TEST(JsonWriter, FloatingValuesStayFloatingAndShortest) {
