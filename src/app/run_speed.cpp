@@ -1,11 +1,11 @@
 #include "app/run_speed.h"
 
-#include "store/store.h"
+#include "board/board_info.h"
 
 namespace qemo::app {
 
 void RunSpeed::Frame(engine::Runtime& runtime) const {
-  if (runtime.TimeScale() == speed_ || Store::Root()->GetBool("board.isReplay")) return;
+  if (runtime.TimeScale() == speed_ || BoardInfo::IsReplay()) return;
   runtime.SetTimeScale(speed_);
 }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/store_dump.h"
+#include "board/board_controller.h"
+#include "board/board_info.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/input.h"
@@ -56,8 +58,7 @@ void ScriptedPlayer::Act(const std::string& what) {
 }
 
 void ScriptedPlayer::Frame(const engine::Runtime& runtime) {
-  Store* root = Store::Root();
-  const bool replay = root->GetBool("board.isReplay");
+  const bool replay = BoardInfo::IsReplay();
   if (runtime.Find(TABLE_VIEW)) {
     atTable_ = true;
   } else if (atTable_ && runtime.Find(LOBBY_ROOT)) {
@@ -71,7 +72,7 @@ void ScriptedPlayer::Frame(const engine::Runtime& runtime) {
     --settle_;
     return;
   }
-  if (root->GetInt("board.players[0].status.takenOver") == 1) return;
+  if (mahjong::UIMahjongActionBoard::IsTakeOver()) return;
 
   if (finalShown_ && !finalAnswered_ && TapWhenShown(runtime, FINAL_RESULT, FINAL_RESULT_END, "returning to the lobby")) {
     finalAnswered_ = true;
@@ -105,7 +106,7 @@ bool ScriptedPlayer::GetReady(const engine::Runtime& runtime) {
 void ScriptedPlayer::WatchRoundEnd(const engine::Runtime& runtime) {
   Store* root = Store::Root();
   // A round's last message leaves the table waiting (state 10) with the seats' results.
-  const bool ended = root->GetInt("board.state") == 10 && !root->GetObj("board.players[0].result").IsNull();
+  const bool ended = BoardInfo::PlayingState() == 10 && !root->GetObj("board.players[0].result").IsNull();
   if (ended && !resultShown_) {
     resultShown_ = true;
     resultAnswered_ = false;
@@ -170,12 +171,12 @@ bool ScriptedPlayer::Decide(const engine::Runtime& runtime) {
 
 bool ScriptedPlayer::Discard(const engine::Runtime& runtime) {
   Store* root = Store::Root();
-  if (!root->GetBool("board.players[0].canDiscard")) {
+  if (!root->GetBool(mahjong::SelectCard::CAN_DISCARD_PATH)) {
     discardTurn_.reset();
     return false;
   }
   // One discard a turn (the board's turn counter, which the server's answer moves on).
-  const int32_t turn = root->GetInt("board.turn");
+  const int32_t turn = BoardController::Instance()->Turn();
   if (discardTurn_ != turn) {
     discardTurn_ = turn;
     pressedTile_ = 0;
