@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "goal_line.h"
+#include "launch/register_client_types.h"
 #include "median_reporter.h"
 
 #include <cstdio>
@@ -50,7 +51,12 @@ class BenchLabel : public engine::Component {
   int depth = 0;
   engine::GameObject* anchor = nullptr;
 };
-ENGINE_CLASS(BenchLabel, engine::Component, "Bench.Label");
+
+// The client's classes and the benchmark's own, which its template names.
+void RegisterBenchTypes() {
+  RegisterClientTypes();
+  ENGINE_CLASS(BenchLabel, engine::Component, "Bench.Label");
+}
 
 // A window root with 9 panels of 21 items and one label each under the items:
 // 1 + 9 + 9 * 21 = 199 nodes plus a title.
@@ -250,6 +256,7 @@ BENCHMARK(BM_WindowThroughAssetBundleManager)->Unit(benchmark::kMicrosecond);
 }  // namespace qemo
 
 int main(int argc, char** argv) {
+  qemo::RegisterBenchTypes();
   benchmark::Initialize(&argc, argv);
   qemo::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

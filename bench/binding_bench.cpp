@@ -24,6 +24,7 @@
 #include "ui/binding/component_data_binding.h"
 #include "ui/binding/data_behaviour.h"
 #include "ui/binding/data_source.h"
+#include "ui/binding/register_ui_binding_types.h"
 #include "ui/binding/scroll_list_data_binding.h"
 #include "ui/binding/ui_scroll_list.h"
 
@@ -151,6 +152,7 @@ BENCHMARK(BM_DirectLabels)->Unit(benchmark::kMicrosecond);
 }  // namespace qemo
 
 int main(int argc, char** argv) {
+  qemo::RegisterUIBindingTypes();
   benchmark::Initialize(&argc, argv);
   qemo::bench::MedianReporter reporter(qemo::bench::MedianReporter::Time::Cpu);
   benchmark::RunSpecifiedBenchmarks(&reporter);

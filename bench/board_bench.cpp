@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/board_controller.h"
+#include "board/register_board_types.h"
 #include "board_round.h"
 #include "core/json.h"
 #include "engine/runtime/log.h"
@@ -117,6 +118,7 @@ void PrintGoals(const bench::MedianReporter& micros) {
 }  // namespace qemo
 
 int main(int argc, char** argv) {
+  qemo::RegisterBoardTypes();
   benchmark::Initialize(&argc, argv);
   qemo::bench::MedianReporter reporter(qemo::bench::MedianReporter::Time::Real);
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -27,6 +27,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "launch/app.h"
+#include "launch/register_client_types.h"
 #include "net/session/network_controller.h"
 #include "store/loom.h"
 #include "support/test_server.h"
@@ -174,6 +175,7 @@ BENCHMARK(BM_LaunchWithWarmCache)
 }  // namespace qemo
 
 int main(int argc, char** argv) {
+  qemo::RegisterClientTypes();
   qemo::engine::Log::SetEchoToStderr(false);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "net/commands/register_net_commands_types.h"
 #include "net/wire/pomelo_protocol.h"
 #include "support/source_dir.h"
 
@@ -140,6 +141,7 @@ JsonObjectPtr RunPomeloProtocol() {
 }  // namespace qemo::net
 
 int main(int argc, char** argv) {
+  qemo::RegisterNetCommandsTypes();
   using namespace qemo::net;
   std::printf("request package: %zu bytes, push package: %zu bytes\n",
               Codec().Encode(RequestMessage()).size() + Package::HEADER_SIZE,

@@ -11,6 +11,7 @@
 
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
+#include "net/commands/register_net_commands_types.h"
 #include "net/session/network.h"
 #include "store/loom.h"
 #include "support/test_server.h"
@@ -35,6 +36,7 @@ Cpu CpuSeconds() {
 }  // namespace
 
 int main() {
+  qemo::RegisterNetCommandsTypes();
   using namespace qemo;
   engine::Log::SetEchoToStderr(false);
   test::TestServer server;

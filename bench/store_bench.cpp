@@ -16,6 +16,7 @@
 #include "engine/runtime/runtime.h"
 #include "store/dispatcher.h"
 #include "store/loom.h"
+#include "store/register_store_types.h"
 #include "store/store.h"
 
 namespace qemo {
@@ -115,6 +116,7 @@ void PrintSummary(const bench::MedianReporter& nanos) {
 }  // namespace qemo
 
 int main(int argc, char** argv) {
+  qemo::RegisterStoreTypes();
   benchmark::Initialize(&argc, argv);
   qemo::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -20,6 +20,7 @@
 #include "engine/runtime/runtime.h"
 #include "services/message_box.h"
 #include "store/loom.h"
+#include "ui/binding/register_ui_binding_types.h"
 #include "ui/windows/windows/ui_message_box.h"
 #include "ui/windows/windows/ui_window_controller.h"
 
@@ -96,6 +97,7 @@ BENCHMARK(BM_MessageBoxLayoutOnly)->Unit(benchmark::kMicrosecond);
 }  // namespace qemo
 
 int main(int argc, char** argv) {
+  qemo::RegisterUIBindingTypes();
   benchmark::Initialize(&argc, argv);
   // The goal is about CPU time.
   qemo::bench::MedianReporter reporter(qemo::bench::MedianReporter::Time::Cpu);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "board/board_controller.h"
+#include "board/register_board_types.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
@@ -98,6 +99,7 @@ void Run(std::string_view input) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qemo::engine::Log::SetEchoToStderr(false);
+  qemo::RegisterBoardTypes();
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
+#include "engine/widgets/register_engine_widgets_types.h"
 
 namespace {
 
@@ -32,16 +33,17 @@ class FuzzProbe : public qemo::engine::Component {
     if (probe) number = probe->number;
   }
 };
-ENGINE_CLASS(FuzzProbe, qemo::engine::Component, "Fuzz.Probe");
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
+  static const bool ready = [] {
     qemo::engine::Log::SetEchoToStderr(false);
+    qemo::engine::RegisterEngineWidgetsTypes();
+    ENGINE_CLASS(FuzzProbe, qemo::engine::Component, "Fuzz.Probe");
     return true;
   }();
-  (void)quiet;
+  (void)ready;
   qemo::JsonValue tree;
   try {
     tree = qemo::ParseJson(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -10,6 +10,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "store/loom.h"
+#include "store/register_store_types.h"
 #include "store/store.h"
 
 namespace {
@@ -97,6 +98,7 @@ void Run(std::string_view input) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qemo::engine::Log::SetEchoToStderr(false);
+  qemo::RegisterStoreTypes();
   return 0;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "board/board_controller.h"
+#include "board/register_board_types.h"
 #include "content/navigation.h"
 #include "core/json.h"
 #include "core/json_util.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::Log::SetEchoToStderr(false);
+  RegisterBoardTypes();
   engine::Runtime runtime;
   Loom::Instantiate();
   std::vector<std::pair<int, JsonObjectPtr>> lines;

@@ -26,6 +26,7 @@
 #include "engine/resources/scene_loader.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
+#include "launch/register_client_types.h"
 #include "store/loom.h"
 #include "store/store.h"
 
@@ -199,5 +200,6 @@ int main(int argc, char** argv) {
                  " [--manifest-version <n>] [--max-seconds <s>]\n";
     return 2;
   }
+  RegisterClientTypes();
   return Road(*options).Run();
 }

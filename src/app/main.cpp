@@ -28,6 +28,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/dump_tree.h"
+#include "launch/register_client_types.h"
 #include "mahjong/table/mahjong_table_view.h"
 #include "mahjong/table/table_dump.h"
 #include "services/configuration.h"
@@ -196,6 +197,7 @@ int main(int argc, char** argv) {
   if (options.gate) Configuration::GATE_SERVER_URLS = {*options.gate};
   if (options.platform) engine::Application::SetPlatform(*options.platform);
 
+  RegisterClientTypes();
   try {
     return Run(options);
   } catch (const std::exception& e) {

@@ -4,7 +4,6 @@
 
 #include "board/board_read.h"
 #include "content/navigation.h"
-#include "engine/runtime/class_registry.h"
 #include "net/session/network_controller.h"
 #include "store/loom.h"
 
@@ -12,11 +11,8 @@
 
 namespace qemo {
 
-ENGINE_CLASS(BoardController, Store, "Qemo.BoardController");
 // Registered beside the board, which the client always links: windows make these stores
 // by name only, so nothing else would pull them into the program.
-ENGINE_CLASS(PlayerInfoData, Store, "Qemo.PlayerInfoData");
-ENGINE_CLASS(CreateRoomData, Store, "Qemo.CreateRoomData");
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/class_registry.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
 #include "store/loom.h"
@@ -15,8 +14,6 @@
 #define PATCH_CLASS Navigation
 
 namespace qemo {
-
-ENGINE_CLASS(Navigation, Store, "Qemo.Navigation");
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "content/asset_bundle_manager.h"
 #include "content/navigation.h"
 #include "core/json_util.h"
-#include "engine/runtime/class_registry.h"
 #include "engine/runtime/log.h"
 #include "services/bridge.h"
 #include "services/cache.h"
@@ -15,8 +14,6 @@
 #define PATCH_CLASS ResourceController
 
 namespace qemo {
-
-ENGINE_CLASS(ResourceController, Store, "Qemo.ResourceController");
 
 namespace {
 

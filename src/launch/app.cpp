@@ -21,10 +21,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(App, engine::Component, "Qemo.App");
-
-App::~App() = default;
-
 void App::Start() {
   PATCHABLE_VOID(Start);
   engine::Runtime& runtime = gameObject()->runtime();

@@ -18,9 +18,6 @@ class App : public UndeadBehaviour<App> {
   static constexpr const char* QUIT_BUTTON_TEXT = "退出";
   static constexpr const char* CANCEL_BUTTON_TEXT = "取消";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~App() override;
-
   // Escape shows the quit box, or closes the one it showed last.
   void ConfirmQuit();
 

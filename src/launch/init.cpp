@@ -18,10 +18,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(Init, engine::Component, "Qemo.Init");
-
-Init::~Init() = default;
-
 void Init::Bind(engine::ClassBinder<Init>& c) {
   c.Field("Content", &Init::Content)
       .Field("Progress", &Init::Progress)

@@ -18,8 +18,6 @@ class Init : public engine::Component {
   static constexpr const char* CONNECTING_TEXT = "连接中...";
   static constexpr const char* ERRORED_TEXT = "网络错误...";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~Init() override;
   static void Bind(engine::ClassBinder<Init>& c);
 
   // "resource.enables.guestLogin"; false when missing.

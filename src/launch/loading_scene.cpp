@@ -11,10 +11,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(LoadingScene, engine::Component, "Qemo.LoadingScene");
-
-LoadingScene::~LoadingScene() = default;
-
 void LoadingScene::Bind(engine::ClassBinder<LoadingScene>& c) {
   c.Field("LoadingProgressBar", &LoadingScene::LoadingProgressBar).Field("Progress", &LoadingScene::Progress);
 }

@@ -19,8 +19,6 @@ class LoadingScene : public engine::Component {
  public:
   static constexpr const char* PROGRESS_PATH = Navigation::LOADING_PROGRESS_PATH;
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~LoadingScene() override;
   static void Bind(engine::ClassBinder<LoadingScene>& c);
 
   // "载入中（{0}%）" with the share times 100, truncated.

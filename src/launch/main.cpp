@@ -18,10 +18,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(Main, engine::Component, "Qemo.Main");
-
-Main::~Main() = default;
-
 void Main::Bind(engine::ClassBinder<Main>& c) {
   c.Field("Info", &Main::Info).Field("Root", &Main::Root).Field("Deley", &Main::Deley);
 }

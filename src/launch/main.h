@@ -22,8 +22,6 @@ class Main : public engine::Component {
   static constexpr const char* HOTFIX_LOADER_BUNDLE_NAME = "hotfix/hotfixloader";
   static constexpr const char* HOTFIX_LOADER_NAME = "HotfixLoader";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~Main() override;
   static void Bind(engine::ClassBinder<Main>& c);
 
   // The picture addresses kept in the cache; null when never stored.

@@ -13,10 +13,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIVersionCodeSetter, engine::Component, "Qemo.UIVersionCodeSetter");
-
-UIVersionCodeSetter::~UIVersionCodeSetter() = default;
-
 void UIVersionCodeSetter::Bind(engine::ClassBinder<UIVersionCodeSetter>& c) {
   c.Field("VersionCodeLabel", &UIVersionCodeSetter::VersionCodeLabel).Method("UpdateText", &UIVersionCodeSetter::UpdateText);
 }

@@ -9,8 +9,6 @@ namespace qemo {
 
 class UIVersionCodeSetter : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIVersionCodeSetter() override;
   static void Bind(engine::ClassBinder<UIVersionCodeSetter>& c);
 
   void UpdateText();

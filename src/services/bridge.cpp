@@ -22,8 +22,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(Bridge, engine::Component, "Qemo.Bridge");
-
 namespace {
 
 NativeHostFactory& HostFactory() {

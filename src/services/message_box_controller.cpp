@@ -2,13 +2,10 @@
 
 #include "core/context.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/class_registry.h"
 
 #define PATCH_CLASS MessageBoxController
 
 namespace qemo {
-
-ENGINE_CLASS(MessageBoxController, Store, "Qemo.MessageBoxController");
 
 MessageBoxController::MessageBoxController() { PATCHABLE_VOID(MessageBoxController); }
 

@@ -13,8 +13,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(Loom, engine::Component, "Qemo.Loom");
-
 namespace {
 
 // The runner's life as producers on any thread see it. One lock for it and for the

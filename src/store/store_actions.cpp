@@ -9,8 +9,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(Store, engine::Object, "Qemo.Store");
-
 namespace {
 
 // The services made during this run, oldest first.

@@ -17,6 +17,7 @@
 #include "store/loom.h"
 #include "core/patch_slot.h"
 #include "store/store.h"
+#include "support/types_environment.h"
 
 namespace qemo {
 namespace {
@@ -327,12 +328,14 @@ class AbstractStore : public Store {
   virtual void Work() = 0;
 };
 
-ENGINE_CLASS(CreatableStore, Store, "Qemo.StoreTestCreatable");
-ENGINE_CLASS(BareNamedStore, Store, "StoreTestBareNamed");
-ENGINE_CLASS(OwnNamedStore, Store, "Qemo.StoreTestPrecedence");
-ENGINE_CLASS(ForeignNamedStore, Store, "StoreTestPrecedence");
-ENGINE_CLASS(NotAStore, engine::Object, "Qemo.StoreTestNotAStore");
-ENGINE_CLASS(AbstractStore, Store, "Qemo.StoreTestAbstract");
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(CreatableStore, Store, "Qemo.StoreTestCreatable");
+  ENGINE_CLASS(BareNamedStore, Store, "StoreTestBareNamed");
+  ENGINE_CLASS(OwnNamedStore, Store, "Qemo.StoreTestPrecedence");
+  ENGINE_CLASS(ForeignNamedStore, Store, "StoreTestPrecedence");
+  ENGINE_CLASS(NotAStore, engine::Object, "Qemo.StoreTestNotAStore");
+  ENGINE_CLASS(AbstractStore, Store, "Qemo.StoreTestAbstract");
+});
 
 TEST_F(StoreActionsTest, CreateMakesAStoreOfTheNamedClassOwnNamesFirst) {
   struct Case {

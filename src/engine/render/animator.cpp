@@ -7,10 +7,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(Animator, Component, "Engine.Animator");
-
-Animator::~Animator() = default;
-
 void Animator::Bind(ClassBinder<Animator>& c) {
   c.Field(
       "states", [](const Animator& a) { return a.StatesJson(); },

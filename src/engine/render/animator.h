@@ -21,8 +21,6 @@ namespace qemo::engine {
 
 class Animator : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~Animator() override;
   static void Bind(ClassBinder<Animator>& c);
 
   // An unknown parameter reads false.

@@ -2,10 +2,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(Camera, Component, "Engine.Camera");
-
-Camera::~Camera() = default;
-
 void Camera::Bind(ClassBinder<Camera>& c) {
   c.Field("backgroundColor", &Camera::backgroundColor_)
       .Field("orthographic", &Camera::orthographic_)

@@ -22,8 +22,6 @@ namespace qemo::engine {
 
 class Camera : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~Camera() override;
   static void Bind(ClassBinder<Camera>& c);
 
   Color BackgroundColor() const { return backgroundColor_; }

@@ -5,10 +5,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(ClipPlayer, Component, "Engine.ClipPlayer");
-
-ClipPlayer::~ClipPlayer() = default;
-
 void ClipPlayer::Bind(ClassBinder<ClipPlayer>& c) {
   c.Field(
       "clips", [](const ClipPlayer& p) { return p.ClipsJson(); },

@@ -20,8 +20,6 @@ class ClipPlayer : public Component {
     float speed = 1;
   };
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~ClipPlayer() override;
   static void Bind(ClassBinder<ClipPlayer>& c);
 
   // Adds the clip, or sets the length of the one of that name.

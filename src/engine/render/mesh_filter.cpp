@@ -4,10 +4,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(MeshFilter, Component, "Engine.MeshFilter");
-
-MeshFilter::~MeshFilter() = default;
-
 void MeshFilter::Bind(ClassBinder<MeshFilter>& c) { c.Field("sharedMesh", &MeshFilter::sharedMesh_); }
 
 void MeshFilter::SetSharedMesh(MeshPtr mesh) {

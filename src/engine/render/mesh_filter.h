@@ -29,8 +29,6 @@ using MeshPtr = std::shared_ptr<Mesh>;
 
 class MeshFilter : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~MeshFilter() override;
   static void Bind(ClassBinder<MeshFilter>& c);
 
   const MeshPtr& SharedMesh() const { return sharedMesh_; }

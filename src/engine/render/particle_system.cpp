@@ -7,10 +7,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(ParticleSystem, Component, "Engine.ParticleSystem");
-
-ParticleSystem::~ParticleSystem() = default;
-
 void ParticleSystem::Bind(ClassBinder<ParticleSystem>& c) {
   // The main module's settings, flat in scene data.
   auto bind = [&c]<class V>(const char* name, V MainModule::*member) {

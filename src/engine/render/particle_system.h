@@ -48,8 +48,6 @@ class ParticleSystem : public Component {
     MinMaxCurve z;
   };
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~ParticleSystem() override;
   static void Bind(ClassBinder<ParticleSystem>& c);
 
   MainModule& Main() { return main_; }

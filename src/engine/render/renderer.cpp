@@ -4,10 +4,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(Renderer, Component, "Engine.Renderer");
-
-Renderer::~Renderer() = default;
-
 void Renderer::Bind(ClassBinder<Renderer>& c) {
   c.Field("sharedMaterial", &Renderer::material_).Field("sortingOrder", &Renderer::sortingOrder_);
 }

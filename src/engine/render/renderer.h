@@ -12,8 +12,6 @@ namespace qemo::engine {
 
 class Renderer : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~Renderer() override;
   static void Bind(ClassBinder<Renderer>& c);
 
   const MaterialPtr& SharedMaterial() const { return material_; }

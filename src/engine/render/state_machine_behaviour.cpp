@@ -2,8 +2,4 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(StateMachineBehaviour, Object, "Engine.StateMachineBehaviour");
-
-StateMachineBehaviour::~StateMachineBehaviour() = default;
-
 }  // namespace qemo::engine

@@ -11,9 +11,6 @@ class Animator;
 
 class StateMachineBehaviour : public Object {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~StateMachineBehaviour() override;
-
   virtual void OnStateEnter(Animator& /*animator*/) {}
 };
 

@@ -102,6 +102,11 @@ std::unique_ptr<Object> ClassRegistry::Create(std::string_view name) {
   return info->Create();
 }
 
+bool ClassRegistry::IsRegistered(std::string_view name, std::type_index type, std::type_index baseType) {
+  const ClassInfo* info = Find(name);
+  return info && info->Type() == type && info->BaseType() == baseType;
+}
+
 ClassInfo* ClassRegistry::Add(std::string name, std::type_index type, std::type_index baseType,
                               ClassInfo::Factory factory) {
   Registry& r = TheRegistry();

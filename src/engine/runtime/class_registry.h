@@ -2,16 +2,16 @@
 // (read and written as JSON, for scene data) and methods callable by name with zero or one
 // argument. Lookups of fields and methods walk up the base classes.
 //
-// Registration, at namespace scope in the class's .cpp:
+// Registration is explicit: each library that holds registered classes has one list,
+// Register<Library>Types() in its register_<library>_types.cpp, with a line per class:
 //   ENGINE_CLASS(Lamp, engine::Component, "Qemo.Lamp");
-// with an optional public static bind function in the class:
+// and an optional public static bind function in the class:
 //   static void Bind(engine::ClassBinder<Lamp>& c) {
 //     c.Field("brightness", &Lamp::brightness_).Method("Toggle", &Lamp::Toggle);
 //   }
-// A method returning a Routine starts it on the object it was called on.
-//
-// Registration runs during static initialisation, so the object file must be linked in:
-// link libraries that hold registered classes whole.
+// A method returning a Routine starts it on the object it was called on. A list first calls
+// the lists of the libraries below it; launch's RegisterClientTypes() calls them all, before
+// anything asks for a class by name. Calling a list again registers nothing.
 #pragma once
 
 #include <functional>
@@ -102,6 +102,7 @@ class ClassInfo {
   // The part after the last '.'.
   std::string_view ShortName() const;
   std::type_index Type() const { return type_; }
+  std::type_index BaseType() const { return baseType_; }
   // Null when the base class is not registered.
   const ClassInfo* Base() const;
   std::string BaseName() const;
@@ -295,11 +296,13 @@ class ClassRegistry {
   // Null, with a logged error, for an unknown class or one without a factory.
   static std::unique_ptr<Object> Create(std::string_view name);
 
-  // A second registration of a name or a type is refused with a logged error.
+  // The same class again under the same name and base is already there (true, silently);
+  // any other second registration of a name or a type is refused with a logged error.
   template <class T, class Base>
   static bool Register(std::string name) {
     static_assert(std::is_base_of_v<Object, T>, "registered classes derive from engine::Object");
     static_assert(std::is_base_of_v<Base, T>, "the base must be a base class");
+    if (IsRegistered(name, typeid(T), typeid(Base))) return true;
     ClassInfo::Factory factory;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
       factory = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
@@ -314,13 +317,11 @@ class ClassRegistry {
   }
 
  private:
+  static bool IsRegistered(std::string_view name, std::type_index type, std::type_index baseType);
   static ClassInfo* Add(std::string name, std::type_index type, std::type_index baseType, ClassInfo::Factory factory);
 };
 
 }  // namespace qemo::engine
 
-#define ENGINE_CLASS_JOIN2_(a, b) a##b
-#define ENGINE_CLASS_JOIN_(a, b) ENGINE_CLASS_JOIN2_(a, b)
-#define ENGINE_CLASS(Class, Base, FullName)                                              \
-  [[maybe_unused]] static const bool ENGINE_CLASS_JOIN_(engine_class_registered_, __LINE__) = \
-      ::qemo::engine::ClassRegistry::Register<Class, Base>(FullName)
+// One line of a library's list, inside its Register<Library>Types().
+#define ENGINE_CLASS(Class, Base, FullName) ::qemo::engine::ClassRegistry::Register<Class, Base>(FullName)

@@ -6,10 +6,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(Anchor, Component, "Engine.Anchor");
-
-Anchor::~Anchor() = default;
-
 void Anchor::Bind(ClassBinder<Anchor>& c) {
   c.Field("side", &Anchor::side_)
       .Field("relativeOffset", &Anchor::relativeOffset_)

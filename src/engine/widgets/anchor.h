@@ -15,8 +15,6 @@ namespace qemo::engine {
 
 class Anchor : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~Anchor() override;
   static void Bind(ClassBinder<Anchor>& c);
 
   Pivot Side() const { return side_; }

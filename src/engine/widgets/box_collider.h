@@ -11,8 +11,6 @@ namespace qemo::engine {
 
 class BoxCollider : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~BoxCollider() override;
   static void Bind(ClassBinder<BoxCollider>& c);
 
   bool RefusesTaps() const override { return !Enabled(); }

@@ -2,10 +2,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(Button, Component, "Engine.Button");
-
-Button::~Button() = default;
-
 void Button::Bind(ClassBinder<Button>& c) {
   c.Field("isEnabled", &Button::isEnabled_)
       .Field("onClick", &Button::onClick_)

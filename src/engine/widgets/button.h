@@ -20,8 +20,6 @@ namespace qemo::engine {
 
 class Button : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~Button() override;
   static void Bind(ClassBinder<Button>& c);
 
   bool IsEnabled() const { return isEnabled_; }

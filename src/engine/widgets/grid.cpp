@@ -6,10 +6,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(Grid, Component, "Engine.Grid");
-
-Grid::~Grid() = default;
-
 namespace {
 
 constexpr std::array<const char*, 2> kArrangementNames = {"Horizontal", "Vertical"};

@@ -21,8 +21,6 @@ struct JsonConvert<Arrangement> {
 
 class Grid : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~Grid() override;
   static void Bind(ClassBinder<Grid>& c);
 
   float CellWidth() const { return cellWidth_; }

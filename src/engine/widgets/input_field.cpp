@@ -7,10 +7,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(InputField, Component, "Engine.InputField");
-
-InputField::~InputField() = default;
-
 void InputField::Bind(ClassBinder<InputField>& c) {
   c.Field("value", &InputField::value_)
       .Field("label", &InputField::label_)

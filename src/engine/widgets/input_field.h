@@ -15,8 +15,6 @@ namespace qemo::engine {
 
 class InputField : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~InputField() override;
   static void Bind(ClassBinder<InputField>& c);
 
   const std::string& Value() const { return value_; }

@@ -7,10 +7,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(Label, Widget, "Engine.Label");
-
-Label::~Label() = default;
-
 namespace {
 
 constexpr std::array<const char*, 4> kOverflowNames = {"ShrinkContent", "ClampContent", "ResizeFreely",

@@ -27,8 +27,6 @@ struct JsonConvert<Overflow> {
 
 class Label : public Widget {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~Label() override;
   static void Bind(ClassBinder<Label>& c);
 
   const std::string& Text() const { return text_; }

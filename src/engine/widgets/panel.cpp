@@ -6,10 +6,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(Panel, Component, "Engine.Panel");
-
-Panel::~Panel() = default;
-
 void Panel::Bind(ClassBinder<Panel>& c) {
   c.Field("depth", &Panel::depth_)
       .Field("alpha", &Panel::alpha_)

@@ -16,8 +16,6 @@ namespace qemo::engine {
 
 class Panel : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~Panel() override;
   static void Bind(ClassBinder<Panel>& c);
 
   int Depth() const { return depth_; }

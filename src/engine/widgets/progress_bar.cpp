@@ -5,10 +5,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(ProgressBar, Component, "Engine.ProgressBar");
-
-ProgressBar::~ProgressBar() = default;
-
 void ProgressBar::Bind(ClassBinder<ProgressBar>& c) {
   c.Field(
        "value", [](const ProgressBar& p) { return p.Value(); },

@@ -16,8 +16,6 @@ namespace qemo::engine {
 
 class ProgressBar : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~ProgressBar() override;
   static void Bind(ClassBinder<ProgressBar>& c);
 
   float Value() const { return value_; }

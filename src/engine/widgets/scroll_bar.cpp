@@ -4,10 +4,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(ScrollBar, Component, "Engine.ScrollBar");
-
-ScrollBar::~ScrollBar() = default;
-
 void ScrollBar::Bind(ClassBinder<ScrollBar>& c) {
   c.Field(
        "value", [](const ScrollBar& s) { return s.value_; },

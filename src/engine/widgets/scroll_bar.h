@@ -9,8 +9,6 @@ namespace qemo::engine {
 
 class ScrollBar : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~ScrollBar() override;
   static void Bind(ClassBinder<ScrollBar>& c);
 
   float Value() const { return value_; }

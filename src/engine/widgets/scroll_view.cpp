@@ -7,10 +7,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(ScrollView, Component, "Engine.ScrollView");
-
-ScrollView::~ScrollView() = default;
-
 Movement JsonConvert<Movement>::From(const JsonValue& value) {
   if (const std::string* name = value.String()) {
     if (*name == "Horizontal") return Movement::Horizontal;

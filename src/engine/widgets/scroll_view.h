@@ -28,8 +28,6 @@ struct JsonConvert<Movement> {
 
 class ScrollView : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~ScrollView() override;
   static void Bind(ClassBinder<ScrollView>& c);
 
   // How far the content has moved from where it was authored.

@@ -8,9 +8,6 @@ namespace qemo::engine {
 
 class Slider : public ProgressBar {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~Slider() override;
-
   bool TakesDrags() const override { return true; }
   void OnDragged(Vector2 delta) override;
 };

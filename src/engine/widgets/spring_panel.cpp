@@ -12,10 +12,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(SpringPanel, Component, "Engine.SpringPanel");
-
-SpringPanel::~SpringPanel() = default;
-
 void SpringPanel::Bind(ClassBinder<SpringPanel>& c) {
   c.Field("target", &SpringPanel::target_).Field("strength", &SpringPanel::strength_);
 }

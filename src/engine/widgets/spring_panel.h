@@ -14,8 +14,6 @@ namespace qemo::engine {
 
 class SpringPanel : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~SpringPanel() override;
   static void Bind(ClassBinder<SpringPanel>& c);
 
   // The object's spring (added when missing), aimed at the target and enabled; its

@@ -2,10 +2,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(Sprite, Widget, "Engine.Sprite");
-
-Sprite::~Sprite() = default;
-
 void Sprite::Bind(ClassBinder<Sprite>& c) {
   c.Field("atlasName", &Sprite::atlasName_).Field("atlas", &Sprite::atlas_).Field("spriteName", &Sprite::spriteName_)
       .Field("fillAmount", &Sprite::fillAmount_);

@@ -12,8 +12,6 @@ namespace qemo::engine {
 
 class Sprite : public Widget {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~Sprite() override;
   static void Bind(ClassBinder<Sprite>& c);
 
   const AtlasPtr& GetAtlas() const { return atlas_; }

@@ -9,10 +9,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(SpriteAnimation, Component, "Engine.SpriteAnimation");
-
-SpriteAnimation::~SpriteAnimation() = default;
-
 void SpriteAnimation::Bind(ClassBinder<SpriteAnimation>& c) {
   c.Field("framesPerSecond", &SpriteAnimation::framesPerSecond_)
       .Field("namePrefix", &SpriteAnimation::namePrefix_)

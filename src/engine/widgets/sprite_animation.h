@@ -16,8 +16,6 @@ class Sprite;
 
 class SpriteAnimation : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~SpriteAnimation() override;
   static void Bind(ClassBinder<SpriteAnimation>& c);
 
   int FramesPerSecond() const { return framesPerSecond_; }

@@ -10,8 +10,6 @@ namespace qemo::engine {
 
 class TextureWidget : public Widget {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~TextureWidget() override;
   static void Bind(ClassBinder<TextureWidget>& c);
 
   // Null when it shows nothing.

@@ -5,10 +5,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(Toggle, Component, "Engine.Toggle");
-
-Toggle::~Toggle() = default;
-
 namespace {
 
 Toggle* current = nullptr;

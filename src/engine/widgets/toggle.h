@@ -17,8 +17,6 @@ namespace qemo::engine {
 
 class Toggle : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~Toggle() override;
   static void Bind(ClassBinder<Toggle>& c);
 
   bool Value() const { return value_; }

@@ -7,10 +7,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(UIRoot, Component, "Engine.UIRoot");
-
-UIRoot::~UIRoot() = default;
-
 void UIRoot::Bind(ClassBinder<UIRoot>& c) {
   c.Field("manualWidth", &UIRoot::manualWidth_)
       .Field("manualHeight", &UIRoot::manualHeight_)

@@ -15,8 +15,6 @@ namespace qemo::engine {
 
 class UIRoot : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIRoot() override;
   static void Bind(ClassBinder<UIRoot>& c);
   // The interface root above the object, else the first one in the scene; null when none.
   static UIRoot* For(const GameObject& object);

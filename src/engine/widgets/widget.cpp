@@ -4,10 +4,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(Widget, Component, "Engine.Widget");
-
-Widget::~Widget() = default;
-
 void Widget::Bind(ClassBinder<Widget>& c) {
   // "alpha" is the colour's alpha; it is bound after "color" so that both may be given.
   c.Field("width", &Widget::width_)

@@ -22,8 +22,6 @@ struct Rect {
 
 class Widget : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~Widget() override;
   static void Bind(ClassBinder<Widget>& c);
 
   int Width() const { return width_; }

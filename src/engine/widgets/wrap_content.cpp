@@ -5,10 +5,6 @@
 
 namespace qemo::engine {
 
-ENGINE_CLASS(WrapContent, Component, "Engine.WrapContent");
-
-WrapContent::~WrapContent() = default;
-
 void WrapContent::Bind(ClassBinder<WrapContent>& c) {
   c.Field("itemSize", &WrapContent::itemSize_)
       .Field("cullContent", &WrapContent::cullContent_)

@@ -21,8 +21,6 @@ namespace qemo::engine {
 
 class WrapContent : public Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~WrapContent() override;
   static void Bind(ClassBinder<WrapContent>& c);
 
   // Rows in position order (left to right, top to bottom), then laid out from the start.

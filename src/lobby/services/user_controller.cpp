@@ -7,7 +7,6 @@
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/class_registry.h"
 #include "engine/runtime/log.h"
 #include "net/commands/command_controller.h"
 #include "net/session/network_controller.h"
@@ -17,8 +16,6 @@
 #define PATCH_CLASS UserController
 
 namespace qemo {
-
-ENGINE_CLASS(UserController, Store, "Qemo.UserController");
 
 namespace {
 

@@ -12,10 +12,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIBonusWindow, engine::Component, "Qemo.UIBonusWindow");
-
-UIBonusWindow::~UIBonusWindow() = default;
-
 void UIBonusWindow::Bind(engine::ClassBinder<UIBonusWindow>& c) {
   c.Field("Mahjongs", &UIBonusWindow::Mahjongs)
       .Field("Effects", &UIBonusWindow::Effects)

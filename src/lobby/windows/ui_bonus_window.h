@@ -17,8 +17,6 @@ namespace qemo {
 
 class UIBonusWindow : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIBonusWindow() override;
   static void Bind(engine::ClassBinder<UIBonusWindow>& c);
 
   // The finished message's "players".

@@ -11,8 +11,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIConfigPanel, engine::Component, "Qemo.UIConfigPanel");
-
 UIConfigPanel::~UIConfigPanel() = default;
 
 void UIConfigPanel::Bind(engine::ClassBinder<UIConfigPanel>& c) {

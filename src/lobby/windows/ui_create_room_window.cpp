@@ -23,8 +23,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UICreateRoomWindow, UIStoreComponent, "Qemo.UICreateRoomWindow");
-
 UICreateRoomWindow::~UICreateRoomWindow() = default;
 
 void UICreateRoomWindow::Bind(engine::ClassBinder<UICreateRoomWindow>& c) {

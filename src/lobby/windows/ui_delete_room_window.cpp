@@ -14,10 +14,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIDeleteRoomWindow, engine::Component, "Qemo.UIDeleteRoomWindow");
-
-UIDeleteRoomWindow::~UIDeleteRoomWindow() = default;
-
 void UIDeleteRoomWindow::Bind(engine::ClassBinder<UIDeleteRoomWindow>& c) {
   c.Field("Title", &UIDeleteRoomWindow::Title)
       .Field("Content", &UIDeleteRoomWindow::Content)

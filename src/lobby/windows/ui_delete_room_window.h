@@ -23,8 +23,6 @@ class UIDeleteRoomWindow : public engine::Component {
  public:
   static constexpr const char* OWN_VOTE_PATH = "board.players[0].vote";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIDeleteRoomWindow() override;
   static void Bind(engine::ClassBinder<UIDeleteRoomWindow>& c);
 
   // The voting context {"id", "state", "info": [title, text], "options"}.

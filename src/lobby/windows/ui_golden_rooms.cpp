@@ -27,8 +27,6 @@ std::string SceneId() { return Navigation::Instance()->CurrentSceneContextSceneI
 
 #define PATCH_CLASS UIGoldenCoinRoomInfo
 
-ENGINE_CLASS(UIGoldenCoinRoomInfo, engine::Component, "Qemo.UIGoldenCoinRoomInfo");
-
 UIGoldenCoinRoomInfo::~UIGoldenCoinRoomInfo() = default;
 
 void UIGoldenCoinRoomInfo::Bind(engine::ClassBinder<UIGoldenCoinRoomInfo>& c) {
@@ -89,8 +87,6 @@ void UIGoldenCoinRoomInfo::OnClick() {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS UIShowGoldenRoomsWindow
-
-ENGINE_CLASS(UIShowGoldenRoomsWindow, engine::Component, "Qemo.UIShowGoldenRoomsWindow");
 
 UIShowGoldenRoomsWindow::~UIShowGoldenRoomsWindow() = default;
 
@@ -165,8 +161,6 @@ std::vector<UIGoldenCoinRoomInfo*> UIShowGoldenRoomsWindow::Rooms() const {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS UIShowRoomInfoWindow
-
-ENGINE_CLASS(UIShowRoomInfoWindow, UIStoreComponent, "Qemo.UIShowRoomInfoWindow");
 
 UIShowRoomInfoWindow::~UIShowRoomInfoWindow() = default;
 

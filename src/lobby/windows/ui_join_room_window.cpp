@@ -14,8 +14,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIJoinRoomWindow, UIStoreComponent, "Qemo.UIJoinRoomWindow");
-
 UIJoinRoomWindow::~UIJoinRoomWindow() = default;
 
 void UIJoinRoomWindow::Bind(engine::ClassBinder<UIJoinRoomWindow>& c) {

@@ -15,10 +15,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIKickUserWindow, UIStoreComponent, "Qemo.UIKickUserWindow");
-
-UIKickUserWindow::~UIKickUserWindow() = default;
-
 void UIKickUserWindow::Bind(engine::ClassBinder<UIKickUserWindow>& c) {
   c.Field("Nickname", &UIKickUserWindow::Nickname)
       .Field("UID", &UIKickUserWindow::UID)

@@ -16,8 +16,6 @@ namespace qemo {
 
 class UIKickUserWindow : public UIStoreComponent {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIKickUserWindow() override;
   static void Bind(engine::ClassBinder<UIKickUserWindow>& c);
 
   // The board seat index.

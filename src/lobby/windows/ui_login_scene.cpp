@@ -13,10 +13,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UILoginScene, engine::Component, "Qemo.UILoginScene");
-
-UILoginScene::~UILoginScene() = default;
-
 void UILoginScene::Bind(engine::ClassBinder<UILoginScene>& c) {
   c.Field("LoginButtons", &UILoginScene::LoginButtons)
       .Field("GuestLoginButton", &UILoginScene::GuestLoginButton)

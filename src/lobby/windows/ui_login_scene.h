@@ -31,8 +31,6 @@ class UILoginScene : public engine::Component {
   static constexpr const char* GUEST_LOGIN_PATH = "resource.enables.guestLogin";
   static constexpr const char* WECHAT_LOGIN_PATH = "resource.enables.wxLogin";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UILoginScene() override;
   static void Bind(engine::ClassBinder<UILoginScene>& c);
 
   // Button targets.

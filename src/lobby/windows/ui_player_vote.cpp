@@ -15,10 +15,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIPlayerVote, engine::Component, "Qemo.UIPlayerVote");
-
-UIPlayerVote::~UIPlayerVote() = default;
-
 void UIPlayerVote::Bind(engine::ClassBinder<UIPlayerVote>& c) {
   c.Field("Avatar", &UIPlayerVote::Avatar)
       .Field("DecisionIcon", &UIPlayerVote::DecisionIcon)
@@ -79,16 +75,12 @@ void UIPlayerVote::OnDisable() {
 #undef PATCH_CLASS
 #define PATCH_CLASS UIVoteButton
 
-ENGINE_CLASS(UIVoteButton, engine::Component, "Qemo.UIVoteButton");
-
 int64_t UIVoteButton::SecondsLeft(double total, const DateTime& start, const DateTime& now) {
   PATCHABLE_STATIC(SecondsLeft, total, start, now);
   const double elapsed = static_cast<double>(now.ticks - start.ticks) / static_cast<double>(DateTime::kTicksPerSecond);
   const double left = std::trunc(total - elapsed);
   return left < 0 ? 0 : static_cast<int64_t>(left);
 }
-
-UIVoteButton::~UIVoteButton() = default;
 
 void UIVoteButton::Bind(engine::ClassBinder<UIVoteButton>& c) {
   c.Field("TimeRemain", &UIVoteButton::TimeRemain).Field("Text", &UIVoteButton::Text).Method("OnClick", &UIVoteButton::OnClick);

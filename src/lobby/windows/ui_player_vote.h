@@ -23,8 +23,6 @@ class UIPlayerVote : public engine::Component {
   static constexpr const char* YES_SPRITE = "Vote_yes";
   static constexpr const char* NO_SPRITE = "Vote_no";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIPlayerVote() override;
   static void Bind(engine::ClassBinder<UIPlayerVote>& c);
 
   // The seat's path prefix, "board.players[2]".
@@ -50,8 +48,6 @@ class UIPlayerVote : public engine::Component {
 
 class UIVoteButton : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIVoteButton() override;
   static void Bind(engine::ClassBinder<UIVoteButton>& c);
 
   // option: {"text", "auto" seconds of the countdown (0 for none), "value" sent}.

@@ -30,10 +30,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIRoomCardLobby, engine::Component, "Qemo.UIRoomCardLobby");
-
-UIRoomCardLobby::~UIRoomCardLobby() = default;
-
 void UIRoomCardLobby::Bind(engine::ClassBinder<UIRoomCardLobby>& c) {
   c.Field("UserNickname", &UIRoomCardLobby::UserNickname)
       .Field("Portrait", &UIRoomCardLobby::Portrait)

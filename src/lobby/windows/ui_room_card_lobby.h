@@ -45,8 +45,6 @@ class UIRoomCardLobby : public engine::Component {
   static constexpr const char* MORE_ON_SPRITE = "Lobby_Icon_More_2";
   static constexpr const char* MORE_OFF_SPRITE = "Lobby_Icon_More";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIRoomCardLobby() override;
   static void Bind(engine::ClassBinder<UIRoomCardLobby>& c);
 
   // The scene id of the current scene context, read at each use.

@@ -12,10 +12,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIFixedMahjong, engine::Component, "Qemo.UIFixedMahjong");
-
-UIFixedMahjong::~UIFixedMahjong() = default;
-
 void UIFixedMahjong::Bind(engine::ClassBinder<UIFixedMahjong>& c) { c.Field("Mahjong", &UIFixedMahjong::Mahjong); }
 
 namespace {

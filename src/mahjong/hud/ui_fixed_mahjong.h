@@ -25,8 +25,6 @@ class UIFixedMahjong : public engine::Component {
   static constexpr const char* FACE_BACKGROUND = "Mahjong";
   static constexpr const char* BACK_BACKGROUND = "MahjongBack";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIFixedMahjong() override;
   static void Bind(engine::ClassBinder<UIFixedMahjong>& c);
 
   // For a row freshly cloned from its template; seatIndex is the owner's board seat.

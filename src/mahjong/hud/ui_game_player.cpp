@@ -14,10 +14,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIGamePlayer, engine::Component, "Qemo.UIGamePlayer");
-
-UIGamePlayer::~UIGamePlayer() = default;
-
 void UIGamePlayer::Bind(engine::ClassBinder<UIGamePlayer>& c) {
   c.Field("Key", &UIGamePlayer::Key)
       .Field("PlayerInfo", &UIGamePlayer::PlayerInfo)

@@ -24,8 +24,6 @@ class UIGamePlayer : public engine::Component {
   static constexpr const char* SET_PLAYING_SIGNAL = "OnSetPlayingSignal";
   static constexpr const char* COUNTDOWN_PATH = "board.countdown";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIGamePlayer() override;
   static void Bind(engine::ClassBinder<UIGamePlayer>& c);
 
   void Show();

@@ -32,11 +32,7 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIGameTable, UIStoreComponent, "Qemo.UIGameTable");
-
 UIGameTable::UIGameTable() : GameRoot(), GamePlayer(kSeats), PlayingSignal(kSeats), PlayingSignalBG(kSeats) {}
-
-UIGameTable::~UIGameTable() = default;
 
 void UIGameTable::Bind(engine::ClassBinder<UIGameTable>& c) {
   using T = UIGameTable;

@@ -80,8 +80,6 @@ class UIGameTable : public UIStoreComponent {
   static constexpr float MENU_DURATION = 0.3f;
 
   UIGameTable();
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIGameTable() override;
   static void Bind(engine::ClassBinder<UIGameTable>& c);
 
   // ---- Life cycle and dispatch (ui_game_table.cpp).

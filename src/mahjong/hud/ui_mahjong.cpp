@@ -6,10 +6,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIMahjong, engine::Component, "Qemo.UIMahjong");
-
-UIMahjong::~UIMahjong() = default;
-
 void UIMahjong::Bind(engine::ClassBinder<UIMahjong>& c) {
   c.Field("BG", &UIMahjong::BG).Field("View", &UIMahjong::View);
 }

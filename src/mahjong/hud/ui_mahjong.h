@@ -17,8 +17,6 @@ class UIMahjong : public engine::Component {
  public:
   static constexpr const char* SPRITE_PREFIX = "card_";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIMahjong() override;
   static void Bind(engine::ClassBinder<UIMahjong>& c);
 
   void SetData(int32_t id);

@@ -17,10 +17,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIMahjongActionBoard, UIStoreComponent, "Qemo.UIMahjongActionBoard");
-
-UIMahjongActionBoard::~UIMahjongActionBoard() = default;
-
 void UIMahjongActionBoard::Bind(engine::ClassBinder<UIMahjongActionBoard>& c) {
   c.Field("Container", &UIMahjongActionBoard::Container)
       .Field("ChildrenContainer", &UIMahjongActionBoard::ChildrenContainer)

@@ -25,8 +25,6 @@ class UIMahjongActionBoard : public UIStoreComponent {
  public:
   static constexpr int32_t kSlots = 4;  // 0 win, 1 kong, 2 pung, 3 chow
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIMahjongActionBoard() override;
   static void Bind(engine::ClassBinder<UIMahjongActionBoard>& c);
 
   // The "board.deciding" context {turn, declarations}.

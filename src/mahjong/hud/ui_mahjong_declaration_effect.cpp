@@ -6,10 +6,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIMahjongDeclarationEffect, engine::Component, "Qemo.UIMahjongDeclarationEffect");
-
-UIMahjongDeclarationEffect::~UIMahjongDeclarationEffect() = default;
-
 void UIMahjongDeclarationEffect::Bind(engine::ClassBinder<UIMahjongDeclarationEffect>& c) {
   using E = UIMahjongDeclarationEffect;
   c.Field("Effect_Peng", &E::Effect_Peng)

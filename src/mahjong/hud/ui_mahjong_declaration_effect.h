@@ -32,8 +32,6 @@ enum class EffectType : int32_t {
 
 class UIMahjongDeclarationEffect : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIMahjongDeclarationEffect() override;
   static void Bind(engine::ClassBinder<UIMahjongDeclarationEffect>& c);
 
   // Restarts the effect's animation (off, then on); types without an object do nothing.

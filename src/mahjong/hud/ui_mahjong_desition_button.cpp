@@ -8,10 +8,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIMahjongDesitionButton, engine::Component, "Qemo.UIMahjongDesitionButton");
-
-UIMahjongDesitionButton::~UIMahjongDesitionButton() = default;
-
 void UIMahjongDesitionButton::Bind(engine::ClassBinder<UIMahjongDesitionButton>& c) {
   c.Field("Board", &UIMahjongDesitionButton::Board).Method("OnClick", &UIMahjongDesitionButton::OnClick);
 }

@@ -14,8 +14,6 @@ class UIMahjongActionBoard;
 
 class UIMahjongDesitionButton : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIMahjongDesitionButton() override;
   static void Bind(engine::ClassBinder<UIMahjongDesitionButton>& c);
 
   void AddData(const JsonObjectPtr& declaration);

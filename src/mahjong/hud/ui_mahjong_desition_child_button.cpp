@@ -11,10 +11,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIMahjongDesitionChildButton, engine::Component, "Qemo.UIMahjongDesitionChildButton");
-
-UIMahjongDesitionChildButton::~UIMahjongDesitionChildButton() = default;
-
 void UIMahjongDesitionChildButton::Bind(engine::ClassBinder<UIMahjongDesitionChildButton>& c) {
   c.Field("Container", &UIMahjongDesitionChildButton::Container)
       .Field("CardsView", &UIMahjongDesitionChildButton::CardsView)

@@ -18,8 +18,6 @@ class UIMahjongActionBoard;
 
 class UIMahjongDesitionChildButton : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIMahjongDesitionChildButton() override;
   static void Bind(engine::ClassBinder<UIMahjongDesitionChildButton>& c);
 
   void SetData(const JsonObjectPtr& declaration, UIMahjongActionBoard* board);

@@ -14,10 +14,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIPlayerFinalResultBoard, engine::Component, "Qemo.UIPlayerFinalResultBoard");
-
-UIPlayerFinalResultBoard::~UIPlayerFinalResultBoard() = default;
-
 void UIPlayerFinalResultBoard::Bind(engine::ClassBinder<UIPlayerFinalResultBoard>& c) {
   c.Field("Nickname", &UIPlayerFinalResultBoard::Nickname)
       .Field("Avatar", &UIPlayerFinalResultBoard::Avatar)

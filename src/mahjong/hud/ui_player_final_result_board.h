@@ -18,8 +18,6 @@ namespace qemo::mahjong {
 
 class UIPlayerFinalResultBoard : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIPlayerFinalResultBoard() override;
   static void Bind(engine::ClassBinder<UIPlayerFinalResultBoard>& c);
 
   // Reads "nickname", "portrait", "score", "isOwner", "result"."info" and the "rank" the

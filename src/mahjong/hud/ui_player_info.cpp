@@ -17,8 +17,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIPlayerInfo, engine::Component, "Qemo.UIPlayerInfo");
-
 namespace {
 
 // Tenths with at most one decimal: 12 -> "1.2", 20 -> "2".
@@ -49,8 +47,6 @@ size_t CharCount(const std::string& text) {
 }
 
 }  // namespace
-
-UIPlayerInfo::~UIPlayerInfo() = default;
 
 void UIPlayerInfo::Bind(engine::ClassBinder<UIPlayerInfo>& c) {
   c.Field("Key", &UIPlayerInfo::Key)

@@ -24,8 +24,6 @@ class UIPlayerInfo : public engine::Component {
   static constexpr const char* SET_INVITE_BUTTON = "OnSetInviteButton";
   static constexpr const char* ELLIPSIS = "…";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIPlayerInfo() override;
   static void Bind(engine::ClassBinder<UIPlayerInfo>& c);
 
   void UpdateScore();

@@ -12,10 +12,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIPlayerResultBoard, engine::Component, "Qemo.UIPlayerResultBoard");
-
-UIPlayerResultBoard::~UIPlayerResultBoard() = default;
-
 void UIPlayerResultBoard::Bind(engine::ClassBinder<UIPlayerResultBoard>& c) {
   c.Field("NicknameLabel", &UIPlayerResultBoard::NicknameLabel)
       .Field("TotalScoreLabel", &UIPlayerResultBoard::TotalScoreLabel)

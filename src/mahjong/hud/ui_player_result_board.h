@@ -26,8 +26,6 @@ class UIPlayerResultBoard : public engine::Component {
   static constexpr const char* DIANPAO = "点炮";
   static constexpr const char* JIEPAO_LABEL = "点炮胡";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIPlayerResultBoard() override;
   static void Bind(engine::ClassBinder<UIPlayerResultBoard>& c);
 
   // seatIndex: the player's board seat, which the melds' "originIndex" counts in.

@@ -9,10 +9,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIPlayerStream, engine::Component, "Qemo.UIPlayerStream");
-
-UIPlayerStream::~UIPlayerStream() = default;
-
 void UIPlayerStream::Bind(engine::ClassBinder<UIPlayerStream>& c) {
   c.Field("Nickname", &UIPlayerStream::Nickname)
       .Field("RoomOwner", &UIPlayerStream::RoomOwner)
@@ -55,10 +51,6 @@ void UIPlayerStream::Clear() {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS UIPlayerScore
-
-ENGINE_CLASS(UIPlayerScore, engine::Component, "Qemo.UIPlayerScore");
-
-UIPlayerScore::~UIPlayerScore() = default;
 
 void UIPlayerScore::Bind(engine::ClassBinder<UIPlayerScore>& c) {
   c.Field("Nickname", &UIPlayerScore::Nickname).Field("Avatar", &UIPlayerScore::Avatar).Field("Score", &UIPlayerScore::Score);

@@ -17,8 +17,6 @@ namespace qemo::mahjong {
 
 class UIPlayerStream : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIPlayerStream() override;
   static void Bind(engine::ClassBinder<UIPlayerStream>& c);
 
   void SetData(const PlayerStreamData& player);
@@ -39,8 +37,6 @@ class UIPlayerStream : public engine::Component {
 // A small player cell: name, avatar and score.
 class UIPlayerScore : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIPlayerScore() override;
   static void Bind(engine::ClassBinder<UIPlayerScore>& c);
 
   void SetData(const JsonObjectPtr& player);

@@ -20,10 +20,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIPromptBoard, engine::Component, "Qemo.UIPromptBoard");
-
-UIPromptBoard::~UIPromptBoard() = default;
-
 void UIPromptBoard::Bind(engine::ClassBinder<UIPromptBoard>& c) {
   c.Field("Button", &UIPromptBoard::Button)
       .Field("Container", &UIPromptBoard::Container)

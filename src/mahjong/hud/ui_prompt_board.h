@@ -23,8 +23,6 @@ class UIPromptBoard : public engine::Component {
  public:
   static constexpr int32_t kPerRow = 14;
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIPromptBoard() override;
   static void Bind(engine::ClassBinder<UIPromptBoard>& c);
 
   void UpdateBoard(const std::vector<Card>& hand);

@@ -17,10 +17,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIPromptPanel, engine::Component, "Qemo.UIPromptPanel");
-
-UIPromptPanel::~UIPromptPanel() = default;
-
 void UIPromptPanel::Bind(engine::ClassBinder<UIPromptPanel>& c) {
   c.Field("Template", &UIPromptPanel::Template)
       .Field("PromptContainer", &UIPromptPanel::PromptContainer)
@@ -123,10 +119,6 @@ void UIPromptPanel::OnHidePrompt(const Card& tile) {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS UIPromptHu
-
-ENGINE_CLASS(UIPromptHu, engine::Component, "Qemo.UIPromptHu");
-
-UIPromptHu::~UIPromptHu() = default;
 
 void UIPromptHu::Bind(engine::ClassBinder<UIPromptHu>& c) { c.Field("Arrow", &UIPromptHu::Arrow); }
 

@@ -26,8 +26,6 @@ class UIPromptPanel : public engine::Component {
  public:
   static constexpr const char* COUNT_SUFFIX = "张";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIPromptPanel() override;
   static void Bind(engine::ClassBinder<UIPromptPanel>& c);
 
   // An arrow over the hand tile at that world point of the interface.
@@ -62,8 +60,6 @@ class UIPromptHu : public engine::Component {
   static constexpr float BOB_HEIGHT = 7;
   static constexpr float BOB_LEG = 0.3f;
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIPromptHu() override;
   static void Bind(engine::ClassBinder<UIPromptHu>& c);
 
   void SetData(engine::GameObject* parent, const Card& tile, PromptWaits waits);

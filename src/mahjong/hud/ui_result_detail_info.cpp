@@ -12,10 +12,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIResultDetailInfo, engine::Component, "Qemo.UIResultDetailInfo");
-
-UIResultDetailInfo::~UIResultDetailInfo() = default;
-
 void UIResultDetailInfo::Bind(engine::ClassBinder<UIResultDetailInfo>& c) {
   c.Field("Mahjongs", &UIResultDetailInfo::Mahjongs)
       .Field("Effects", &UIResultDetailInfo::Effects)

@@ -22,8 +22,6 @@ class UIResultDetailInfo : public engine::Component {
  public:
   static constexpr int32_t SLOT_COUNT = 6;
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIResultDetailInfo() override;
   static void Bind(engine::ClassBinder<UIResultDetailInfo>& c);
 
   void SetData(const JsonObjectPtr& player);

@@ -17,10 +17,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIGameRound, ScrollListChild, "Qemo.UIGameRound");
-
-UIGameRound::~UIGameRound() = default;
-
 void UIGameRound::Bind(engine::ClassBinder<UIGameRound>& c) {
   c.Field("Scores", &UIGameRound::Scores).Field("Round", &UIGameRound::Round);
 }
@@ -43,10 +39,6 @@ void UIGameRound::SetData(ScrollListParent* target, JsonObjectPtr round) {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS UIResultStreamWindow
-
-ENGINE_CLASS(UIResultStreamWindow, ScrollListParent, "Qemo.UIResultStreamWindow");
-
-UIResultStreamWindow::~UIResultStreamWindow() = default;
 
 void UIResultStreamWindow::Bind(engine::ClassBinder<UIResultStreamWindow>& c) {
   c.Field("Players", &UIResultStreamWindow::Players)

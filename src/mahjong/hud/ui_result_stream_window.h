@@ -19,8 +19,6 @@ namespace qemo::mahjong {
 
 class UIGameRound : public ScrollListChild {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIGameRound() override;
   static void Bind(engine::ClassBinder<UIGameRound>& c);
 
   // A null parent keeps the row's earlier one.
@@ -33,8 +31,6 @@ class UIGameRound : public ScrollListChild {
 
 class UIResultStreamWindow : public ScrollListParent {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIResultStreamWindow() override;
   static void Bind(engine::ClassBinder<UIResultStreamWindow>& c);
 
   // The "rounds" of the board's round list.

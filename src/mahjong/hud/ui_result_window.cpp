@@ -17,10 +17,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIResultWindow, UIStoreComponent, "Qemo.UIResultWindow");
-
-UIResultWindow::~UIResultWindow() = default;
-
 void UIResultWindow::Bind(engine::ClassBinder<UIResultWindow>& c) {
   c.Field("ButtonText", &UIResultWindow::ButtonText)
       .Field("Step", &UIResultWindow::Step)

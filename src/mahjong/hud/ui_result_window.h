@@ -27,8 +27,6 @@ class UIResultWindow : public UIStoreComponent {
   static constexpr const char* FINAL_TEXT = "最终结算";
   static constexpr const char* CONTINUE_TEXT = "继续游戏";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIResultWindow() override;
   static void Bind(engine::ClassBinder<UIResultWindow>& c);
 
   // The "board.finished" context.

@@ -18,10 +18,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIRoomFinalResultWindow, engine::Component, "Qemo.UIRoomFinalResultWindow");
-
-UIRoomFinalResultWindow::~UIRoomFinalResultWindow() = default;
-
 void UIRoomFinalResultWindow::Bind(engine::ClassBinder<UIRoomFinalResultWindow>& c) {
   c.Field("RoomID", &UIRoomFinalResultWindow::RoomID)
       .Field("Container", &UIRoomFinalResultWindow::Container)

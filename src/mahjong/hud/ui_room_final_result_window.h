@@ -18,8 +18,6 @@ namespace qemo::mahjong {
 
 class UIRoomFinalResultWindow : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIRoomFinalResultWindow() override;
   static void Bind(engine::ClassBinder<UIRoomFinalResultWindow>& c);
 
   // An array of player objects; each gets its "rank".

@@ -14,11 +14,7 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(UIWaitingPanel, engine::Component, "Qemo.UIWaitingPanel");
-
 UIWaitingPanel::UIWaitingPanel() : Players(4) {}
-
-UIWaitingPanel::~UIWaitingPanel() = default;
 
 void UIWaitingPanel::Bind(engine::ClassBinder<UIWaitingPanel>& c) {
   c.Field("Players", &UIWaitingPanel::Players)
@@ -104,10 +100,6 @@ void UIWaitingPanel::TestSwitchState() {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS UIWaitingPlayer
-
-ENGINE_CLASS(UIWaitingPlayer, engine::Component, "Qemo.UIWaitingPlayer");
-
-UIWaitingPlayer::~UIWaitingPlayer() = default;
 
 void UIWaitingPlayer::Bind(engine::ClassBinder<UIWaitingPlayer>& c) {
   c.Field("Avatar", &UIWaitingPlayer::Avatar)

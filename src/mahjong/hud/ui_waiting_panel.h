@@ -26,8 +26,6 @@ class UIWaitingPanel : public engine::Component {
   static constexpr const char* UPDATE_LOCATION = "UpdateLocation";
 
   UIWaitingPanel();
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIWaitingPanel() override;
   static void Bind(engine::ClassBinder<UIWaitingPanel>& c);
 
   engine::Routine Hide();
@@ -59,8 +57,6 @@ class UIWaitingPlayer : public engine::Component {
   enum class ViewState : int32_t { Open = 0, Close = 1 };
   static constexpr const char* KICK_WINDOW = "KickUserWindow";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIWaitingPlayer() override;
   static void Bind(engine::ClassBinder<UIWaitingPlayer>& c);
 
   ViewState State() const { return _state; }

@@ -10,10 +10,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(DiceController, engine::Component, "Qemo.DiceController");
-
-DiceController::~DiceController() = default;
-
 void DiceController::Bind(engine::ClassBinder<DiceController>& c) {
   c.Field("Dice_1", &DiceController::Dice_1).Field("Dice_2", &DiceController::Dice_2).Field("Dices", &DiceController::Dices);
 }

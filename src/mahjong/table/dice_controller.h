@@ -18,8 +18,6 @@ class DiceController : public engine::Component {
  public:
   static constexpr const char* kPlayState = "Play";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~DiceController() override;
   static void Bind(engine::ClassBinder<DiceController>& c);
 
   // Face values 1 to 6; any other value is refused with a logged error and nothing moves.

@@ -14,8 +14,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(GameTableController, UIStoreComponent, "Qemo.GameTableController");
-
 GameTableController::~GameTableController() = default;
 
 void GameTableController::Bind(engine::ClassBinder<GameTableController>& c) {

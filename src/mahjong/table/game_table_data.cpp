@@ -4,14 +4,11 @@
 
 #include "board/board_controller.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/class_registry.h"
 #include "engine/runtime/routine_patch.h"
 
 #define PATCH_CLASS GameTableData
 
 namespace qemo::mahjong {
-
-ENGINE_CLASS(GameTableData, Store, "Qemo.GameTableData");
 
 namespace {
 

@@ -12,9 +12,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(HandsOnOutCard, engine::Component, "Qemo.HandsOnOutCard");
-ENGINE_CLASS(HandsModelSetter, engine::Component, "Qemo.HandsModelSetter");
-
 namespace {
 
 template <class T>

@@ -14,12 +14,7 @@ namespace qemo::mahjong {
 using engine::GameObject;
 using MjState = MahjongView::MjState;
 
-ENGINE_CLASS(MahjongActionContainer, engine::Component, "Qemo.MahjongActionContainer");
-ENGINE_CLASS(MahjongActionArea, engine::Component, "Qemo.MahjongActionArea");
-
 #define PATCH_CLASS MahjongActionContainer
-
-MahjongActionContainer::~MahjongActionContainer() = default;
 
 void MahjongActionContainer::AddAction(int32_t id, ActionType type, const std::vector<Card>& cards, int32_t backIndex) {
   PATCHABLE_VOID(AddAction, id, type, cards, backIndex);
@@ -86,8 +81,6 @@ void MahjongActionContainer::OnDisable() {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS MahjongActionArea
-
-MahjongActionArea::~MahjongActionArea() = default;
 
 void MahjongActionArea::Bind(engine::ClassBinder<MahjongActionArea>& c) {
   c.Field("CellWidth", &MahjongActionArea::CellWidth);

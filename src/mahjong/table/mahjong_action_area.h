@@ -22,9 +22,6 @@ class MahjongActionContainer : public engine::Component {
  public:
   enum class ActionType : int32_t { Chi = 0, Peng = 1, Gang = 2, AnGang = 3, PengGang = 4, Hu = 5, QiangGang = 6 };
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~MahjongActionContainer() override;
-
   // Makes and lays out the tiles: three side by side, a fourth on the middle one; a
   // concealed kong face down (its fourth face up for the viewer or in a replay), every
   // other kind face up with the tile at 1-based position backIndex face down.
@@ -56,8 +53,6 @@ class MahjongActionArea : public engine::Component {
  public:
   using ActionType = MahjongActionContainer::ActionType;
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~MahjongActionArea() override;
   static void Bind(engine::ClassBinder<MahjongActionArea>& c);
 
   void AddAction(int32_t id, ActionType type, const std::vector<Card>& cards, int32_t seatIndex, int32_t originIndex);

@@ -11,8 +11,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(MahjongCreater, engine::Component, "Qemo.MahjongCreater");
-
 namespace {
 
 // One for the whole program: template name to template object (a child of a factory).
@@ -30,8 +28,6 @@ engine::GameObject* TemplateOf(const Card& card) {
 }
 
 }  // namespace
-
-MahjongCreater::~MahjongCreater() = default;
 
 std::string MahjongCreater::KeyOf(const Card& card) {
   PATCHABLE_STATIC(KeyOf, card);

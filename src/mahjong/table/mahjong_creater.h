@@ -20,9 +20,6 @@ class MahjongCreater : public engine::Component {
   static constexpr const char* kKeyPrefix = "Mahjong_";
   static constexpr const char* kMissingKeyError = "Has not key ";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~MahjongCreater() override;
-
   // "Mahjong_" + the tile code in decimal.
   static std::string KeyOf(const Card& card);
   // A view named after the tile's face (or `name` when not empty) under parent, in the pose;

@@ -12,10 +12,6 @@ namespace qemo::mahjong {
 
 using engine::GameObject;
 
-ENGINE_CLASS(MahjongGrid, engine::Component, "Qemo.MahjongGrid");
-
-MahjongGrid::~MahjongGrid() = default;
-
 void MahjongGrid::Bind(engine::ClassBinder<MahjongGrid>& c) {
   c.Field("Container", &MahjongGrid::Container)
       .Field("CellSize", &MahjongGrid::CellSize)

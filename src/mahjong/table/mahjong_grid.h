@@ -19,8 +19,6 @@ class MahjongGrid : public engine::Component {
  public:
   static constexpr int32_t limit = 2;
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~MahjongGrid() override;
   static void Bind(engine::ClassBinder<MahjongGrid>& c);
 
   // The length, a layout of the shown tiles, and every pool tile face down.

@@ -29,10 +29,6 @@ constexpr int32_t kPlayingState = 30;
 
 }  // namespace
 
-ENGINE_CLASS(MahjongHandContainer, engine::Component, "Qemo.MahjongHandContainer");
-
-MahjongHandContainer::~MahjongHandContainer() = default;
-
 void MahjongHandContainer::Bind(engine::ClassBinder<MahjongHandContainer>& c) {
   c.Field("IsMe", &MahjongHandContainer::IsMe)
       .Field("HandArea", &MahjongHandContainer::HandArea)

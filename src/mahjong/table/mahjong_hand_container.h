@@ -32,8 +32,6 @@ class MahjongHandContainer : public engine::Component {
   static constexpr const char* kNoListenerError = "SelectObjectListener is null!";
   static constexpr const char* kCountWarning = "手牌数量出错！";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~MahjongHandContainer() override;
   static void Bind(engine::ClassBinder<MahjongHandContainer>& c);
 
   void ClearHandContainer();

@@ -13,10 +13,6 @@ namespace qemo::mahjong {
 using engine::GameObject;
 using engine::Vector3;
 
-ENGINE_CLASS(MahjongHuArea, engine::Component, "Qemo.MahjongHuArea");
-
-MahjongHuArea::~MahjongHuArea() = default;
-
 void MahjongHuArea::Bind(engine::ClassBinder<MahjongHuArea>& c) {
   c.Field("CellSize", &MahjongHuArea::CellSize)
       .Field("LineLimit", &MahjongHuArea::LineLimit)

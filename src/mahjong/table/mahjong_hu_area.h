@@ -21,8 +21,6 @@ class MahjongHuArea : public engine::Component {
  public:
   static constexpr const char* kEffectState = "liuguang";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~MahjongHuArea() override;
   static void Bind(engine::ClassBinder<MahjongHuArea>& c);
 
   // A won tile at its cell; self-drawn (isZimo): the effect over it for 1.1 s.

@@ -24,10 +24,6 @@ namespace qemo::mahjong {
 using engine::GameObject;
 using engine::Vector3;
 
-ENGINE_CLASS(MahjongOutArea, engine::Component, "Qemo.MahjongOutArea");
-
-MahjongOutArea::~MahjongOutArea() = default;
-
 void MahjongOutArea::Bind(engine::ClassBinder<MahjongOutArea>& c) {
   c.Field("CellSize", &MahjongOutArea::CellSize)
       .Field("LineLimit", &MahjongOutArea::LineLimit)

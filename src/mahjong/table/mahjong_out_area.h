@@ -26,8 +26,6 @@ class MahjongOutArea : public engine::Component {
   static constexpr const char* kSetBuoyPosition = "SetBuoyPosition";
   static constexpr const char* kHideBuoy = "HideBuoy";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~MahjongOutArea() override;
   static void Bind(engine::ClassBinder<MahjongOutArea>& c);
 
   void SetLimit(int32_t line, int32_t column);

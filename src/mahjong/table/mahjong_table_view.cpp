@@ -31,10 +31,6 @@ std::string PlayerPath(int32_t seat, const char* field) {
 
 }  // namespace
 
-ENGINE_CLASS(MahjongTableView, engine::Component, "Qemo.MahjongTableView");
-
-MahjongTableView::~MahjongTableView() = default;
-
 void MahjongTableView::Bind(engine::ClassBinder<MahjongTableView>& c) {
   c.Field("Center", &MahjongTableView::Center)
       .Field("Groove", &MahjongTableView::Groove)

@@ -34,8 +34,6 @@ class MahjongTableView : public engine::Component {
   static constexpr const char* kSeatError = "SeatIndex out of range!";
   static constexpr const char* kTotalPath = "board.total";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~MahjongTableView() override;
   static void Bind(engine::ClassBinder<MahjongTableView>& c);
 
   void ResetTable();

@@ -12,10 +12,6 @@ namespace qemo::mahjong {
 using engine::Vector3;
 using MjState = MahjongView::MjState;
 
-ENGINE_CLASS(MahjongView, engine::Component, "Qemo.MahjongView");
-
-MahjongView::~MahjongView() = default;
-
 void MahjongView::Bind(engine::ClassBinder<MahjongView>& c) {
   c.Field("StandPosition", &MahjongView::StandPosition)
       .Field("FrontPosition", &MahjongView::FrontPosition)

@@ -24,8 +24,6 @@ class MahjongView : public engine::Component {
   static constexpr float kTileWidth = 0.028f;
   static constexpr float kTileHeight = 0.038f;
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~MahjongView() override;
   static void Bind(engine::ClassBinder<MahjongView>& c);
 
   Card Data() const;

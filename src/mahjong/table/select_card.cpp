@@ -15,8 +15,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(SelectCard, engine::Component, "Qemo.SelectCard");
-
 namespace {
 
 std::optional<int32_t>& Code() {
@@ -25,8 +23,6 @@ std::optional<int32_t>& Code() {
 }
 
 }  // namespace
-
-SelectCard::~SelectCard() = default;
 
 void SelectCard::Bind(engine::ClassBinder<SelectCard>& c) {
   c.Field("ViewLayer", &SelectCard::ViewLayer)

@@ -26,8 +26,6 @@ class SelectCard : public engine::Component {
   static constexpr float kRaisedHeight = 0.01f;
   static constexpr float kRaiseDuration = 0.1f;
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~SelectCard() override;
   static void Bind(engine::ClassBinder<SelectCard>& c);
 
   bool IsSelect() const;

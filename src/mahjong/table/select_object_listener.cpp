@@ -16,16 +16,11 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(SelectObjectListener, engine::Component, "Qemo.SelectObjectListener");
-ENGINE_CLASS(SelectMahjongController, engine::Component, "Qemo.SelectMahjongController");
-
 using engine::GameObject;
 using engine::Handle;
 using engine::Vector3;
 
 #define PATCH_CLASS SelectObjectListener
-
-SelectObjectListener::~SelectObjectListener() = default;
 
 void SelectObjectListener::Bind(engine::ClassBinder<SelectObjectListener>& c) {
   c.Field("TargetTag", &SelectObjectListener::TargetTag)

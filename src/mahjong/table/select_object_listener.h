@@ -30,8 +30,6 @@ class SelectObjectListener : public engine::Component {
   static constexpr const char* OVER_OUT_LINE = "OverOutLine";
   static constexpr const char* ON_DRAG_OUT = "OnDragOut";
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~SelectObjectListener() override;
   static void Bind(engine::ClassBinder<SelectObjectListener>& c);
 
   std::string TargetTag = "Mahjong";

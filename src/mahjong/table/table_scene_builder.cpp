@@ -7,8 +7,6 @@
 
 namespace qemo::mahjong {
 
-ENGINE_CLASS(TableSceneBuilder, engine::Component, "Qemo.TableSceneBuilder");
-
 TableSceneBuilder::~TableSceneBuilder() = default;
 
 void TableSceneBuilder::Bind(engine::ClassBinder<TableSceneBuilder>& c) {

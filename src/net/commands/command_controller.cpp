@@ -9,7 +9,6 @@
 #include "core/decimal.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/class_registry.h"
 #include "engine/runtime/log.h"
 #include "net/session/command_url.h"
 #include "net/session/network_controller.h"
@@ -19,8 +18,6 @@
 #define PATCH_CLASS CommandController
 
 namespace qemo {
-
-ENGINE_CLASS(CommandController, Store, "Qemo.CommandController");
 
 CommandController::CommandController(bool connect)
     : OpenBrowser([](const std::string& url) { engine::Log::Info("open in browser: " + url); }),

@@ -4,15 +4,12 @@
 
 #include "core/operation.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/class_registry.h"
 #include "engine/runtime/log.h"
 #include "net/wire/pomelo_client.h"
 
 #define PATCH_CLASS NetworkController
 
 namespace qemo {
-
-ENGINE_CLASS(NetworkController, engine::Object, "Qemo.NetworkController");
 
 namespace {
 

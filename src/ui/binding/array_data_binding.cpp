@@ -15,8 +15,6 @@ namespace qemo {
 
 #define PATCH_CLASS ArrayDataBinding
 
-ENGINE_CLASS(ArrayDataBinding, BaseDataBinding, "Qemo.ArrayDataBinding");
-
 ArrayDataBinding::~ArrayDataBinding() = default;
 
 void ArrayDataBinding::Bind(engine::ClassBinder<ArrayDataBinding>& c) {

@@ -9,8 +9,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(ArrayItemDataBinding, engine::Component, "Qemo.ArrayItemDataBinding");
-
 ArrayItemDataBinding::~ArrayItemDataBinding() = default;
 
 void ArrayItemDataBinding::Bind(engine::ClassBinder<ArrayItemDataBinding>& c) {

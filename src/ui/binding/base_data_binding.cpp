@@ -10,8 +10,6 @@ namespace qemo {
 
 #define PATCH_CLASS BaseDataBinding
 
-ENGINE_CLASS(BaseDataBinding, engine::Component, "Qemo.BaseDataBinding");
-
 BaseDataBinding::~BaseDataBinding() = default;
 
 void BaseDataBinding::Bind(engine::ClassBinder<BaseDataBinding>& c) {

@@ -55,8 +55,6 @@ void PropertyReference::Set(engine::Component* target, const std::string& member
 #undef PATCH_CLASS
 #define PATCH_CLASS ComponentDataBinding
 
-ENGINE_CLASS(ComponentDataBinding, BaseDataBinding, "Qemo.ComponentDataBinding");
-
 ComponentDataBinding::~ComponentDataBinding() = default;
 
 void ComponentDataBinding::Bind(engine::ClassBinder<ComponentDataBinding>& c) {
@@ -97,8 +95,6 @@ void ComponentDataBinding::RefreshData() {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS ComponentFormatDataBinding
-
-ENGINE_CLASS(ComponentFormatDataBinding, engine::Component, "Qemo.ComponentFormatDataBinding");
 
 ComponentFormatDataBinding::~ComponentFormatDataBinding() = default;
 

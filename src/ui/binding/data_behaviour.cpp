@@ -10,8 +10,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(DataBehaviour, engine::Component, "Qemo.DataBehaviour");
-
 DataBehaviour::~DataBehaviour() = default;
 
 void DataBehaviour::Bind(engine::ClassBinder<DataBehaviour>& c) {

@@ -12,8 +12,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(DataSource, BaseDataBinding, "Qemo.DataSource");
-
 DataSource::~DataSource() = default;
 
 void DataSource::Bind(engine::ClassBinder<DataSource>& c) {

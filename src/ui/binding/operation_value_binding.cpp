@@ -13,8 +13,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(OperationValueBinding, ValueDataBinding, "Qemo.OperationValueBinding");
-
 OperationValueBinding::~OperationValueBinding() = default;
 
 void OperationValueBinding::Bind(engine::ClassBinder<OperationValueBinding>& c) {

@@ -16,8 +16,6 @@ namespace qemo {
 
 #define PATCH_CLASS ScrollItemDataBinding
 
-ENGINE_CLASS(ScrollItemDataBinding, ArrayItemDataBinding, "Qemo.ScrollItemDataBinding");
-
 ScrollItemDataBinding::~ScrollItemDataBinding() = default;
 
 void ScrollItemDataBinding::Bind(engine::ClassBinder<ScrollItemDataBinding>& c) {
@@ -49,8 +47,6 @@ void ScrollItemDataBinding::MessageForwarding(const MsgEvent& message) {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS ScrollListDataBinding
-
-ENGINE_CLASS(ScrollListDataBinding, ScrollListParent, "Qemo.ScrollListDataBinding");
 
 ScrollListDataBinding::~ScrollListDataBinding() = default;
 

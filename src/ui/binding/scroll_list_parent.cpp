@@ -7,8 +7,6 @@ namespace qemo {
 
 #define PATCH_CLASS ScrollListParent
 
-ENGINE_CLASS(ScrollListParent, engine::Component, "Qemo.ScrollListParent");
-
 ScrollListParent::~ScrollListParent() = default;
 
 void ScrollListParent::Bind(engine::ClassBinder<ScrollListParent>& c) {
@@ -23,8 +21,6 @@ void ScrollListParent::SetDatas(std::optional<std::vector<JsonObjectPtr>> datas)
 
 #undef PATCH_CLASS
 #define PATCH_CLASS ScrollListChild
-
-ENGINE_CLASS(ScrollListChild, engine::Component, "Qemo.ScrollListChild");
 
 ScrollListChild::~ScrollListChild() = default;
 
@@ -53,8 +49,6 @@ void ScrollListChild::MessageForwarding(const MsgEvent& message) {
 }
 
 #undef PATCH_CLASS
-
-ENGINE_CLASS(ListItemData, Store, "Qemo.ListItemData");
 
 ListItemData::~ListItemData() = default;
 

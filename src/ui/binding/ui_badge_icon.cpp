@@ -12,8 +12,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIBadgeIcon, engine::Component, "Qemo.UIBadgeIcon");
-
 UIBadgeIcon::~UIBadgeIcon() = default;
 
 void UIBadgeIcon::Bind(engine::ClassBinder<UIBadgeIcon>& c) {

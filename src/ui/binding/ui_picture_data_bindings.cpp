@@ -11,8 +11,6 @@ namespace qemo {
 
 #define PATCH_CLASS UISpriteDataBinding
 
-ENGINE_CLASS(UISpriteDataBinding, BaseDataBinding, "Qemo.UISpriteDataBinding");
-
 UISpriteDataBinding::~UISpriteDataBinding() = default;
 
 void UISpriteDataBinding::SetUp() {
@@ -60,8 +58,6 @@ void UISpriteDataBinding::RefreshData() {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS UITextureDataBinding
-
-ENGINE_CLASS(UITextureDataBinding, BaseDataBinding, "Qemo.UITextureDataBinding");
 
 UITextureDataBinding::~UITextureDataBinding() = default;
 

@@ -13,8 +13,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIScrollList, engine::WrapContent, "Qemo.UIScrollList");
-
 UIScrollList::~UIScrollList() = default;
 
 void UIScrollList::Bind(engine::ClassBinder<UIScrollList>& c) {

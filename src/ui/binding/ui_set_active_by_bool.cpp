@@ -9,8 +9,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UISetActiveByBool, UIStoreComponent, "Qemo.UISetActiveByBool");
-
 UISetActiveByBool::~UISetActiveByBool() = default;
 
 void UISetActiveByBool::Bind(engine::ClassBinder<UISetActiveByBool>& c) {

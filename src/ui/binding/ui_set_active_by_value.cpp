@@ -6,8 +6,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UISetActiveByValue, UIStoreComponent, "Qemo.UISetActiveByValue");
-
 UISetActiveByValue::~UISetActiveByValue() = default;
 
 void UISetActiveByValue::Bind(engine::ClassBinder<UISetActiveByValue>& c) {

@@ -8,8 +8,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStore, engine::Component, "Qemo.UIStore");
-
 UIStore::~UIStore() = default;
 
 void UIStore::Bind(engine::ClassBinder<UIStore>& c) { c.Field("StoreName", &UIStore::StoreName); }

@@ -9,8 +9,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStoreButton, UIStoreComponent, "Qemo.UIStoreButton");
-
 UIStoreButton::~UIStoreButton() = default;
 
 void UIStoreButton::Bind(engine::ClassBinder<UIStoreButton>& c) {

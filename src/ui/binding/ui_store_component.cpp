@@ -11,8 +11,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStoreComponent, engine::Component, "Qemo.UIStoreComponent");
-
 UIStoreComponent::~UIStoreComponent() = default;
 
 Store* UIStoreComponent::GetStore() const {

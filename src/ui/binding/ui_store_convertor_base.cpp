@@ -6,8 +6,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStoreConvertorBase, engine::Component, "Qemo.UIStoreConvertorBase");
-
 UIStoreConvertorBase::~UIStoreConvertorBase() = default;
 
 void UIStoreConvertorBase::Start() { PATCHABLE_VOID(Start); }

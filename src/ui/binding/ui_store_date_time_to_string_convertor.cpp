@@ -7,8 +7,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStoreDateTimeToStringConvertor, UIStoreConvertorBase, "Qemo.UIStoreDateTimeToStringConvertor");
-
 UIStoreDateTimeToStringConvertor::~UIStoreDateTimeToStringConvertor() = default;
 
 void UIStoreDateTimeToStringConvertor::Bind(engine::ClassBinder<UIStoreDateTimeToStringConvertor>& c) {

@@ -7,8 +7,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStoreDoButton, engine::Component, "Qemo.UIStoreDoButton");
-
 UIStoreDoButton::~UIStoreDoButton() = default;
 
 void UIStoreDoButton::Bind(engine::ClassBinder<UIStoreDoButton>& c) {

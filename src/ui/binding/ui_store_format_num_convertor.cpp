@@ -9,8 +9,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStoreFormatNumConvertor, UIStoreConvertorBase, "Qemo.UIStoreFormatNumConvertor");
-
 UIStoreFormatNumConvertor::~UIStoreFormatNumConvertor() = default;
 
 void UIStoreFormatNumConvertor::Bind(engine::ClassBinder<UIStoreFormatNumConvertor>& c) {

@@ -12,8 +12,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStoreItemList, UIStoreComponent, "Qemo.UIStoreItemList");
-
 UIStoreItemList::~UIStoreItemList() = default;
 
 void UIStoreItemList::Bind(engine::ClassBinder<UIStoreItemList>& c) {

@@ -8,8 +8,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStoreLabelSetter, UIStoreSetter, "Qemo.UIStoreLabelSetter");
-
 UIStoreLabelSetter::~UIStoreLabelSetter() = default;
 
 void UIStoreLabelSetter::Bind(engine::ClassBinder<UIStoreLabelSetter>& c) {

@@ -9,8 +9,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStoreProgressBarSetter, UIStoreComponent, "Qemo.UIStoreProgressBarSetter");
-
 namespace {
 
 double RequireDouble(const JsonValue& value) {

@@ -6,8 +6,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStoreSetter, UIStoreComponent, "Qemo.UIStoreSetter");
-
 UIStoreSetter::~UIStoreSetter() = default;
 
 void UIStoreSetter::Bind(engine::ClassBinder<UIStoreSetter>& c) { c.Field("Convertor", &UIStoreSetter::Convertor); }

@@ -7,8 +7,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStoreSpriteSetter, UIStoreSetter, "Qemo.UIStoreSpriteSetter");
-
 UIStoreSpriteSetter::~UIStoreSpriteSetter() = default;
 
 void UIStoreSpriteSetter::Bind(engine::ClassBinder<UIStoreSpriteSetter>& c) {

@@ -8,8 +8,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStoreTextureSetter, UIStoreSetter, "Qemo.UIStoreTextureSetter");
-
 UIStoreTextureSetter::~UIStoreTextureSetter() = default;
 
 void UIStoreTextureSetter::Bind(engine::ClassBinder<UIStoreTextureSetter>& c) {

@@ -10,8 +10,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStoreTextureSetterListener, engine::Component, "Qemo.UIStoreTextureSetterListener");
-
 UIStoreTextureSetterListener::~UIStoreTextureSetterListener() = default;
 
 void UIStoreTextureSetterListener::Add(engine::TextureWidget* texture, const std::string& url,

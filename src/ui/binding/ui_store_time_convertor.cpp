@@ -12,8 +12,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIStoreTimeConvertor, UIStoreConvertorBase, "Qemo.UIStoreTimeConvertor");
-
 UIStoreTimeConvertor::~UIStoreTimeConvertor() = default;
 
 JsonValue UIStoreTimeConvertor::Convert(const JsonValue& source) {

@@ -32,8 +32,6 @@ namespace qemo {
 
 #define PATCH_CLASS UIToggleItemDataBinding
 
-ENGINE_CLASS(UIToggleItemDataBinding, engine::Component, "Qemo.UIToggleItemDataBinding");
-
 UIToggleItemDataBinding::~UIToggleItemDataBinding() = default;
 
 void UIToggleItemDataBinding::Bind(engine::ClassBinder<UIToggleItemDataBinding>& c) {
@@ -59,8 +57,6 @@ void UIToggleItemDataBinding::OnValueChange() {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS UIToggleGroupDataBinding
-
-ENGINE_CLASS(UIToggleGroupDataBinding, BaseDataBinding, "Qemo.UIToggleGroupDataBinding");
 
 UIToggleGroupDataBinding::~UIToggleGroupDataBinding() = default;
 

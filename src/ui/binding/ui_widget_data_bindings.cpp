@@ -31,8 +31,6 @@ void Write(BaseDataBinding& binding, JsonValue value) {
 #undef PATCH_CLASS
 #define PATCH_CLASS UIButtonDataBinding
 
-ENGINE_CLASS(UIButtonDataBinding, BaseDataBinding, "Qemo.UIButtonDataBinding");
-
 UIButtonDataBinding::~UIButtonDataBinding() = default;
 
 void UIButtonDataBinding::Bind(engine::ClassBinder<UIButtonDataBinding>& c) {
@@ -63,8 +61,6 @@ void UIButtonDataBinding::OnButtonClicked(engine::GameObject* clicked) {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS UIInputDataBinding
-
-ENGINE_CLASS(UIInputDataBinding, BaseDataBinding, "Qemo.UIInputDataBinding");
 
 UIInputDataBinding::~UIInputDataBinding() = default;
 
@@ -135,8 +131,6 @@ void UIInputDataBinding::OnValueChange() {
 #undef PATCH_CLASS
 #define PATCH_CLASS UISliderDataBinding
 
-ENGINE_CLASS(UISliderDataBinding, BaseDataBinding, "Qemo.UISliderDataBinding");
-
 UISliderDataBinding::~UISliderDataBinding() = default;
 
 void UISliderDataBinding::Bind(engine::ClassBinder<UISliderDataBinding>& c) {
@@ -181,8 +175,6 @@ void UISliderDataBinding::OnValueChange() {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS UIToggleDataBinding
-
-ENGINE_CLASS(UIToggleDataBinding, BaseDataBinding, "Qemo.UIToggleDataBinding");
 
 UIToggleDataBinding::~UIToggleDataBinding() = default;
 

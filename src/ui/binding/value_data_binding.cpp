@@ -12,8 +12,6 @@ namespace qemo {
 
 #define PATCH_CLASS ValueDataBinding
 
-ENGINE_CLASS(ValueDataBinding, engine::Component, "Qemo.ValueDataBinding");
-
 ValueDataBinding::~ValueDataBinding() = default;
 
 void ValueDataBinding::Bind(engine::ClassBinder<ValueDataBinding>& c) {
@@ -58,8 +56,6 @@ std::string ValueDataBinding::GetFinalKey(const std::string& key) {
 #undef PATCH_CLASS
 #define PATCH_CLASS CommonValueDataBinding
 
-ENGINE_CLASS(CommonValueDataBinding, ValueDataBinding, "Qemo.CommonValueDataBinding");
-
 CommonValueDataBinding::~CommonValueDataBinding() = default;
 
 void CommonValueDataBinding::Bind(engine::ClassBinder<CommonValueDataBinding>& c) {
@@ -80,8 +76,6 @@ void CommonValueDataBinding::ChangeKey() {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS DateTimeValueBinding
-
-ENGINE_CLASS(DateTimeValueBinding, CommonValueDataBinding, "Qemo.DateTimeValueBinding");
 
 DateTimeValueBinding::~DateTimeValueBinding() = default;
 

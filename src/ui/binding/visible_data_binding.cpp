@@ -131,8 +131,6 @@ std::vector<CompareType> VisibleCompare::GetCompare() const {
 #undef PATCH_CLASS
 #define PATCH_CLASS VisibleDataBinding
 
-ENGINE_CLASS(VisibleDataBinding, BaseDataBinding, "Qemo.VisibleDataBinding");
-
 VisibleDataBinding::~VisibleDataBinding() = default;
 
 void VisibleDataBinding::Bind(engine::ClassBinder<VisibleDataBinding>& c) {
@@ -185,8 +183,6 @@ std::vector<std::string> VisibleDataBinding::GetComponentsName() const {
 
 #undef PATCH_CLASS
 #define PATCH_CLASS ChildActiveDataBinding
-
-ENGINE_CLASS(ChildActiveDataBinding, BaseDataBinding, "Qemo.ChildActiveDataBinding");
 
 ChildActiveDataBinding::~ChildActiveDataBinding() = default;
 

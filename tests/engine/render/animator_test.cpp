@@ -6,6 +6,7 @@
 #include "engine/render/animator.h"
 #include "engine/resources/scene_data.h"
 #include "support/engine_test_util.h"
+#include "support/types_environment.h"
 
 namespace qemo::engine::test {
 namespace {
@@ -22,7 +23,10 @@ class ClearFlag : public StateMachineBehaviour {
   }
   std::string key;
 };
-ENGINE_CLASS(ClearFlag, StateMachineBehaviour, "Test.Animator.ClearFlag");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(ClearFlag, StateMachineBehaviour, "Test.Animator.ClearFlag");
+});
 
 class Throws : public StateMachineBehaviour {
  public:

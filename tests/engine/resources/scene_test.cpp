@@ -12,6 +12,7 @@
 #include "engine/resources/scene_loader.h"
 #include "engine/runtime/class_registry.h"
 #include "support/engine_test_util.h"
+#include "support/types_environment.h"
 
 namespace qemo::engine::test {
 namespace {
@@ -36,20 +37,23 @@ class Probe : public Component {
   void OnEnable() override { Note(gameObject()->Name() + ".OnEnable"); }
   void OnDestroy() override { Note(gameObject()->Name() + ".OnDestroy"); }
 };
-ENGINE_CLASS(Probe, Component, "Test.Scene.Probe");
 
 class Other : public Component {};
-ENGINE_CLASS(Other, Component, "Test.Scene.Other");
 
 // Notes whether the root "First" is found when it wakes.
 class Finder : public Component {
  protected:
   void Awake() override { Note(gameObject()->runtime().Find("First") ? "found" : "missing"); }
 };
-ENGINE_CLASS(Finder, Component, "Test.Scene.Finder");
 
 class NotAComponent : public Object {};
-ENGINE_CLASS(NotAComponent, Object, "Test.Scene.NotAComponent");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(Probe, Component, "Test.Scene.Probe");
+  ENGINE_CLASS(Other, Component, "Test.Scene.Other");
+  ENGINE_CLASS(Finder, Component, "Test.Scene.Finder");
+  ENGINE_CLASS(NotAComponent, Object, "Test.Scene.NotAComponent");
+});
 
 JsonValue Parse(const std::string& text) { return ParseJson(text); }
 

@@ -4,6 +4,7 @@
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/messages.h"
 #include "support/engine_test_util.h"
+#include "support/types_environment.h"
 
 namespace qemo::engine::test {
 
@@ -25,7 +26,6 @@ class Animal : public Component {
  protected:
   void Awake() override { Note("Animal.Awake"); }
 };
-ENGINE_CLASS(Animal, Component, "Test.Animal");
 
 class Dog : public Animal {
  public:
@@ -39,11 +39,15 @@ class Dog : public Animal {
                [](Dog& d, const JsonValue& v) { d.name = FromJson<std::string>(v) + "?"; });
   }
 };
-ENGINE_CLASS(Dog, Animal, "Test.Dog");
 
 // Not a component, so it cannot be added to an object.
 class Kennel : public Object {};
-ENGINE_CLASS(Kennel, Object, "Test.Kennel");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(Animal, Component, "Test.Animal");
+  ENGINE_CLASS(Dog, Animal, "Test.Dog");
+  ENGINE_CLASS(Kennel, Object, "Test.Kennel");
+});
 
 namespace {
 
@@ -140,11 +144,19 @@ TEST_F(ClassRegistryTest, ComponentsAreAddedByClassName) {
   EXPECT_EQ(o->Components().size(), 1u);
 }
 
-TEST_F(ClassRegistryTest, ASecondRegistrationIsRefused) {
-  EXPECT_FALSE((ClassRegistry::Register<Dog, Animal>("Test.Dog")));
-  EXPECT_FALSE((ClassRegistry::Register<Dog, Animal>("Test.OtherDog")));
-  EXPECT_EQ(log.Count(LogLevel::Error, "registered twice"), 2u);
+TEST_F(ClassRegistryTest, TheSameRegistrationAgainIsSilentAndAnyOtherSecondOneIsRefused) {
+  const ClassInfo* dog = ClassRegistry::Find("Test.Dog");
+  ASSERT_NE(dog, nullptr);
+  const size_t fields = dog->Fields().size();
+  EXPECT_TRUE((ClassRegistry::Register<Dog, Animal>("Test.Dog")));
+  EXPECT_EQ(log.Count(LogLevel::Error, "registered twice"), 0u);
+  EXPECT_EQ(dog->Fields().size(), fields) << "bound once";
+  EXPECT_FALSE((ClassRegistry::Register<Kennel, Object>("Test.Dog")));    // another class under the name
+  EXPECT_FALSE((ClassRegistry::Register<Dog, Animal>("Test.OtherDog")));  // the class under another name
+  EXPECT_FALSE((ClassRegistry::Register<Dog, Component>("Test.Dog")));    // the class with another base
+  EXPECT_EQ(log.Count(LogLevel::Error, "registered twice"), 3u);
   EXPECT_EQ(ClassRegistry::Find("Test.OtherDog"), nullptr);
+  EXPECT_EQ(ClassRegistry::Find("Test.Dog"), dog);
 }
 
 TEST_F(ClassRegistryTest, ObjectsAreDescribedByTheirRegisteredName) {

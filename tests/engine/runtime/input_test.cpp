@@ -10,6 +10,7 @@
 #include "engine/widgets/panel.h"
 #include "engine/widgets/scroll_view.h"
 #include "support/engine_test_util.h"
+#include "support/types_environment.h"
 
 namespace qemo::engine::test {
 namespace {
@@ -24,7 +25,10 @@ class Clicker : public Component {
   void Hit() { Note(gameObject()->Name() + ".Hit"); }
   void Pressed() { Note(gameObject()->Name() + ".Pressed"); }
 };
-ENGINE_CLASS(Clicker, Component, "Test.Input.Clicker");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(Clicker, Component, "Test.Input.Clicker");
+});
 
 // A box whose button calls the box's Hit, then the button object's Pressed by message.
 constexpr const char* kBox = R"({"name": "Box", "components": [{"class": "Test.Input.Clicker"}],

@@ -5,6 +5,7 @@
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/messages.h"
 #include "support/engine_test_util.h"
+#include "support/types_environment.h"
 
 namespace qemo::engine::test {
 
@@ -39,11 +40,14 @@ class MessageReceiver : public Component {
         .Method("Animate", &MessageReceiver::Animate);
   }
 };
-ENGINE_CLASS(MessageReceiver, Component, "Test.MessageReceiver");
 
 // Inherits its methods from the registered base.
 class DerivedReceiver : public MessageReceiver {};
-ENGINE_CLASS(DerivedReceiver, MessageReceiver, "Test.DerivedReceiver");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(MessageReceiver, Component, "Test.MessageReceiver");
+  ENGINE_CLASS(DerivedReceiver, MessageReceiver, "Test.DerivedReceiver");
+});
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "engine/runtime/input.h"
 #include "engine/widgets/toggle.h"
 #include "support/engine_test_util.h"
+#include "support/types_environment.h"
 
 namespace qemo::engine::test {
 namespace {
@@ -20,7 +21,10 @@ class ChangeListener : public Component {
     Note(current ? current->gameObject()->Name() + (current->Value() ? "=on" : "=off") : std::string("none"));
   }
 };
-ENGINE_CLASS(ChangeListener, Component, "Test.ToggleChange.Listener");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(ChangeListener, Component, "Test.ToggleChange.Listener");
+});
 
 TEST_F(ToggleChangeTest, ListenersSeeTheToggleThatChanged) {
   GameObject* window = SceneData::Instantiate(ParseJson(R"({"name": "W", "children": [

@@ -15,6 +15,7 @@
 #include "engine/widgets/toggle.h"
 #include "engine/widgets/ui_root.h"
 #include "support/engine_test_util.h"
+#include "support/types_environment.h"
 
 namespace qemo::engine::test {
 namespace {
@@ -395,7 +396,10 @@ class SubmitWatcher : public Component {
   void OnSubmit(std::string value) { Note("OnSubmit:" + value); }
   void Sent() { Note("Sent"); }
 };
-ENGINE_CLASS(SubmitWatcher, Component, "Test.Toolkit.SubmitWatcher");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(SubmitWatcher, Component, "Test.Toolkit.SubmitWatcher");
+});
 
 TEST_F(ToolkitTest, InputShowsItsValueAndTellsOfASubmit) {
   GameObject* root = SceneData::Instantiate(ParseJson(R"({"name": "Entry", "components": [

@@ -11,6 +11,7 @@
 #include "engine/widgets/sprite.h"
 #include "engine/widgets/texture_widget.h"
 #include "support/engine_test_util.h"
+#include "support/types_environment.h"
 
 namespace qemo::engine::test {
 namespace {
@@ -24,7 +25,6 @@ class Pointer : public Component {
   GameObject* target = nullptr;
   Handle<Label> label;
 };
-ENGINE_CLASS(Pointer, Component, "Test.Widget.Pointer");
 
 // Notes the label text it sees when it wakes.
 class Waker : public Component {
@@ -34,7 +34,11 @@ class Waker : public Component {
     Note("Awake:" + (label ? label->Text() : std::string("-")));
   }
 };
-ENGINE_CLASS(Waker, Component, "Test.Widget.Waker");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(Pointer, Component, "Test.Widget.Pointer");
+  ENGINE_CLASS(Waker, Component, "Test.Widget.Waker");
+});
 
 TEST_F(WidgetTest, SceneDataSetsEveryWidgetField) {
   GameObject* root = SceneData::Instantiate(ParseJson(R"({"name": "Window", "components": [

@@ -13,6 +13,7 @@
 #include "mahjong/hud/hud_fixture.h"
 #include "mahjong/hud/ui_mahjong_declaration_effect.h"
 #include "net/session/network_state.h"
+#include "support/types_environment.h"
 #include "ui/windows/notices/ui_game_toast_controller.h"
 
 namespace qemo::mahjong::test {
@@ -105,7 +106,10 @@ class RecordingBubble : public engine::Component {
   void PopBubble(std::string key) { keys.push_back(std::move(key)); }
   std::vector<std::string> keys;
 };
-ENGINE_CLASS(RecordingBubble, engine::Component, "Test.RecordingBubble");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(RecordingBubble, engine::Component, "Test.RecordingBubble");
+});
 
 TEST_F(IndicatorTest, AnEmotePopsOnTheSeatsBubble) {
   auto* bubble = Find(SeatPath(2) + "/Bubble")->AddComponent<RecordingBubble>();

@@ -24,6 +24,8 @@
 #include "support/fake_pomelo_client.h"
 #include "support/scripted_host.h"
 #include "support/shown_boxes.h"
+#include "support/types_environment.h"
+#include "ui/windows/notices/register_ui_windows_notices_types.h"
 #include "ui/windows/notices/ui_game_toast.h"
 #include "ui/windows/notices/ui_game_toast_controller.h"
 #include "ui/windows/windows/ui_game_event_listener_across_scenes.h"
@@ -31,6 +33,10 @@
 
 namespace qemo {
 namespace {
+
+// Its scenes name toasts as well.
+[[maybe_unused]] const testing::Environment* const TYPES =
+    qemo::test::RegisterTypesBeforeTests(RegisterUIWindowsNoticesTypes);
 
 // The table without the push registration and the link-tap handler.
 class UnconnectedCommandController : public CommandController {

@@ -1,5 +1,5 @@
-// Scene data names the binding classes by text only; this suite names their types, which
-// also links them into the test program.
+// Scene data names the binding classes by text only; this suite checks the list registers
+// each type under its name.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "engine/widgets/label.h"
 #include "engine/widgets/panel.h"
 #include "engine/widgets/scroll_view.h"
+#include "support/types_environment.h"
 #include "ui/binding/data_binding_test_util.h"
 #include "ui/binding/scroll_list_data_binding.h"
 #include "ui/binding/scroll_list_parent.h"
@@ -186,7 +187,10 @@ class MailRow : public ScrollListChild {
   std::string shown;
 };
 MailRow::~MailRow() = default;
-ENGINE_CLASS(MailRow, ScrollListChild, "Test.MailRow");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(MailRow, ScrollListChild, "Test.MailRow");
+});
 
 TEST_F(ScrollListTest, ListChildrenTakeTheirRowByIndexThroughTheForwardingMessage) {
   GameObject* win = Build(R"({"name": "Mails", "components": [{"class": "Qemo.ScrollListParent"}],

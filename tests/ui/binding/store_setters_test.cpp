@@ -9,6 +9,7 @@
 #include "engine/widgets/progress_bar.h"
 #include "engine/widgets/sprite.h"
 #include "store/store.h"
+#include "support/types_environment.h"
 #include "ui/binding/binding_test_util.h"
 #include "ui/binding/ui_store.h"
 #include "ui/binding/ui_store_date_time_to_string_convertor.h"
@@ -21,7 +22,9 @@
 namespace qemo {
 namespace test {
 
-ENGINE_CLASS(ScopeData, Store, "Test.ScopeData");
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(ScopeData, Store, "Test.ScopeData");
+});
 ScopeData::~ScopeData() = default;
 
 }  // namespace test

@@ -12,8 +12,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(ParallaxEffect, engine::Component, "Qemo.ParallaxEffect");
-
 ParallaxEffect::~ParallaxEffect() = default;
 
 void ParallaxEffect::Bind(engine::ClassBinder<ParallaxEffect>& c) {

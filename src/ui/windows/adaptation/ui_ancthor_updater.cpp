@@ -10,8 +10,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIAncthorUpdater, engine::Component, "Qemo.UIAncthorUpdater");
-
 UIAncthorUpdater::~UIAncthorUpdater() = default;
 
 void UIAncthorUpdater::Bind(engine::ClassBinder<UIAncthorUpdater>& c) {

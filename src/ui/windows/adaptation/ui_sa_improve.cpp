@@ -8,10 +8,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UISAImprove, engine::SpriteAnimation, "Qemo.UISAImprove");
-
-UISAImprove::~UISAImprove() = default;
-
 void UISAImprove::Update() {
   PATCHABLE_VOID(Update);
   Advance(gameObject()->runtime().DeltaTime());

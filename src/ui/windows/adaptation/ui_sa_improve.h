@@ -9,9 +9,6 @@ namespace qemo {
 
 class UISAImprove : public engine::SpriteAnimation {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UISAImprove() override;
-
  protected:
   void Update() override;
 };

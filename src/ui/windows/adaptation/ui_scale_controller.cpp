@@ -10,8 +10,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIScaleController, engine::Component, "Qemo.UIScaleController");
-
 UIScaleController::~UIScaleController() = default;
 
 void UIScaleController::Bind(engine::ClassBinder<UIScaleController>& c) {

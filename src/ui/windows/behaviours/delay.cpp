@@ -7,10 +7,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(Delay, engine::Component, "Qemo.Delay");
-
-Delay::~Delay() = default;
-
 void Delay::Bind(engine::ClassBinder<Delay>& c) {
   c.Field("delayTime", &Delay::delayTime).Method("DelayFunc", &Delay::DelayFunc);
 }

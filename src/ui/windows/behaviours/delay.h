@@ -10,8 +10,6 @@ namespace qemo {
 
 class Delay : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~Delay() override;
   static void Bind(engine::ClassBinder<Delay>& c);
 
   // Called by name once the delay is over.

@@ -10,10 +10,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIChangeUV, engine::Component, "Qemo.UIChangeUV");
-
-UIChangeUV::~UIChangeUV() = default;
-
 void UIChangeUV::Bind(engine::ClassBinder<UIChangeUV>& c) {
   c.Field("mf", &UIChangeUV::mf)
       .Field("target", &UIChangeUV::target)

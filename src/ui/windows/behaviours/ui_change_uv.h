@@ -10,8 +10,6 @@ namespace qemo {
 
 class UIChangeUV : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIChangeUV() override;
   static void Bind(engine::ClassBinder<UIChangeUV>& c);
 
   // This object's mesh takes the coordinates of target's shared mesh.

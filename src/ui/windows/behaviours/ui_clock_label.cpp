@@ -11,10 +11,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIClockLabel, engine::Component, "Qemo.UIClockLabel");
-
-UIClockLabel::~UIClockLabel() = default;
-
 void UIClockLabel::Bind(engine::ClassBinder<UIClockLabel>& c) { c.Field("Label", &UIClockLabel::Label); }
 
 void UIClockLabel::Update() {

@@ -9,8 +9,6 @@ namespace qemo {
 
 class UIClockLabel : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIClockLabel() override;
   static void Bind(engine::ClassBinder<UIClockLabel>& c);
 
   engine::Handle<engine::Label> Label;

@@ -7,10 +7,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UICustomKey, engine::Component, "Qemo.UICustomKey");
-
-UICustomKey::~UICustomKey() = default;
-
 void UICustomKey::Bind(engine::ClassBinder<UICustomKey>& c) {
   c.Field("Key", &UICustomKey::Key).Field("Target", &UICustomKey::_target).Method("OnClick", &UICustomKey::OnClick);
 }

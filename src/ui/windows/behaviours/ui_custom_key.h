@@ -11,8 +11,6 @@ namespace qemo {
 
 class UICustomKey : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UICustomKey() override;
   static void Bind(engine::ClassBinder<UICustomKey>& c);
 
   // The toolkit's click on this key's object.

@@ -7,8 +7,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIDoStoreActionButton, engine::Component, "Qemo.UIDoStoreActionButton");
-
 namespace {
 constexpr const char* kGet = "get";
 constexpr const char* kGot = "got";

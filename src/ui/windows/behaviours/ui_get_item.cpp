@@ -9,10 +9,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIGetItem, engine::Component, "Qemo.UIGetItem");
-
-UIGetItem::~UIGetItem() = default;
-
 void UIGetItem::Bind(engine::ClassBinder<UIGetItem>& c) {
   c.Field("Count", &UIGetItem::Count).Field("Icon", &UIGetItem::Icon).Method("SetData", &UIGetItem::SetData);
 }

@@ -11,8 +11,6 @@ namespace qemo {
 
 class UIGetItem : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIGetItem() override;
   static void Bind(engine::ClassBinder<UIGetItem>& c);
 
   // Keeps the item; the icon shows the sprite named by "icon", the count "amount" as a

@@ -10,10 +10,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIItemList, engine::Component, "Qemo.UIItemList");
-
-UIItemList::~UIItemList() = default;
-
 void UIItemList::Bind(engine::ClassBinder<UIItemList>& c) {
   c.Field("ItemTemplate", &UIItemList::ItemTemplate)
       .Field("Container", &UIItemList::Container)

@@ -14,8 +14,6 @@ namespace qemo {
 
 class UIItemList : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIItemList() override;
   static void Bind(engine::ClassBinder<UIItemList>& c);
 
   // One cell per element, then one layout of the grid. An element that is not an object

@@ -12,10 +12,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIMyScrollView, engine::ScrollView, "Qemo.UIMyScrollView");
-
-UIMyScrollView::~UIMyScrollView() = default;
-
 void UIMyScrollView::StopMoves() {
   PATCHABLE_VOID(StopMoves);
   engine::GameObject* object = gameObject();

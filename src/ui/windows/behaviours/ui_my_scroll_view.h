@@ -10,9 +10,6 @@ namespace qemo {
 
 class UIMyScrollView : public engine::ScrollView {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIMyScrollView() override;
-
   // Moves the content by relative (in the view's local space) over duration seconds while
   // the clip region stays in place. A move still running stops where it is.
   void MoveRelative(engine::Vector3 relative, float duration);

@@ -7,10 +7,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UISetActiveToggle, engine::Component, "Qemo.UISetActiveToggle");
-
-UISetActiveToggle::~UISetActiveToggle() = default;
-
 void UISetActiveToggle::Bind(engine::ClassBinder<UISetActiveToggle>& c) {
   c.Field("IsArray", &UISetActiveToggle::IsArray)
       .Field("Target", &UISetActiveToggle::Target)

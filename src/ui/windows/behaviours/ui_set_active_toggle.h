@@ -17,8 +17,6 @@ using ActiveTargetEntry = engine::ReferenceEntry<engine::GameObject>;
 
 class UISetActiveToggle : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UISetActiveToggle() override;
   static void Bind(engine::ClassBinder<UISetActiveToggle>& c);
 
   // The toggle's change listener: the targets take the toggle's state.

@@ -8,8 +8,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UITargetValue, engine::Component, "Qemo.UITargetValue");
-
 UITargetValue::~UITargetValue() = default;
 
 void UITargetValue::Bind(engine::ClassBinder<UITargetValue>& c) {

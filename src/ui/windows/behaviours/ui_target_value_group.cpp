@@ -11,8 +11,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UITargetValueGroup, engine::Component, "Qemo.UITargetValueGroup");
-
 UITargetValueGroup::~UITargetValueGroup() = default;
 
 namespace {

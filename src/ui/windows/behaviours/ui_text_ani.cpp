@@ -8,10 +8,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UITextAni, engine::Component, "Qemo.UITextAni");
-
-UITextAni::~UITextAni() = default;
-
 void UITextAni::Bind(engine::ClassBinder<UITextAni>& c) {
   c.Field("Label", &UITextAni::Label)
       .Field("Text", &UITextAni::Text)

@@ -12,8 +12,6 @@ namespace qemo {
 
 class UITextAni : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UITextAni() override;
   static void Bind(engine::ClassBinder<UITextAni>& c);
 
   // Shows the next text, starting over after the last; nothing without texts.

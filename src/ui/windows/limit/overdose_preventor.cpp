@@ -7,7 +7,6 @@
 #include "core/data_util.h"
 #include "core/patch_slot.h"
 #include "engine/platform/preferences.h"
-#include "engine/runtime/class_registry.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "services/cache.h"
@@ -19,8 +18,6 @@
 #define PATCH_CLASS OverdosePreventor
 
 namespace qemo {
-
-ENGINE_CLASS(OverdosePreventor, Store, "Qemo.OverdosePreventor");
 
 namespace {
 

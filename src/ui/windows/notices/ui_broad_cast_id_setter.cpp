@@ -9,10 +9,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIBroadCastIdSetter, engine::Component, "Qemo.UIBroadCastIdSetter");
-
-UIBroadCastIdSetter::~UIBroadCastIdSetter() = default;
-
 void UIBroadCastIdSetter::Bind(engine::ClassBinder<UIBroadCastIdSetter>& c) {
   c.Field("StoreKey", &UIBroadCastIdSetter::StoreKey).Field("BroadCastId", &UIBroadCastIdSetter::BroadCastId);
 }

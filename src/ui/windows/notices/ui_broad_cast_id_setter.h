@@ -15,8 +15,6 @@ class Store;
 
 class UIBroadCastIdSetter : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIBroadCastIdSetter() override;
   static void Bind(engine::ClassBinder<UIBroadCastIdSetter>& c);
 
   // The observer of StoreKey.

@@ -12,8 +12,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIGameToast, engine::Component, "Qemo.UIGameToast");
-
 namespace {
 
 constexpr float kFadeInSeconds = 0.5f;
@@ -25,8 +23,6 @@ DateTime LocalNow() {
 }
 
 }  // namespace
-
-UIGameToast::~UIGameToast() = default;
 
 void UIGameToast::Bind(engine::ClassBinder<UIGameToast>& c) {
   c.Field("Content", &UIGameToast::Content).Field("BG", &UIGameToast::BG);

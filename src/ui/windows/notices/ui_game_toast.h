@@ -13,8 +13,6 @@ namespace qemo {
 
 class UIGameToast : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIGameToast() override;
   static void Bind(engine::ClassBinder<UIGameToast>& c);
 
   GameToastDataPtr DataContext() const;

@@ -15,8 +15,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIGameToastController, engine::Component, "Qemo.UIGameToastController");
-
 engine::LiveInstances<UIGameToastController> UIGameToastController::_toastControllers;
 
 namespace {
@@ -28,8 +26,6 @@ engine::TweenPtr MoveLinear(engine::GameObject* object, engine::Vector3 to, floa
 }
 
 }  // namespace
-
-UIGameToastController::~UIGameToastController() = default;
 
 void UIGameToastController::Bind(engine::ClassBinder<UIGameToastController>& c) {
   c.Field("OffsetType", &UIGameToastController::OffsetType)

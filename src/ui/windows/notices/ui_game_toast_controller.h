@@ -20,8 +20,6 @@ enum class ToastOffsetType : int32_t { Origin = 0, Up = 1, Down = 2 };
 
 class UIGameToastController : public engine::Component {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIGameToastController() override;
   static void Bind(engine::ClassBinder<UIGameToastController>& c);
 
   // Queues the toast on every enabled area whose filter matches. Main thread only.

@@ -2,8 +2,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIMask, engine::Component, "Qemo.UIMask");
-
 UIMask::~UIMask() = default;
 
 void UIMask::Bind(engine::ClassBinder<UIMask>& c) {

@@ -16,8 +16,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIMaskController, engine::Component, "Qemo.UIMaskController");
-
 namespace {
 }  // namespace
 

@@ -14,8 +14,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIScrollMessageController, engine::Component, "Qemo.UIScrollMessageController");
-
 engine::LiveInstances<UIScrollMessageController> UIScrollMessageController::_controllers;
 std::vector<GameBroadcastDataPtr> UIScrollMessageController::_allBroadcast;
 
@@ -35,8 +33,6 @@ bool MergeInto(std::vector<GameBroadcastDataPtr>& list, const GameBroadcastData&
 }
 
 }  // namespace
-
-UIScrollMessageController::~UIScrollMessageController() = default;
 
 void UIScrollMessageController::Bind(engine::ClassBinder<UIScrollMessageController>& c) {
   c.Field("ID", &UIScrollMessageController::ID)

@@ -23,8 +23,6 @@ class UIScrollMessageController : public engine::Component {
  public:
   enum class PlayType : int32_t { Horizontal = 0, Vertical = 1 };
 
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIScrollMessageController() override;
   static void Bind(engine::ClassBinder<UIScrollMessageController>& c);
 
   // Class operations, main thread only.

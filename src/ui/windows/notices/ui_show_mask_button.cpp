@@ -9,8 +9,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIShowMaskButton, engine::Component, "Qemo.UIShowMaskButton");
-
 UIShowMaskButton::~UIShowMaskButton() = default;
 
 void UIShowMaskButton::Bind(engine::ClassBinder<UIShowMaskButton>& c) {

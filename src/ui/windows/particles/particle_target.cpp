@@ -7,8 +7,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(ParticleTarget, engine::Component, "Qemo.ParticleTarget");
-
 ParticleTarget::~ParticleTarget() = default;
 
 void ParticleTarget::Bind(engine::ClassBinder<ParticleTarget>& c) {

@@ -6,10 +6,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(ResetParameter, engine::StateMachineBehaviour, "Qemo.ResetParameter");
-
-ResetParameter::~ResetParameter() = default;
-
 void ResetParameter::Bind(engine::ClassBinder<ResetParameter>& c) { c.Field("Key", &ResetParameter::Key); }
 
 void ResetParameter::OnStateEnter(engine::Animator& animator) {

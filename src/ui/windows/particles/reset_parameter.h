@@ -12,8 +12,6 @@ namespace qemo {
 
 class ResetParameter : public engine::StateMachineBehaviour {
  public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~ResetParameter() override;
   static void Bind(engine::ClassBinder<ResetParameter>& c);
 
   void OnStateEnter(engine::Animator& animator) override;

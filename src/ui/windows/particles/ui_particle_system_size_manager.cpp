@@ -9,8 +9,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIParticleSystemSizeManager, engine::Component, "Qemo.UIParticleSystemSizeManager");
-
 UIParticleSystemSizeManager::~UIParticleSystemSizeManager() = default;
 
 void UIParticleSystemSizeManager::Bind(engine::ClassBinder<UIParticleSystemSizeManager>& c) {

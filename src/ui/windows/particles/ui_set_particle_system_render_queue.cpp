@@ -10,8 +10,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UISetParticleSystemRenderQueue, engine::Component, "Qemo.UISetParticleSystemRenderQueue");
-
 UISetParticleSystemRenderQueue::~UISetParticleSystemRenderQueue() = default;
 
 void UISetParticleSystemRenderQueue::Bind(engine::ClassBinder<UISetParticleSystemRenderQueue>& c) {

@@ -22,8 +22,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIGameEventListenerAcrossScenes, engine::Component, "Qemo.UIGameEventListenerAcrossScenes");
-
 namespace {
 
 constexpr const char* kAlmsTag = "resource.alms.tag";

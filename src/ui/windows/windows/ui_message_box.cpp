@@ -17,8 +17,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIMessageBox, engine::Component, "Qemo.UIMessageBox");
-
 UIMessageBox::~UIMessageBox() = default;
 
 void UIMessageBox::Bind(engine::ClassBinder<UIMessageBox>& c) {

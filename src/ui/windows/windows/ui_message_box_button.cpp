@@ -10,8 +10,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIMessageBoxButton, engine::Component, "Qemo.UIMessageBoxButton");
-
 UIMessageBoxButton::~UIMessageBoxButton() = default;
 
 void UIMessageBoxButton::Bind(engine::ClassBinder<UIMessageBoxButton>& c) {

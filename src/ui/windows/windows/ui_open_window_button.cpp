@@ -11,8 +11,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIOpenWindowButton, engine::Component, "Qemo.UIOpenWindowButton");
-
 namespace {
 
 // Items in scene data: [{"Key": text, "Value": text}, ...].

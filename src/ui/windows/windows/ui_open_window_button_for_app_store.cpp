@@ -12,8 +12,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIOpenWindowButtonForAppStore, engine::Component, "Qemo.UIOpenWindowButtonForAppStore");
-
 namespace {
 constexpr const char* kAppStoreReviewing = "resource.appStoreReviewing";
 }  // namespace

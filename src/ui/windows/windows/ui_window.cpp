@@ -13,8 +13,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIWindow, engine::Component, "Qemo.UIWindow");
-
 namespace {
 
 constexpr engine::Vector3 kZero{0, 0, 0};

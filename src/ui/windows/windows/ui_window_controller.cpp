@@ -17,8 +17,6 @@
 
 namespace qemo {
 
-ENGINE_CLASS(UIWindowController, engine::Component, "Qemo.UIWindowController");
-
 namespace {
 
 // The highest panel depth among the shown windows of one band; 0 with none.

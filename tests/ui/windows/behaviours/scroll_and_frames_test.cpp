@@ -13,12 +13,18 @@
 #include "engine/widgets/sprite.h"
 #include "engine/widgets/sprite_animation.h"
 #include "support/engine_test_util.h"
+#include "support/types_environment.h"
 #include "support/window_test_util.h"
+#include "ui/windows/adaptation/register_ui_windows_adaptation_types.h"
 #include "ui/windows/adaptation/ui_sa_improve.h"
 #include "ui/windows/behaviours/ui_my_scroll_view.h"
 
 namespace qemo {
 namespace {
+
+// Its scenes name adaptation classes as well.
+[[maybe_unused]] const testing::Environment* const TYPES =
+    qemo::test::RegisterTypesBeforeTests(RegisterUIWindowsAdaptationTypes);
 
 using engine::GameObject;
 using engine::LogLevel;

@@ -16,6 +16,7 @@
 #include "engine/widgets/sprite.h"
 #include "engine/widgets/toggle.h"
 #include "support/engine_test_util.h"
+#include "support/types_environment.h"
 #include "support/window_test_util.h"
 #include "ui/windows/behaviours/delay.h"
 #include "ui/windows/behaviours/ui_change_uv.h"
@@ -25,6 +26,7 @@
 #include "ui/windows/behaviours/ui_item_list.h"
 #include "ui/windows/behaviours/ui_set_active_toggle.h"
 #include "ui/windows/behaviours/ui_text_ani.h"
+#include "ui/windows/particles/register_ui_windows_particles_types.h"
 #include "ui/windows/particles/reset_parameter.h"
 
 namespace qemo {
@@ -37,7 +39,11 @@ class KeypadProbe : public engine::Component {
   void InputCode(std::string code) { codes.push_back(std::move(code)); }
   std::vector<std::string> codes;
 };
-ENGINE_CLASS(KeypadProbe, engine::Component, "Test.KeypadProbe");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  RegisterUIWindowsParticlesTypes();
+  ENGINE_CLASS(KeypadProbe, engine::Component, "Test.KeypadProbe");
+});
 KeypadProbe::~KeypadProbe() = default;
 
 namespace {

@@ -13,6 +13,7 @@
 #include "engine/widgets/label.h"
 #include "engine/widgets/toggle.h"
 #include "support/data_folder_test.h"
+#include "support/types_environment.h"
 #include "ui/windows/behaviours/ui_target_value.h"
 #include "ui/windows/behaviours/ui_target_value_group.h"
 
@@ -31,7 +32,10 @@ class ToggleChangeProbe : public engine::Component {
   }
   std::vector<std::string> changes;
 };
-ENGINE_CLASS(ToggleChangeProbe, engine::Component, "Test.ToggleChangeProbe");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(ToggleChangeProbe, engine::Component, "Test.ToggleChangeProbe");
+});
 ToggleChangeProbe::~ToggleChangeProbe() = default;
 
 namespace {

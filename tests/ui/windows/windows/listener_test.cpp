@@ -1,3 +1,4 @@
+#include "support/types_environment.h"
 #include "ui/windows/windows/ui_game_event_listener_across_scenes.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,10 @@ class ListenerDataProbe : public engine::Component {
   void SetWindowData(const engine::Argument& data) { received.push_back(data); }
   std::vector<engine::Argument> received;
 };
-ENGINE_CLASS(ListenerDataProbe, engine::Component, "Test.ListenerDataProbe");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(ListenerDataProbe, engine::Component, "Test.ListenerDataProbe");
+});
 ListenerDataProbe::~ListenerDataProbe() = default;
 
 namespace {

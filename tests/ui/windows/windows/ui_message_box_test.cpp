@@ -1,3 +1,4 @@
+#include "support/types_environment.h"
 #include "ui/windows/windows/ui_message_box.h"
 
 #include <memory>
@@ -30,7 +31,10 @@ class HideCounter : public engine::Component {
   void HideWindow() { ++count; }
   int count = 0;
 };
-ENGINE_CLASS(HideCounter, engine::Component, "Test.HideCounter");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(HideCounter, engine::Component, "Test.HideCounter");
+});
 
 class UIMessageBoxTest : public test::MessageBoxClockTest {
  protected:

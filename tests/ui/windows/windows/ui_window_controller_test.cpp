@@ -1,3 +1,4 @@
+#include "support/types_environment.h"
 #include "ui/windows/windows/ui_window_controller.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,6 @@ class ControllerWindowLogic : public engine::Component {
   void OnHidingWindow() { Note("hiding"); }
 };
 ControllerWindowLogic::~ControllerWindowLogic() = default;
-ENGINE_CLASS(ControllerWindowLogic, engine::Component, "Qemo.Test.ControllerWindowLogic");
 
 // Logic that moves its window elsewhere while it takes its data.
 class WanderingLogic : public engine::Component {
@@ -58,7 +58,11 @@ class WanderingLogic : public engine::Component {
   }
 };
 WanderingLogic::~WanderingLogic() = default;
-ENGINE_CLASS(WanderingLogic, engine::Component, "Qemo.Test.WanderingLogic");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(ControllerWindowLogic, engine::Component, "Qemo.Test.ControllerWindowLogic");
+  ENGINE_CLASS(WanderingLogic, engine::Component, "Qemo.Test.WanderingLogic");
+});
 
 // Stands in for the asset loader: keeps every request so a test reports progress and
 // delivers the template when it likes.

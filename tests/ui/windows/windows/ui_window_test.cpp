@@ -1,3 +1,4 @@
+#include "support/types_environment.h"
 #include "ui/windows/windows/ui_window.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,10 @@ class WindowLogic : public engine::Component {
   void OnHideWindowFinished() { Note("hidden"); }
 };
 WindowLogic::~WindowLogic() = default;
-ENGINE_CLASS(WindowLogic, engine::Component, "Qemo.Test.WindowLogic");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  ENGINE_CLASS(WindowLogic, engine::Component, "Qemo.Test.WindowLogic");
+});
 
 class UIWindowTest : public test::WindowTest {
  protected:

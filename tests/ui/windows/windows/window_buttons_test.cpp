@@ -12,7 +12,9 @@
 #include "engine/runtime/input.h"
 #include "engine/widgets/sprite.h"
 #include "store/store.h"
+#include "support/types_environment.h"
 #include "support/window_test_util.h"
+#include "ui/windows/behaviours/register_ui_windows_behaviours_types.h"
 #include "ui/windows/behaviours/ui_do_store_action_button.h"
 #include "ui/windows/windows/ui_open_window_button.h"
 #include "ui/windows/windows/ui_open_window_button_for_app_store.h"
@@ -34,7 +36,11 @@ class ButtonWindowProbe : public engine::Component {
   }
   std::vector<std::string> received;
 };
-ENGINE_CLASS(ButtonWindowProbe, engine::Component, "Test.ButtonWindowProbe");
+
+[[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  RegisterUIWindowsBehavioursTypes();
+  ENGINE_CLASS(ButtonWindowProbe, engine::Component, "Test.ButtonWindowProbe");
+});
 ButtonWindowProbe::~ButtonWindowProbe() = default;
 
 namespace {

@@ -1,0 +1,58 @@
+#include "launch/register_client_types.h"
+
+#include "board/register_board_types.h"
+#include "content/register_content_types.h"
+#include "engine/render/register_engine_render_types.h"
+#include "engine/runtime/class_registry.h"
+#include "engine/widgets/register_engine_widgets_types.h"
+#include "launch/app.h"
+#include "launch/init.h"
+#include "launch/loading_scene.h"
+#include "launch/main.h"
+#include "launch/ui_version_code_setter.h"
+#include "lobby/services/register_lobby_services_types.h"
+#include "lobby/windows/register_lobby_windows_types.h"
+#include "mahjong/hud/register_mahjong_hud_types.h"
+#include "mahjong/table/register_mahjong_table_types.h"
+#include "net/commands/register_net_commands_types.h"
+#include "net/session/register_net_session_types.h"
+#include "services/register_services_types.h"
+#include "store/register_store_types.h"
+#include "ui/binding/register_ui_binding_types.h"
+#include "ui/windows/adaptation/register_ui_windows_adaptation_types.h"
+#include "ui/windows/behaviours/register_ui_windows_behaviours_types.h"
+#include "ui/windows/limit/register_ui_windows_limit_types.h"
+#include "ui/windows/notices/register_ui_windows_notices_types.h"
+#include "ui/windows/particles/register_ui_windows_particles_types.h"
+#include "ui/windows/windows/register_ui_windows_windows_types.h"
+
+namespace qemo {
+
+void RegisterClientTypes() {
+  engine::RegisterEngineRenderTypes();
+  engine::RegisterEngineWidgetsTypes();
+  RegisterStoreTypes();
+  RegisterServicesTypes();
+  RegisterContentTypes();
+  RegisterNetSessionTypes();
+  RegisterNetCommandsTypes();
+  RegisterUIWindowsWindowsTypes();
+  RegisterUIWindowsNoticesTypes();
+  RegisterUIWindowsLimitTypes();
+  RegisterUIWindowsBehavioursTypes();
+  RegisterUIWindowsAdaptationTypes();
+  RegisterUIWindowsParticlesTypes();
+  RegisterUIBindingTypes();
+  RegisterBoardTypes();
+  RegisterLobbyServicesTypes();
+  RegisterLobbyWindowsTypes();
+  mahjong::RegisterMahjongTableTypes();
+  mahjong::RegisterMahjongHudTypes();
+  ENGINE_CLASS(App, engine::Component, "Qemo.App");
+  ENGINE_CLASS(Init, engine::Component, "Qemo.Init");
+  ENGINE_CLASS(LoadingScene, engine::Component, "Qemo.LoadingScene");
+  ENGINE_CLASS(Main, engine::Component, "Qemo.Main");
+  ENGINE_CLASS(UIVersionCodeSetter, engine::Component, "Qemo.UIVersionCodeSetter");
+}
+
+}  // namespace qemo

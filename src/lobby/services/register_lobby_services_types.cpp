@@ -1,0 +1,14 @@
+#include "lobby/services/register_lobby_services_types.h"
+
+#include "board/register_board_types.h"
+#include "engine/runtime/class_registry.h"
+#include "lobby/services/user_controller.h"
+
+namespace qemo {
+
+void RegisterLobbyServicesTypes() {
+  RegisterBoardTypes();
+  ENGINE_CLASS(UserController, Store, "Qemo.UserController");
+}
+
+}  // namespace qemo

@@ -1,0 +1,14 @@
+#include "ui/windows/limit/register_ui_windows_limit_types.h"
+
+#include "engine/runtime/class_registry.h"
+#include "services/register_services_types.h"
+#include "ui/windows/limit/overdose_preventor.h"
+
+namespace qemo {
+
+void RegisterUIWindowsLimitTypes() {
+  RegisterServicesTypes();
+  ENGINE_CLASS(OverdosePreventor, Store, "Qemo.OverdosePreventor");
+}
+
+}  // namespace qemo

@@ -1,0 +1,26 @@
+#include "ui/windows/notices/register_ui_windows_notices_types.h"
+
+#include "engine/runtime/class_registry.h"
+#include "ui/windows/notices/ui_broad_cast_id_setter.h"
+#include "ui/windows/notices/ui_game_toast.h"
+#include "ui/windows/notices/ui_game_toast_controller.h"
+#include "ui/windows/notices/ui_mask.h"
+#include "ui/windows/notices/ui_mask_controller.h"
+#include "ui/windows/notices/ui_scroll_message_controller.h"
+#include "ui/windows/notices/ui_show_mask_button.h"
+#include "ui/windows/windows/register_ui_windows_windows_types.h"
+
+namespace qemo {
+
+void RegisterUIWindowsNoticesTypes() {
+  RegisterUIWindowsWindowsTypes();
+  ENGINE_CLASS(UIBroadCastIdSetter, engine::Component, "Qemo.UIBroadCastIdSetter");
+  ENGINE_CLASS(UIGameToast, engine::Component, "Qemo.UIGameToast");
+  ENGINE_CLASS(UIGameToastController, engine::Component, "Qemo.UIGameToastController");
+  ENGINE_CLASS(UIMask, engine::Component, "Qemo.UIMask");
+  ENGINE_CLASS(UIMaskController, engine::Component, "Qemo.UIMaskController");
+  ENGINE_CLASS(UIScrollMessageController, engine::Component, "Qemo.UIScrollMessageController");
+  ENGINE_CLASS(UIShowMaskButton, engine::Component, "Qemo.UIShowMaskButton");
+}
+
+}  // namespace qemo

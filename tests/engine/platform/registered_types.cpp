@@ -1,0 +1,10 @@
+// Scene data in these tests names classes of the libraries below engine/platform by text.
+#include "engine/widgets/register_engine_widgets_types.h"
+#include "support/types_environment.h"
+
+namespace {
+
+[[maybe_unused]] const testing::Environment* const TYPES =
+    qemo::test::RegisterTypesBeforeTests(qemo::engine::RegisterEngineWidgetsTypes);
+
+}  // namespace
