@@ -19,6 +19,7 @@
 
 #include "content/asset_bundle_manager.h"
 #include "content/navigation.h"
+#include "content/register_content_types.h"
 #include "content/resource_controller.h"
 #include "core/json.h"
 #include "core/json_util.h"
@@ -26,7 +27,6 @@
 #include "engine/resources/scene_loader.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
-#include "launch/register_client_types.h"
 #include "store/loom.h"
 #include "store/store.h"
 
@@ -200,6 +200,6 @@ int main(int argc, char** argv) {
                  " [--manifest-version <n>] [--max-seconds <s>]\n";
     return 2;
   }
-  RegisterClientTypes();
+  RegisterContentTypes();
   return Road(*options).Run();
 }

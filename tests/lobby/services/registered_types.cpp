@@ -1,10 +1,11 @@
-// Scene data in these tests names the classes of lobby/services and the libraries below it by text.
-#include "lobby/services/register_lobby_services_types.h"
+// The lobby's tests start the client from scene "Main" or load its scenes, which name classes
+// of every library by text.
+#include "launch/register_client_types.h"
 #include "support/types_environment.h"
 
 namespace {
 
 [[maybe_unused]] const testing::Environment* const TYPES =
-    qemo::test::RegisterTypesBeforeTests(qemo::RegisterLobbyServicesTypes);
+    qemo::test::RegisterTypesBeforeTests(qemo::RegisterClientTypes);
 
 }  // namespace
