@@ -2,16 +2,16 @@
 // (read and written as JSON, for scene data) and methods callable by name with zero or one
 // argument. Lookups of fields and methods walk up the base classes.
 //
-// Registration is explicit: each library that holds registered classes has one list,
-// Register<Library>Types() in its register_<library>_types.cpp, with a line per class:
+// Registration is explicit, in lists: each library that holds registered classes has one,
+// Register<Library>Types() in its register_<folder>_types.cpp ('_' for '/'), with a line per class:
 //   ENGINE_CLASS(Lamp, engine::Component, "Qemo.Lamp");
 // and an optional public static bind function in the class:
 //   static void Bind(engine::ClassBinder<Lamp>& c) {
 //     c.Field("brightness", &Lamp::brightness_).Method("Toggle", &Lamp::Toggle);
 //   }
 // A method returning a Routine starts it on the object it was called on. A list first calls
-// the lists of the libraries below it; launch's RegisterClientTypes() calls them all, before
-// anything asks for a class by name. Calling a list again registers nothing.
+// the lists of the libraries just below it; launch's RegisterClientTypes() calls every list,
+// before anything asks for a class by name. Calling a list again registers nothing.
 #pragma once
 
 #include <functional>
