@@ -21,12 +21,12 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/label.h"
-#include "ui/binding/component_data_binding.h"
-#include "ui/binding/data_behaviour.h"
-#include "ui/binding/data_source.h"
-#include "ui/binding/register_ui_binding_types.h"
-#include "ui/binding/scroll_list_data_binding.h"
-#include "ui/binding/ui_scroll_list.h"
+#include "ui/binding/list/register_ui_binding_list_types.h"
+#include "ui/binding/list/scroll_list_data_binding.h"
+#include "ui/binding/list/ui_scroll_list.h"
+#include "ui/binding/tree/component_data_binding.h"
+#include "ui/binding/tree/data_behaviour.h"
+#include "ui/binding/tree/data_source.h"
 
 namespace qemo {
 namespace {
@@ -152,7 +152,7 @@ BENCHMARK(BM_DirectLabels)->Unit(benchmark::kMicrosecond);
 }  // namespace qemo
 
 int main(int argc, char** argv) {
-  qemo::RegisterUIBindingTypes();
+  qemo::RegisterUIBindingListTypes();
   benchmark::Initialize(&argc, argv);
   qemo::bench::MedianReporter reporter(qemo::bench::MedianReporter::Time::Cpu);
   benchmark::RunSpecifiedBenchmarks(&reporter);

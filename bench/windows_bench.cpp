@@ -20,9 +20,9 @@
 #include "engine/runtime/runtime.h"
 #include "services/message_box.h"
 #include "store/loom.h"
-#include "ui/binding/register_ui_binding_types.h"
-#include "ui/windows/windows/ui_message_box.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "ui/windows/controller/register_ui_windows_controller_types.h"
+#include "ui/windows/controller/ui_message_box.h"
+#include "ui/windows/controller/ui_window_controller.h"
 
 namespace qemo {
 namespace {
@@ -97,7 +97,7 @@ BENCHMARK(BM_MessageBoxLayoutOnly)->Unit(benchmark::kMicrosecond);
 }  // namespace qemo
 
 int main(int argc, char** argv) {
-  qemo::RegisterUIBindingTypes();
+  qemo::RegisterUIWindowsControllerTypes();
   benchmark::Initialize(&argc, argv);
   // The goal is about CPU time.
   qemo::bench::MedianReporter reporter(qemo::bench::MedianReporter::Time::Cpu);

@@ -1,7 +1,8 @@
 #include "board/register_board_types.h"
 
 #include "board/board_controller.h"
-#include "board/record_stores.h"
+#include "board/create_room_data.h"
+#include "board/player_info_data.h"
 #include "engine/runtime/class_registry.h"
 #include "net/commands/register_net_commands_types.h"
 #include "ui/windows/limit/register_ui_windows_limit_types.h"

@@ -18,13 +18,16 @@
 #include "net/session/register_net_session_types.h"
 #include "services/register_services_types.h"
 #include "store/register_store_types.h"
-#include "ui/binding/register_ui_binding_types.h"
+#include "table_windows/register_table_windows_types.h"
+#include "ui/binding/list/register_ui_binding_list_types.h"
+#include "ui/binding/store/register_ui_binding_store_types.h"
+#include "ui/binding/tree/register_ui_binding_tree_types.h"
 #include "ui/windows/adaptation/register_ui_windows_adaptation_types.h"
 #include "ui/windows/behaviours/register_ui_windows_behaviours_types.h"
+#include "ui/windows/controller/register_ui_windows_controller_types.h"
 #include "ui/windows/limit/register_ui_windows_limit_types.h"
 #include "ui/windows/notices/register_ui_windows_notices_types.h"
 #include "ui/windows/particles/register_ui_windows_particles_types.h"
-#include "ui/windows/windows/register_ui_windows_windows_types.h"
 
 namespace qemo {
 
@@ -36,14 +39,17 @@ void RegisterClientTypes() {
   RegisterContentTypes();
   RegisterNetSessionTypes();
   RegisterNetCommandsTypes();
-  RegisterUIWindowsWindowsTypes();
+  RegisterUIWindowsControllerTypes();
   RegisterUIWindowsNoticesTypes();
   RegisterUIWindowsLimitTypes();
   RegisterUIWindowsBehavioursTypes();
   RegisterUIWindowsAdaptationTypes();
   RegisterUIWindowsParticlesTypes();
-  RegisterUIBindingTypes();
+  RegisterUIBindingTreeTypes();
+  RegisterUIBindingListTypes();
+  RegisterUIBindingStoreTypes();
   RegisterBoardTypes();
+  RegisterTableWindowsTypes();
   RegisterLobbyServicesTypes();
   RegisterLobbyWindowsTypes();
   mahjong::RegisterMahjongTableTypes();

@@ -1,6 +1,5 @@
 #include "engine/widgets/register_engine_widgets_types.h"
 
-#include "engine/render/register_engine_render_types.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/widgets/anchor.h"
 #include "engine/widgets/box_collider.h"
@@ -25,7 +24,6 @@
 namespace qemo::engine {
 
 void RegisterEngineWidgetsTypes() {
-  RegisterEngineRenderTypes();
   ENGINE_CLASS(Anchor, Component, "Engine.Anchor");
   ENGINE_CLASS(BoxCollider, Component, "Engine.BoxCollider");
   ENGINE_CLASS(Button, Component, "Engine.Button");

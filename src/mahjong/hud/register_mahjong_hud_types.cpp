@@ -1,7 +1,6 @@
 #include "mahjong/hud/register_mahjong_hud_types.h"
 
 #include "engine/runtime/class_registry.h"
-#include "lobby/services/register_lobby_services_types.h"
 #include "mahjong/hud/ui_fixed_mahjong.h"
 #include "mahjong/hud/ui_game_player.h"
 #include "mahjong/hud/ui_game_table.h"
@@ -13,7 +12,6 @@
 #include "mahjong/hud/ui_player_final_result_board.h"
 #include "mahjong/hud/ui_player_info.h"
 #include "mahjong/hud/ui_player_result_board.h"
-#include "mahjong/hud/ui_player_stream.h"
 #include "mahjong/hud/ui_prompt_board.h"
 #include "mahjong/hud/ui_prompt_panel.h"
 #include "mahjong/hud/ui_result_detail_info.h"
@@ -22,12 +20,17 @@
 #include "mahjong/hud/ui_room_final_result_window.h"
 #include "mahjong/hud/ui_waiting_panel.h"
 #include "mahjong/table/register_mahjong_table_types.h"
+#include "table_windows/register_table_windows_types.h"
+#include "ui/binding/list/register_ui_binding_list_types.h"
+#include "ui/windows/notices/register_ui_windows_notices_types.h"
 
 namespace qemo::mahjong {
 
 void RegisterMahjongHudTypes() {
   RegisterMahjongTableTypes();
-  RegisterLobbyServicesTypes();
+  RegisterTableWindowsTypes();
+  RegisterUIBindingListTypes();
+  RegisterUIWindowsNoticesTypes();
   ENGINE_CLASS(UIFixedMahjong, engine::Component, "Qemo.UIFixedMahjong");
   ENGINE_CLASS(UIGamePlayer, engine::Component, "Qemo.UIGamePlayer");
   ENGINE_CLASS(UIGameRound, ScrollListChild, "Qemo.UIGameRound");
@@ -40,8 +43,6 @@ void RegisterMahjongHudTypes() {
   ENGINE_CLASS(UIPlayerFinalResultBoard, engine::Component, "Qemo.UIPlayerFinalResultBoard");
   ENGINE_CLASS(UIPlayerInfo, engine::Component, "Qemo.UIPlayerInfo");
   ENGINE_CLASS(UIPlayerResultBoard, engine::Component, "Qemo.UIPlayerResultBoard");
-  ENGINE_CLASS(UIPlayerScore, engine::Component, "Qemo.UIPlayerScore");
-  ENGINE_CLASS(UIPlayerStream, engine::Component, "Qemo.UIPlayerStream");
   ENGINE_CLASS(UIPromptBoard, engine::Component, "Qemo.UIPromptBoard");
   ENGINE_CLASS(UIPromptHu, engine::Component, "Qemo.UIPromptHu");
   ENGINE_CLASS(UIPromptPanel, engine::Component, "Qemo.UIPromptPanel");

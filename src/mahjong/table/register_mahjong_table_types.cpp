@@ -17,13 +17,15 @@
 #include "mahjong/table/select_card.h"
 #include "mahjong/table/select_object_listener.h"
 #include "mahjong/table/table_scene_builder.h"
-#include "ui/binding/register_ui_binding_types.h"
+#include "ui/binding/store/register_ui_binding_store_types.h"
+#include "ui/windows/controller/register_ui_windows_controller_types.h"
 
 namespace qemo::mahjong {
 
 void RegisterMahjongTableTypes() {
   RegisterBoardTypes();
-  RegisterUIBindingTypes();
+  RegisterUIBindingStoreTypes();
+  RegisterUIWindowsControllerTypes();
   ENGINE_CLASS(DiceController, engine::Component, "Qemo.DiceController");
   ENGINE_CLASS(GameTableController, UIStoreComponent, "Qemo.GameTableController");
   ENGINE_CLASS(GameTableData, Store, "Qemo.GameTableData");

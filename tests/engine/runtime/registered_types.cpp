@@ -1,10 +1,13 @@
-// Scene data in these tests names classes of the libraries below engine/runtime by text.
+// The engine tests build scenes of every kind, which name render and widget classes by text.
+#include "engine/render/register_engine_render_types.h"
 #include "engine/widgets/register_engine_widgets_types.h"
 #include "support/types_environment.h"
 
 namespace {
 
-[[maybe_unused]] const testing::Environment* const TYPES =
-    qemo::test::RegisterTypesBeforeTests(qemo::engine::RegisterEngineWidgetsTypes);
+[[maybe_unused]] const testing::Environment* const TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  qemo::engine::RegisterEngineRenderTypes();
+  qemo::engine::RegisterEngineWidgetsTypes();
+});
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The lobby's tests start the client from scene "Main" or load its scenes, which name classes
-// of every library by text.
+// These tests start the client from scene "Main" or load its scenes, which name classes of every
+// library by text.
 #include "launch/register_client_types.h"
 #include "support/types_environment.h"
 

@@ -6,18 +6,12 @@
 
 #include <string>
 
-#include "lobby/windows/register_lobby_windows_types.h"
-#include "lobby/windows/ui_delete_room_window.h"
-#include "lobby/windows/ui_player_vote.h"
 #include "mahjong/hud/hud_fixture.h"
-#include "support/types_environment.h"
+#include "table_windows/ui_delete_room_window.h"
+#include "table_windows/ui_player_vote.h"
 
 namespace qemo::mahjong::test {
 namespace {
-
-// Its scenes name lobby windows as well.
-[[maybe_unused]] const testing::Environment* const TYPES =
-    qemo::test::RegisterTypesBeforeTests(qemo::RegisterLobbyWindowsTypes);
 
 class DissolveVoteTest : public HudTest {
  protected:

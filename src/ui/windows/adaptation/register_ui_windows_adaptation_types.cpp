@@ -1,7 +1,7 @@
 #include "ui/windows/adaptation/register_ui_windows_adaptation_types.h"
 
 #include "engine/runtime/class_registry.h"
-#include "services/register_services_types.h"
+#include "engine/widgets/register_engine_widgets_types.h"
 #include "ui/windows/adaptation/parallax_effect.h"
 #include "ui/windows/adaptation/ui_ancthor_updater.h"
 #include "ui/windows/adaptation/ui_sa_improve.h"
@@ -10,7 +10,7 @@
 namespace qemo {
 
 void RegisterUIWindowsAdaptationTypes() {
-  RegisterServicesTypes();
+  engine::RegisterEngineWidgetsTypes();
   ENGINE_CLASS(ParallaxEffect, engine::Component, "Qemo.ParallaxEffect");
   ENGINE_CLASS(UIAncthorUpdater, engine::Component, "Qemo.UIAncthorUpdater");
   ENGINE_CLASS(UISAImprove, engine::SpriteAnimation, "Qemo.UISAImprove");

@@ -13,12 +13,12 @@
 #include "ui/windows/behaviours/ui_target_value.h"
 #include "ui/windows/behaviours/ui_target_value_group.h"
 #include "ui/windows/behaviours/ui_text_ani.h"
-#include "ui/windows/windows/register_ui_windows_windows_types.h"
+#include "ui/windows/controller/register_ui_windows_controller_types.h"
 
 namespace qemo {
 
 void RegisterUIWindowsBehavioursTypes() {
-  RegisterUIWindowsWindowsTypes();
+  RegisterUIWindowsControllerTypes();
   ENGINE_CLASS(Delay, engine::Component, "Qemo.Delay");
   ENGINE_CLASS(UIChangeUV, engine::Component, "Qemo.UIChangeUV");
   ENGINE_CLASS(UIClockLabel, engine::Component, "Qemo.UIClockLabel");

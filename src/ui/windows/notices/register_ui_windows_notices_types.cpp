@@ -1,6 +1,8 @@
 #include "ui/windows/notices/register_ui_windows_notices_types.h"
 
 #include "engine/runtime/class_registry.h"
+#include "engine/widgets/register_engine_widgets_types.h"
+#include "net/commands/register_net_commands_types.h"
 #include "ui/windows/notices/ui_broad_cast_id_setter.h"
 #include "ui/windows/notices/ui_game_toast.h"
 #include "ui/windows/notices/ui_game_toast_controller.h"
@@ -8,12 +10,12 @@
 #include "ui/windows/notices/ui_mask_controller.h"
 #include "ui/windows/notices/ui_scroll_message_controller.h"
 #include "ui/windows/notices/ui_show_mask_button.h"
-#include "ui/windows/windows/register_ui_windows_windows_types.h"
 
 namespace qemo {
 
 void RegisterUIWindowsNoticesTypes() {
-  RegisterUIWindowsWindowsTypes();
+  RegisterNetCommandsTypes();
+  engine::RegisterEngineWidgetsTypes();
   ENGINE_CLASS(UIBroadCastIdSetter, engine::Component, "Qemo.UIBroadCastIdSetter");
   ENGINE_CLASS(UIGameToast, engine::Component, "Qemo.UIGameToast");
   ENGINE_CLASS(UIGameToastController, engine::Component, "Qemo.UIGameToastController");

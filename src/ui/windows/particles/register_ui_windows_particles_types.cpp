@@ -1,8 +1,8 @@
 #include "ui/windows/particles/register_ui_windows_particles_types.h"
 
+#include "engine/render/register_engine_render_types.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/widgets/register_engine_widgets_types.h"
-#include "store/register_store_types.h"
 #include "ui/windows/particles/particle_target.h"
 #include "ui/windows/particles/reset_parameter.h"
 #include "ui/windows/particles/ui_particle_system_size_manager.h"
@@ -11,8 +11,8 @@
 namespace qemo {
 
 void RegisterUIWindowsParticlesTypes() {
-  RegisterStoreTypes();
   engine::RegisterEngineWidgetsTypes();
+  engine::RegisterEngineRenderTypes();
   ENGINE_CLASS(ParticleTarget, engine::Component, "Qemo.ParticleTarget");
   ENGINE_CLASS(ResetParameter, engine::StateMachineBehaviour, "Qemo.ResetParameter");
   ENGINE_CLASS(UIParticleSystemSizeManager, engine::Component, "Qemo.UIParticleSystemSizeManager");

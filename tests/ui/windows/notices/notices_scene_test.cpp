@@ -10,23 +10,29 @@
 #include <vector>
 
 #include "core/json.h"
+#include "engine/input/input.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/scene_data.h"
-#include "engine/runtime/input.h"
 #include "engine/widgets/dump_tree.h"
 #include "services/message_box.h"
 #include "services/message_box_controller.h"
 #include "store/store.h"
+#include "support/types_environment.h"
 #include "support/window_test_util.h"
+#include "ui/windows/controller/register_ui_windows_controller_types.h"
+#include "ui/windows/controller/ui_game_event_listener_across_scenes.h"
+#include "ui/windows/controller/ui_window_controller.h"
 #include "ui/windows/notices/game_broadcast_data.h"
 #include "ui/windows/notices/game_toast_data.h"
 #include "ui/windows/notices/ui_game_toast_controller.h"
 #include "ui/windows/notices/ui_scroll_message_controller.h"
-#include "ui/windows/windows/ui_game_event_listener_across_scenes.h"
-#include "ui/windows/windows/ui_window_controller.h"
 
 namespace qemo {
 namespace {
+
+// Its scenes name the window controller and the listener as well.
+[[maybe_unused]] const testing::Environment* const TYPES =
+    qemo::test::RegisterTypesBeforeTests(RegisterUIWindowsControllerTypes);
 
 using engine::GameObject;
 

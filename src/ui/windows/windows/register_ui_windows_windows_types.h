@@ -1,9 +1,0 @@
-// The registered classes of ui/windows/windows by their full names, which scene data and window templates
-// name, after those of the libraries below it. Calling it again registers nothing.
-#pragma once
-
-namespace qemo {
-
-void RegisterUIWindowsWindowsTypes();
-
-}  // namespace qemo
