@@ -6,7 +6,6 @@
 #include <string>
 
 #include "board/player_stream_data.h"
-#include "board/board_controller.h"
 #include "board/record_stores.h"
 #include "engine/runtime/runtime.h"
 #include "store/store.h"

@@ -1,3 +1,4 @@
+#include "board/board_keys.h"
 #include "lobby/windows/ui_delete_room_window.h"
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS UIDeleteRoomWindow
 
@@ -37,7 +39,7 @@ int32_t UIDeleteRoomWindow::MaxPlayersCount() {
 
 void UIDeleteRoomWindow::OnEnable() {
   PATCHABLE_VOID(OnEnable);
-  Store::Root()->Updated(this, OWN_VOTE_PATH, [this](Store*, ObserverCallbackEventArgs& e) { OnSetButton(e.Context.Json()); }, 0);
+  Store::Root()->Updated(this, BoardKeys::MY_VOTE, [this](Store*, ObserverCallbackEventArgs& e) { OnSetButton(e.Context.Json()); }, 0);
 }
 
 void UIDeleteRoomWindow::OnDisable() {
@@ -58,7 +60,7 @@ void UIDeleteRoomWindow::SetWindowData(const engine::Argument& data) {
     if (Content && info->size() > 1) Content->SetText(DataUtil::ToText((*info)[1]));
   }
 
-  const JsonArrayPtr seats = Store::Root()->GetArray("board.players");
+  const JsonArrayPtr seats = Store::Root()->GetArray(StorePath::BOARD_PLAYERS);
   const size_t n = seats ? seats->size() : 0;
   for (size_t i = 0; i < Players.size(); ++i) {
     UIPlayerVote* voter = Players[i].target.Get();

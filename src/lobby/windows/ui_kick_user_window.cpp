@@ -1,8 +1,8 @@
+#include "board/board_keys.h"
 #include "lobby/windows/ui_kick_user_window.h"
 
 #include <string>
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
@@ -57,7 +57,7 @@ void UIKickUserWindow::OnClickKick() {
   PATCHABLE_VOID(OnClickKick);
   Store* store = RequireStore();
   if (!store || store->GetInt(Seat() + ".uid") == 0) return;
-  Store::Root()->Do(BoardController::KICK, MakeObject({{"index", _index}}));
+  Store::Root()->Do(BoardKeys::KICK, MakeObject({{"index", _index}}));
 }
 
 }  // namespace qemo

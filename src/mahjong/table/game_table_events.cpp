@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
+#include "board/board_keys.h"
 #include "board/board_read.h"
 #include "core/patch_slot.h"
 #include "core/json_util.h"
@@ -79,13 +79,13 @@ engine::Routine GameTableController::OnInited(JsonObjectPtr board) {
   PATCHABLE_ROUTINE(OnInited, board);
   Handle<GameTableController> self(this);
   Handle<MahjongTableView> view = TableView;
-  if (BoardInfo::PlayingState() != BoardController::DEALING_STATE) {
+  if (BoardInfo::PlayingState() != BoardInfo::DEALING_STATE) {
     if (view) {
       view->ResetTable();
       view->UpdateTableView(board);
     }
     co_await engine::NextFrame();
-    if (BoardInfo::PlayingState() == BoardController::PLAYING_STATE) {
+    if (BoardInfo::PlayingState() == BoardInfo::PLAYING_STATE) {
       Raise(self, GameTableData::ON_SEND_CARDS_FINISHED);
     }
   }
@@ -134,7 +134,7 @@ engine::Routine GameTableController::OnAddCard(JsonObjectPtr context) {
   Handle<MahjongTableView> view = TableView;
   const int32_t index = BoardRead::Int(context, "index");
   Card card;
-  if (FirstCard(context, StorePath::BOARD_DRAWN, card)) {
+  if (FirstCard(context, BoardKeys::DRAWN, card)) {
     if (view) view->AddMahjongs(index, card, BoardRead::Bool(context, "docking"));
     engine::Log::Info("摸牌:" + card.ToString());
   }
@@ -148,7 +148,7 @@ engine::Routine GameTableController::OnOutCard(JsonObjectPtr context) {
   Handle<GameTableController> self(this);
   const int32_t index = BoardRead::Int(context, "index");
   Card card;
-  if (FirstCard(context, StorePath::BOARD_DISCARDED, card)) {
+  if (FirstCard(context, BoardKeys::DISCARDED, card)) {
     if (TableView) TableView->OutMahjongs(index, card);
     SoundPlayer::ReadCard(card, SeatSex(index));
   }

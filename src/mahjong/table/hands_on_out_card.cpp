@@ -1,6 +1,6 @@
+#include "board/board_keys.h"
 #include "mahjong/table/hands_on_out_card.h"
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
 #include "board/board_read.h"
 #include "core/patch_slot.h"
@@ -50,7 +50,7 @@ void HandsOnOutCard::OnEnable() {
   PATCHABLE_VOID(OnEnable);
   // Before the director's discard handler, so the hand moves ahead of the tile.
   Store::Root()->RegisterRoutineCallback(
-      this, BoardController::DISCARDED,
+      this, BoardKeys::DISCARDED,
       [this](Store*, ObserverCallbackEventArgs& e) { return OnOutCard(e.Context.Object()); }, 1);
 }
 

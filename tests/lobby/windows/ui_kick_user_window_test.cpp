@@ -1,4 +1,5 @@
 // The seat card: what it shows of the seat, when the kick button shows, and what a kick sends.
+#include "board/board_keys.h"
 #include "lobby/windows/ui_kick_user_window.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 
 #include "engine/resources/builtin_resources.h"
 #include "engine/runtime/argument.h"
-#include "board/board_controller.h"
 #include "lobby/windows/table_window_fixture.h"
 
 namespace qemo::test {
@@ -57,7 +57,7 @@ TEST_F(UIKickUserWindowTest, TheKickButtonShowsOnlyInAPrivateRoomOutsideReplays)
 
 TEST_F(UIKickUserWindowTest, AKickNamesTheSeatAndNothingGoesForALeftPlayer) {
   UIKickUserWindow* w = Show(1, 2);
-  Record(BoardController::KICK);
+  Record(BoardKeys::KICK);
   w->OnClickKick();
   EXPECT_EQ(Journal(), R"(board.kick {"index":2})");
   EXPECT_TRUE(Shown(w));  // the card stays open
