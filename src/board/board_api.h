@@ -23,7 +23,7 @@ class BoardApi {
   BoardApi(const BoardApi&) = delete;
   BoardApi& operator=(const BoardApi&) = delete;
 
-  // Registers the keys on the root, in the order of BoardKeys.
+  // Registers the keys on the root.
   void InitApi();
 
   void OnSync(Store* sender, ObserverCallbackEventArgs& args);

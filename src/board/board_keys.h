@@ -38,7 +38,6 @@ class BoardKeys {
   static constexpr const char* VOTING_INFO = "board.voting.info";
   static constexpr const char* VOTING_OPTIONS = "board.voting.options";
   // The viewing player's seat is always seat 0; the fields of it that tables watch.
-  static constexpr const char* MY_SEAT = "board.players[0]";
   static constexpr const char* MY_CARDS = "board.players[0].cards";
   static constexpr const char* MY_DECLARATIONS = "board.players[0].declarations";
   static constexpr const char* MY_ORIENTATION = "board.players[0].orientation";
@@ -51,7 +50,7 @@ class BoardKeys {
   // The gold room's configuration id, the first of the seat's values.
   static constexpr const char* MY_FIRST_VALUE = "board.players[0].values[0]";
 
-  // ---- API keys, in the order they are registered.
+  // ---- API keys.
   static constexpr const char* CREATE_ROOM = "board.create.room";
   static constexpr const char* SYNC = "board.sync";
   static constexpr const char* READY = "board.ready";

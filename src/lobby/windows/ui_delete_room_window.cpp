@@ -1,4 +1,5 @@
 #include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "lobby/windows/ui_delete_room_window.h"
 
 #include <string>
@@ -65,7 +66,7 @@ void UIDeleteRoomWindow::SetWindowData(const engine::Argument& data) {
   for (size_t i = 0; i < Players.size(); ++i) {
     UIPlayerVote* voter = Players[i].target.Get();
     if (!voter) continue;
-    const std::string key = "board.players[" + std::to_string(i) + "]";
+    const std::string key = BoardTree::SeatPath(i);
     const bool takesPart = i < n && Store::Root()->GetInt(key + ".uid") >= 1 && Store::Root()->GetInt(key + ".vote") != -1;
     voter->gameObject()->SetActive(takesPart);
     if (takesPart) voter->Init(key);

@@ -1,4 +1,5 @@
 #include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "lobby/windows/ui_kick_user_window.h"
 
 #include <string>
@@ -32,7 +33,7 @@ void UIKickUserWindow::Bind(engine::ClassBinder<UIKickUserWindow>& c) {
 
 std::string UIKickUserWindow::Seat() const {
   PATCHABLE(Seat);
-  return "board.players[" + std::to_string(_index) + "]";
+  return BoardTree::SeatPath(_index);
 }
 
 void UIKickUserWindow::SetWindowData(const engine::Argument& data) {

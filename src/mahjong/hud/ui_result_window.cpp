@@ -38,7 +38,7 @@ std::string UIResultWindow::RoomDate() {
   try {
     return DataUtil::ParseDateTime(Store::Root()->GetDouble(BoardKeys::TIMESTAMP)).ToString("yyyy-MM-dd HH:mm");
   } catch (const std::out_of_range& e) {
-    engine::Log::Error(std::string("board.timestamp is no date: ") + e.what());
+    engine::Log::Error(std::string(BoardKeys::TIMESTAMP) + " is no date: " + e.what());
     return "";
   }
 }

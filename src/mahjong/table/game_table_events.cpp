@@ -7,6 +7,7 @@
 #include "board/board_info.h"
 #include "board/board_keys.h"
 #include "board/board_read.h"
+#include "board/board_tree.h"
 #include "core/patch_slot.h"
 #include "core/json_util.h"
 #include "engine/runtime/messages.h"
@@ -31,7 +32,7 @@ using ActionType = MahjongTableView::ActionType;
 using Operation = SoundPlayer::MahjongOperation;
 
 Sex SeatSex(int32_t index) {
-  return SoundPlayer::SexOf(Store::Root()->GetInt("board.players[" + std::to_string(index) + "].sex"));
+  return SoundPlayer::SexOf(Store::Root()->GetInt(BoardTree::SeatPath(index) + ".sex"));
 }
 
 // The first tile of "cards"; an empty or broken list is logged and gives none.
@@ -112,7 +113,7 @@ engine::Routine GameTableController::OnDeal(JsonObjectPtr context) {
   for (int32_t d : dice) sum += d;
   // Without two dice there is no dice point: the wall breaks at none and nothing rolls.
   if (dice.size() < 2) {
-    engine::Log::Warning("board.dealt: " + std::to_string(dice.size()) + " dice instead of two");
+    engine::Log::Warning(std::string(BoardKeys::DEALT) + ": " + std::to_string(dice.size()) + " dice instead of two");
     sum = 0;
   }
   const int32_t left = BoardRead::Int(context, "remain") +

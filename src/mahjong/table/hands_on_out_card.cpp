@@ -1,4 +1,5 @@
 #include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "mahjong/table/hands_on_out_card.h"
 
 #include "board/board_info.h"
@@ -67,7 +68,7 @@ engine::Routine HandsOnOutCard::OnOutCard(JsonObjectPtr context) {
   if (TableCards::First(BoardRead::Array(context, "cards"), card)) {
     StartRoutine(ShowHand(index, card));
   } else {
-    engine::Log::Warning("board.discarded: no tile in \"cards\" for the hands");
+    engine::Log::Warning(std::string(BoardKeys::DISCARDED) + ": no tile in \"cards\" for the hands");
   }
   // The dispatcher runs this; only the wait follows, which needs nothing of this object.
   co_await engine::WaitSeconds(kLead);
@@ -78,7 +79,7 @@ std::string HandsOnOutCard::ClipFor(int32_t index, const Card& card) const {
   MahjongHandContainer* seat = Table ? Table->Player(index) : nullptr;
   MahjongOutArea* area = seat ? seat->GetOutArea() : nullptr;
   if (!area) return "";
-  const bool male = Store::Root()->GetInt("board.players[" + std::to_string(index) + "].sex") == 1;
+  const bool male = Store::Root()->GetInt(BoardTree::SeatPath(index) + ".sex") == 1;
   const std::string prefix = male ? kMalePrefix : kFemalePrefix;
   return prefix + (area->IsFirstFloor() ? std::to_string(card.Id() % 2 + 1) : "1");
 }

@@ -1,4 +1,5 @@
 #include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "mahjong/table/mahjong_table_view.h"
 #include "mahjong/table/select_card.h"
 
@@ -28,7 +29,7 @@ using MjState = MahjongView::MjState;
 namespace {
 
 std::string PlayerPath(int32_t seat, const char* field) {
-  return "board.players[" + std::to_string(seat) + "]." + field;
+  return BoardTree::SeatPath(seat) + "." + field;
 }
 
 }  // namespace
