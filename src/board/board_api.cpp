@@ -122,8 +122,9 @@ void BoardApi::OnDeclare(Store*, ObserverCallbackEventArgs& args) {
   const int32_t turn = BoardRead::Int(args.Context.Object(), "turn");
   JsonObjectPtr request = MakeObject({{"identity", DataUtil::GenerateIdentity()}, {"type", "make"}});
   if (!args.Context.Json().IsNull()) request->Set("action", args.Context.Json());
-  _board.Request(StorePath::BOARD_DO, request, BoardKeys::DONE,
-          [this, turn](Store*, ObserverCallbackEventArgs&) { _board.Do(BoardKeys::DECLARE_SUCCESSFULLY, JsonValue(turn)); });
+  _board.Request(StorePath::BOARD_DO, request, BoardKeys::DONE, [this, turn](Store*, ObserverCallbackEventArgs&) {
+    _board.Do(BoardKeys::DECLARE_SUCCESSFULLY, JsonValue(turn));
+  });
 }
 
 void BoardApi::OnLeave(Store*, ObserverCallbackEventArgs&) {
@@ -147,7 +148,9 @@ void BoardApi::OnVote(Store*, ObserverCallbackEventArgs& args) {
   const std::string id = BoardRead::Text(args.Context.Object(), "id").value_or("");
   JsonObjectPtr request = MakeObject({{"identity", DataUtil::GenerateIdentity()}, {"type", "vote"}});
   if (!args.Context.Json().IsNull()) request->Set("action", args.Context.Json());
-  _board.Request(StorePath::BOARD_DO, request, BoardKeys::DONE, [this, id](Store*, ObserverCallbackEventArgs&) { _board.Do(BoardKeys::VOTE_SUCCESSFULLY, JsonValue(id)); });
+  _board.Request(StorePath::BOARD_DO, request, BoardKeys::DONE, [this, id](Store*, ObserverCallbackEventArgs&) {
+    _board.Do(BoardKeys::VOTE_SUCCESSFULLY, JsonValue(id));
+  });
 }
 
 void BoardApi::OnTakeOver(Store*, ObserverCallbackEventArgs& args) {

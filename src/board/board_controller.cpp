@@ -55,15 +55,16 @@ BoardController::BoardController()
   InitSteps();
   _rooms.InitApi();
   _api.InitApi();
-  Root()->Register(this, BoardKeys::REPLAY_SKIP,
-                   [this](Store* sender, ObserverCallbackEventArgs& args) { OnReplaySkip(sender, args); }, 0);
-  Initiating(this, BoardKeys::BOARD, [this](Store* sender, ObserverCallbackEventArgs& args) { OnInitiating(sender, args); });
+  Root()->Register(
+      this, BoardKeys::REPLAY_SKIP,
+      [this](Store* sender, ObserverCallbackEventArgs& args) { OnReplaySkip(sender, args); }, 0);
+  Initiating(this, BoardKeys::BOARD,
+             [this](Store* sender, ObserverCallbackEventArgs& args) { OnInitiating(sender, args); });
   Root()->Register(this, Navigation::NAVIGATED,
                    [this](Store* sender, ObserverCallbackEventArgs& args) { OnNavigated(sender, args); });
-  Navigation::Instance()->Postloading(this, BoardKeys::GAME_TABLE_SCENE_NAME,
-                                      [this](Store*, ObserverCallbackEventArgs& args) {
-                                        return OnScenePostloading(args.Context.Operation());
-                                      });
+  Navigation::Instance()->Postloading(
+      this, BoardKeys::GAME_TABLE_SCENE_NAME,
+      [this](Store*, ObserverCallbackEventArgs& args) { return OnScenePostloading(args.Context.Operation()); });
   _focusSubscription = Loom::ApplicationFocused([this](bool focus) { OnApplicationFocused(focus); });
   _countdownEvent = Loom::InvokeRepeatedly([this](float elapsed) { OnCountdownUpdate(elapsed); }, COUNTDOWN_INTERVAL);
 }
@@ -182,7 +183,9 @@ void BoardController::Replay(const JsonArrayPtr& messages, int32_t targetUid) {
   BoardTree::SetTargetUid(targetUid);
   InitSteps();
   if (messages) {
-    for (const JsonValue& message : *messages) _queue.AddStep(StepQueue::ParseStep(StepType::Updated, message.Object()));
+    for (const JsonValue& message : *messages) {
+      _queue.AddStep(StepQueue::ParseStep(StepType::Updated, message.Object()));
+    }
   }
   ProcessNextStep();
   Navigation* navigation = Navigation::Instance();
@@ -261,7 +264,8 @@ engine::Routine BoardController::OnScenePostloading(OperationPtr operation) {
 
 void BoardController::OnApplicationFocused(bool focus) {
   PATCHABLE_VOID(OnApplicationFocused, focus);
-  if (!IsTableScene(Navigation::Instance()->CurrentSceneName()) || !BoardTree::Active() || BoardTree::IsReplay()) return;
+  const bool tableShown = IsTableScene(Navigation::Instance()->CurrentSceneName());
+  if (!tableShown || !BoardTree::Active() || BoardTree::IsReplay()) return;
   Root()->Do(BoardKeys::FOCUS, MakeObject({{"on", focus}}));
 }
 

@@ -42,7 +42,7 @@ void BoardRooms::InitApi() {
 }
 
 void BoardRooms::RequestRoom(const std::string& route, JsonObjectPtr message,
-                                  std::function<void(const JsonObjectPtr&)> answered) {
+                             std::function<void(const JsonObjectPtr&)> answered) {
   PATCHABLE_VOID(RequestRoom, route, message, answered);
   NetworkController::Instance()->Request(
       route, std::move(message),
@@ -89,7 +89,8 @@ void BoardRooms::OnJoinRoom(Store*, ObserverCallbackEventArgs& args) {
       break;
     case BoardType::Gold: {
       route = MATCH_GOLD_ROOM_ROUTE;
-      const bool inTable = scene.find(mahjong ? BoardKeys::GAME_TABLE_SCENE_NAME : BoardKeys::SY_GAME_TABLE_SCENE_NAME) != std::string::npos;
+      const bool inTable = scene.find(mahjong ? BoardKeys::GAME_TABLE_SCENE_NAME
+                                              : BoardKeys::SY_GAME_TABLE_SCENE_NAME) != std::string::npos;
       if (inTable) message->Set("isContinueGame", 1);
       int32_t id = BoardRead::Int(context, "id");
       // The element read as the number it is (the store's own read gives 0 for an element).
@@ -122,13 +123,13 @@ void BoardRooms::OnGetRounds(Store*, ObserverCallbackEventArgs& args) {
   JsonObjectPtr request = MakeObject({{JsonUtil::IDENTITY_KEY, DataUtil::GenerateIdentity()},
                                       {"_id", recordId},
                                       {"players", Store::Root()->GetObj(StorePath::BOARD_PLAYERS)}});
-  _board.Request(
-      StorePath::RECORD_GET_ROUNDS, request, StorePath::RECORD_GOT_ROUNDS,
-      [this, identity](Store*, ObserverCallbackEventArgs& answer) {
-        JsonArrayPtr rounds = BoardRead::Array(answer.Context.Object(), "rounds");
-        BoardTree::Set("rounds", rounds ? JsonValue(rounds) : JsonValue());
-        _board.Do(BoardKeys::GOT_ROUNDS, MakeObject({{JsonUtil::IDENTITY_KEY, identity}, {"rounds", Store::Root()->GetObj(BoardKeys::ROUNDS)}}));
-      });
+  _board.Request(StorePath::RECORD_GET_ROUNDS, request, StorePath::RECORD_GOT_ROUNDS,
+                 [this, identity](Store*, ObserverCallbackEventArgs& answer) {
+                   JsonArrayPtr rounds = BoardRead::Array(answer.Context.Object(), "rounds");
+                   BoardTree::Set("rounds", rounds ? JsonValue(rounds) : JsonValue());
+                   _board.Do(BoardKeys::GOT_ROUNDS, MakeObject({{JsonUtil::IDENTITY_KEY, identity},
+                                                                {"rounds", Store::Root()->GetObj(BoardKeys::ROUNDS)}}));
+                 });
 }
 
 }  // namespace qemo

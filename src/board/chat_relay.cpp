@@ -79,9 +79,10 @@ void ChatRelay::ProcessSpoken(const JsonObjectPtr& entry) {
 
 void ChatRelay::ProcessSentEmoji(const JsonObjectPtr& action) {
   PATCHABLE_VOID(ProcessSentEmoji, action);
-  _board.Do(BoardKeys::SEND_EMOJI, MakeObject({{"type", DicTextValue(action, "type")},
-                                               {"source", BoardTree::GetIndexWithUid(BoardRead::DicInt(action, "source"))},
-                                               {"target", BoardTree::GetIndexWithUid(BoardRead::DicInt(action, "target"))}}));
+  _board.Do(BoardKeys::SEND_EMOJI,
+            MakeObject({{"type", DicTextValue(action, "type")},
+                        {"source", BoardTree::GetIndexWithUid(BoardRead::DicInt(action, "source"))},
+                        {"target", BoardTree::GetIndexWithUid(BoardRead::DicInt(action, "target"))}}));
 }
 
 }  // namespace qemo

@@ -29,7 +29,8 @@ constexpr int32_t REVEALED_HAND_TYPE = 0;
 JsonArrayPtr CopyList(const JsonArrayPtr& list) { return list ? std::make_shared<JsonArray>(*list) : nullptr; }
 
 bool Contains(const JsonArrayPtr& tiles, int32_t tile) {
-  return tiles && std::any_of(tiles->begin(), tiles->end(), [tile](const JsonValue& t) { return BoardRead::IntOf(t) == tile; });
+  return tiles &&
+         std::any_of(tiles->begin(), tiles->end(), [tile](const JsonValue& t) { return BoardRead::IntOf(t) == tile; });
 }
 
 // The removal rules of a meld: the claimed tile once, and every known tile of the meld.
@@ -37,7 +38,8 @@ bool Contains(const JsonArrayPtr& tiles, int32_t tile) {
 bool RemoveMeldTiles(JsonArray& list, int32_t card, const JsonArrayPtr& tiles) {
   bool removed = false;
   if (card != 0) {
-    auto at = std::find_if(list.begin(), list.end(), [card](const JsonValue& t) { return BoardRead::IntOf(t) == card; });
+    auto at =
+        std::find_if(list.begin(), list.end(), [card](const JsonValue& t) { return BoardRead::IntOf(t) == card; });
     if (at != list.end()) {
       list.erase(at);
       removed = true;
@@ -133,7 +135,8 @@ void SeatMoves::ProcessPlayersLater(const JsonArrayPtr& players, const JsonObjec
     }
     if (!entry) {
       const std::string seat = BoardTree::SeatPath(i) + ".";
-      Store::Root()->Set(MakeObject({{seat + "drawns", JsonValue()}, {seat + "discardLast", false}, {seat + "lastDiscards", JsonValue()}}));
+      Store::Root()->Set(MakeObject(
+          {{seat + "drawns", JsonValue()}, {seat + "discardLast", false}, {seat + "lastDiscards", JsonValue()}}));
       continue;
     }
     ProcessDrawn(i, entry, message);
@@ -173,7 +176,8 @@ void SeatMoves::PlayersSetOwner(int32_t ownerIndex) {
 void SeatMoves::PlayersSetBanker(int32_t bankerIndex, const JsonArrayPtr& dices) {
   PATCHABLE_VOID(PlayersSetBanker, bankerIndex, dices);
   BoardTree::PlayersSet("isBanker", [bankerIndex](int32_t i) { return JsonValue(i == bankerIndex); });
-  BoardTree::PlayersSet("dices", [bankerIndex, &dices](int32_t i) { return i == bankerIndex ? ListOrNull(dices) : JsonValue(); });
+  BoardTree::PlayersSet(
+      "dices", [bankerIndex, &dices](int32_t i) { return i == bankerIndex ? ListOrNull(dices) : JsonValue(); });
 }
 
 void SeatMoves::PlayersSetCanDiscardAndPlaying(int32_t playingUid) {
@@ -182,7 +186,8 @@ void SeatMoves::PlayersSetCanDiscardAndPlaying(int32_t playingUid) {
   const bool playing = BoardTree::State() == BoardInfo::PLAYING_STATE;
   JsonArrayPtr players = BoardTree::Players();
   auto discardLast = [&players](int32_t i) { return BoardRead::Bool((*players)[i].Object(), "discardLast"); };
-  BoardTree::PlayersSet("canDiscard", [&](int32_t i) { return JsonValue(playing && playingUid != 0 && i == playingSeat); });
+  BoardTree::PlayersSet("canDiscard",
+                        [&](int32_t i) { return JsonValue(playing && playingUid != 0 && i == playingSeat); });
   BoardTree::PlayersSet("playing", [&](int32_t i) {
     if (!playing) return JsonValue(false);
     return JsonValue(playingUid != 0 ? i == playingSeat : discardLast(i));
@@ -333,7 +338,8 @@ void SeatMoves::ProcessResultMelds(int32_t index, const JsonObjectPtr& result) {
 void SeatMoves::Prediscard(const JsonArrayPtr& discards) {
   PATCHABLE_VOID(Prediscard, discards);
   if (_prediscard) return;
-  _prediscard = MakeObject({{"id", BoardTree::Id()}, {"round", BoardTree::Round()}, {"playerIndex", 0}, {"discards", ListOrNull(discards)}});
+  _prediscard = MakeObject(
+      {{"id", BoardTree::Id()}, {"round", BoardTree::Round()}, {"playerIndex", 0}, {"discards", ListOrNull(discards)}});
   _events.OnDiscarded(0, discards);
 }
 
@@ -342,7 +348,8 @@ bool SeatMoves::HadPrediscard(int32_t playerIndex, const JsonArrayPtr& discards)
   if (!_prediscard) return false;
   JsonObjectPtr pending = std::exchange(_prediscard, nullptr);
   // A pre-discard without tiles compares as an empty list.
-  const bool match = BoardRead::Text(pending, "id").value_or("") == BoardTree::Id() && BoardRead::Int(pending, "round") == BoardTree::Round() &&
+  const bool match = BoardRead::Text(pending, "id").value_or("") == BoardTree::Id() &&
+                     BoardRead::Int(pending, "round") == BoardTree::Round() &&
                      BoardRead::Int(pending, "playerIndex") == playerIndex &&
                      SortedTiles(BoardRead::Array(pending, "discards")) == SortedTiles(discards);
   if (match) return true;

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "board/board_controller.h"
 #include "board/board_keys.h"
 #include "board/board_read.h"
 #include "board/board_tree.h"
-#include "board/board_controller.h"
 #include "content/navigation.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"

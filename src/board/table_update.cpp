@@ -24,9 +24,7 @@ namespace {
 
 // A member merged into a seat becomes one path step: a name with a separator would reach
 // a deeper path or an array element of the seat, so the server cannot steer it there.
-bool IsPlainKey(std::string_view name) {
-  return !name.empty() && name.find_first_of(".[]") == std::string_view::npos;
-}
+bool IsPlainKey(std::string_view name) { return !name.empty() && name.find_first_of(".[]") == std::string_view::npos; }
 
 JsonObjectPtr PlainMembers(const JsonObjectPtr& seat) {
   auto plain = MakeObject();
@@ -129,7 +127,9 @@ void TableUpdate::OrderByTargetPlayer(const JsonArrayPtr& seats) {
 void TableUpdate::InitPlayersSeat(const JsonArrayPtr& seats) {
   PATCHABLE_VOID(InitPlayersSeat, seats);
   const int32_t n = static_cast<int32_t>(seats->size());
-  for (int32_t i = 0; i < n; ++i) Store::Root()->Set(BoardTree::SeatPath(i) + ".id", BoardRead::Int((*seats)[i].Object(), "id"));
+  for (int32_t i = 0; i < n; ++i) {
+    Store::Root()->Set(BoardTree::SeatPath(i) + ".id", BoardRead::Int((*seats)[i].Object(), "id"));
+  }
   // A previous table's surplus seats go: first announced as null, then removed.
   JsonArrayPtr players = BoardTree::Players();
   while (players && static_cast<int32_t>(players->size()) > n) {
