@@ -21,7 +21,6 @@ namespace qemo {
 
 class UIDeleteRoomWindow : public engine::Component {
  public:
-  static constexpr const char* OWN_VOTE_PATH = "board.players[0].vote";
 
   static void Bind(engine::ClassBinder<UIDeleteRoomWindow>& c);
 

@@ -82,7 +82,7 @@ void UIGoldenCoinRoomInfo::SetData(const JsonObjectPtr& data) {
 
 void UIGoldenCoinRoomInfo::OnClick() {
   PATCHABLE_VOID(OnClick);
-  Store::Root()->Do(StorePath::JOIN_ROOM, MakeObject({{"type", 2}, {"id", _id}}));
+  Store::Root()->Do(StorePath::BOARD_JOIN_ROOM, MakeObject({{"type", 2}, {"id", _id}}));
 }
 
 #undef PATCH_CLASS
@@ -147,7 +147,7 @@ void UIShowGoldenRoomsWindow::CreateItem(const JsonObjectPtr& data) {
 
 void UIShowGoldenRoomsWindow::OnClickQuickGame() {
   PATCHABLE_VOID(OnClickQuickGame);
-  Store::Root()->Do(StorePath::JOIN_ROOM, MakeObject({{"type", 2}}));
+  Store::Root()->Do(StorePath::BOARD_JOIN_ROOM, MakeObject({{"type", 2}}));
 }
 
 std::vector<UIGoldenCoinRoomInfo*> UIShowGoldenRoomsWindow::Rooms() const {
@@ -188,7 +188,7 @@ void UIShowRoomInfoWindow::SetWindowData(const engine::Argument& info) {
 void UIShowRoomInfoWindow::Submit() {
   PATCHABLE_VOID(Submit);
   if (!data) return;
-  Do(StorePath::JOIN_ROOM, data);
+  Do(StorePath::BOARD_JOIN_ROOM, data);
 }
 
 }  // namespace qemo

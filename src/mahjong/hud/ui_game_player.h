@@ -22,7 +22,6 @@ class UIGamePlayer : public engine::Component {
   static constexpr const char* THINKING_TEXT = "思考中";
   static constexpr const char* AWAY_TEXT = "离开";
   static constexpr const char* SET_PLAYING_SIGNAL = "OnSetPlayingSignal";
-  static constexpr const char* COUNTDOWN_PATH = "board.countdown";
 
   static void Bind(engine::ClassBinder<UIGamePlayer>& c);
 
