@@ -18,6 +18,7 @@
 #include "median_reporter.h"
 #include "store/loom.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 namespace qemo {
 namespace {
@@ -54,7 +55,7 @@ class BoardBench {
   BoardBench() {
     engine::Log::SetEchoToStderr(false);
     Loom::Instantiate();
-    Store::Root()->Set(BoardController::USER_ID_PATH, bench::BoardRound::kUser);
+    Store::Root()->Set(StorePath::USER_ID, bench::BoardRound::kUser);
     board = BoardController::Instance();
     for (const char* key : {BoardController::INITED, BoardController::DEALT, BoardController::DRAWN,
                             BoardController::DISCARDED, BoardController::DECIDING, BoardController::DECLARED,

@@ -89,8 +89,6 @@ class BoardController : public SingletonStore<BoardController> {
   static constexpr const char* CREATED_ROOM = StorePath::BOARD_CREATED_ROOM;
   static constexpr const char* INFO_SHOWED = StorePath::BOARD_INFO_SHOWED;
   static constexpr const char* GOT_ROUNDS = StorePath::BOARD_GOT_ROUNDS;
-  // The logged-in player's id, written by the account service; 0 while nobody is.
-  static constexpr const char* USER_ID_PATH = "user.id";
   // Playing states the board itself tests: the deal, and play.
   static constexpr int32_t DEALING_STATE = 20;
   static constexpr int32_t PLAYING_STATE = 30;

@@ -6,6 +6,7 @@
 #include "board/board_controller.h"
 #include "board/board_info.h"
 #include "board/board_read.h"
+#include "content/resource_keys.h"
 #include "services/bridge.h"
 
 #define PATCH_CLASS BoardController
@@ -55,7 +56,7 @@ void BoardController::Invite() {
   JsonObjectPtr config = BoardInfo::Config();
   if (!config) return;
   const std::string code = Id();
-  const std::string url = Root()->GetString("resource.joinRoomUrl") + "?action=join&code=" + code +
+  const std::string url = Root()->GetString(ResourceKeys::JOIN_ROOM_URL_PATH) + "?action=join&code=" + code +
                           "&channel=" + Bridge::Instance()->GetChannel();
   int32_t seated = 0;
   if (JsonArrayPtr players = Players()) {
@@ -73,11 +74,11 @@ void BoardController::Invite() {
   if (game == "sy" || game == "dhsy") {
     title = head + (game == "sy" ? "经典水鱼" : "大话水鱼") + payment + count;
     text = rounds + ShuiYuText(config) + "。";
-    imageUrl = Root()->GetString("resource.SyIconUrl");
+    imageUrl = Root()->GetString(ResourceKeys::SY_ICON_URL_PATH);
   } else {
     title = head + "Lindar麻将" + payment + count;
     text = rounds + MahjongText(config) + "。";
-    imageUrl = Root()->GetString("resource.IconUrl");
+    imageUrl = Root()->GetString(ResourceKeys::ICON_URL_PATH);
   }
   Bridge::Instance()->ShareUrl(title, text, url, imageUrl);
 }

@@ -9,6 +9,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
 #include "store/loom.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS BoardController
 
@@ -19,7 +20,7 @@ namespace {
 // Every warning of the protocol ends with a carriage return and a line feed.
 std::string Warning(const std::string& text) { return text + "\r\n"; }
 
-int32_t UserId() { return Store::Root()->GetInt(BoardController::USER_ID_PATH); }
+int32_t UserId() { return Store::Root()->GetInt(StorePath::USER_ID); }
 
 }  // namespace
 

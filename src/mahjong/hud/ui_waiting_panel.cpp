@@ -6,6 +6,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/tween/tween.h"
+#include "mahjong/table/game_table_data.h"
 #include "store/store.h"
 #include "ui/windows/helpers/game_helper.h"
 #include "ui/windows/windows/ui_window_controller.h"
@@ -227,7 +228,7 @@ void UIWaitingPlayer::OnUidUpdated() {
     FadeTexts(0);
   }
   Store::Root()->Do(UIWaitingPanel::UPDATE_LOCATION);
-  Store::Root()->Do("OnSetInviteButton");
+  Store::Root()->Do(GameTableData::ON_SET_INVITE_BUTTON);
 }
 
 void UIWaitingPlayer::OnReadyUpdated(const JsonValue& value) {
