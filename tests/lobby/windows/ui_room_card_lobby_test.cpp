@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content/resource_keys.h"
-#include "engine/runtime/audio_mixer.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/widgets/label.h"
 #include "lobby/windows/lobby_fixture.h"
 #include "net/commands/command_controller.h"
