@@ -12,7 +12,8 @@
 //   {"replay": [message, ...], "target": uid}   a recorded round handed to the board
 // Empty lines are skipped. At the end one JSON document goes to standard output:
 // {"board", "pushCount", "warnings" (the board's, in order), "actions" (each request the
-// board sent: route and message), "events" (each board event raised: key and context)}.
+// board sent: route and message), "events" (each board event raised, the paced ones, "board.sync"
+// and the chat relay's "board.emoted", "board.spoken" and "Send.Emoji": key and context)}.
 // Exit status: 0; 1 when the file cannot be read; 2, with the line's number on standard
 // error, for a line that is not one of the above.
 #include <fstream>
@@ -40,11 +41,13 @@ namespace {
 
 constexpr double FRAME = 0.125;
 
-const char* const kEvents[] = {BoardController::INITED,        BoardController::DEALT,    BoardController::DRAWN,
+const char* const EVENTS[] = {BoardController::INITED,        BoardController::DEALT,    BoardController::DRAWN,
                                BoardController::DISCARDED,     BoardController::DECIDING, BoardController::DECLARED,
                                BoardController::LOST,          BoardController::SCORE_CHANGED,
                                BoardController::FINISHED,      BoardController::VOTING,   BoardController::VOTED,
-                               BoardController::STATE_CHANGED, BoardController::SYNC};
+                               BoardController::STATE_CHANGED, BoardController::SYNC,
+                               // the chat relay's
+                               BoardController::EMOTED,        BoardController::SPOKEN,   BoardController::SEND_EMOJI};
 
 engine::Routine Hold(double seconds) { co_await engine::WaitSeconds(seconds); }
 
@@ -63,7 +66,7 @@ void EnterScene(engine::Runtime& runtime, const std::string& scene, const std::s
 class Recorder {
  public:
   explicit Recorder(const JsonObjectPtr& holds) {
-    for (const char* key : kEvents) {
+    for (const char* key : EVENTS) {
       Store::Root()->Register(this, key, [this, key](Store*, ObserverCallbackEventArgs& e) {
         events->push_back(MakeObject({{"key", key}, {"context", e.Context.Json()}}));
       });
