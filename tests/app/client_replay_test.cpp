@@ -71,7 +71,9 @@ class ClientReplayTest : public ::testing::Test {
 };
 
 TEST_F(ClientReplayTest, ARecordedRoundPlaysAtTheTableAndTheDumpsShowIt) {
-  const test::ToolRun run = Run("--replay " + Write("round.json", kRound).string() + " --target 9 --seconds 7");
+  // Frames, not seconds: each frame lasts at least 1/30 s, so that on a loaded machine the
+  // replay gets as many frames and as much engine time as on an idle one (7 s at 30 fps).
+  const test::ToolRun run = Run("--replay " + Write("round.json", kRound).string() + " --target 9 --frames 210");
   ASSERT_EQ(run.status, 0) << run.err;
   // The last picture of the table: the hand after the draw and the discard.
   const size_t table = run.out.rfind("=== table\n");
