@@ -179,10 +179,12 @@ TEST_F(PomeloIntegrationTest, ProtobufRoutesAreEncodedBothWays) {
 TEST_F(PomeloIntegrationTest, HeartbeatsKeepAnIdleConnectionAndSilenceBreaksIt) {
   Connect(server.Port("connector"));
   ASSERT_TRUE(Call("connector.handler.entry", MakeObject({{"deviceId", "dev-c"}})));
-  // Three heartbeats answered by the server while idling: the connection stays. Counted
-  // by the server, so that a slow machine only makes the wait longer.
-  ASSERT_TRUE(Until([&] { return Heartbeats() >= 3; }, 60, 0.001)) << calls.Take();
-  EXPECT_EQ(errors, 0);
+  // Three heartbeats answered by the server while idling (after the one the handshake's
+  // acknowledgement starts): the connection stays. Counted by the server, so that a slow
+  // machine only makes the wait longer.
+  ASSERT_TRUE(Until([&] { return errors > 0 || Heartbeats() >= 4; }, 60, 0.001)) << calls.Take();
+  EXPECT_EQ(errors, 0) << calls.Take();
+  EXPECT_GE(Heartbeats(), 4);
   EXPECT_TRUE(network->SocketConnected);
   server.Control("silence");
   ASSERT_TRUE(Until([&] { return errors > 0; }, 60, 0.001));
