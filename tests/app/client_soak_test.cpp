@@ -105,7 +105,7 @@ TEST(ClientSoakTest, RoundsBackToBackUnderRandomFaultsEndEqualToTheServer) {
   const std::string log = client->Log();
   EXPECT_NE(log.find("qemo-client: the client quit itself"), std::string::npos) << Tail(log);
   for (const char* report : {"ERROR: LeakSanitizer", "ERROR: AddressSanitizer", "runtime error:"}) {
-    EXPECT_EQ(log.find(report), std::string::npos) << Tail(log.substr(log.find(report)), 20000);
+    EXPECT_EQ(log.find(report), std::string::npos) << log.substr(log.find(report), 12000);
   }
 
   const JsonObjectPtr answer = road.View(uid, "", 0);
