@@ -12,7 +12,8 @@
 //   {"replay": [message, ...], "target": uid}   a recorded round handed to the board
 // Empty lines are skipped. At the end one JSON document goes to standard output:
 // {"board", "pushCount", "warnings" (the board's, in order), "actions" (each request the
-// board sent: route and message), "events" (each board event raised: key and context)}.
+// board sent: route and message), "events" (each board event raised, the paced ones, "board.sync"
+// and the chat relay's "board.emoted", "board.spoken" and "Send.Emoji": key and context)}.
 // Exit status: 0; 1 when the file cannot be read; 2, with the line's number on standard
 // error, for a line that is not one of the above.
 #include <fstream>
@@ -36,6 +37,7 @@
 #include "net/session/network_controller.h"
 #include "store/loom.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 using namespace qemo;
 
@@ -43,11 +45,13 @@ namespace {
 
 constexpr double FRAME = 0.125;
 
-const char* const kEvents[] = {BoardKeys::INITED,        BoardKeys::DEALT,    BoardKeys::DRAWN,
+const char* const EVENTS[] = {BoardKeys::INITED,        BoardKeys::DEALT,    BoardKeys::DRAWN,
                                BoardKeys::DISCARDED,     BoardKeys::DECIDING, BoardKeys::DECLARED,
                                BoardKeys::LOST,          BoardKeys::SCORE_CHANGED,
                                BoardKeys::FINISHED,      BoardKeys::VOTING,   BoardKeys::VOTED,
-                               BoardKeys::STATE_CHANGED, BoardKeys::SYNC};
+                               BoardKeys::STATE_CHANGED, BoardKeys::SYNC,
+                               // the chat relay's
+                               BoardKeys::EMOTED,        BoardKeys::SPOKEN,   BoardKeys::SEND_EMOJI};
 
 engine::Routine Hold(double seconds) { co_await engine::WaitSeconds(seconds); }
 
@@ -66,7 +70,7 @@ void EnterScene(engine::Runtime& runtime, const std::string& scene, const std::s
 class Recorder {
  public:
   explicit Recorder(const JsonObjectPtr& holds) {
-    for (const char* key : kEvents) {
+    for (const char* key : EVENTS) {
       Store::Root()->Register(this, key, [this, key](Store*, ObserverCallbackEventArgs& e) {
         events->push_back(MakeObject({{"key", key}, {"context", e.Context.Json()}}));
       });
@@ -170,7 +174,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const JsonObjectPtr& setup = lines.front().second;
-  Store::Root()->Set(BoardController::USER_ID_PATH, JsonUtil::Get<int32_t>(setup, "user"));
+  Store::Root()->Set(StorePath::USER_ID, JsonUtil::Get<int32_t>(setup, "user"));
   EnterScene(runtime, JsonUtil::Get<std::string>(setup, "scene"), JsonUtil::Get<std::string>(setup, "sceneId"));
   Recorder recorder(JsonUtil::GetObject(setup, "hold"));
   BoardController::Instance();

@@ -13,6 +13,7 @@
 
 #include "content/navigation.h"
 #include "content/resource_controller.h"
+#include "content/resource_keys.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/input/input.h"
@@ -218,13 +219,17 @@ TEST_F(LaunchSequenceTest, ThreeCachedAddressesWithOneFailingShowTheTwoPicturesI
     }
     return active;
   };
-  // Nothing is shown before every download has finished.
+  // Nothing is shown before every download has finished. Frames of whole binary fractions,
+  // so that however many the downloads take, the times below add up exactly.
   size_t madeAtFirstShow = 0;
-  ASSERT_TRUE(test::StepUntil(*runtime, [&] {
-    if (!main) return true;
-    madeAtFirstShow = main->Images.size();
-    return !shown().empty();
-  }));
+  ASSERT_TRUE(test::StepUntil(
+      *runtime,
+      [&] {
+        if (!main) return true;
+        madeAtFirstShow = main->Images.size();
+        return !shown().empty();
+      },
+      30, 1.0 / 128));
   ASSERT_TRUE(main);
   ASSERT_EQ(madeAtFirstShow, 2u);
   GameObject* root = runtime->Find("Main Root");
@@ -248,7 +253,7 @@ TEST_F(LaunchSequenceTest, ThreeCachedAddressesWithOneFailingShowTheTwoPicturesI
     sizes.push_back(std::to_string(now[0]->Width()) + "x" + std::to_string(now[0]->Height()));
     EXPECT_EQ(now[0], main->Images[static_cast<size_t>(picture)].Get());
     const double from = runtime->Time();
-    for (int frame = 0; frame < 30 && shown() == now; ++frame) runtime->Step(0.1);
+    for (int frame = 0; frame < 30 && shown() == now; ++frame) runtime->Step(0.125);
     EXPECT_GE(runtime->Time() - from, 1.0);
     EXPECT_LT(runtime->Time() - from, 1.25);
     if (picture == 0) {
@@ -351,7 +356,7 @@ TEST_F(LaunchSequenceTest, InitShowsTheConnectionStateAndTheInitialisationProgre
     auto operation = std::make_shared<Operation>();
     if (c.args) operation->Args = c.args;
     operation->Progress = c.progress;
-    Store::Root()->Do(ResourceController::INITING, operation);
+    Store::Root()->Do(ResourceKeys::INITING, operation);
     EXPECT_EQ(label->Text(), c.label);
     EXPECT_FLOAT_EQ(bar->Value(), c.progress);
   }
@@ -566,7 +571,7 @@ TEST_F(LaunchSequenceTest, TheLoadingSceneShowsTheNavigationProgressTruncated) {
   };
   const Case cases[] = {{0.5, "载入中（50%）"}, {0.999, "载入中（99%）"}, {1.0, "载入中（100%）"}, {0.004, "载入中（0%）"}};
   for (const Case& c : cases) {
-    Store::Root()->Set(LoadingScene::PROGRESS_PATH, JsonValue(c.progress));
+    Store::Root()->Set(Navigation::LOADING_PROGRESS_PATH, JsonValue(c.progress));
     EXPECT_EQ(label->Text(), c.text);
     EXPECT_FLOAT_EQ(bar->Value(), static_cast<float>(c.progress));
   }
@@ -574,7 +579,7 @@ TEST_F(LaunchSequenceTest, TheLoadingSceneShowsTheNavigationProgressTruncated) {
   // Once the scene is gone its observer is too.
   ASSERT_TRUE(engine::SceneLoader::LoadScene("Empty"));
   Frames(1);
-  Store::Root()->Set(LoadingScene::PROGRESS_PATH, JsonValue(0.25));
+  Store::Root()->Set(Navigation::LOADING_PROGRESS_PATH, JsonValue(0.25));
   Frames(1);
 }
 
@@ -583,7 +588,7 @@ TEST_F(LaunchSequenceTest, ALoadingSceneWithoutItsBarLeavesItsLabel) {
   auto* label = object->AddComponent<engine::Label>();
   label->SetText("kept");
   object->AddComponent<LoadingScene>()->Progress = label;
-  Store::Root()->Set(LoadingScene::PROGRESS_PATH, JsonValue(0.5));
+  Store::Root()->Set(Navigation::LOADING_PROGRESS_PATH, JsonValue(0.5));
   Frames(1);
   EXPECT_EQ(label->Text(), "kept");
 }

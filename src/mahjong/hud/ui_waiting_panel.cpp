@@ -7,6 +7,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/tween/tween.h"
+#include "mahjong/table/game_table_data.h"
 #include "store/store.h"
 #include "store/store_path.h"
 #include "ui/windows/controller/ui_window_controller.h"
@@ -221,7 +222,7 @@ void UIWaitingPlayer::OnUidUpdated() {
     FadeTexts(0);
   }
   Store::Root()->Do(UIWaitingPanel::UPDATE_LOCATION);
-  Store::Root()->Do("OnSetInviteButton");
+  Store::Root()->Do(GameTableData::ON_SET_INVITE_BUTTON);
 }
 
 void UIWaitingPlayer::OnReadyUpdated(const JsonValue& value) {

@@ -1,11 +1,12 @@
 #include "net/session/network_controller.h"
 
-#include "services/cache.h"
-
+#include "content/resource_keys.h"
 #include "core/operation.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "net/wire/pomelo_client.h"
+#include "services/cache.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS NetworkController
 
@@ -30,8 +31,10 @@ NetworkController::NetworkController()
           [this](NetworkError error, const NetworkRequestPtr& request) { Network_Errored(error, request); },
           ClientFactory() ? ClientFactory() : net::PomeloClientFactory([] { return net::MakePomeloClient(); }))) {
   PATCHABLE_VOID(NetworkController);
-  Store::Root()->Register(this, USER_LOGINED, [this](Store* s, ObserverCallbackEventArgs& a) { OnLogined(s, a); });
-  Store::Root()->Register(this, USER_LOGOUTED, [this](Store* s, ObserverCallbackEventArgs& a) { OnLogouted(s, a); });
+  Store::Root()->Register(this, StorePath::USER_LOGINED,
+                          [this](Store* s, ObserverCallbackEventArgs& a) { OnLogined(s, a); });
+  Store::Root()->Register(this, StorePath::USER_LOGOUTED,
+                          [this](Store* s, ObserverCallbackEventArgs& a) { OnLogouted(s, a); });
   Store::Root()->Register(this, Cache::NETWORK_REQUESTED, [this](Store*, ObserverCallbackEventArgs& a) {
     if (const auto* asked = a.Context.Get<Cache::CachedRequest>()) {
       Request(asked->route, asked->message, asked->responded, asked->loginedOnly, true, true);
@@ -52,7 +55,7 @@ NetworkRequestPtr NetworkController::Request(const std::string& route, JsonObjec
   request->LoginedOnly = loginedOnly;
   request->RetryWhenErrord = retryWhenErrord;
   request->ConnectedOnly = connectedOnly;
-  const double timeout = Store::Root()->GetDouble("resource.requestTimeout");
+  const double timeout = Store::Root()->GetDouble(ResourceKeys::REQUEST_TIMEOUT_PATH);
   if (timeout > 0) request->Timeout = timeout;
   Request(request);
   return request;

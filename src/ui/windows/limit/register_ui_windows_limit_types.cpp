@@ -1,13 +1,13 @@
 #include "ui/windows/limit/register_ui_windows_limit_types.h"
 
+#include "content/register_content_types.h"
 #include "engine/runtime/class_registry.h"
-#include "services/register_services_types.h"
 #include "ui/windows/limit/overdose_preventor.h"
 
 namespace qemo {
 
 void RegisterUIWindowsLimitTypes() {
-  RegisterServicesTypes();
+  RegisterContentTypes();
   ENGINE_CLASS(OverdosePreventor, Store, "Qemo.OverdosePreventor");
 }
 
