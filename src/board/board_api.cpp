@@ -86,41 +86,41 @@ void BoardController::DoAction(const std::string& type, const JsonValue& action)
   Root()->Do(DO, context);
 }
 
-void BoardController::OnSync(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnSync, args.Context);
+void BoardController::OnSync(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnSync, sender, args.Context);
   JsonObjectPtr context = ObjectOf(args);
   const bool inited = !BoardRead::Bool(context, "forced") && !_steps.empty();
   DoAction("sync", MakeObject({{"inited", inited}, {"pushCount", BoardRead::Int(context, "pushCount")}}));
 }
 
-void BoardController::OnReady(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnReady);
+void BoardController::OnReady(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnReady, sender, args.Context);
   DoAction("ready");
 }
 
-void BoardController::OnStart(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnStart);
+void BoardController::OnStart(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnStart, sender, args.Context);
   DoAction("start");
 }
 
-void BoardController::OnScrambleBanker(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnScrambleBanker, args.Context);
+void BoardController::OnScrambleBanker(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnScrambleBanker, sender, args.Context);
   DoAction("scrambleForDealer", args.Context.Json());
 }
 
-void BoardController::OnBet(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnBet, args.Context);
+void BoardController::OnBet(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnBet, sender, args.Context);
   DoAction("bet", args.Context.Json());
 }
 
-void BoardController::OnDiscard(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnDiscard, args.Context);
+void BoardController::OnDiscard(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnDiscard, sender, args.Context);
   Prediscard(BoardRead::Array(args.Context.Object(), "cards"));
   DoAction("play", args.Context.Json());
 }
 
-void BoardController::OnDeclare(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnDeclare, args.Context);
+void BoardController::OnDeclare(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnDeclare, sender, args.Context);
   const int32_t turn = BoardRead::Int(args.Context.Object(), "turn");
   JsonObjectPtr request = MakeObject({{"identity", DataUtil::GenerateIdentity()}, {"type", "make"}});
   if (!args.Context.Json().IsNull()) request->Set("action", args.Context.Json());
@@ -128,8 +128,8 @@ void BoardController::OnDeclare(Store*, ObserverCallbackEventArgs& args) {
           [this, turn](Store*, ObserverCallbackEventArgs&) { Do(DECLARE_SUCCESSFULLY, JsonValue(turn)); });
 }
 
-void BoardController::OnLeave(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnLeave);
+void BoardController::OnLeave(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnLeave, sender, args.Context);
   if (IsReplay()) {
     Navigation::Instance()->GoBack(true);
     return;
@@ -137,68 +137,68 @@ void BoardController::OnLeave(Store*, ObserverCallbackEventArgs&) {
   DoAction("leave");
 }
 
-void BoardController::OnKick(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnKick, args.Context);
+void BoardController::OnKick(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnKick, sender, args.Context);
   const int32_t index = BoardRead::Int(args.Context.Object(), "index");
   const int32_t uid = BoardRead::IntOf(Root()->GetObj("board.players[" + std::to_string(index) + "].uid"));
   DoAction("kick", MakeObject({{"uid", uid}}));
 }
 
-void BoardController::OnVote(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnVote, args.Context);
+void BoardController::OnVote(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnVote, sender, args.Context);
   const std::string id = BoardRead::Text(args.Context.Object(), "id").value_or("");
   JsonObjectPtr request = MakeObject({{"identity", DataUtil::GenerateIdentity()}, {"type", "vote"}});
   if (!args.Context.Json().IsNull()) request->Set("action", args.Context.Json());
   Request(DO, request, DONE, [this, id](Store*, ObserverCallbackEventArgs&) { Do(VOTE_SUCCESSFULLY, JsonValue(id)); });
 }
 
-void BoardController::OnTakeOver(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnTakeOver, args.Context);
+void BoardController::OnTakeOver(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnTakeOver, sender, args.Context);
   DoAction(BoardRead::Bool(args.Context.Object(), "enable") ? "takeOver" : "cancelTakenOver");
 }
 
-void BoardController::OnAddRobot(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnAddRobot);
+void BoardController::OnAddRobot(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnAddRobot, sender, args.Context);
   DoAction("addRobot");
 }
 
-void BoardController::OnUpdateRobot(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnUpdateRobot);
+void BoardController::OnUpdateRobot(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnUpdateRobot, sender, args.Context);
   DoAction("updateRobot");
 }
 
-void BoardController::OnEmote(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnEmote, args.Context);
+void BoardController::OnEmote(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnEmote, sender, args.Context);
   Root()->Do(CHAT, Merged(MakeObject({{"type", "emote"}}), args.Context.Object()));
 }
 
-void BoardController::OnSpeak(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnSpeak, args.Context);
+void BoardController::OnSpeak(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnSpeak, sender, args.Context);
   Root()->Do(CHAT, Merged(MakeObject({{"type", "speak"}}), args.Context.Object()));
 }
 
-void BoardController::OnChat(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnChat, args.Context);
+void BoardController::OnChat(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnChat, sender, args.Context);
   DoAction("chat", args.Context.Json());
 }
 
-void BoardController::OnFocus(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnFocus, args.Context);
+void BoardController::OnFocus(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnFocus, sender, args.Context);
   DoAction("focus", args.Context.Json());
 }
 
-void BoardController::OnCall(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnCall, args.Context);
+void BoardController::OnCall(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnCall, sender, args.Context);
   DoAction("call", args.Context.Json());
 }
 
-void BoardController::OnRematch(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnRematch);
+void BoardController::OnRematch(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnRematch, sender, args.Context);
   DoAction("rematch");
 }
 
-void BoardController::OnDo(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnDo, args.Context);
+void BoardController::OnDo(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnDo, sender, args.Context);
   JsonObjectPtr context = ObjectOf(args);
   const int32_t identity = BoardRead::Int(context, JsonUtil::IDENTITY_KEY);
   // The caller's object stays as it was: the message is a new object without "identity".

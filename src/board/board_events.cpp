@@ -145,8 +145,8 @@ bool IsTableScene(const std::string& scene) {
 
 }  // namespace
 
-void BoardController::OnInitiating(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnInitiating);
+void BoardController::OnInitiating(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnInitiating, sender, args.Context);
   Initiated(BOARD_PATH, Board());
   _noProcessor = false;
   // The events' done callbacks resume the step loop, but only once every event of the
@@ -154,8 +154,8 @@ void BoardController::OnInitiating(Store*, ObserverCallbackEventArgs&) {
   RaiseOutsideStep([this] { DoInited(); });
 }
 
-void BoardController::OnNavigated(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnNavigated, args.Context);
+void BoardController::OnNavigated(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnNavigated, sender, args.Context);
   const std::optional<std::string> previous = BoardRead::Text(args.Context.Object(), "previousScene");
   if (previous && IsTableScene(*previous)) _stepProcessors.clear();
 }

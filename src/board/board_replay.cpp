@@ -24,8 +24,8 @@ void BoardController::Replay(const JsonArrayPtr& messages, int32_t targetUid) {
   navigation->Navigate(GAME_TABLE_SCENE_NAME, true, navigation->CurrentSceneContext());
 }
 
-void BoardController::OnReplaySkip(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnReplaySkip, args.Context);
+void BoardController::OnReplaySkip(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnReplaySkip, sender, args.Context);
   if (!IsReplay()) return;
   const int32_t step = BoardRead::Int(args.Context.Object(), "step");
   if (step < 0 || step >= static_cast<int32_t>(_steps.size())) return;

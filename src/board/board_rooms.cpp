@@ -32,8 +32,8 @@ void BoardController::RequestRoom(const std::string& route, JsonObjectPtr messag
       true, true, true);
 }
 
-void BoardController::OnCreateRoom(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnCreateRoom, args.Context);
+void BoardController::OnCreateRoom(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnCreateRoom, sender, args.Context);
   if (OverdosePreventor::Instance()->CheckOverdosed(true)) return;
   Store* const* requester = args.Context.Get<Store*>();
   if (!requester || !*requester) {
@@ -49,8 +49,8 @@ void BoardController::OnCreateRoom(Store*, ObserverCallbackEventArgs& args) {
   });
 }
 
-void BoardController::OnJoinRoom(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnJoinRoom, args.Context);
+void BoardController::OnJoinRoom(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnJoinRoom, sender, args.Context);
   if (OverdosePreventor::Instance()->CheckOverdosed(true)) return;
   JsonObjectPtr context = args.Context.Object();
   const auto kind = DataUtil::ParseEnum<BoardType>(BoardRead::Int(context, "type"));
@@ -89,8 +89,8 @@ void BoardController::OnJoinRoom(Store*, ObserverCallbackEventArgs& args) {
   });
 }
 
-void BoardController::OnGetRounds(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnGetRounds, args.Context);
+void BoardController::OnGetRounds(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnGetRounds, sender, args.Context);
   const JsonValue recordId = Root()->GetObj("board.recordId");
   if (recordId.IsNull()) {
     Do(GOT_ROUNDS, args.Context);
