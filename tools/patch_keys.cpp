@@ -1,11 +1,18 @@
 // qemo-patch-keys: lists the patch-slot key of every operation under src/, sorted, one per
 // line, the way the patch-slot macros make them at run time. Deployed patches
-// name operations by these keys, so the list is checked in and compared in a test.
+// name operations by these keys, so each library's list is checked in and compared in a test.
 //
-//   qemo-patch-keys [--src DIR] [--check FILE | --write FILE]
+//   qemo-patch-keys [--src DIR] [--check LAYERS | --write LAYERS]
 //
-// Exit status: 0 done (or the list agrees), 1 a fault in the code, an unreadable folder
-// or a list that differs, 2 a bad command line.
+// With a layers file (layers.txt: one library folder a line), the keys go to one list per
+// library, src/<folder>/patch_keys.txt; src is then the folder beside LAYERS unless given.
+// --write rewrites the lists (and removes those of folders that are no library); --check
+// compares them and checks every operation of our own classes: it starts with a slot that
+// passes each of its arguments (or marks one left out, "// patch: not passed name (why)"),
+// or it needs none (see CheckSlots) or src/patch_exemptions.txt names it.
+//
+// Exit status: 0 done (or the lists agree and the slots are whole), 1 a fault in the code, an
+// unreadable folder, a list that differs, 2 a bad command line.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -340,8 +347,10 @@ std::vector<Token> Tokenize(const std::string& text) {
         while (i + len < n && IsWordChar(text[i + len])) ++len;
       } else {
         const std::string_view rest(text.data() + i, std::min<size_t>(3, n - i));
-        if (rest.substr(0, 3) == "...") len = 3;
-        else if (rest.substr(0, 2) == "::" || rest.substr(0, 2) == "->" || rest.substr(0, 2) == "&&") len = 2;
+        if (rest.substr(0, 3) == "...")
+          len = 3;
+        else if (rest.substr(0, 2) == "::" || rest.substr(0, 2) == "->" || rest.substr(0, 2) == "&&")
+          len = 2;
       }
       out.push_back({std::string_view(text.data() + i, len), i, line});
       i += len;
@@ -369,9 +378,9 @@ struct Function {
 };
 
 bool IsBuiltinType(std::string_view w) {
-  static const std::set<std::string_view> words = {"int",  "char",     "bool",   "float",    "double",
-                                                   "long", "short",    "signed", "unsigned", "void",
-                                                   "auto", "char16_t", "char32_t", "wchar_t", "char8_t"};
+  static const std::set<std::string_view> words = {"int",  "char",     "bool",     "float",    "double",
+                                                   "long", "short",    "signed",   "unsigned", "void",
+                                                   "auto", "char16_t", "char32_t", "wchar_t",  "char8_t"};
   return words.count(w) > 0;
 }
 
@@ -431,8 +440,10 @@ class Parser {
   size_t SkipInitialiser(size_t i) const {
     for (size_t k = i; k < t_.size(); ++k) {
       const std::string_view s = t_[k].text;
-      if (s == "(" || s == "[" || s == "{") k = Match(k);
-      else if (s == ";" || s == "}") return k;
+      if (s == "(" || s == "[" || s == "{")
+        k = Match(k);
+      else if (s == ";" || s == "}")
+        return k;
     }
     return t_.size();
   }
@@ -561,7 +572,7 @@ class Parser {
 
   // The group holding the parameters: the last one after a name, not a decltype's or noexcept's.
   size_t ParameterGroup(const std::vector<size_t>& groups) const {
-    static const std::set<std::string_view> notNames = {"decltype", "noexcept", "alignas", "requires",
+    static const std::set<std::string_view> notNames = {"decltype", "noexcept", "alignas",      "requires",
                                                         "sizeof",   "throw",    "__attribute__"};
     for (size_t g = groups.size(); g-- > 0;) {
       if (operators_.count(groups[g])) return groups[g];
@@ -579,7 +590,7 @@ class Parser {
     const size_t group = ParameterGroup(groups);
     if (group == std::string::npos) return false;
     static const std::set<std::string_view> trailers = {"const", "volatile", "noexcept", "override", "final",
-                                                       "&",     "&&",       "mutable",  "try",      "("};
+                                                        "&",     "&&",       "mutable",  "try",      "("};
     const size_t close = Match(group);
     for (size_t k : top) {
       if (k <= close || k >= brace) continue;
@@ -590,7 +601,8 @@ class Parser {
     return true;
   }
 
-  void Define(const std::vector<size_t>& groups, const std::vector<size_t>& top, size_t brace, const std::vector<std::string>& classes, bool isPrivate) {
+  void Define(const std::vector<size_t>& groups, const std::vector<size_t>& top, size_t brace,
+              const std::vector<std::string>& classes, bool isPrivate) {
     const size_t group = ParameterGroup(groups);
     if (group == std::string::npos) throw At(brace, "a function body with no parameter list before it");
     Function f;
@@ -818,22 +830,8 @@ std::vector<Exemption> ReadExemptions(const fs::path& path) {
   return out;
 }
 
-void CheckSlots(const SourceFile& file, const std::vector<Token>& tokens, const std::vector<Function>& functions,
-                std::vector<Exemption>& exemptions, std::map<size_t, const MacroCall*>& macroAt,
-                std::vector<std::string>& faults);
-
-// Faults, one line each, for the functions of one file.
-void CheckFunctions(const SourceFile& file, const std::vector<Token>& tokens, const std::vector<Function>& functions,
-                    std::vector<Exemption>& exemptions, std::vector<std::string>& faults) {
-  std::map<size_t, const MacroCall*> macroAt;
-  for (const MacroCall& m : file.macros) macroAt[m.offset] = &m;
-  CheckSlots(file, tokens, functions, exemptions, macroAt, faults);
-  // What is left opens no function's body: inside a lambda, or after other statements.
-  for (const auto& [offset, m] : macroAt) {
-    faults.push_back(m->place.Text() + ": " + m->key + " is not the first statement of a function");
-  }
-}
-
+// The slot of each function, its arguments, and the functions that need none. Slots found
+// are taken out of macroAt.
 void CheckSlots(const SourceFile& file, const std::vector<Token>& tokens, const std::vector<Function>& functions,
                 std::vector<Exemption>& exemptions, std::map<size_t, const MacroCall*>& macroAt,
                 std::vector<std::string>& faults) {
@@ -852,8 +850,8 @@ void CheckSlots(const SourceFile& file, const std::vector<Token>& tokens, const 
         macroAt.erase(it);
       }
     }
-    const bool member = !f.classPath.empty() &&
-                        std::none_of(f.classPath.begin(), f.classPath.end(), [](const std::string& c) { return c.empty(); });
+    const bool member = !f.classPath.empty() && std::none_of(f.classPath.begin(), f.classPath.end(),
+                                                             [](const std::string& c) { return c.empty(); });
     const std::string cls = Join(f.classPath, ".");
     const std::string qualified = cls + "." + f.name;
     if (!slot) {
@@ -869,8 +867,8 @@ void CheckSlots(const SourceFile& file, const std::vector<Token>& tokens, const 
         exempt->used = true;
         continue;
       }
-      faults.push_back(f.place.Text() + ": " + qualified + " has no patch slot: start it with a PATCHABLE macro or list it in " +
-                       EXEMPTIONS_NAME);
+      faults.push_back(f.place.Text() + ": " + qualified +
+                       " has no patch slot: start it with a PATCHABLE macro or list it in " + EXEMPTIONS_NAME);
       continue;
     }
     std::set<std::string> passed = WordsOf(slot->args);
@@ -895,14 +893,26 @@ void CheckSlots(const SourceFile& file, const std::vector<Token>& tokens, const 
       }
       if (marker.names != missingSet) {
         std::vector<std::string> named(marker.names.begin(), marker.names.end());
-        faults.push_back(slot->place.Text() + ": " + slot->key + ": marked not passed: " +
-                         (named.empty() ? "nothing" : Join(named, ", ")) +
+        faults.push_back(slot->place.Text() + ": " + slot->key +
+                         ": marked not passed: " + (named.empty() ? "nothing" : Join(named, ", ")) +
                          "; not passed: " + (missing.empty() ? "nothing" : Join(missing, ", ")));
       }
     } else if (!missing.empty()) {
       faults.push_back(slot->place.Text() + ": " + slot->key + " does not pass " + Join(missing, ", ") +
                        ": pass it or mark the line // patch: not passed " + Join(missing, ", ") + " (why)");
     }
+  }
+}
+
+// Faults, one line each, for the functions of one file.
+void CheckFunctions(const SourceFile& file, const std::vector<Token>& tokens, const std::vector<Function>& functions,
+                    std::vector<Exemption>& exemptions, std::vector<std::string>& faults) {
+  std::map<size_t, const MacroCall*> macroAt;
+  for (const MacroCall& m : file.macros) macroAt[m.offset] = &m;
+  CheckSlots(file, tokens, functions, exemptions, macroAt, faults);
+  // What is left opens no function's body: inside a lambda, or after other statements.
+  for (const auto& [offset, m] : macroAt) {
+    faults.push_back(m->place.Text() + ": " + m->key + " is not the first statement of a function");
   }
 }
 
@@ -991,7 +1001,6 @@ std::optional<std::string> LibraryOf(const std::string& rel, const std::vector<s
   }
   return best;
 }
-
 
 int Usage(const std::string& problem) {
   std::cerr << kTool << ": " << problem << " (usage: " << kTool << " [--src DIR] [--check LAYERS | --write LAYERS])\n";
@@ -1084,7 +1093,8 @@ int main(int argc, char** argv) {
       if (diff.str().empty()) continue;
       differs = true;
       std::cout << diff.str();
-      std::cerr << kTool << ": " << list.string() << " differs from the code (+ only in the code, - only in the list)\n";
+      std::cerr << kTool << ": " << list.string()
+                << " differs from the code (+ only in the code, - only in the list)\n";
     }
 
     std::vector<Exemption> exemptions = ReadExemptions(srcPath / EXEMPTIONS_NAME);
