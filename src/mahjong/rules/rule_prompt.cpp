@@ -9,6 +9,7 @@
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
+#include "mahjong/rules/meld_code.h"
 #include "mahjong/rules/rule.h"
 #include "mahjong/rules/rule_util.h"
 #include "store/store.h"
@@ -18,9 +19,6 @@
 namespace qemo::mahjong {
 
 namespace {
-
-constexpr int32_t kFirstWinMeld = 400;
-constexpr int32_t kLastWinMeld = 499;
 
 std::string Where(size_t seat, const char* list = nullptr, size_t index = 0) {
   std::string where = std::string(Rule::kPlayersPath) + "[" + std::to_string(seat) + "]";
@@ -89,7 +87,7 @@ std::vector<Card> Rule::GetUsedCards() const {
         continue;
       }
       const int32_t type = JsonUtil::Get<int32_t>(meld, "type");
-      if (type >= kFirstWinMeld && type <= kLastWinMeld) {
+      if (MeldCode::Decode(type) == MeldCode::Kind::Win) {
         UserdCardsAdd(ids, JsonUtil::Get<int32_t>(meld, "card"));
         continue;
       }
