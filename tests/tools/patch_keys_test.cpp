@@ -324,7 +324,9 @@ TEST_F(PatchKeysTest, TheCheckFindsSlotsLeavingArgumentsOutAndOperationsWithoutA
     const test::ToolRun run = Run("--check " + (tree / "layers.txt").string());
     EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
     EXPECT_EQ(run.out, c.out) << c.what;
-    if (c.status == 0) EXPECT_EQ(run.err, "") << c.what;
+    if (c.status == 0) {
+      EXPECT_EQ(run.err, "") << c.what;
+    }
     for (const std::string& part : c.named)
       EXPECT_NE(run.err.find(part), std::string::npos) << c.what << ": " << run.err;
     if (!c.at.empty()) {

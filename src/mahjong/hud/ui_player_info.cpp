@@ -298,7 +298,7 @@ std::string UIPlayerInfo::FittingPart(const engine::Label& label, const std::str
 }
 
 std::string UIPlayerInfo::FitName(const engine::Label& label, const std::string& name) {
-  PATCHABLE_STATIC(FitName, label, name);
+  PATCHABLE_STATIC(FitName, &label, name);
   const std::string fitting = FittingPart(label, name);
   if (fitting == name) return name;
   if (fitting.empty()) return "";
