@@ -8,6 +8,7 @@
 #include "engine/runtime/routine_patch.h"
 #include "mahjong/table/setting_controller.h"
 #include "mahjong/table/table_cards.h"
+#include "mahjong/table/ui_setting_window.h"
 #include "store/store.h"
 
 namespace qemo::mahjong {

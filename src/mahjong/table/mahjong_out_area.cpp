@@ -4,7 +4,7 @@
 
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/audio_mixer.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/runtime/hierarchy.h"
 #include "engine/runtime/messages.h"
 #include "engine/runtime/runtime.h"

@@ -6,10 +6,10 @@
 
 #include "core/date_time.h"
 #include "core/json.h"
+#include "engine/input/input.h"
 #include "engine/render/animator.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/resources/scene_data.h"
-#include "engine/runtime/input.h"
 #include "engine/runtime/messages.h"
 #include "engine/widgets/grid.h"
 #include "engine/widgets/label.h"
