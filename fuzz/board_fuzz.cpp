@@ -10,22 +10,25 @@
 #include <string_view>
 
 #include "board/board_controller.h"
+#include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "store/loom.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 namespace {
 
 void Check(const qemo::BoardController& board) {
-  const int32_t index = board.StepIndex();
-  const int32_t count = board.StepCount();
+  const int32_t index = qemo::BoardTree::StepIndex();
+  const int32_t count = qemo::BoardTree::StepCount();
   if (index < -1 || index >= count || count != static_cast<int32_t>(board.Steps().size())) __builtin_trap();
   // A live push ends a replay even when it is dropped, and the replay's steps (which carry
   // no push count) stay until the next live initial message.
-  if (index >= 0 && !board.IsReplay() && board.Steps()[index]->PushCount != -1 &&
-      board.PushCount() != board.Steps()[index]->PushCount)
+  if (index >= 0 && !qemo::BoardTree::IsReplay() && board.Steps()[index]->PushCount != -1 &&
+      qemo::BoardTree::PushCount() != board.Steps()[index]->PushCount)
     __builtin_trap();
 }
 
@@ -36,7 +39,7 @@ void Run(std::string_view input) {
   int subscription = qemo::engine::Log::AddSubscriber([&](qemo::engine::LogLevel level, const std::string&) {
     if (level == qemo::engine::LogLevel::Exception || level == qemo::engine::LogLevel::Error) unexpected = true;
   });
-  qemo::Store::Root()->Set(qemo::BoardController::USER_ID_PATH, 9);
+  qemo::Store::Root()->Set(qemo::StorePath::USER_ID, 9);
   // A replay loads the table scene behind the loading scene: both are empty here.
   for (const char* scene : {"GameTable", "Loading"}) {
     qemo::engine::BuiltinResources::Add(qemo::engine::ResourceKind::Scene, scene, qemo::ParseJson(R"({"roots": []})"));
@@ -55,7 +58,7 @@ void Run(std::string_view input) {
       continue;
     }
     if (op == 'j') {
-      qemo::Store::Root()->Do(qemo::BoardController::REPLAY_SKIP,
+      qemo::Store::Root()->Do(qemo::BoardKeys::REPLAY_SKIP,
                               qemo::MakeObject({{"step", static_cast<int32_t>(std::atoi(std::string(line).c_str()))}}));
       Check(*board);
       continue;

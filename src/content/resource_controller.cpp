@@ -20,10 +20,6 @@ ENGINE_CLASS(ResourceController, Store, "Qemo.ResourceController");
 
 namespace {
 
-constexpr const char* RESOURCE = "resource";
-constexpr const char* VERSION_PATH = "resource.version";
-constexpr const char* INTERNET_REACHABILITY_PATH = "resource.internetReachability";
-
 // A member name that is one path step: written under "resource." it must not reach a
 // deeper path or an array element.
 bool IsPlainKey(std::string_view name) {
@@ -57,39 +53,40 @@ void ResourceController::SetVersionCode(int32_t versionCode) {
 
 std::string ResourceController::Version() const {
   PATCHABLE(Version);
-  return GetString(VERSION_PATH);
+  return GetString(ResourceKeys::VERSION_PATH);
 }
 
 void ResourceController::SetVersion(const std::string& version) {
   PATCHABLE_VOID(SetVersion, version);
-  Set(VERSION_PATH, version);
+  Set(ResourceKeys::VERSION_PATH, version);
 }
 
 JsonObjectPtr ResourceController::Resource() const {
   PATCHABLE(Resource);
-  return GetObject(RESOURCE);
+  return GetObject(ResourceKeys::RESOURCE_PATH);
 }
 
 void ResourceController::SetResource(const JsonObjectPtr& resource) {
   PATCHABLE_VOID(SetResource, resource);
-  Set(RESOURCE, resource);
+  Set(ResourceKeys::RESOURCE_PATH, resource);
 }
 
 JsonObjectPtr ResourceController::InternetReachability() const {
   PATCHABLE(InternetReachability);
-  return GetObject(INTERNET_REACHABILITY_PATH);
+  return GetObject(ResourceKeys::INTERNET_REACHABILITY_PATH);
 }
 
 void ResourceController::SetInternetReachability(const JsonObjectPtr& reachability) {
   PATCHABLE_VOID(SetInternetReachability, reachability);
-  Update(INTERNET_REACHABILITY_PATH, reachability);
+  Update(ResourceKeys::INTERNET_REACHABILITY_PATH, reachability);
 }
 
 std::string ResourceController::GetEnvironmentPath(std::string_view sceneId, std::string_view key) const {
   PATCHABLE(GetEnvironmentPath, sceneId, key);
-  const std::string plain = std::string(RESOURCE) + '.' + std::string(key);
+  const std::string plain = std::string(ResourceKeys::RESOURCE_PATH) + '.' + std::string(key);
   if (sceneId.empty()) return plain;
-  std::string candidate = std::string(RESOURCE) + '.' + std::string(sceneId) + '.' + std::string(key);
+  std::string candidate =
+      std::string(ResourceKeys::RESOURCE_PATH) + '.' + std::string(sceneId) + '.' + std::string(key);
   return hasKey(candidate) ? candidate : plain;
 }
 
@@ -132,7 +129,7 @@ void ResourceController::SetEnvironment(const JsonObjectPtr& environment, std::s
                            "\": not a plain key");
       continue;
     }
-    context->Set(std::string(RESOURCE) + '.' + key, value);
+    context->Set(std::string(ResourceKeys::RESOURCE_PATH) + '.' + key, value);
   }
   if (!context->empty()) Set(std::move(context));
 }

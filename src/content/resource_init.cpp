@@ -21,10 +21,6 @@ namespace qemo {
 
 namespace {
 
-constexpr const char* HOSTS_PATH = "resource.assetBundle.hosts";
-constexpr const char* APP_STORE_REVIEWING_PATH = "resource.appStoreReviewing";
-constexpr const char* MANIFEST_BUNDLE_VERSION_PATH = "resource.assetBundle.manifestBundleVersion";
-constexpr const char* MANIFEST_BUNDLE_NAME_PATH = "resource.assetBundle.manifestBundleName";
 constexpr const char* INIT_SCENE = "Init";
 constexpr int32_t PROCESS_COUNT = 3;
 
@@ -38,7 +34,7 @@ bool ResourceController::InitAssetBundleHost() {
 
 bool ResourceController::SwitchAssetBundleHost() {
   PATCHABLE(SwitchAssetBundleHost);
-  const JsonArrayPtr hosts = GetArray(HOSTS_PATH);
+  const JsonArrayPtr hosts = GetArray(ResourceKeys::ASSET_BUNDLE_HOSTS_PATH);
   if (!hosts) {
     engine::Log::Warning("Asset bundle hosts is null.");
     return false;
@@ -63,7 +59,7 @@ OperationCallback ResourceController::ReportStep(const OperationPtr& operation, 
   PATCHABLE(ReportStep, operation, processCount, processIndex, finalReport);
   return [operation, processCount, processIndex, finalReport](const OperationPtr& report) {
     operation->Progress = DataUtil::CalculateProgress(processCount, processIndex, report->Progress);
-    Root()->Do(INITING, operation);
+    Root()->Do(ResourceKeys::INITING, operation);
     if (report->Done()) *finalReport = report;
   };
 }
@@ -87,13 +83,13 @@ engine::Routine ResourceController::Init(JsonObjectPtr message, OperationPtr ope
     if (operation) operation->SetState(OperationState::Canceled);
     co_return;
   }
-  const bool reviewing = GetBool(APP_STORE_REVIEWING_PATH);
+  const bool reviewing = GetBool(ResourceKeys::APP_STORE_REVIEWING_PATH);
   auto initOperation = std::make_shared<Operation>();
   initOperation->SetState(OperationState::Processing);
   auto args = MakeObject();
   args->Set("content", reviewing ? "正在加载..." : "正在检测版本...");
   initOperation->Args = args;
-  Root()->Do(INITING, initOperation);
+  Root()->Do(ResourceKeys::INITING, initOperation);
 
   engine::Routine manifest = InitManifest(initOperation, PROCESS_COUNT, 0);
   co_await manifest;
@@ -118,9 +114,9 @@ engine::Routine ResourceController::InitManifest(OperationPtr operation, int32_t
   PATCHABLE_ROUTINE(InitManifest, operation, processCount, processIndex);
   for (;;) {
     auto report = std::make_shared<OperationPtr>();
-    AssetBundleManager::InitManifest(Get<uint32_t>(MANIFEST_BUNDLE_VERSION_PATH),
+    AssetBundleManager::InitManifest(Get<uint32_t>(ResourceKeys::MANIFEST_BUNDLE_VERSION_PATH),
                                      ReportStep(operation, processCount, processIndex, report),
-                                     GetString(MANIFEST_BUNDLE_NAME_PATH));
+                                     GetString(ResourceKeys::MANIFEST_BUNDLE_NAME_PATH));
     auto reported = [report] { return *report != nullptr; };
     co_await engine::WaitUntil(reported);
     if ((*report)->State() == OperationState::Successful) co_return;

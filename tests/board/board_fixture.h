@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "board/board_controller.h"
+#include "board/board_keys.h"
 #include "core/json.h"
 #include "core/operation.h"
 #include "engine/runtime/log_capture.h"
 #include "engine/runtime/runtime.h"
 #include "net/session/network_controller.h"
 #include "store/loom.h"
+#include "store/store_path.h"
 #include "support/fake_pomelo_client.h"
 
 namespace qemo::test {
@@ -28,9 +30,9 @@ class BoardTest : public ::testing::Test {
     Loom::Instantiate();
     NetworkController::UseClientFactory([this] { return clients.Make(); });
     board = BoardController::Instance();
-    Store::Root()->Set(BoardController::USER_ID_PATH, USER);
+    Store::Root()->Set(StorePath::USER_ID, USER);
     for (const char* key : kEvents) Record(key);
-    Record(BoardController::SYNC);
+    Record(BoardKeys::SYNC);
   }
   ~BoardTest() override { NetworkController::UseClientFactory({}); }
 
@@ -117,10 +119,10 @@ class BoardTest : public ::testing::Test {
   }
 
   static constexpr const char* kEvents[] = {
-      BoardController::INITED,   BoardController::DEALT,         BoardController::DRAWN,
-      BoardController::DISCARDED, BoardController::DECIDING,     BoardController::DECLARED,
-      BoardController::LOST,     BoardController::SCORE_CHANGED, BoardController::FINISHED,
-      BoardController::VOTING,   BoardController::VOTED,         BoardController::STATE_CHANGED};
+      BoardKeys::INITED,   BoardKeys::DEALT,         BoardKeys::DRAWN,
+      BoardKeys::DISCARDED, BoardKeys::DECIDING,     BoardKeys::DECLARED,
+      BoardKeys::LOST,     BoardKeys::SCORE_CHANGED, BoardKeys::FINISHED,
+      BoardKeys::VOTING,   BoardKeys::VOTED,         BoardKeys::STATE_CHANGED};
 
   engine::Runtime runtime;
   engine::LogCapture log;

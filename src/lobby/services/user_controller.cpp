@@ -13,6 +13,7 @@
 #include "net/session/network_controller.h"
 #include "net/session/network_state.h"
 #include "services/bridge.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS UserController
 
@@ -34,7 +35,7 @@ const char* TypeName(LoginType type) {
 UserController::UserController() {
   PATCHABLE_VOID(UserController);
   Root()->Updated(
-      this, NETWORK_STATE_PATH,
+      this, NetworkController::STATE_PATH,
       [this](Store* sender, ObserverCallbackEventArgs& e) { OnNetworkStateUpdated(sender, e); }, 0);
   RegisterKeys();
   CommandController::Instance()->ProcessCurrency = [this](const JsonObjectPtr& message, bool isDelta) {
@@ -183,7 +184,7 @@ void UserController::OnLoginResponded(LoginType type, const JsonObjectPtr& answe
     ProcessToken(type, answer);
     ProcessPlayerInfo(answer);
     OnLogined(OperationState::Successful);
-    Do(ENTER_LOBBY, MakeObject({{"sceneId", ""}}));
+    Do(StorePath::USER_ENTER_LOBBY, MakeObject({{"sceneId", ""}}));
   } else {
     if (JsonUtil::IsCode(answer, 400)) RemoveToken(type);
     OnLogined(OperationState::Errored);
@@ -209,13 +210,13 @@ void UserController::OnLogined(OperationState state) {
   auto operation = std::make_shared<Operation>();
   operation->SetState(state);
   operation->Result = User();
-  Do(LOGINED, Context(operation));
+  Do(StorePath::USER_LOGINED, Context(operation));
   if (state == OperationState::Errored) Navigation::Instance()->NavigateToLogin(true);
 }
 
 void UserController::OnLogouted() {
   PATCHABLE_VOID(OnLogouted);
-  Do(LOGOUTED);
+  Do(StorePath::USER_LOGOUTED);
 }
 
 void UserController::OnNetworkStateUpdated(Store* sender, ObserverCallbackEventArgs& e) {

@@ -4,12 +4,14 @@
 
 #include "content/navigation.h"
 #include "content/resource_controller.h"
+#include "content/resource_keys.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "lobby/services/user_controller.h"
 #include "net/commands/command_controller.h"
 #include "net/session/network_controller.h"
 #include "services/configuration.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS UserController
 
@@ -33,10 +35,14 @@ void UserController::RegisterKeys() {
     void (UserController::*handler)(Store*, ObserverCallbackEventArgs&);
   };
   static constexpr Key kKeys[] = {
-      {SHOW_AGREEMENT, &UserController::OnShowAgreement}, {SHOW_LIVE800, &UserController::OnShowLive800},
-      {SUBMIT_IDENTITY, &UserController::OnSubmitIdentity}, {SUBMIT_FEEDBACK, &UserController::OnSubmitFeedback},
-      {ENTER_LOBBY, &UserController::OnEnterLobby},         {GO_BACK_LOBBY, &UserController::OnGoBackLobby},
-      {GET_ALMS, &UserController::OnGetAlms},               {GET_SHARE_REWARDS, &UserController::OnGetShareRewards},
+      {SHOW_AGREEMENT, &UserController::OnShowAgreement},
+      {SHOW_LIVE800, &UserController::OnShowLive800},
+      {SUBMIT_IDENTITY, &UserController::OnSubmitIdentity},
+      {SUBMIT_FEEDBACK, &UserController::OnSubmitFeedback},
+      {StorePath::USER_ENTER_LOBBY, &UserController::OnEnterLobby},
+      {StorePath::USER_GO_BACK_LOBBY, &UserController::OnGoBackLobby},
+      {GET_ALMS, &UserController::OnGetAlms},
+      {GET_SHARE_REWARDS, &UserController::OnGetShareRewards},
   };
   for (const Key& k : kKeys) {
     Root()->Register(
@@ -57,7 +63,7 @@ void UserController::OnShowAgreement(Store* sender, ObserverCallbackEventArgs& e
 
 void UserController::OnShowLive800(Store* sender, ObserverCallbackEventArgs& e) {
   PATCHABLE_VOID(OnShowLive800, sender, e.Context);
-  const std::string url = Root()->GetString(LIVE800_PATH);
+  const std::string url = Root()->GetString(ResourceKeys::LIVE800_PATH);
   if (url.empty()) return;
   if (auto& open = CommandController::Instance()->OpenBrowser) open(url);
 }
@@ -99,7 +105,7 @@ void UserController::OnEnterLobby(Store* sender, ObserverCallbackEventArgs& e) {
   const std::string lobbyContext = JsonUtil::Get<std::string>(context, "context");
   if (!lobbyContext.empty()) JsonUtil::Append(message, "context", lobbyContext);
   Send(ENTRY_ROUTE, message, [this, context](const NetworkRequestPtr&, const JsonObjectPtr& answer) {
-    if (JsonUtil::Ok(answer)) Do(ENTERED_LOBBY, context);
+    if (JsonUtil::Ok(answer)) Do(StorePath::USER_ENTERED_LOBBY, context);
     RunCommands(answer);
   });
 }
@@ -109,7 +115,7 @@ void UserController::OnGoBackLobby(Store* sender, ObserverCallbackEventArgs& e) 
   JsonObjectPtr context = e.Context.Object();
   if (!context) context = JsonUtil::CreateIdentity();
   context->Set("sceneId", JsonValue(Navigation::Instance()->CurrentSceneContextSceneId()));
-  Do(ENTER_LOBBY, context);
+  Do(StorePath::USER_ENTER_LOBBY, context);
 }
 
 void UserController::OnGetAlms(Store* sender, ObserverCallbackEventArgs& e) {

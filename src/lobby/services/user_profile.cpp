@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "board/board_controller.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -17,17 +16,6 @@ namespace qemo {
 
 namespace {
 
-constexpr const char* ID_PATH = BoardController::USER_ID_PATH;
-constexpr const char* NICKNAME_PATH = "user.nickname";
-constexpr const char* SEX_PATH = "user.sex";
-constexpr const char* PORTRAIT_PATH = "user.portrait";
-constexpr const char* IDENTITY_PATH = StorePath::USER_IDENTITY;
-constexpr const char* IDENTITY_SUBMITTED_PATH = StorePath::USER_IDENTITY_SUBMITTED;
-constexpr const char* PHONE_PATH = StorePath::USER_PHONE;
-constexpr const char* LEVEL_PATH = "user.level";
-constexpr const char* EXPERIENCE_PATH = "user.experience";
-constexpr const char* NEXT_EXPERIENCE_PATH = "user.nextExperience";
-
 JsonValue TextOrNull(const std::optional<std::string>& text) { return text ? JsonValue(*text) : JsonValue(); }
 
 std::optional<std::string> Text(const JsonObjectPtr& object, const char* key) {
@@ -38,12 +26,12 @@ std::optional<std::string> Text(const JsonObjectPtr& object, const char* key) {
 
 int32_t UserController::Id() const {
   PATCHABLE(Id);
-  return GetInt(ID_PATH);
+  return GetInt(StorePath::USER_ID);
 }
 
 void UserController::SetId(int32_t id) {
   PATCHABLE_VOID(SetId, id);
-  Set(ID_PATH, id);
+  Set(StorePath::USER_ID, id);
 }
 
 std::string UserController::Nickname() const {
@@ -88,12 +76,12 @@ void UserController::SetIdentity(const std::optional<std::string>& identity) {
 
 bool UserController::IdentitySubmitted() const {
   PATCHABLE(IdentitySubmitted);
-  return GetBool(IDENTITY_SUBMITTED_PATH);
+  return GetBool(StorePath::USER_IDENTITY_SUBMITTED);
 }
 
 void UserController::SetIdentitySubmitted(bool submitted) {
   PATCHABLE_VOID(SetIdentitySubmitted, submitted);
-  Set(IDENTITY_SUBMITTED_PATH, submitted);
+  Set(StorePath::USER_IDENTITY_SUBMITTED, submitted);
 }
 
 std::string UserController::Phone() const {

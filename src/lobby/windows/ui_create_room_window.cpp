@@ -1,3 +1,4 @@
+#include "board/board_keys.h"
 #include "lobby/windows/ui_create_room_window.h"
 
 #include <memory>
@@ -5,6 +6,7 @@
 #include <string>
 
 #include "board/board_controller.h"
+#include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -82,7 +84,7 @@ void UICreateRoomWindow::FillRounds() {
     engine::Log::Warning("UICreateRoomWindow: the window has no rounds group");
     return;
   }
-  JsonArrayPtr values = Store::Root()->GetArray(MAX_ROUNDS_PATH);
+  JsonArrayPtr values = Store::Root()->GetArray(ResourceKeys::PRIVATE_ROOM_MAX_ROUNDS_PATH);
   if (!values) return;
   const std::vector<UITargetValue*> children = rounds->Children();
   for (size_t i = 0; i < children.size(); ++i) {
@@ -109,7 +111,7 @@ void UICreateRoomWindow::FillRounds() {
 
 JsonObjectPtr UICreateRoomWindow::CollectionInfo() {
   PATCHABLE(CollectionInfo);
-  JsonObjectPtr config = MakeObject({{"game", BoardController::MAHJONG_SCENE_ID}});
+  JsonObjectPtr config = MakeObject({{"game", BoardKeys::MAHJONG_SCENE_ID}});
   groups.clear();
   std::string log;
   for (UITargetValueGroup* group : FindGroups()) {
@@ -152,8 +154,8 @@ JsonObjectPtr UICreateRoomWindow::CollectionInfo() {
 
 JsonObjectPtr UICreateRoomWindow::GetCost(int32_t playerCount, int32_t rounds, const std::string& type) {
   PATCHABLE_STATIC(GetCost, playerCount, rounds, type);
-  const std::string path =
-      std::string(COSTS_PATH) + std::to_string(playerCount) + "-" + std::to_string(rounds) + "-" + type + ".cost";
+  const std::string path = std::string(ResourceKeys::PRIVATE_ROOM_COSTS_PREFIX) + std::to_string(playerCount) + "-" +
+                           std::to_string(rounds) + "-" + type + ".cost";
   return Store::Root()->GetObject(path);
 }
 
@@ -168,7 +170,7 @@ void UICreateRoomWindow::Submit() {
     return;
   }
   store->SetLocal(CONFIG_PATH, CollectionInfo());
-  Do(BoardController::CREATE_ROOM, Context::Of<Store*>(store));
+  Do(BoardKeys::CREATE_ROOM, Context::Of<Store*>(store));
   ShowTip(true);
   for (const auto& group : groups) {
     if (UITargetValueGroup* g = group.Get()) g->Save();

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "content/navigation.h"
+#include "content/resource_keys.h"
 #include "core/json_util.h"
 #include "core/operation.h"
 #include "core/patch_slot.h"
@@ -18,8 +19,8 @@ namespace qemo {
 
 namespace {
 
-constexpr const char* kMahjong = "qemo";
-constexpr const char* kPoker = "sy";
+constexpr const char* MAHJONG_SCENE_ID = "qemo";
+constexpr const char* POKER_SCENE_ID = "sy";
 
 std::string SceneId() { return Navigation::Instance()->CurrentSceneContextSceneId(); }
 
@@ -69,7 +70,7 @@ void UIGoldenCoinRoomInfo::SetData(const JsonObjectPtr& data) {
                                             : AmountText(minScore) + "-" + AmountText(maxScore));
   }
   engine::GameObject* mark = Mark.Get();
-  if (SceneId() == kMahjong) {
+  if (SceneId() == MAHJONG_SCENE_ID) {
     const int32_t bonusCount = JsonUtil::Get<int32_t>(data, "bonusCount");
     if (mark) mark->SetActive(bonusCount > 0);
     if (engine::Label* bonus = Bonus.Get(); bonus && bonusCount >= 1) {
@@ -84,7 +85,7 @@ void UIGoldenCoinRoomInfo::SetData(const JsonObjectPtr& data) {
 
 void UIGoldenCoinRoomInfo::OnClick() {
   PATCHABLE_VOID(OnClick);
-  Store::Root()->Do(StorePath::JOIN_ROOM, MakeObject({{"type", 2}, {"id", _id}}));
+  Store::Root()->Do(StorePath::BOARD_JOIN_ROOM, MakeObject({{"type", 2}, {"id", _id}}));
 }
 
 #undef PATCH_CLASS
@@ -105,9 +106,10 @@ void UIShowGoldenRoomsWindow::Bind(engine::ClassBinder<UIShowGoldenRoomsWindow>&
 void UIShowGoldenRoomsWindow::SetWindowData(const engine::Argument& data) {
   PATCHABLE_VOID(SetWindowData, data);
   const std::string sceneId = SceneId();
-  if (sceneId == kMahjong || sceneId == kPoker) _data = Store::Root()->GetObject("resource." + sceneId);
+  if (sceneId == MAHJONG_SCENE_ID || sceneId == POKER_SCENE_ID)
+    _data = Store::Root()->GetObject(std::string(ResourceKeys::RESOURCE_PATH) + "." + sceneId);
   if (!_data) {
-    engine::Log::Info("resource." + sceneId + " is null");
+    engine::Log::Info(std::string(ResourceKeys::RESOURCE_PATH) + "." + sceneId + " is null");
     return;
   }
   // Shown anew, the window lists the levels once: the cells of an earlier call go first.
@@ -151,7 +153,7 @@ void UIShowGoldenRoomsWindow::CreateItem(const JsonObjectPtr& data) {
 
 void UIShowGoldenRoomsWindow::OnClickQuickGame() {
   PATCHABLE_VOID(OnClickQuickGame);
-  Store::Root()->Do(StorePath::JOIN_ROOM, MakeObject({{"type", 2}}));
+  Store::Root()->Do(StorePath::BOARD_JOIN_ROOM, MakeObject({{"type", 2}}));
 }
 
 std::vector<UIGoldenCoinRoomInfo*> UIShowGoldenRoomsWindow::Rooms() const {
@@ -194,7 +196,7 @@ void UIShowRoomInfoWindow::SetWindowData(const engine::Argument& info) {
 void UIShowRoomInfoWindow::Submit() {
   PATCHABLE_VOID(Submit);
   if (!data) return;
-  Do(StorePath::JOIN_ROOM, data);
+  Do(StorePath::BOARD_JOIN_ROOM, data);
 }
 
 }  // namespace qemo

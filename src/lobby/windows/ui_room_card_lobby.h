@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "board/board_controller.h"
 #include "core/json.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
@@ -18,7 +17,6 @@
 #include "engine/widgets/texture_widget.h"
 #include "engine/widgets/toggle.h"
 #include "store/observer.h"
-#include "store/store_path.h"
 
 namespace qemo {
 
@@ -27,12 +25,11 @@ class Store;
 class UIRoomCardLobby : public engine::Component {
  public:
   static constexpr const char* POKER_SCENE_ID = "sy";
-  static constexpr const char* MAHJONG_SCENE_ID = BoardController::MAHJONG_SCENE_ID;
 
-  static constexpr const char* BROADCASTED = StorePath::COMMAND_BROADCASTED;
-  static constexpr const char* SHOW_RECORDS = StorePath::RECORD_SHOW_RECORDS;
-  static constexpr const char* SHOW_ACTIVITIES = StorePath::SHOW_ACTIVITIES;
-  static constexpr const char* HIDE_MASK = "HideMask";
+  // Keys the lobby answers: open the records window {"identity", "code"}, and the
+  // activities window.
+  static constexpr const char* SHOW_RECORDS = "record.show.records";
+  static constexpr const char* SHOW_ACTIVITIES = "activity.show.activities";
   static constexpr const char* SHARE_INFO_ROUTE = "lobby.shareRewards.getInfo";
 
   static constexpr const char* SUBMIT_ID_WINDOW = "SubmitIDWindow";

@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/tween/tween.h"
+#include "mahjong/table/game_table_data.h"
 #include "store/store.h"
 #include "ui/windows/controller/ui_window_controller.h"
 #include "ui/windows/helpers/game_helper.h"
@@ -121,14 +121,14 @@ void UIPlayerInfo::UpdateScore() {
     label->SetText("");
   }
   if (engine::GameObject* effect = Effect.Get()) {
-    effect->SetActive(BoardInfo::PlayingState() == BoardController::PLAYING_STATE && IsPlaying());
+    effect->SetActive(BoardInfo::PlayingState() == BoardInfo::PLAYING_STATE && IsPlaying());
   }
 }
 
 void UIPlayerInfo::SetEffect(const JsonValue& data) {
   PATCHABLE_VOID(SetEffect, data);
   if (engine::GameObject* effect = Effect.Get()) {
-    effect->SetActive(BoardInfo::PlayingState() == BoardController::PLAYING_STATE && IsPlaying());
+    effect->SetActive(BoardInfo::PlayingState() == BoardInfo::PLAYING_STATE && IsPlaying());
   }
 }
 
@@ -237,7 +237,7 @@ engine::Routine UIPlayerInfo::ScoreRoutine(JsonValue value) {
   if (state == 60 || state == 10) co_await engine::WaitSeconds(3);
   const BoardType room = BoardInfo::RoomType();
   if (room == BoardType::Private ||
-      (room == BoardType::Gold && BoardInfo::PlayingState() == BoardController::PLAYING_STATE)) {
+      (room == BoardType::Gold && BoardInfo::PlayingState() == BoardInfo::PLAYING_STATE)) {
     ScoreEffct(delta);
   }
   SetScore(score);
@@ -328,7 +328,7 @@ void UIPlayerInfo::OnPlayingUpdated(const JsonValue& value) {
 void UIPlayerInfo::OnUidUpdated(const JsonValue& value) {
   PATCHABLE_VOID(OnUidUpdated, value);
   const int32_t uid = UID();
-  Store::Root()->Do(SET_INVITE_BUTTON, MakeObject({{"uid", uid}}));
+  Store::Root()->Do(GameTableData::ON_SET_INVITE_BUTTON, MakeObject({{"uid", uid}}));
   if (uid != _lastUID) {
     _lastUID = uid;
     _lastScore = Store::Root()->GetInt(Key + ".score");
@@ -354,7 +354,7 @@ void UIPlayerInfo::OnReadyUpdated(const JsonValue& value) {
   engine::GameObject* ready = ReadyIcon.Get();
   if (!ready) return;
   ready->SetActive(!value.IsNull() && value.IsBool() && *value.If<bool>() &&
-                   BoardInfo::PlayingState() < BoardController::DEALING_STATE);
+                   BoardInfo::PlayingState() < BoardInfo::DEALING_STATE);
 }
 
 }  // namespace qemo::mahjong

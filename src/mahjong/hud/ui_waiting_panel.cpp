@@ -1,12 +1,15 @@
 #include "mahjong/hud/ui_waiting_panel.h"
 
 #include "board/board_info.h"
+#include "board/board_tree.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/tween/tween.h"
+#include "mahjong/table/game_table_data.h"
 #include "store/store.h"
+#include "store/store_path.h"
 #include "ui/windows/controller/ui_window_controller.h"
 #include "ui/windows/helpers/game_helper.h"
 
@@ -69,7 +72,7 @@ void UIWaitingPanel::SetPlayerCount(int32_t count) {
 
 void UIWaitingPanel::UpdateLocation() {
   PATCHABLE_VOID(UpdateLocation);
-  const JsonArrayPtr players = Store::Root()->GetArray("board.players");
+  const JsonArrayPtr players = Store::Root()->GetArray(StorePath::BOARD_PLAYERS);
   if (!players || players->size() < 4 || MaxPlayersCount() == 2) return;
   auto fill = [&](engine::Label* label, size_t a, size_t b) {
     if (!label) return;
@@ -123,7 +126,7 @@ void UIWaitingPlayer::Bind(engine::ClassBinder<UIWaitingPlayer>& c) {
 
 std::string UIWaitingPlayer::RealKey() const {
   PATCHABLE(RealKey);
-  return "board.players[" + std::to_string(SeatIndex) + "]";
+  return BoardTree::SeatPath(SeatIndex);
 }
 
 int32_t UIWaitingPlayer::UID() const {
@@ -227,7 +230,7 @@ void UIWaitingPlayer::OnUidUpdated() {
     FadeTexts(0);
   }
   Store::Root()->Do(UIWaitingPanel::UPDATE_LOCATION);
-  Store::Root()->Do("OnSetInviteButton");
+  Store::Root()->Do(GameTableData::ON_SET_INVITE_BUTTON);
 }
 
 void UIWaitingPlayer::OnReadyUpdated(const JsonValue& value) {

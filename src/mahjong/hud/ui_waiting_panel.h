@@ -91,7 +91,6 @@ class UIWaitingPlayer : public engine::Component {
   void OnLocationUpdated(const JsonValue& value);
   void FadeTexts(float alpha);
 
-  std::string _key = "board.players[{0}]";
   ViewState _state = ViewState::Open;
 };
 

@@ -1,8 +1,8 @@
+#include "board/board_keys.h"
 #include "mahjong/table/game_table_controller.h"
 
 #include <string>
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
@@ -48,12 +48,12 @@ void GameTableController::OnEnable() {
       return (this->*handler)(e.Context.Object());
     });
   };
-  routine(BoardController::DEALT, &GameTableController::OnDeal);
-  routine(BoardController::DRAWN, &GameTableController::OnAddCard);
-  routine(BoardController::DISCARDED, &GameTableController::OnOutCard);
-  routine(BoardController::DECLARED, &GameTableController::OnMahjongAction);
-  routine(BoardController::FINISHED, &GameTableController::OnFinished);
-  routine(BoardController::INITED, &GameTableController::OnInited);
+  routine(BoardKeys::DEALT, &GameTableController::OnDeal);
+  routine(BoardKeys::DRAWN, &GameTableController::OnAddCard);
+  routine(BoardKeys::DISCARDED, &GameTableController::OnOutCard);
+  routine(BoardKeys::DECLARED, &GameTableController::OnMahjongAction);
+  routine(BoardKeys::FINISHED, &GameTableController::OnFinished);
+  routine(BoardKeys::INITED, &GameTableController::OnInited);
   if (GameTableData* table = Table()) {
     table->RegisterCallBack(this, GameTableData::ON_RESET_TABLE,
                             [this](Store*, ObserverCallbackEventArgs&) { OnResetTable(); });

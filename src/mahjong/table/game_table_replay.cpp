@@ -1,6 +1,6 @@
 // The director's replay controls: a loop that opens the replay gate, then pauses one
 // second of game time, and the speed as the engine's time scale.
-#include "board/board_controller.h"
+#include "board/board_keys.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/runtime/runtime.h"
@@ -79,7 +79,7 @@ void GameTableController::SetReplaySpeed(ReplaySpeed speed) {
 
 void GameTableController::Jump(int32_t stepIndex) {
   PATCHABLE_VOID(Jump, stepIndex);
-  Store::Root()->Do(BoardController::REPLAY_SKIP, MakeObject({{"step", stepIndex}}));
+  Store::Root()->Do(BoardKeys::REPLAY_SKIP, MakeObject({{"step", stepIndex}}));
 }
 
 void GameTableController::ToNext() {

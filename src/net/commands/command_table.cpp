@@ -28,8 +28,8 @@ namespace qemo {
 
 namespace {
 
-constexpr const char* kGetItemsWindow = "GetItemsWindow";
-constexpr const char* kCallbackRoute = "lobby.command.callback";
+constexpr const char* GET_ITEMS_WINDOW = "GetItemsWindow";
+constexpr const char* CALLBACK_ROUTE = "lobby.command.callback";
 
 std::string Text(const JsonObjectPtr& dic, std::string_view key) { return JsonUtil::GetDicValue<std::string>(dic, key); }
 int32_t Int(const JsonObjectPtr& dic, std::string_view key) { return JsonUtil::GetDicValue<int32_t>(dic, key); }
@@ -212,7 +212,7 @@ void CommandController::ProcessCall(const JsonObjectPtr& dic) {
 void CommandController::ProcessCallback(const JsonObjectPtr& dic) {
   PATCHABLE_VOID(ProcessCallback, dic);
   NetworkController::Instance()->Request(
-      kCallbackRoute,
+      CALLBACK_ROUTE,
       MakeObject({{"session", Text(dic, "session")},
                   {"serverId", Text(dic, "serverId")},
                   {"serverType", Text(dic, "serverType")}}),
@@ -222,7 +222,7 @@ void CommandController::ProcessCallback(const JsonObjectPtr& dic) {
 
 void CommandController::ProcessRoomAction(const JsonObjectPtr& dic) {
   PATCHABLE_VOID(ProcessRoomAction, dic);
-  Root()->Do(BOARD_DO, MakeObject({{"type", Text(dic, "type")}, {"action", JsonValue(JsonArgument(dic, "action"))}}));
+  Root()->Do(StorePath::BOARD_DO, MakeObject({{"type", Text(dic, "type")}, {"action", JsonValue(JsonArgument(dic, "action"))}}));
 }
 
 void CommandController::ProcessPay(const JsonObjectPtr& dic) {
@@ -265,7 +265,7 @@ void CommandController::ProcessRewards(const JsonObjectPtr& dic) {
 
   JsonObjectPtr context =
       MakeObject({{"rewards", JsonValue(rewards)}, {"buttons", JsonValue(buttons)}, {"content", Text(dic, "content")}});
-  Root()->Do(StorePath::WINDOW_SHOW, MakeObject({{"name", kGetItemsWindow}, {"context", JsonValue(context)}}));
+  Root()->Do(StorePath::WINDOW_SHOW, MakeObject({{"name", GET_ITEMS_WINDOW}, {"context", JsonValue(context)}}));
 }
 
 void CommandController::ProcessCurrencyCommand(const JsonObjectPtr& dic) {
@@ -313,7 +313,7 @@ void CommandController::ProcessEntry(const JsonObjectPtr& dic) {
   PATCHABLE_VOID(ProcessEntry, dic);
   JsonObjectPtr context = MakeObject({{"sceneId", Text(dic, "sceneId")}, {"scene", Text(dic, "scene")}});
   if (JsonUtil::DicContainKey<std::string>(dic, "context")) context->Set("context", Text(dic, "context"));
-  Root()->Do(USER_ENTER_LOBBY, context);
+  Root()->Do(StorePath::USER_ENTER_LOBBY, context);
 }
 
 }  // namespace qemo

@@ -4,6 +4,7 @@
 
 #include "content/navigation.h"
 #include "content/resource_controller.h"
+#include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/operation.h"
@@ -58,7 +59,7 @@ void NetworkController::SetGateServerIndex(int32_t index) {
 
 int32_t NetworkController::AutoReconnectCount() const {
   PATCHABLE(AutoReconnectCount);
-  return Root()->GetInt("resource.autoReconnectCount");
+  return Root()->GetInt(ResourceKeys::AUTO_RECONNECT_COUNT_PATH);
 }
 
 JsonObjectPtr NetworkController::GetClientInfo() {
@@ -229,7 +230,7 @@ void NetworkController::OnGameServerChanged(const JsonObjectPtr& message) {
 void NetworkController::Network_Errored(NetworkError error, const NetworkRequestPtr& request) {
   PATCHABLE_VOID(Network_Errored, static_cast<int32_t>(error), request.get());
   if (request && request->RetryWhenErrord &&
-      request->SendCount <= Root()->GetInt("resource.requestErrorRetryCount")) {
+      request->SendCount <= Root()->GetInt(ResourceKeys::REQUEST_ERROR_RETRY_COUNT_PATH)) {
     Request(request);
     return;
   }

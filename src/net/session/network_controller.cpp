@@ -1,12 +1,13 @@
 #include "net/session/network_controller.h"
 
-#include "services/cache.h"
-
+#include "content/resource_keys.h"
 #include "core/operation.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/log.h"
 #include "net/wire/pomelo_client.h"
+#include "services/cache.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS NetworkController
 
@@ -33,8 +34,10 @@ NetworkController::NetworkController()
           [this](NetworkError error, const NetworkRequestPtr& request) { Network_Errored(error, request); },
           ClientFactory() ? ClientFactory() : net::PomeloClientFactory([] { return net::MakePomeloClient(); }))) {
   PATCHABLE_VOID(NetworkController);
-  Store::Root()->Register(this, USER_LOGINED, [this](Store* s, ObserverCallbackEventArgs& a) { OnLogined(s, a); });
-  Store::Root()->Register(this, USER_LOGOUTED, [this](Store* s, ObserverCallbackEventArgs& a) { OnLogouted(s, a); });
+  Store::Root()->Register(this, StorePath::USER_LOGINED,
+                          [this](Store* s, ObserverCallbackEventArgs& a) { OnLogined(s, a); });
+  Store::Root()->Register(this, StorePath::USER_LOGOUTED,
+                          [this](Store* s, ObserverCallbackEventArgs& a) { OnLogouted(s, a); });
   Store::Root()->Register(this, Cache::NETWORK_REQUESTED, [this](Store*, ObserverCallbackEventArgs& a) {
     if (const auto* asked = a.Context.Get<Cache::CachedRequest>()) {
       Request(asked->route, asked->message, asked->responded, asked->loginedOnly, true, true);
@@ -55,7 +58,7 @@ NetworkRequestPtr NetworkController::Request(const std::string& route, JsonObjec
   request->LoginedOnly = loginedOnly;
   request->RetryWhenErrord = retryWhenErrord;
   request->ConnectedOnly = connectedOnly;
-  const double timeout = Store::Root()->GetDouble("resource.requestTimeout");
+  const double timeout = Store::Root()->GetDouble(ResourceKeys::REQUEST_TIMEOUT_PATH);
   if (timeout > 0) request->Timeout = timeout;
   Request(request);
   return request;

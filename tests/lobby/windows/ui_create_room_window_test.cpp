@@ -7,11 +7,14 @@
 
 #include <string>
 
+#include "board/board_rooms.h"
+#include "content/resource_keys.h"
 #include "engine/widgets/box_collider.h"
 #include "engine/widgets/sprite.h"
 #include "engine/widgets/toggle.h"
 #include "lobby/windows/lobby_fixture.h"
 #include "lobby/windows/ui_create_room_window.h"
+#include "net/session/network_controller.h"
 #include "services/cache.h"
 #include "support/shown_boxes.h"
 #include "ui/windows/limit/overdose_preventor.h"
@@ -55,7 +58,7 @@ class UICreateRoomWindowTest : public LobbyTest {
     return Text(kWindow + std::string("Cost/Caption")) + " " + (count ? count->Text() : "(none)") + " " +
            (count && count->gameObject()->ActiveInHierarchy() ? "shown" : "hidden");
   }
-  std::vector<std::string> Creates() { return SentOn(BoardController::CREATE_PRIVATE_ROOM_ROUTE); }
+  std::vector<std::string> Creates() { return SentOn(BoardRooms::CREATE_PRIVATE_ROOM_ROUTE); }
 
   UICreateRoomWindow* window = nullptr;
 };
@@ -73,7 +76,7 @@ TEST_F(UICreateRoomWindowTest, TheRoundsComeFromTheServersListAndTheSurplusOptio
 TEST_F(UICreateRoomWindowTest, RoundEntriesThatAreNoCountsAreNotOffered) {
   Tap(kWindow + std::string("Close"));
   Frames(6);
-  Store::Root()->Set(UICreateRoomWindow::MAX_ROUNDS_PATH, ParseJson(R"([4, "eight", 99999999999])"));
+  Store::Root()->Set(ResourceKeys::PRIVATE_ROOM_MAX_ROUNDS_PATH, ParseJson(R"([4, "eight", 99999999999])"));
   ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_EQ(Text(kWindow + std::string("Options/Rounds/R0/Caption")), "4局");
   for (const char* option : {"Options/Rounds/R1", "Options/Rounds/R2"}) {
@@ -108,7 +111,7 @@ TEST_F(UICreateRoomWindowTest, TwoQuickPressesSendTheChosenConfigurationOnce) {
 
 TEST_F(UICreateRoomWindowTest, ARefusedCreationShowsTheToastAndAllowsANewAttempt) {
   Tap(kWindow + std::string("Create"));
-  ASSERT_NO_FATAL_FAILURE(Answer(BoardController::CREATE_PRIVATE_ROOM_ROUTE, R"({"code": 500})"));
+  ASSERT_NO_FATAL_FAILURE(Answer(BoardRooms::CREATE_PRIVATE_ROOM_ROUTE, R"({"code": 500})"));
   EXPECT_FALSE(Shown(kWindow + std::string("Tip")));
   EXPECT_FALSE(window->Commiting());
   bool toast = false;
@@ -119,14 +122,14 @@ TEST_F(UICreateRoomWindowTest, ARefusedCreationShowsTheToastAndAllowsANewAttempt
   Tap(kWindow + std::string("Create"));
   EXPECT_EQ(Creates().size(), 2u);
   // A success leaves the window to the server's commands.
-  ASSERT_NO_FATAL_FAILURE(Answer(BoardController::CREATE_PRIVATE_ROOM_ROUTE, R"({"code": 200})"));
+  ASSERT_NO_FATAL_FAILURE(Answer(BoardRooms::CREATE_PRIVATE_ROOM_ROUTE, R"({"code": 200})"));
   EXPECT_TRUE(window->Commiting());
   EXPECT_TRUE(Shown(kWindow + std::string("Tip")));
 }
 
 TEST_F(UICreateRoomWindowTest, ALostConnectionHidesTheTipButTheAttemptGoesOn) {
   Tap(kWindow + std::string("Create"));
-  Store::Root()->Set(UserController::NETWORK_STATE_PATH, static_cast<int32_t>(NetworkState::Connecting));
+  Store::Root()->Set(NetworkController::STATE_PATH, static_cast<int32_t>(NetworkState::Connecting));
   EXPECT_FALSE(Shown(kWindow + std::string("Tip")));
   EXPECT_TRUE(window->Commiting());
   Tap(kWindow + std::string("Create"));

@@ -7,11 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "board/board_keys.h"
+#include "content/resource_keys.h"
 #include "core/operation.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/widgets/sprite.h"
 #include "mahjong/hud/hud_fixture.h"
 #include "mahjong/hud/ui_mahjong_declaration_effect.h"
+#include "mahjong/table/game_table_data.h"
+#include "net/session/network_controller.h"
 #include "net/session/network_state.h"
 #include "ui/windows/notices/ui_game_toast_controller.h"
 
@@ -56,7 +60,7 @@ TEST_F(IndicatorTest, EachDeclarationShowsItsEffect) {
   };
   for (const Case& c : cases) {
     HideEffects(2);
-    Store::Root()->Do(BoardController::DECLARED, ParseJson(R"({"index": 2, "meld": {"type": )" + std::to_string(c.type) +
+    Store::Root()->Do(BoardKeys::DECLARED, ParseJson(R"({"index": 2, "meld": {"type": )" + std::to_string(c.type) +
                                                            R"(, "types": )" + c.kinds + "}}"));
     EXPECT_EQ(Effects(2), c.effect) << c.type << " " << c.kinds;
   }
@@ -76,7 +80,7 @@ TEST_F(IndicatorTest, ThePayingSeatShowsItsLossAndTheBoardWaitsAFrame) {
   for (const Case& c : cases) {
     HideEffects(1);
     bool done = false;
-    Store::Root()->Do(BoardController::LOST,
+    Store::Root()->Do(BoardKeys::LOST,
                       ParseJson(R"({"index": 1, "winnerCount": )" + std::to_string(c.winners) + R"(, "lostTypes": )" +
                                 c.types + "}"),
                       [&done] { done = true; });
@@ -92,7 +96,7 @@ TEST_F(IndicatorTest, TheTurnIndicatorStaysUnlitUntilTheDealEnds) {
   Later(R"("controls": {"playingState": 30, "turn": 2, "playingTimeLeft": 9, "playingUid": 5})");
   EXPECT_FALSE(Shown("GameRoot/Signal/Lit3"));
   EXPECT_TRUE(Shown("GameRoot/Signal/Unlit3"));
-  Director(UIGameTable::ON_SEND_CARDS_FINISHED);
+  Director(GameTableData::ON_SEND_CARDS_FINISHED);
   EXPECT_TRUE(Shown("GameRoot/Signal/Lit3"));
   EXPECT_FALSE(Shown("GameRoot/Signal/Unlit3"));
   for (int o : {0, 1, 2}) EXPECT_TRUE(Shown("GameRoot/Signal/Unlit" + std::to_string(o))) << o;
@@ -129,7 +133,7 @@ TEST_F(IndicatorTest, TheSameEffectTwiceRestartsIt) {
   peng->SetActive(true);
   auto* counter = peng->AddComponent<StartCounter>();
   const int before = counter->starts;
-  for (int i = 0; i < 2; ++i) Store::Root()->Do(BoardController::DECLARED, ParseJson(R"({"index": 0, "meld": {"type": 201}})"));
+  for (int i = 0; i < 2; ++i) Store::Root()->Do(BoardKeys::DECLARED, ParseJson(R"({"index": 0, "meld": {"type": 201}})"));
   EXPECT_EQ(counter->starts - before, 2);
   EXPECT_TRUE(peng->ActiveInHierarchy());
 }
@@ -148,8 +152,8 @@ TEST_F(IndicatorTest, TheNetworkIndicatorShowsTheGenerationOrTheWifiStrength) {
       {"5g", 1, "", nullptr},
   };
   for (const Case& c : cases) {
-    Store::Root()->Set(UIGameTable::REACHABILITY_STRENGTH, c.strength);
-    Store::Root()->Set(UIGameTable::REACHABILITY_TYPE, std::string(c.type));
+    Store::Root()->Set(ResourceKeys::INTERNET_REACHABILITY_STRENGTH_PATH, c.strength);
+    Store::Root()->Set(ResourceKeys::INTERNET_REACHABILITY_TYPE_PATH, std::string(c.type));
     const std::string what = std::string(c.type) + " " + std::to_string(c.strength);
     EXPECT_EQ(Shown("GameRoot/Header/Mobile"), c.label != nullptr) << what;
     if (c.label) {
@@ -163,9 +167,9 @@ TEST_F(IndicatorTest, TheNetworkIndicatorShowsTheGenerationOrTheWifiStrength) {
 }
 
 TEST_F(IndicatorTest, TheConnectingMaskAndTheVoiceIndicators) {
-  Store::Root()->Set(UIGameTable::NETWORK_STATE, static_cast<int32_t>(NetworkState::Connecting));
+  Store::Root()->Set(NetworkController::STATE_PATH, static_cast<int32_t>(NetworkState::Connecting));
   EXPECT_TRUE(Shown("NetworkMask"));
-  Store::Root()->Set(UIGameTable::NETWORK_STATE, static_cast<int32_t>(NetworkState::Connected));
+  Store::Root()->Set(NetworkController::STATE_PATH, static_cast<int32_t>(NetworkState::Connected));
   EXPECT_FALSE(Shown("NetworkMask"));
 
   Store::Root()->Set(UIGameTable::SPEECH_RECORDING, true);

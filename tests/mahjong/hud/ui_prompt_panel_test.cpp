@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "board/board_keys.h"
 #include "mahjong/hud/hud_fixture.h"
 #include "mahjong/hud/ui_mahjong.h"
 #include "mahjong/hud/ui_prompt_board.h"
 #include "mahjong/rules/lindar_rule.h"
+#include "mahjong/table/game_table_data.h"
 #include "mahjong/table/mahjong_hand_container.h"
 #include "mahjong/table/select_card.h"
 
@@ -57,14 +59,14 @@ class PromptTest : public HudTest {
 };
 
 TEST_F(PromptTest, AnArrowStandsOverEachTileWhoseDiscardLeavesAReadyHand) {
-  Director(UIGameTable::WIN_PROMPT);
+  Director(GameTableData::WIN_PROMPT);
   const std::multiset<int32_t> expected = ReadyDiscards();
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(ArrowTiles(), expected);
   EXPECT_EQ(expected.count(441), 1u);
   // Asked again, the arrows are reused, not doubled.
   const size_t made = Panel().Arrows().size();
-  Director(UIGameTable::WIN_PROMPT);
+  Director(GameTableData::WIN_PROMPT);
   EXPECT_EQ(Panel().Arrows().size(), made);
   for (const auto& arrow : Panel().Arrows()) EXPECT_FLOAT_EQ(arrow->gameObject()->LocalPosition().y, 136);
   // The arrows' pictures bob between 0 and 7 above them.
@@ -80,7 +82,7 @@ TEST_F(PromptTest, AnArrowStandsOverEachTileWhoseDiscardLeavesAReadyHand) {
 }
 
 TEST_F(PromptTest, SelectingAPromptedTileLiftsItsArrowAndListsItsWaits) {
-  Director(UIGameTable::WIN_PROMPT);
+  Director(GameTableData::WIN_PROMPT);
   SelectCard::SetSelectCode(441);
   UIPromptHu* north = nullptr;
   for (const auto& arrow : Panel().Arrows()) {
@@ -109,12 +111,12 @@ TEST_F(PromptTest, SelectingAPromptedTileLiftsItsArrowAndListsItsWaits) {
 }
 
 TEST_F(PromptTest, DrawsAndDiscardsHideThePromptsAndATableResetDestroysThem) {
-  Director(UIGameTable::WIN_PROMPT);
+  Director(GameTableData::WIN_PROMPT);
   SelectCard::SetSelectCode(441);
   Later(R"("players": [{"uid": 5, "drawingCards": [0]}], "controls": {"playingState": 30, "turn": 2, "playingUid": 5})");
   EXPECT_TRUE(ArrowTiles().empty());
   EXPECT_FALSE(Shown("GameRoot/PromptPanel/Waits"));
-  Director(UIGameTable::WIN_PROMPT);
+  Director(GameTableData::WIN_PROMPT);
   EXPECT_FALSE(ArrowTiles().empty());
   Seated(PRIVATE_CONFIG, CONTROLS);
   runtime.Step(0.125);
@@ -125,10 +127,10 @@ TEST_F(PromptTest, TheBoardButtonFollowsTheViewersOwnDiscards) {
   UIPromptBoard& prompts = *Find("GameRoot/PromptBoard")->GetComponent<UIPromptBoard>();
   EXPECT_FALSE(Shown("GameRoot/PromptBoard/Button"));
   // Another seat's discard changes nothing.
-  Store::Root()->Do(BoardController::DISCARDED, ParseJson(R"({"index": 1, "cards": [441]})"));
+  Store::Root()->Do(BoardKeys::DISCARDED, ParseJson(R"({"index": 1, "cards": [441]})"));
   EXPECT_FALSE(Shown("GameRoot/PromptBoard/Button"));
   // Discarding the North leaves characters 2 to 9 ready.
-  Store::Root()->Do(BoardController::DISCARD, ParseJson(R"({"cards": [441]})"));
+  Store::Root()->Do(BoardKeys::DISCARD, ParseJson(R"({"cards": [441]})"));
   runtime.Step(0.125);
   ASSERT_TRUE(Shown("GameRoot/PromptBoard/Button"));
   const auto n = static_cast<int>(prompts.ItemCount());
@@ -145,7 +147,7 @@ TEST_F(PromptTest, TheBoardButtonFollowsTheViewersOwnDiscards) {
   EXPECT_FALSE(Shown("GameRoot/PromptBoard/Board"));
   // A discard that leaves no ready hand hides it.
   Store::Root()->Set("board.players[0].cards", ParseJson("[111, 141, 171, 211, 241, 271, 311, 341, 371, 411, 421, 431, 441, 451]"));
-  Store::Root()->Do(BoardController::DISCARDED, ParseJson(R"({"index": 0, "cards": [451]})"));
+  Store::Root()->Do(BoardKeys::DISCARDED, ParseJson(R"({"index": 0, "cards": [451]})"));
   EXPECT_FALSE(Shown("GameRoot/PromptBoard/Button"));
 }
 
