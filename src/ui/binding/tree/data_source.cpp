@@ -14,6 +14,11 @@ namespace qemo {
 
 DataSource::~DataSource() = default;
 
+bool DataSource::DisableButton() const {
+  PATCHABLE(DisableButton);
+  return !Data || Data->empty();
+}
+
 void DataSource::Bind(engine::ClassBinder<DataSource>& c) {
   c.Method("UpdateData", static_cast<void (DataSource::*)(JsonObjectPtr)>(&DataSource::UpdateData))
       .Method("RefreshData", &DataSource::RefreshData);
