@@ -11,7 +11,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/input.h"
 #include "engine/runtime/log.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "engine/widgets/physics.h"
 #include "mahjong/hud/ui_mahjong_action_board.h"
 #include "mahjong/table/mahjong_hand_container.h"

@@ -8,7 +8,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "store/store.h"
 #include "ui/windows/helpers/game_helper.h"
 #include "ui/windows/windows/ui_window_controller.h"

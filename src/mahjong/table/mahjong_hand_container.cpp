@@ -10,7 +10,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/runtime.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "engine/widgets/box_collider.h"
 #include "mahjong/table/mahjong_creater.h"
 #include "mahjong/table/table_cards.h"

@@ -10,7 +10,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "mahjong/table/grid_cell.h"
 #include "mahjong/table/mahjong_creater.h"
 #include "mahjong/table/select_card.h"

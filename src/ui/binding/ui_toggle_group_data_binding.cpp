@@ -6,6 +6,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
+#include "ui/binding/change_submit.h"
 #include "ui/binding/data_source.h"
 #include "ui/binding/ui_widget_data_bindings.h"
 

@@ -6,18 +6,10 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
+#include "ui/binding/change_submit.h"
 #include "ui/binding/data_source.h"
 
 namespace qemo {
-
-#define PATCH_CLASS ChangeSubmit
-
-void ChangeSubmit::After(BaseDataBinding& binding, bool enabled, engine::Handle<DataBehaviour>& target) {
-  PATCHABLE_STATIC_VOID(After, &binding, enabled, target);
-  if (!enabled) return;
-  if (!target) target = binding.gameObject()->GetComponentInParent<DataBehaviour>();
-  if (DataBehaviour* behaviour = target.Get()) behaviour->SubmitData(binding.gameObject()->Name(), binding.FinalKey());
-}
 
 namespace {
 
@@ -28,7 +20,6 @@ void Write(BaseDataBinding& binding, JsonValue value) {
 
 }  // namespace
 
-#undef PATCH_CLASS
 #define PATCH_CLASS UIButtonDataBinding
 
 ENGINE_CLASS(UIButtonDataBinding, BaseDataBinding, "Qemo.UIButtonDataBinding");

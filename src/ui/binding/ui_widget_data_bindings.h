@@ -52,13 +52,6 @@ class WriteBackBinder {
   }
 };
 
-// The submit after a change: to the target, else the nearest DataBehaviour from the
-// binding's object upward (kept once found), with the object's name and FinalKey.
-class ChangeSubmit {
- public:
-  static void After(BaseDataBinding& binding, bool enabled, engine::Handle<DataBehaviour>& target);
-};
-
 class UIButtonDataBinding : public BaseDataBinding {
  public:
   ~UIButtonDataBinding() override;

@@ -10,6 +10,7 @@
 #include "mahjong/hud/hud_fixture.h"
 #include "mahjong/hud/ui_mahjong.h"
 #include "mahjong/hud/ui_prompt_board.h"
+#include "mahjong/hud/ui_prompt_hu.h"
 #include "mahjong/rules/lindar_rule.h"
 #include "mahjong/table/mahjong_hand_container.h"
 #include "mahjong/table/select_card.h"

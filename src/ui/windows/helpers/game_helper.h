@@ -19,7 +19,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/vector2.h"
 #include "engine/runtime/vector3.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/panel.h"
 #include "engine/widgets/sprite.h"

@@ -6,7 +6,7 @@
 #include "engine/resources/atlas.h"
 #include "engine/resources/scene_data.h"
 #include "engine/runtime/input.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "engine/widgets/panel.h"
 #include "engine/widgets/scroll_bar.h"
 #include "engine/widgets/spring_panel.h"
