@@ -7,6 +7,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/widgets/sprite.h"
+#include "mahjong/rules/meld_code.h"
 
 #define PATCH_CLASS UIFixedMahjong
 
@@ -62,17 +63,14 @@ int32_t UIFixedMahjong::ComputerVic(int32_t index, int32_t originIndex) {
 
 UIFixedMahjong::ActionType UIFixedMahjong::KindOf(int32_t type) {
   PATCHABLE_STATIC(KindOf, type);
-  if (type < 100 || type > 899) return ActionType::Chi;
-  switch (type / 100) {
-    case 2: return ActionType::Peng;
-    case 3:
-      if (type == 301) return ActionType::AnGang;
-      if (type == 302) return ActionType::Gang;
-      if (type == 303) return ActionType::PengGang;
-      return ActionType::Chi;
-    case 4: return ActionType::Hu;
-    case 8: return ActionType::QiangGang;
-    default: return ActionType::Chi;
+  switch (MeldCode::Decode(type)) {
+    case MeldCode::Kind::Pung: return ActionType::Peng;
+    case MeldCode::Kind::ConcealedKong: return ActionType::AnGang;
+    case MeldCode::Kind::ExposedKong: return ActionType::Gang;
+    case MeldCode::Kind::AddedKong: return ActionType::PengGang;
+    case MeldCode::Kind::Win: return ActionType::Hu;
+    case MeldCode::Kind::RobbedKong: return ActionType::QiangGang;
+    default: return ActionType::Chi;  // chows, other kongs, other codes
   }
 }
 

@@ -13,6 +13,7 @@
 #include "mahjong/hud/ui_mahjong_action_board.h"
 #include "mahjong/hud/ui_mahjong_declaration_effect.h"
 #include "mahjong/hud/ui_player_info.h"
+#include "mahjong/rules/meld_code.h"
 #include "net/session/network_state.h"
 #include "store/store.h"
 #include "ui/windows/notices/game_toast_data.h"
@@ -44,9 +45,10 @@ bool Empty(const JsonValue& kinds) {
 int32_t UIGameTable::DeclaredEffect(int32_t type, const JsonValue& kinds) {
   PATCHABLE_STATIC(DeclaredEffect, type, kinds);
   auto e = [](EffectType t) { return static_cast<int32_t>(t); };
-  if (type >= 200 && type < 300) return e(EffectType::Peng);
-  if (type >= 300 && type < 400) return e(EffectType::Gang);
-  if (type < 400 || type >= 500) return -1;
+  const MeldCode::Kind kind = MeldCode::Decode(type);
+  if (kind == MeldCode::Kind::Pung) return e(EffectType::Peng);
+  if (MeldCode::IsKong(kind)) return e(EffectType::Gang);
+  if (kind != MeldCode::Kind::Win) return -1;
   if (Empty(kinds)) return e(EffectType::Hu);
   if (Contains(kinds, {602})) return e(EffectType::TianHu);
   if (Contains(kinds, {603})) return e(EffectType::DiHu);

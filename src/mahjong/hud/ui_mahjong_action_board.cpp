@@ -11,6 +11,7 @@
 #include "engine/runtime/runtime.h"
 #include "mahjong/hud/ui_mahjong_desition_button.h"
 #include "mahjong/hud/ui_mahjong_desition_child_button.h"
+#include "mahjong/rules/meld_code.h"
 #include "ui/windows/helpers/game_helper.h"
 
 #define PATCH_CLASS UIMahjongActionBoard
@@ -81,13 +82,12 @@ void UIMahjongActionBoard::ShowButtons(const JsonValue& context) {
     const int32_t type = JsonUtil::Get<int32_t>(declaration, "type");
     int32_t slot = -1;
     const char* word = nullptr;
-    switch (type / 100) {
-      case 1: slot = 3, word = " | 吃 | "; break;
-      case 2: slot = 2, word = " | 碰 | "; break;
-      case 3: slot = 1, word = " | 杠 | "; break;
-      case 4: slot = 0, word = " | 胡 | "; break;
-      default: continue;
-    }
+    const MeldCode::Kind kind = MeldCode::Decode(type);
+    if (kind == MeldCode::Kind::Chow) slot = 3, word = " | 吃 | ";
+    else if (kind == MeldCode::Kind::Pung) slot = 2, word = " | 碰 | ";
+    else if (MeldCode::IsKong(kind)) slot = 1, word = " | 杠 | ";
+    else if (kind == MeldCode::Kind::Win) slot = 0, word = " | 胡 | ";
+    else continue;  // robbed kongs and other codes are not offered
     if (UIMahjongDesitionButton* button = Button(slot)) {
       SetActive(button, true);
       button->AddData(declaration);

@@ -6,6 +6,7 @@
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
+#include "mahjong/rules/meld_code.h"
 #include "ui/windows/helpers/game_helper.h"
 
 #define PATCH_CLASS UIPlayerResultBoard
@@ -134,14 +135,14 @@ UIFixedMahjong* UIPlayerResultBoard::FindGroup(UIFixedMahjong::ActionType type, 
 
 void UIPlayerResultBoard::CreateFixedMahjong(const JsonObjectPtr& meld, int32_t seatIndex) {
   PATCHABLE_VOID(CreateFixedMahjong, meld, seatIndex);
-  const int32_t type = JsonUtil::Get<int32_t>(meld, "type");
+  const MeldCode::Kind kind = MeldCode::Decode(JsonUtil::Get<int32_t>(meld, "type"));
   const int32_t card = JsonUtil::Get<int32_t>(meld, "card");
-  if (type == 303) {
+  if (kind == MeldCode::Kind::AddedKong) {
     if (UIFixedMahjong* pung = FindGroup(UIFixedMahjong::ActionType::Peng, card / 10)) {
       pung->SetPengGang(card);
       return;
     }
-  } else if (type >= 200 && type <= 299) {
+  } else if (kind == MeldCode::Kind::Pung) {
     if (FindGroup(UIFixedMahjong::ActionType::PengGang, card / 10)) return;
   }
   if (!FixedMahjongTemplate || !MahjongContainer) return;

@@ -1,6 +1,6 @@
 // Declared sets of tiles as a rule set recognises them (MeldRule). The melds shown on the
-// table are the server's meld objects in the board subtree, with their own type codes;
-// nothing maps those onto MeldType.
+// table are the server's meld objects in the board subtree, with their own type codes
+// (MeldCode); nothing maps those onto MeldType.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
+#include "mahjong/rules/meld_code.h"
 #include "mahjong/rules/rule_util.h"
 #include "store/store.h"
 
@@ -65,9 +66,6 @@ bool Rule::IsSevenPairs(const CardList& cards, const SortedCards& sortedCards) c
 // attaches, on every own draw and after every non-winning meld: one board decode and up
 // to 14 x 34 win tests, so the waits search works on the caller's lists in place.
 namespace {
-
-constexpr int32_t kFirstWinMeld = 400;
-constexpr int32_t kLastWinMeld = 499;
 
 std::string Where(size_t seat, const char* list = nullptr, size_t index = 0) {
   std::string where = std::string(Rule::kPlayersPath) + "[" + std::to_string(seat) + "]";
@@ -136,7 +134,7 @@ std::vector<Card> Rule::GetUsedCards() const {
         continue;
       }
       const int32_t type = JsonUtil::Get<int32_t>(meld, "type");
-      if (type >= kFirstWinMeld && type <= kLastWinMeld) {
+      if (MeldCode::Decode(type) == MeldCode::Kind::Win) {
         UserdCardsAdd(ids, JsonUtil::Get<int32_t>(meld, "card"));
         continue;
       }

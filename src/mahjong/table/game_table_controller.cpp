@@ -13,6 +13,7 @@
 #include "engine/runtime/routine_patch.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/screen.h"
+#include "mahjong/rules/meld_code.h"
 #include "mahjong/table/setting_controller.h"
 #include "mahjong/table/sound_player.h"
 #include "mahjong/table/table_cards.h"
@@ -174,20 +175,18 @@ struct MeldKind {
 };
 
 MeldKind KindOf(int32_t type) {
-  switch (type / 100) {
-    case 1: return {ActionType::Chi, nullptr, true, Operation::Chi};
-    case 2: return {ActionType::Peng, "碰", true, Operation::Peng};
-    case 3:
-      switch (type) {
-        case 301: return {ActionType::AnGang, "暗杠", true, Operation::Gang};
-        case 302: return {ActionType::Gang, "明杠", true, Operation::Gang};
-        case 303: return {ActionType::PengGang, "碰杠", true, Operation::Gang};
-        default: return {ActionType::Chi, nullptr, true, Operation::Gang};
-      }
-    case 4: return {ActionType::Hu, "胡", true, Operation::Hu};
-    case 8: return {ActionType::QiangGang, "抢杠", false, Operation::Chi};
-    default: return {ActionType::Chi, nullptr, false, Operation::Chi};
+  switch (MeldCode::Decode(type)) {
+    case MeldCode::Kind::Chow: return {ActionType::Chi, nullptr, true, Operation::Chi};
+    case MeldCode::Kind::Pung: return {ActionType::Peng, "碰", true, Operation::Peng};
+    case MeldCode::Kind::ConcealedKong: return {ActionType::AnGang, "暗杠", true, Operation::Gang};
+    case MeldCode::Kind::ExposedKong: return {ActionType::Gang, "明杠", true, Operation::Gang};
+    case MeldCode::Kind::AddedKong: return {ActionType::PengGang, "碰杠", true, Operation::Gang};
+    case MeldCode::Kind::OtherKong: return {ActionType::Chi, nullptr, true, Operation::Gang};
+    case MeldCode::Kind::Win: return {ActionType::Hu, "胡", true, Operation::Hu};
+    case MeldCode::Kind::RobbedKong: return {ActionType::QiangGang, "抢杠", false, Operation::Chi};
+    case MeldCode::Kind::Other: break;
   }
+  return {ActionType::Chi, nullptr, false, Operation::Chi};
 }
 
 }  // namespace

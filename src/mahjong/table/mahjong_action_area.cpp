@@ -5,6 +5,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
+#include "mahjong/rules/meld_code.h"
 #include "mahjong/table/mahjong_creater.h"
 #include "mahjong/table/select_card.h"
 #include "mahjong/table/table_cards.h"
@@ -32,15 +33,13 @@ int32_t MahjongActionArea::ComputerVic(int32_t index, int32_t originIndex) {
 
 std::optional<MahjongActionArea::ActionType> MahjongActionArea::KindOfType(int32_t type) {
   PATCHABLE_STATIC(KindOfType, type);
-  switch (type / 100) {
-    case 2: return ActionType::Peng;
-    case 3:
-      if (type == 301) return ActionType::AnGang;
-      if (type == 302) return ActionType::Gang;
-      if (type == 303) return ActionType::PengGang;
-      return ActionType::Chi;
-    case 4: return std::nullopt;
-    default: return ActionType::Chi;
+  switch (MeldCode::Decode(type)) {
+    case MeldCode::Kind::Pung: return ActionType::Peng;
+    case MeldCode::Kind::ConcealedKong: return ActionType::AnGang;
+    case MeldCode::Kind::ExposedKong: return ActionType::Gang;
+    case MeldCode::Kind::AddedKong: return ActionType::PengGang;
+    case MeldCode::Kind::Win: return std::nullopt;  // the win area shows it
+    default: return ActionType::Chi;                // a rebuilt robbed kong too
   }
 }
 

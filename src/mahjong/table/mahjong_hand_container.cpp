@@ -12,6 +12,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/tween/tweens.h"
 #include "engine/widgets/box_collider.h"
+#include "mahjong/rules/meld_code.h"
 #include "mahjong/table/mahjong_creater.h"
 #include "mahjong/table/table_cards.h"
 
@@ -433,8 +434,7 @@ void MahjongHandContainer::UpdateHandContainer(const JsonObjectPtr& player, int3
     for (const JsonValue& item : *melds) {
       const JsonObjectPtr meld = item.Object();
       if (!meld) continue;
-      const int32_t type = JsonUtil::Get<int32_t>(meld, "type");
-      if (type < 400 || type > 499) continue;
+      if (MeldCode::Decode(JsonUtil::Get<int32_t>(meld, "type")) != MeldCode::Kind::Win) continue;
       auto card = TableCards::FromIds(std::make_shared<JsonArray>(JsonArray{meld->Get("card")}));
       wins.insert(wins.end(), card.begin(), card.end());
     }

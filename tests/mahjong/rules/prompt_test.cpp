@@ -95,6 +95,24 @@ TEST_F(PromptTest, SeenTilesFromHandsDiscardsAndMelds) {
   EXPECT_EQ(RemainOf(remain, R::NineDot), 4);
 }
 
+TEST_F(PromptTest, AWinMeldIsSeenByItsCardAtEveryWinCode) {
+  // The meld's "card" is outside its "cards": which of them is seen tells the win range.
+  struct Case {
+    int32_t type;
+    const char* seen;
+  };
+  for (const Case& c : {Case{399, "111 112 "}, Case{400, "113 "}, Case{401, "113 "}, Case{499, "113 "},
+                        Case{500, "111 112 "}}) {
+    SCOPED_TRACE(c.type);
+    SetPlayers(("[{\"melds\": [{\"type\": " + std::to_string(c.type) +
+                R"(, "card": 113, "cards": [111, 112]}]}])")
+                   .c_str());
+    std::string ids;
+    for (const Card& card : rule.GetUsedCards()) ids += std::to_string(card.Id()) + " ";
+    EXPECT_EQ(ids, c.seen);
+  }
+}
+
 TEST_F(PromptTest, BadBoardEntriesAreSkippedWithALogLine) {
   SetPlayers(R"([5, {"melds": [7, {"type": 202}], "discards": [220]}])");
   ASSERT_EQ(rule.GetUsedCards().size(), 1u);
