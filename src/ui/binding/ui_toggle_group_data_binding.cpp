@@ -8,7 +8,6 @@
 #include "engine/runtime/log.h"
 #include "ui/binding/change_submit.h"
 #include "ui/binding/data_source.h"
-#include "ui/binding/ui_widget_data_bindings.h"
 
 namespace qemo::engine {
 

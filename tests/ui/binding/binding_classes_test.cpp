@@ -14,10 +14,14 @@
 #include "ui/binding/data_behaviour.h"
 #include "ui/binding/data_source.h"
 #include "ui/binding/operation_value_binding.h"
+#include "ui/binding/ui_button_data_binding.h"
+#include "ui/binding/ui_input_data_binding.h"
+#include "ui/binding/ui_slider_data_binding.h"
+#include "ui/binding/ui_sprite_data_binding.h"
+#include "ui/binding/ui_texture_data_binding.h"
+#include "ui/binding/ui_toggle_data_binding.h"
 #include "ui/binding/value_data_binding.h"
-#include "ui/binding/ui_picture_data_bindings.h"
 #include "ui/binding/ui_toggle_group_data_binding.h"
-#include "ui/binding/ui_widget_data_bindings.h"
 #include "ui/binding/visible_data_binding.h"
 
 namespace qemo {
