@@ -21,11 +21,11 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/label.h"
-#include "ui/binding/component_data_binding.h"
-#include "ui/binding/data_behaviour.h"
-#include "ui/binding/data_source.h"
-#include "ui/binding/scroll_list_data_binding.h"
-#include "ui/binding/ui_scroll_list.h"
+#include "ui/binding/list/scroll_list_data_binding.h"
+#include "ui/binding/list/ui_scroll_list.h"
+#include "ui/binding/tree/component_data_binding.h"
+#include "ui/binding/tree/data_behaviour.h"
+#include "ui/binding/tree/data_source.h"
 
 namespace qemo {
 namespace {

@@ -20,8 +20,8 @@
 #include "engine/runtime/runtime.h"
 #include "services/message_box.h"
 #include "store/loom.h"
-#include "ui/windows/windows/ui_message_box.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "ui/windows/controller/ui_message_box.h"
+#include "ui/windows/controller/ui_window_controller.h"
 
 namespace qemo {
 namespace {

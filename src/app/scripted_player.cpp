@@ -7,19 +7,19 @@
 #include "app/store_dump.h"
 #include "board/board_controller.h"
 #include "board/board_info.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/game_object.h"
-#include "engine/runtime/input.h"
 #include "engine/runtime/log.h"
 #include "engine/tween/tweens.h"
-#include "engine/widgets/physics.h"
 #include "mahjong/hud/ui_mahjong_action_board.h"
 #include "mahjong/table/mahjong_hand_container.h"
 #include "mahjong/table/mahjong_table_view.h"
 #include "mahjong/table/select_card.h"
 #include "mahjong/table/select_object_listener.h"
 #include "store/store.h"
-#include "ui/windows/windows/ui_window.h"
+#include "ui/windows/controller/ui_window.h"
 
 namespace qemo::app {
 

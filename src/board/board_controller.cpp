@@ -1,6 +1,7 @@
 #include "board/board_controller.h"
 
-#include "board/record_stores.h"
+#include "board/create_room_data.h"
+#include "board/player_info_data.h"
 
 #include "board/board_read.h"
 #include "content/navigation.h"

@@ -10,9 +10,9 @@
 
 #include "board/board_table_fixture.h"
 #include "content/navigation.h"
+#include "engine/input/input.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/scene_loader.h"
-#include "engine/runtime/input.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/screen.h"
 #include "mahjong/table/select_card.h"

@@ -7,7 +7,8 @@
 
 #include "board/player_stream_data.h"
 #include "board/board_controller.h"
-#include "board/record_stores.h"
+#include "board/create_room_data.h"
+#include "board/player_info_data.h"
 #include "engine/runtime/runtime.h"
 #include "store/store.h"
 

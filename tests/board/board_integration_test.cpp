@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "board/board_controller.h"
-#include "board/record_stores.h"
+#include "board/create_room_data.h"
 #include "content/navigation.h"
 #include "core/file_util.h"
 #include "core/json_util.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "board/board_table_fixture.h"
-#include "board/record_stores.h"
+#include "board/create_room_data.h"
 #include "content/navigation.h"
 #include "engine/platform/folders.h"
 #include "engine/resources/builtin_resources.h"

@@ -15,10 +15,10 @@
 #include "content/resource_controller.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
+#include "engine/input/input.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/image_codec.h"
 #include "engine/resources/scene_loader.h"
-#include "engine/runtime/input.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/progress_bar.h"
 #include "engine/widgets/texture_widget.h"
@@ -42,10 +42,10 @@
 #include "support/shown_boxes.h"
 #include "support/step_until.h"
 #include "support/test_http_server.h"
+#include "ui/windows/controller/ui_game_event_listener_across_scenes.h"
+#include "ui/windows/controller/ui_message_box.h"
+#include "ui/windows/controller/ui_window_controller.h"
 #include "ui/windows/limit/overdose_preventor.h"
-#include "ui/windows/windows/ui_game_event_listener_across_scenes.h"
-#include "ui/windows/windows/ui_message_box.h"
-#include "ui/windows/windows/ui_window_controller.h"
 
 namespace qemo {
 namespace {

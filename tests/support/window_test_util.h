@@ -15,7 +15,7 @@
 #include "engine/widgets/panel.h"
 #include "store/loom.h"
 #include "support/engine_test_util.h"
-#include "ui/windows/windows/ui_window.h"
+#include "ui/windows/controller/ui_window.h"
 
 namespace qemo::test {
 

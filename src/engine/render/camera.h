@@ -13,9 +13,9 @@
 
 #include "engine/resources/render_texture.h"
 #include "engine/runtime/class_registry.h"
-#include "engine/runtime/color.h"
+#include "engine/math/color.h"
 #include "engine/runtime/component.h"
-#include "engine/runtime/vector3.h"
+#include "engine/math/vector3.h"
 #include "engine/render/ray.h"
 
 namespace qemo::engine {

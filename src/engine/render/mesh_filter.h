@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/color.h"
+#include "engine/math/vector2.h"
 #include "engine/runtime/class_registry.h"
-#include "engine/runtime/color.h"
 #include "engine/runtime/component.h"
-#include "engine/runtime/vector2.h"
 
 namespace qemo::engine {
 

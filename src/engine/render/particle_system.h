@@ -5,10 +5,10 @@
 
 #include <vector>
 
+#include "engine/math/vector3.h"
 #include "engine/render/animation_curve.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
-#include "engine/runtime/vector3.h"
 
 namespace qemo::engine {
 

@@ -1,7 +1,7 @@
 // A ray in world space: an origin and a unit direction.
 #pragma once
 
-#include "engine/runtime/vector3.h"
+#include "engine/math/vector3.h"
 
 namespace qemo::engine {
 

@@ -5,7 +5,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/runtime/vector3.h"
+#include "engine/math/vector3.h"
 
 namespace qemo::engine {
 

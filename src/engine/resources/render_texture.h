@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "engine/math/color.h"
 #include "engine/resources/texture.h"
-#include "engine/runtime/color.h"
 
 namespace qemo::engine {
 

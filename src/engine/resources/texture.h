@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/color.h"
+#include "engine/math/color.h"
 
 namespace qemo::engine {
 

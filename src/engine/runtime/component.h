@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "engine/math/vector2.h"
 #include "engine/runtime/object.h"
-#include "engine/runtime/vector2.h"
 
 namespace qemo::engine {
 

@@ -9,9 +9,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/math/vector3.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "engine/runtime/vector3.h"
 
 namespace qemo::engine {
 

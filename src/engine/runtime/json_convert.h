@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/json.h"
-#include "engine/runtime/color.h"
-#include "engine/runtime/vector2.h"
-#include "engine/runtime/vector3.h"
+#include "engine/math/color.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
 
 namespace qemo::engine {
 

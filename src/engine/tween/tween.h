@@ -8,9 +8,9 @@
 #include <memory>
 #include <utility>
 
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
 #include "engine/runtime/object.h"
-#include "engine/runtime/vector2.h"
-#include "engine/runtime/vector3.h"
 
 namespace qemo::engine {
 

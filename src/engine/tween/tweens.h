@@ -11,8 +11,8 @@
 
 #include <functional>
 
-#include "engine/runtime/vector2.h"
-#include "engine/runtime/vector3.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
 #include "engine/tween/tween.h"
 
 namespace qemo::engine {

@@ -5,9 +5,9 @@
 // disables itself, and enabling it again places the object again (after a resize).
 #pragma once
 
+#include "engine/math/vector2.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
-#include "engine/runtime/vector2.h"
 #include "engine/widgets/pivot.h"
 #include "engine/widgets/widget.h"
 

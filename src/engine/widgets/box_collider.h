@@ -3,9 +3,9 @@
 // component disabled), taps on its object do nothing and rays pass through it.
 #pragma once
 
+#include "engine/math/vector3.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
-#include "engine/runtime/vector3.h"
 
 namespace qemo::engine {
 

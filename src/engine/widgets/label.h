@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/runtime/vector2.h"
+#include "engine/math/vector2.h"
 #include "engine/widgets/widget.h"
 
 namespace qemo::engine {

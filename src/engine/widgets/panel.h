@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
-#include "engine/runtime/vector2.h"
-#include "engine/runtime/vector3.h"
 
 namespace qemo::engine {
 

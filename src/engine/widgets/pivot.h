@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "core/json.h"
+#include "engine/math/vector2.h"
 #include "engine/runtime/json_convert.h"
-#include "engine/runtime/vector2.h"
 
 namespace qemo::engine {
 

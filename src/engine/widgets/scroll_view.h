@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
+#include "engine/math/vector2.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "engine/runtime/vector2.h"
 #include "engine/widgets/scroll_bar.h"
 #include "engine/widgets/widget.h"
 

@@ -6,9 +6,9 @@
 
 #include <functional>
 
+#include "engine/math/vector3.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
-#include "engine/runtime/vector3.h"
 
 namespace qemo::engine {
 

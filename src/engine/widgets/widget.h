@@ -3,8 +3,8 @@
 // a colour whose alpha is the widget's alpha. State only; nothing is drawn.
 #pragma once
 
+#include "engine/math/color.h"
 #include "engine/runtime/class_registry.h"
-#include "engine/runtime/color.h"
 #include "engine/runtime/component.h"
 #include "engine/widgets/pivot.h"
 

@@ -15,7 +15,7 @@
 #include "engine/widgets/sprite.h"
 #include "engine/widgets/toggle.h"
 #include "store/observer.h"
-#include "ui/binding/ui_store_component.h"
+#include "ui/binding/store/ui_store_component.h"
 #include "ui/windows/behaviours/ui_target_value_group.h"
 
 namespace qemo {

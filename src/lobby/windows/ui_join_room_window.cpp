@@ -3,7 +3,7 @@
 #include "core/json_util.h"
 #include "core/operation.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/input.h"
+#include "engine/input/input.h"
 #include "engine/runtime/messages.h"
 #include "engine/tween/tweens.h"
 #include "services/bridge.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/color.h"
 #include "engine/runtime/class_registry.h"
-#include "engine/runtime/color.h"
 #include "engine/widgets/grid.h"
 #include "engine/widgets/label.h"
 #include "store/observer.h"
-#include "ui/binding/ui_store_component.h"
+#include "ui/binding/store/ui_store_component.h"
 #include "ui/windows/behaviours/ui_custom_key.h"
 
 namespace qemo {

@@ -23,8 +23,8 @@
 #include "ui/windows/notices/game_toast_data.h"
 #include "ui/windows/notices/ui_game_toast_controller.h"
 #include "ui/windows/notices/ui_scroll_message_controller.h"
-#include "ui/windows/windows/ui_message_box.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "ui/windows/controller/ui_message_box.h"
+#include "ui/windows/controller/ui_window_controller.h"
 
 #define PATCH_CLASS UIRoomCardLobby
 

@@ -5,7 +5,7 @@
 #include "engine/runtime/argument.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/widgets/label.h"
-#include "ui/binding/ui_store_component.h"
+#include "ui/binding/store/ui_store_component.h"
 
 namespace qemo {
 

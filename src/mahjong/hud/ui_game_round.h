@@ -7,7 +7,7 @@
 #include "engine/runtime/class_registry.h"
 #include "engine/widgets/label.h"
 #include "mahjong/table/table_ref.h"
-#include "ui/binding/scroll_list_parent.h"
+#include "ui/binding/list/scroll_list_parent.h"
 
 namespace qemo::mahjong {
 

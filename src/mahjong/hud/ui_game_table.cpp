@@ -23,10 +23,10 @@
 #include "mahjong/table/mahjong_view.h"
 #include "mahjong/table/select_card.h"
 #include "mahjong/table/select_object_listener.h"
-#include "ui/binding/ui_store.h"
+#include "ui/binding/store/ui_store.h"
 #include "store/store.h"
-#include "ui/windows/windows/ui_window.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "ui/windows/controller/ui_window.h"
+#include "ui/windows/controller/ui_window_controller.h"
 
 #define PATCH_CLASS UIGameTable
 

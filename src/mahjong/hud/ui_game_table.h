@@ -22,7 +22,7 @@
 #include "mahjong/rules/lindar_rule.h"
 #include "mahjong/table/table_ref.h"
 #include "store/observer.h"
-#include "ui/binding/ui_store_component.h"
+#include "ui/binding/store/ui_store_component.h"
 
 namespace qemo::mahjong {
 

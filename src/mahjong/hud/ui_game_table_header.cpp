@@ -8,7 +8,7 @@
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/audio_mixer.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/tween/tweens.h"
 #include "engine/widgets/box_collider.h"

@@ -14,7 +14,7 @@
 #include "engine/widgets/grid.h"
 #include "engine/widgets/label.h"
 #include "mahjong/table/table_ref.h"
-#include "ui/binding/ui_store_component.h"
+#include "ui/binding/store/ui_store_component.h"
 
 namespace qemo::mahjong {
 

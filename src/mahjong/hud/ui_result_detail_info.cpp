@@ -2,7 +2,7 @@
 
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/color.h"
+#include "engine/math/color.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/sprite.h"
 #include "mahjong/hud/ui_player_result_board.h"

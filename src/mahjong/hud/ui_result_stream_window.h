@@ -12,9 +12,9 @@
 #include "engine/runtime/game_object.h"
 #include "engine/widgets/label.h"
 #include "mahjong/hud/ui_game_round.h"
-#include "mahjong/hud/ui_player_stream.h"
 #include "mahjong/table/table_ref.h"
-#include "ui/binding/scroll_list_parent.h"
+#include "table_windows/ui_player_stream.h"
+#include "ui/binding/list/scroll_list_parent.h"
 
 namespace qemo::mahjong {
 

@@ -11,7 +11,7 @@
 #include "mahjong/table/game_table_data.h"
 #include "store/store.h"
 #include "store/store_path.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "ui/windows/controller/ui_window_controller.h"
 
 #define PATCH_CLASS UIResultWindow
 

@@ -16,7 +16,7 @@
 #include "mahjong/hud/ui_player_result_board.h"
 #include "mahjong/hud/ui_result_detail_info.h"
 #include "mahjong/table/table_ref.h"
-#include "ui/binding/ui_store_component.h"
+#include "ui/binding/store/ui_store_component.h"
 
 namespace qemo::mahjong {
 

@@ -7,8 +7,8 @@
 #include "engine/runtime/routine_patch.h"
 #include "engine/tween/tweens.h"
 #include "store/store.h"
+#include "ui/windows/controller/ui_window_controller.h"
 #include "ui/windows/helpers/game_helper.h"
-#include "ui/windows/windows/ui_window_controller.h"
 
 #define PATCH_CLASS UIWaitingPanel
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/json.h"
+#include "engine/math/vector3.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/game_object.h"
-#include "engine/runtime/vector3.h"
 #include "engine/widgets/label.h"
 #include "mahjong/hud/ui_waiting_player.h"
 #include "mahjong/table/table_ref.h"

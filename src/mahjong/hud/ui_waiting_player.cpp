@@ -8,8 +8,8 @@
 #include "engine/tween/tweens.h"
 #include "mahjong/hud/ui_waiting_panel.h"
 #include "store/store.h"
+#include "ui/windows/controller/ui_window_controller.h"
 #include "ui/windows/helpers/game_helper.h"
-#include "ui/windows/windows/ui_window_controller.h"
 
 #define PATCH_CLASS UIWaitingPlayer
 

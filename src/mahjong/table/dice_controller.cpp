@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/patch_slot.h"
-#include "engine/runtime/audio_mixer.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/runtime/log.h"
 
 #define PATCH_CLASS DiceController

@@ -6,11 +6,11 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/math/vector3.h"
 #include "engine/render/animator.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/game_object.h"
-#include "engine/runtime/vector3.h"
 
 namespace qemo::mahjong {
 

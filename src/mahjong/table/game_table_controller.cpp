@@ -19,8 +19,8 @@
 #include "mahjong/table/table_cards.h"
 #include "store/store.h"
 #include "store/store_path.h"
-#include "ui/windows/windows/ui_window.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "ui/windows/controller/ui_window.h"
+#include "ui/windows/controller/ui_window_controller.h"
 
 #define PATCH_CLASS GameTableController
 

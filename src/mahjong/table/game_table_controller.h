@@ -14,15 +14,15 @@
 #include <string>
 
 #include "core/json.h"
+#include "engine/math/vector3.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/routine.h"
-#include "engine/runtime/vector3.h"
 #include "mahjong/table/dice_controller.h"
 #include "mahjong/table/game_table_data.h"
 #include "mahjong/table/mahjong_table_view.h"
-#include "ui/binding/ui_store_component.h"
+#include "ui/binding/store/ui_store_component.h"
 
 namespace qemo::mahjong {
 

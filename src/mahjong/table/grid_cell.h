@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/vector3.h"
+#include "engine/math/vector3.h"
 
 namespace qemo::mahjong {
 

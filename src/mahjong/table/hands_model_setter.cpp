@@ -1,14 +1,9 @@
 #include "mahjong/table/hands_model_setter.h"
 
-#include "board/board_controller.h"
-#include "board/board_info.h"
-#include "board/board_read.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/log.h"
-#include "engine/runtime/routine_patch.h"
+#include "engine/runtime/game_object.h"
 #include "mahjong/table/setting_controller.h"
-#include "mahjong/table/table_cards.h"
-#include "store/store.h"
+#include "mahjong/table/ui_setting_window.h"
 
 #define PATCH_CLASS HandsModelSetter
 

@@ -6,7 +6,6 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
-#include "mahjong/table/setting_controller.h"
 #include "mahjong/table/table_cards.h"
 #include "store/store.h"
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/math/vector3.h"
 #include "engine/runtime/component.h"
-#include "engine/runtime/vector3.h"
 #include "mahjong/rules/card.h"
 #include "mahjong/table/mahjong_view.h"
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/vector3.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/game_object.h"
-#include "engine/runtime/vector3.h"
 
 namespace qemo::mahjong {
 

@@ -5,7 +5,7 @@
 #include "board/board_info.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/audio_mixer.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/runtime/hierarchy.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/random.h"

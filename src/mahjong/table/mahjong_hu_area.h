@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/vector3.h"
 #include "engine/render/animator.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/routine.h"
-#include "engine/runtime/vector3.h"
 #include "mahjong/rules/card.h"
 #include "mahjong/table/mahjong_view.h"
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/json.h"
+#include "engine/math/vector3.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/routine.h"
-#include "engine/runtime/vector3.h"
 #include "mahjong/rules/card.h"
 #include "mahjong/table/mahjong_grid.h"
 #include "mahjong/table/mahjong_hand_container.h"

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
+#include "engine/math/color.h"
+#include "engine/math/vector3.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/runtime/class_registry.h"
-#include "engine/runtime/color.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/game_object.h"
-#include "engine/runtime/vector3.h"
 #include "engine/tween/tween.h"
 #include "mahjong/rules/card.h"
 

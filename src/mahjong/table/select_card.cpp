@@ -2,7 +2,7 @@
 
 #include "board/board_controller.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/audio_mixer.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/runtime/hierarchy.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/runtime/runtime.h"

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/math/vector3.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/routine.h"
-#include "engine/runtime/vector3.h"
 #include "mahjong/rules/card.h"
 #include "mahjong/table/select_object_listener.h"
 #include "mahjong/table/static_event.h"

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "core/patch_slot.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/hierarchy.h"
-#include "engine/runtime/input.h"
 #include "engine/runtime/messages.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/screen.h"
-#include "engine/widgets/physics.h"
 #include "net/session/network_controller.h"
 #include "store/store.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "ui/windows/controller/ui_window_controller.h"
 
 namespace qemo::mahjong {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/vector3.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/game_object.h"
-#include "engine/runtime/vector3.h"
 #include "mahjong/table/static_event.h"
 #include "net/session/network_state.h"
 

@@ -33,18 +33,4 @@ void SettingController::SetHandsModelEnable(bool enable) {
   engine::Preferences::SetInt(HANDS_MODEL_ENABLE_KEY, enable ? 1 : 0);
 }
 
-#undef PATCH_CLASS
-#define PATCH_CLASS UISettingWindow
-
-mahjong::StaticEvent<bool>& UISettingWindow::OnSetHandsEnable() {
-  static mahjong::StaticEvent<bool> event;
-  return event;
-}
-
-void UISettingWindow::SetHandsEnable(bool enable) {
-  PATCHABLE_STATIC_VOID(SetHandsEnable, enable);
-  SettingController::SetHandsModelEnable(enable);
-  OnSetHandsEnable().Raise(SettingController::HandsModelEnable());
-}
-
 }  // namespace qemo

@@ -1,7 +1,7 @@
 #include "mahjong/table/sound_player.h"
 
 #include "core/patch_slot.h"
-#include "engine/runtime/audio_mixer.h"
+#include "engine/audio/audio_mixer.h"
 
 #define PATCH_CLASS SoundPlayer
 

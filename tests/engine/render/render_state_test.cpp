@@ -2,12 +2,12 @@
 #include <vector>
 
 #include "core/json.h"
+#include "engine/input/input.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/scene_data.h"
-#include "engine/runtime/input.h"
 #include "support/engine_test_util.h"
 
 namespace qemo::engine::test {

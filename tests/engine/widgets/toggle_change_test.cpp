@@ -1,8 +1,8 @@
 #include <string>
 
 #include "core/json.h"
+#include "engine/input/input.h"
 #include "engine/resources/scene_data.h"
-#include "engine/runtime/input.h"
 #include "engine/widgets/toggle.h"
 #include "support/engine_test_util.h"
 

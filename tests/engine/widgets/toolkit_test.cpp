@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/json.h"
+#include "engine/input/input.h"
 #include "engine/resources/scene_data.h"
-#include "engine/runtime/input.h"
 #include "engine/runtime/screen.h"
 #include "engine/widgets/grid.h"
 #include "engine/widgets/input_field.h"

@@ -10,15 +10,15 @@
 
 #include "board/board_controller.h"
 #include "content/navigation.h"
+#include "engine/input/input.h"
 #include "engine/resources/scene_loader.h"
 #include "engine/runtime/game_object.h"
-#include "engine/runtime/input.h"
 #include "engine/widgets/label.h"
 #include "lobby/services/user_fixture.h"
 #include "lobby/windows/ui_room_card_lobby.h"
 #include "store/store_path.h"
-#include "ui/windows/windows/ui_message_box.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "ui/windows/controller/ui_message_box.h"
+#include "ui/windows/controller/ui_window_controller.h"
 
 namespace qemo::test {
 

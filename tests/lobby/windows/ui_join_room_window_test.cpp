@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/runtime/input.h"
+#include "engine/input/input.h"
 #include "lobby/windows/lobby_fixture.h"
 #include "lobby/windows/ui_join_room_window.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/operation.h"
+#include "engine/input/input.h"
 #include "engine/resources/scene_loader.h"
 #include "engine/runtime/game_object.h"
-#include "engine/runtime/input.h"
 #include "engine/widgets/dump_tree.h"
 #include "engine/widgets/label.h"
 #include "lobby/services/user_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/audio_mixer.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/widgets/label.h"
 #include "lobby/windows/lobby_fixture.h"
 #include "net/commands/command_controller.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "lobby/windows/ui_delete_room_window.h"
-#include "lobby/windows/ui_player_vote.h"
 #include "mahjong/hud/hud_fixture.h"
+#include "table_windows/ui_delete_room_window.h"
+#include "table_windows/ui_player_vote.h"
 
 namespace qemo::mahjong::test {
 namespace {

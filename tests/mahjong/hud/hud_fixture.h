@@ -13,9 +13,9 @@
 #include "content/navigation.h"
 #include "core/json.h"
 #include "core/json_util.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/scene_data.h"
-#include "engine/runtime/audio_mixer.h"
 #include "engine/runtime/game_object.h"
 #include "engine/widgets/dump_tree.h"
 #include "engine/widgets/label.h"
@@ -26,9 +26,9 @@
 #include "mahjong/hud/ui_prompt_panel.h"
 #include "mahjong/hud/ui_waiting_panel.h"
 #include "mahjong/table/table_builder.h"
-#include "ui/binding/ui_store_button.h"
-#include "ui/windows/windows/ui_window.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "ui/binding/store/ui_store_button.h"
+#include "ui/windows/controller/ui_window.h"
+#include "ui/windows/controller/ui_window_controller.h"
 
 namespace qemo::mahjong::test {
 

@@ -11,9 +11,9 @@
 #include "core/json.h"
 #include "engine/runtime/game_object.h"
 #include "engine/widgets/sprite.h"
-#include "lobby/windows/table_window_fixture.h"
 #include "store/store.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "table_windows/table_window_fixture.h"
+#include "ui/windows/controller/ui_window_controller.h"
 
 namespace qemo::mahjong::test {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/data_util.h"
-#include "engine/runtime/audio_mixer.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/widgets/box_collider.h"
 #include "mahjong/hud/hud_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/audio_mixer.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/widgets/dump_tree.h"
 #include "mahjong/hud/hud_fixture.h"
 #include "mahjong/hud/ui_mahjong_desition_button.h"

@@ -21,8 +21,8 @@
 #include "mahjong/table/select_card.h"
 #include "mahjong/table/select_mahjong_controller.h"
 #include "mahjong/table/table_scene_builder.h"
-#include "ui/binding/ui_store_button.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "ui/binding/store/ui_store_button.h"
+#include "ui/windows/controller/ui_window_controller.h"
 
 namespace qemo::mahjong::test {
 namespace {

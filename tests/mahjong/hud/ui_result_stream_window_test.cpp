@@ -12,7 +12,7 @@
 #include "engine/runtime/argument.h"
 #include "engine/widgets/scroll_view.h"
 #include "mahjong/hud/result_fixture.h"
-#include "ui/binding/ui_store_texture_setter_listener.h"
+#include "ui/binding/store/ui_store_texture_setter_listener.h"
 
 namespace qemo::mahjong::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/runtime/argument.h"
 #include "mahjong/hud/result_fixture.h"
 #include "mahjong/hud/ui_room_final_result_window.h"
-#include "ui/windows/windows/ui_window.h"
+#include "ui/windows/controller/ui_window.h"
 
 namespace qemo::mahjong::test {
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "board/board_table_fixture.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/audio_mixer.h"
-#include "engine/runtime/input.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/screen.h"
 #include "mahjong/table/game_table_controller.h"
@@ -23,8 +23,8 @@
 #include "mahjong/table/select_mahjong_controller.h"
 #include "mahjong/table/table_builder.h"
 #include "mahjong/table/table_dump.h"
-#include "ui/binding/ui_store.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "ui/binding/store/ui_store.h"
+#include "ui/windows/controller/ui_window_controller.h"
 
 namespace qemo::mahjong::test {
 

@@ -9,7 +9,7 @@
 #include "mahjong/table/director_fixture.h"
 #include "mahjong/table/setting_controller.h"
 #include "mahjong/table/sound_player.h"
-#include "ui/windows/windows/ui_window.h"
+#include "ui/windows/controller/ui_window.h"
 
 namespace qemo::mahjong::test {
 namespace {

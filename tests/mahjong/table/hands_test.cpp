@@ -14,6 +14,7 @@
 #include "mahjong/table/hands_on_out_card.h"
 #include "mahjong/table/setting_controller.h"
 #include "mahjong/table/table_scene_builder.h"
+#include "mahjong/table/ui_setting_window.h"
 #include "support/temp_folder.h"
 
 namespace qemo::mahjong::test {

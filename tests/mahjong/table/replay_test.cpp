@@ -7,9 +7,9 @@
 
 #include "board/board_fixture.h"
 #include "content/navigation.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/scene_loader.h"
-#include "engine/runtime/audio_mixer.h"
 #include "engine/runtime/random.h"
 #include "mahjong/table/game_table_controller.h"
 #include "mahjong/table/hands_model_setter.h"
@@ -17,7 +17,7 @@
 #include "mahjong/table/select_card.h"
 #include "mahjong/table/table_dump.h"
 #include "mahjong/table/table_scene_builder.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "ui/windows/controller/ui_window_controller.h"
 
 namespace qemo::mahjong::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/input.h"
+#include "engine/input/input.h"
 #include "mahjong/table/director_fixture.h"
-#include "ui/windows/windows/ui_window.h"
+#include "ui/windows/controller/ui_window.h"
 
 namespace qemo::mahjong::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/json.h"
-#include "engine/runtime/audio_mixer.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/runtime/log_capture.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/runtime.h"

@@ -24,10 +24,10 @@
 #include "support/fake_pomelo_client.h"
 #include "support/scripted_host.h"
 #include "support/shown_boxes.h"
+#include "ui/windows/controller/ui_game_event_listener_across_scenes.h"
+#include "ui/windows/controller/ui_window_controller.h"
 #include "ui/windows/notices/ui_game_toast.h"
 #include "ui/windows/notices/ui_game_toast_controller.h"
-#include "ui/windows/windows/ui_game_event_listener_across_scenes.h"
-#include "ui/windows/windows/ui_window_controller.h"
 
 namespace qemo {
 namespace {

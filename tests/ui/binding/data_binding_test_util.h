@@ -10,8 +10,8 @@
 #include "engine/runtime/game_object.h"
 #include "engine/widgets/label.h"
 #include "ui/binding/binding_test_util.h"
-#include "ui/binding/data_behaviour.h"
-#include "ui/binding/data_source.h"
+#include "ui/binding/tree/data_behaviour.h"
+#include "ui/binding/tree/data_source.h"
 
 namespace qemo::test {
 

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "core/patch_slot.h"
+#include "engine/input/input.h"
 #include "engine/runtime/game_object.h"
-#include "engine/runtime/input.h"
 
 #define PATCH_CLASS ParallaxEffect
 

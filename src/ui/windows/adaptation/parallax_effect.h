@@ -2,9 +2,9 @@
 // low-pass filter, turned into roll and pitch angles and then into a world rotation.
 #pragma once
 
+#include "engine/math/vector3.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
-#include "engine/runtime/vector3.h"
 
 namespace qemo {
 

@@ -2,10 +2,10 @@
 // the screen size changes, so that art authored for one aspect keeps its proportions.
 #pragma once
 
+#include "engine/math/vector3.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "engine/runtime/vector3.h"
 #include "engine/widgets/ui_root.h"
 
 namespace qemo {

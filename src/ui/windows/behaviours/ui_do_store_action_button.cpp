@@ -1,7 +1,7 @@
 #include "ui/windows/behaviours/ui_do_store_action_button.h"
 
 #include "core/patch_slot.h"
-#include "ui/windows/windows/ui_window_controller.h"
+#include "ui/windows/controller/ui_window_controller.h"
 
 #define PATCH_CLASS UIDoStoreActionButton
 

@@ -2,8 +2,8 @@
 // view.
 #pragma once
 
+#include "engine/math/vector3.h"
 #include "engine/runtime/class_registry.h"
-#include "engine/runtime/vector3.h"
 #include "engine/widgets/scroll_view.h"
 
 namespace qemo {

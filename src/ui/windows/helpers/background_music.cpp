@@ -2,7 +2,7 @@
 
 #include "content/navigation.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/audio_mixer.h"
+#include "engine/audio/audio_mixer.h"
 
 #define PATCH_CLASS BackgroundMusic
 

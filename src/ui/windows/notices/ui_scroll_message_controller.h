@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/vector3.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/live_instances.h"
 #include "engine/runtime/routine.h"
-#include "engine/runtime/vector3.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/panel.h"
 #include "engine/widgets/sprite.h"

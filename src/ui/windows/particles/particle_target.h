@@ -2,12 +2,12 @@
 // lifetime follows the speed curve along the offset from the emitter to here.
 #pragma once
 
+#include "engine/math/vector3.h"
 #include "engine/render/animation_curve.h"
 #include "engine/render/particle_system.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "engine/runtime/vector3.h"
 
 namespace qemo {
 

@@ -3,11 +3,11 @@
 // changes.
 #pragma once
 
+#include "engine/math/vector3.h"
 #include "engine/render/particle_system.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "engine/runtime/vector3.h"
 #include "engine/widgets/ui_root.h"
 
 namespace qemo {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/json.h"
+#include "engine/input/input.h"
 #include "engine/resources/scene_data.h"
-#include "engine/runtime/input.h"
 #include "engine/runtime/screen.h"
 #include "engine/widgets/anchor.h"
 #include "engine/widgets/ui_root.h"

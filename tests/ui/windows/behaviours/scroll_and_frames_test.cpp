@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/input.h"
 #include "engine/resources/atlas.h"
 #include "engine/resources/scene_data.h"
-#include "engine/runtime/input.h"
 #include "engine/tween/tweens.h"
 #include "engine/widgets/panel.h"
 #include "engine/widgets/scroll_bar.h"

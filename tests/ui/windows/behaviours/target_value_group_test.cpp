@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/json.h"
+#include "engine/input/input.h"
 #include "engine/platform/preferences.h"
 #include "engine/resources/scene_data.h"
-#include "engine/runtime/input.h"
 #include "engine/widgets/box_collider.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/toggle.h"

@@ -7,8 +7,8 @@
 
 #include "core/json.h"
 #include "core/patch_slot.h"
+#include "engine/input/input.h"
 #include "engine/resources/scene_data.h"
-#include "engine/runtime/input.h"
 #include "engine/widgets/label.h"
 #include "store/store.h"
 #include "support/engine_test_util.h"

@@ -10,20 +10,20 @@
 #include <vector>
 
 #include "core/json.h"
+#include "engine/input/input.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/scene_data.h"
-#include "engine/runtime/input.h"
 #include "engine/widgets/dump_tree.h"
 #include "services/message_box.h"
 #include "services/message_box_controller.h"
 #include "store/store.h"
 #include "support/window_test_util.h"
+#include "ui/windows/controller/ui_game_event_listener_across_scenes.h"
+#include "ui/windows/controller/ui_window_controller.h"
 #include "ui/windows/notices/game_broadcast_data.h"
 #include "ui/windows/notices/game_toast_data.h"
 #include "ui/windows/notices/ui_game_toast_controller.h"
 #include "ui/windows/notices/ui_scroll_message_controller.h"
-#include "ui/windows/windows/ui_game_event_listener_across_scenes.h"
-#include "ui/windows/windows/ui_window_controller.h"
 
 namespace qemo {
 namespace {

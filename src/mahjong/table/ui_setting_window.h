@@ -1,0 +1,16 @@
+// The settings window's side that the table relies on: its hands-model switch stores the
+// value (SettingController), then raises OnSetHandsEnable with it. Main thread only.
+#pragma once
+
+#include "mahjong/table/static_event.h"
+
+namespace qemo {
+
+class UISettingWindow {
+ public:
+  static mahjong::StaticEvent<bool>& OnSetHandsEnable();
+  // What the switch does.
+  static void SetHandsEnable(bool enable);
+};
+
+}  // namespace qemo

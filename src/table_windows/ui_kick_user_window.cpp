@@ -1,0 +1,63 @@
+#include "table_windows/ui_kick_user_window.h"
+
+#include <string>
+
+#include "board/board_controller.h"
+#include "board/board_info.h"
+#include "core/data_util.h"
+#include "core/json_util.h"
+#include "core/patch_slot.h"
+#include "engine/runtime/log.h"
+#include "store/store.h"
+#include "ui/windows/helpers/game_helper.h"
+
+#define PATCH_CLASS UIKickUserWindow
+
+namespace qemo {
+
+ENGINE_CLASS(UIKickUserWindow, UIStoreComponent, "Qemo.UIKickUserWindow");
+
+UIKickUserWindow::~UIKickUserWindow() = default;
+
+void UIKickUserWindow::Bind(engine::ClassBinder<UIKickUserWindow>& c) {
+  c.Field("Nickname", &UIKickUserWindow::Nickname)
+      .Field("UID", &UIKickUserWindow::UID)
+      .Field("Avatar", &UIKickUserWindow::Avatar)
+      .Field("Position", &UIKickUserWindow::Position)
+      .Field("RoomOwner", &UIKickUserWindow::RoomOwner)
+      .Field("Button", &UIKickUserWindow::Button)
+      .Method("SetWindowData", &UIKickUserWindow::SetWindowData)
+      .Method("OnClickKick", &UIKickUserWindow::OnClickKick);
+}
+
+std::string UIKickUserWindow::Seat() const {
+  PATCHABLE(Seat);
+  return "board.players[" + std::to_string(_index) + "]";
+}
+
+void UIKickUserWindow::SetWindowData(const engine::Argument& data) {
+  PATCHABLE_VOID(SetWindowData, data);
+  const JsonValue* json = data.Json();
+  if (!json || !json->IsNumber()) {
+    engine::Log::Error("KickUserWindow: the window data is no seat index");
+    return;
+  }
+  _index = JsonUtil::ReadAs<int32_t>(*json);
+  Store* root = Store::Root();
+  const std::string p = Seat();
+  if (UID) UID->SetText(std::to_string(root->GetInt(p + ".uid")));
+  if (Nickname) Nickname->SetText(root->GetString(p + ".nickname"));
+  if (Avatar) GameHelper::SetTexture(Avatar.Get(), root->GetString(p + ".portrait"));
+  if (Position) Position->SetText(DataUtil::ToText(root->GetObj(p + ".info[0]")));
+  if (RoomOwner) RoomOwner->SetActive(root->GetBool(p + ".isOwner"));
+  if (Button) Button->SetActive(BoardInfo::RoomType() == BoardType::Private && !BoardInfo::IsReplay());
+}
+
+void UIKickUserWindow::OnClickKick() {
+  PATCHABLE_VOID(OnClickKick);
+  Store* store = RequireStore();
+  if (!store || store->GetInt(Seat() + ".uid") == 0) return;
+  Store::Root()->Do(BoardController::KICK, MakeObject({{"index", _index}}));
+}
+
+}  // namespace qemo
