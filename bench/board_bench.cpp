@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "board/board_controller.h"
+#include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "board_round.h"
 #include "core/json.h"
 #include "engine/runtime/log.h"
@@ -56,10 +58,10 @@ class BoardBench {
     Loom::Instantiate();
     Store::Root()->Set(BoardController::USER_ID_PATH, bench::BoardRound::kUser);
     board = BoardController::Instance();
-    for (const char* key : {BoardController::INITED, BoardController::DEALT, BoardController::DRAWN,
-                            BoardController::DISCARDED, BoardController::DECIDING, BoardController::DECLARED,
-                            BoardController::LOST, BoardController::SCORE_CHANGED, BoardController::FINISHED,
-                            BoardController::VOTING, BoardController::VOTED, BoardController::STATE_CHANGED}) {
+    for (const char* key : {BoardKeys::INITED, BoardKeys::DEALT, BoardKeys::DRAWN,
+                            BoardKeys::DISCARDED, BoardKeys::DECIDING, BoardKeys::DECLARED,
+                            BoardKeys::LOST, BoardKeys::SCORE_CHANGED, BoardKeys::FINISHED,
+                            BoardKeys::VOTING, BoardKeys::VOTED, BoardKeys::STATE_CHANGED}) {
       Store::Root()->Register(this, key, [this](Store*, ObserverCallbackEventArgs&) { ++events; });
     }
     for (const std::string& path : ObservedPaths()) {
@@ -83,7 +85,7 @@ class BoardBench {
 void BM_ApplyRound(benchmark::State& state) {
   BoardBench bench;
   bench.Apply();
-  if (bench.board->StepIndex() != static_cast<int32_t>(Texts().size()) - 1) {
+  if (BoardTree::StepIndex() != static_cast<int32_t>(Texts().size()) - 1) {
     state.SkipWithError("the round was not applied to its end");
     return;
   }

@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "board/board_controller.h"
+#include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
@@ -19,13 +21,13 @@
 namespace {
 
 void Check(const qemo::BoardController& board) {
-  const int32_t index = board.StepIndex();
-  const int32_t count = board.StepCount();
+  const int32_t index = qemo::BoardTree::StepIndex();
+  const int32_t count = qemo::BoardTree::StepCount();
   if (index < -1 || index >= count || count != static_cast<int32_t>(board.Steps().size())) __builtin_trap();
   // A live push ends a replay even when it is dropped, and the replay's steps (which carry
   // no push count) stay until the next live initial message.
-  if (index >= 0 && !board.IsReplay() && board.Steps()[index]->PushCount != -1 &&
-      board.PushCount() != board.Steps()[index]->PushCount)
+  if (index >= 0 && !qemo::BoardTree::IsReplay() && board.Steps()[index]->PushCount != -1 &&
+      qemo::BoardTree::PushCount() != board.Steps()[index]->PushCount)
     __builtin_trap();
 }
 
@@ -55,7 +57,7 @@ void Run(std::string_view input) {
       continue;
     }
     if (op == 'j') {
-      qemo::Store::Root()->Do(qemo::BoardController::REPLAY_SKIP,
+      qemo::Store::Root()->Do(qemo::BoardKeys::REPLAY_SKIP,
                               qemo::MakeObject({{"step", static_cast<int32_t>(std::atoi(std::string(line).c_str()))}}));
       Check(*board);
       continue;

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "board/board_controller.h"
+#include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "content/navigation.h"
 #include "core/json.h"
 #include "core/json_util.h"
@@ -40,11 +42,11 @@ namespace {
 
 constexpr double FRAME = 0.125;
 
-const char* const kEvents[] = {BoardController::INITED,        BoardController::DEALT,    BoardController::DRAWN,
-                               BoardController::DISCARDED,     BoardController::DECIDING, BoardController::DECLARED,
-                               BoardController::LOST,          BoardController::SCORE_CHANGED,
-                               BoardController::FINISHED,      BoardController::VOTING,   BoardController::VOTED,
-                               BoardController::STATE_CHANGED, BoardController::SYNC};
+const char* const kEvents[] = {BoardKeys::INITED,        BoardKeys::DEALT,    BoardKeys::DRAWN,
+                               BoardKeys::DISCARDED,     BoardKeys::DECIDING, BoardKeys::DECLARED,
+                               BoardKeys::LOST,          BoardKeys::SCORE_CHANGED,
+                               BoardKeys::FINISHED,      BoardKeys::VOTING,   BoardKeys::VOTED,
+                               BoardKeys::STATE_CHANGED, BoardKeys::SYNC};
 
 engine::Routine Hold(double seconds) { co_await engine::WaitSeconds(seconds); }
 
@@ -169,7 +171,7 @@ int main(int argc, char** argv) {
   Store::Root()->Set(BoardController::USER_ID_PATH, JsonUtil::Get<int32_t>(setup, "user"));
   EnterScene(runtime, JsonUtil::Get<std::string>(setup, "scene"), JsonUtil::Get<std::string>(setup, "sceneId"));
   Recorder recorder(JsonUtil::GetObject(setup, "hold"));
-  BoardController* board = BoardController::Instance();
+  BoardController::Instance();
   for (size_t i = 1; i < lines.size(); ++i) {
     if (!Play(runtime, lines[i].second)) {
       std::cerr << "qemo-board: line " << lines[i].first << " is not a push, an advance, a key or a replay\n";
@@ -177,8 +179,8 @@ int main(int argc, char** argv) {
     }
   }
   auto result = MakeObject();
-  result->Set("board", board->Board());
-  result->Set("pushCount", board->PushCount());
+  result->Set("board", BoardTree::Board());
+  result->Set("pushCount", BoardTree::PushCount());
   result->Set("warnings", recorder.warnings);
   result->Set("actions", Actions());
   result->Set("events", recorder.events);

@@ -18,6 +18,7 @@
 #include "app/scripted_player.h"
 #include "app/store_dump.h"
 #include "board/board_controller.h"
+#include "board/board_keys.h"
 #include "content/navigation.h"
 #include "core/file_util.h"
 #include "engine/input/input.h"
@@ -75,8 +76,8 @@ std::string StartReplay(const std::string& path, int32_t target) {
   }
   if (!messages.IsArray()) return "--replay: " + path + " holds no array of table messages";
   static int logger = 0;
-  for (const char* key : {BoardController::DECIDING, BoardController::LOST, BoardController::SCORE_CHANGED,
-                          BoardController::VOTING, BoardController::VOTED, BoardController::STATE_CHANGED}) {
+  for (const char* key : {BoardKeys::DECIDING, BoardKeys::LOST, BoardKeys::SCORE_CHANGED,
+                          BoardKeys::VOTING, BoardKeys::VOTED, BoardKeys::STATE_CHANGED}) {
     Store::Root()->Register(&logger, key, [key](Store*, ObserverCallbackEventArgs& e) {
       engine::Log::Info(std::string("qemo-client: ") + key + " " + WriteJson(e.Context.Json()));
     });

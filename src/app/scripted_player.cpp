@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "app/store_dump.h"
-#include "board/board_controller.h"
 #include "board/board_info.h"
+#include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -92,7 +93,7 @@ bool ScriptedPlayer::GetReady(const engine::Runtime& runtime) {
   // A table that waits for the player before its first round (a new room, a gold rematch);
   // after a round the result window's continue button readies the player.
   engine::GameObject* ready = runtime.Find(READY_BUTTON);
-  if (!Shown(ready) || !Store::Root()->GetObj("board.players[0].result").IsNull()) {
+  if (!Shown(ready) || !Store::Root()->GetObj(BoardKeys::MY_RESULT).IsNull()) {
     readyTapped_ = false;
     return false;
   }
@@ -106,7 +107,7 @@ bool ScriptedPlayer::GetReady(const engine::Runtime& runtime) {
 void ScriptedPlayer::WatchRoundEnd(const engine::Runtime& runtime) {
   Store* root = Store::Root();
   // A round's last message leaves the table waiting (state 10) with the seats' results.
-  const bool ended = BoardInfo::PlayingState() == 10 && !root->GetObj("board.players[0].result").IsNull();
+  const bool ended = BoardInfo::PlayingState() == 10 && !root->GetObj(BoardKeys::MY_RESULT).IsNull();
   if (ended && !resultShown_) {
     resultShown_ = true;
     resultAnswered_ = false;
@@ -171,12 +172,12 @@ bool ScriptedPlayer::Decide(const engine::Runtime& runtime) {
 
 bool ScriptedPlayer::Discard(const engine::Runtime& runtime) {
   Store* root = Store::Root();
-  if (!root->GetBool(mahjong::SelectCard::CAN_DISCARD_PATH)) {
+  if (!root->GetBool(BoardKeys::MY_CAN_DISCARD)) {
     discardTurn_.reset();
     return false;
   }
   // One discard a turn (the board's turn counter, which the server's answer moves on).
-  const int32_t turn = BoardController::Instance()->Turn();
+  const int32_t turn = BoardTree::Turn();
   if (discardTurn_ != turn) {
     discardTurn_ = turn;
     pressedTile_ = 0;

@@ -1,20 +1,23 @@
-// The board's API keys: the table screens never talk to the game server themselves, they
-// invoke these keys on the root store, and each becomes one table action sent through
-// "board.do" on the game server's action route. Also the chat relay: the server's action
-// pushes turned into the plain events "board.emoted", "board.spoken" and "Send.Emoji".
-#include <exception>
+#include "board/board_api.h"
+
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "board/board_controller.h"
+#include "board/board_keys.h"
 #include "board/board_read.h"
+#include "board/board_tree.h"
+#include "board/seat_moves.h"
+#include "board/step_queue.h"
 #include "content/navigation.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
+#include "core/patch_slot.h"
 #include "net/session/network_controller.h"
+#include "store/store.h"
+#include "store/store_path.h"
 
-#define PATCH_CLASS BoardController
+#define PATCH_CLASS BoardApi
 
 namespace qemo {
 
@@ -34,170 +37,168 @@ JsonObjectPtr Merged(JsonObjectPtr fixed, const JsonObjectPtr& context) {
   return fixed;
 }
 
-// The first text value under the dic key, or null.
-JsonValue DicTextValue(const JsonObjectPtr& dic, const char* key) {
-  std::optional<std::string> value = BoardRead::DicText(dic, key);
-  return value ? JsonValue(std::move(*value)) : JsonValue();
-}
-
 }  // namespace
 
-void BoardController::InitApi() {
+BoardApi::BoardApi(Store& board, const StepQueue& queue, SeatMoves& moves)
+    : _board(board), _queue(queue), _moves(moves) {
+  PATCHABLE_VOID(BoardApi);
+}
+
+void BoardApi::InitApi() {
   PATCHABLE_VOID(InitApi);
-  using Handler = void (BoardController::*)(Store*, ObserverCallbackEventArgs&);
+  using Handler = void (BoardApi::*)(Store*, ObserverCallbackEventArgs&);
   const std::pair<const char*, Handler> api[] = {
-      {CREATE_ROOM, &BoardController::OnCreateRoom},
-      {JOIN_ROOM, &BoardController::OnJoinRoom},
-      {SYNC, &BoardController::OnSync},
-      {READY, &BoardController::OnReady},
-      {START, &BoardController::OnStart},
-      {SCRAMBLE_BANKER, &BoardController::OnScrambleBanker},
-      {BET, &BoardController::OnBet},
-      {DISCARD, &BoardController::OnDiscard},
-      {DECLARE, &BoardController::OnDeclare},
-      {LEAVE, &BoardController::OnLeave},
-      {KICK, &BoardController::OnKick},
-      {VOTE, &BoardController::OnVote},
-      {TAKE_OVER, &BoardController::OnTakeOver},
-      {ADD_ROBOT, &BoardController::OnAddRobot},
-      {UPDATE_ROBOT, &BoardController::OnUpdateRobot},
-      {EMOTE, &BoardController::OnEmote},
-      {SPEAK, &BoardController::OnSpeak},
-      {CHAT, &BoardController::OnChat},
-      {FOCUS, &BoardController::OnFocus},
-      {CALL, &BoardController::OnCall},
-      {REMATCH, &BoardController::OnRematch},
-      {DO, &BoardController::OnDo},
-      {GET_ROUNDS, &BoardController::OnGetRounds},
-      {REPLAY_SKIP, &BoardController::OnReplaySkip},
+      {BoardKeys::SYNC, &BoardApi::OnSync},
+      {BoardKeys::READY, &BoardApi::OnReady},
+      {BoardKeys::START, &BoardApi::OnStart},
+      {BoardKeys::SCRAMBLE_BANKER, &BoardApi::OnScrambleBanker},
+      {BoardKeys::BET, &BoardApi::OnBet},
+      {BoardKeys::DISCARD, &BoardApi::OnDiscard},
+      {BoardKeys::DECLARE, &BoardApi::OnDeclare},
+      {BoardKeys::LEAVE, &BoardApi::OnLeave},
+      {BoardKeys::KICK, &BoardApi::OnKick},
+      {BoardKeys::VOTE, &BoardApi::OnVote},
+      {BoardKeys::TAKE_OVER, &BoardApi::OnTakeOver},
+      {BoardKeys::ADD_ROBOT, &BoardApi::OnAddRobot},
+      {BoardKeys::UPDATE_ROBOT, &BoardApi::OnUpdateRobot},
+      {BoardKeys::EMOTE, &BoardApi::OnEmote},
+      {BoardKeys::SPEAK, &BoardApi::OnSpeak},
+      {BoardKeys::CHAT, &BoardApi::OnChat},
+      {BoardKeys::FOCUS, &BoardApi::OnFocus},
+      {BoardKeys::CALL, &BoardApi::OnCall},
+      {BoardKeys::REMATCH, &BoardApi::OnRematch},
+      {StorePath::BOARD_DO, &BoardApi::OnDo},
   };
   for (const auto& [key, handler] : api) {
-    Root()->Register(
-        this, key,
+    Store::Root()->Register(
+        &_board, key,
         [this, handler = handler](Store* sender, ObserverCallbackEventArgs& args) { (this->*handler)(sender, args); },
         0);
   }
 }
 
-void BoardController::DoAction(const std::string& type, const JsonValue& action) {
+void BoardApi::DoAction(const std::string& type, const JsonValue& action) {
   PATCHABLE_VOID(DoAction, type, action);
   JsonObjectPtr context = MakeObject({{"type", type}});
   if (!action.IsNull()) context->Set("action", action);
-  Root()->Do(DO, context);
+  Store::Root()->Do(StorePath::BOARD_DO, context);
 }
 
-void BoardController::OnSync(Store*, ObserverCallbackEventArgs& args) {
+void BoardApi::OnSync(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnSync, args.Context);
   JsonObjectPtr context = ObjectOf(args);
-  const bool inited = !BoardRead::Bool(context, "forced") && !_steps.empty();
+  const bool inited = !BoardRead::Bool(context, "forced") && !_queue.Steps().empty();
   DoAction("sync", MakeObject({{"inited", inited}, {"pushCount", BoardRead::Int(context, "pushCount")}}));
 }
 
-void BoardController::OnReady(Store*, ObserverCallbackEventArgs&) {
+void BoardApi::OnReady(Store*, ObserverCallbackEventArgs&) {
   PATCHABLE_VOID(OnReady);
   DoAction("ready");
 }
 
-void BoardController::OnStart(Store*, ObserverCallbackEventArgs&) {
+void BoardApi::OnStart(Store*, ObserverCallbackEventArgs&) {
   PATCHABLE_VOID(OnStart);
   DoAction("start");
 }
 
-void BoardController::OnScrambleBanker(Store*, ObserverCallbackEventArgs& args) {
+void BoardApi::OnScrambleBanker(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnScrambleBanker, args.Context);
   DoAction("scrambleForDealer", args.Context.Json());
 }
 
-void BoardController::OnBet(Store*, ObserverCallbackEventArgs& args) {
+void BoardApi::OnBet(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnBet, args.Context);
   DoAction("bet", args.Context.Json());
 }
 
-void BoardController::OnDiscard(Store*, ObserverCallbackEventArgs& args) {
+void BoardApi::OnDiscard(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnDiscard, args.Context);
-  Prediscard(BoardRead::Array(args.Context.Object(), "cards"));
+  _moves.Prediscard(BoardRead::Array(args.Context.Object(), "cards"));
   DoAction("play", args.Context.Json());
 }
 
-void BoardController::OnDeclare(Store*, ObserverCallbackEventArgs& args) {
+void BoardApi::OnDeclare(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnDeclare, args.Context);
   const int32_t turn = BoardRead::Int(args.Context.Object(), "turn");
   JsonObjectPtr request = MakeObject({{"identity", DataUtil::GenerateIdentity()}, {"type", "make"}});
   if (!args.Context.Json().IsNull()) request->Set("action", args.Context.Json());
-  Request(DO, request, DONE,
-          [this, turn](Store*, ObserverCallbackEventArgs&) { Do(DECLARE_SUCCESSFULLY, JsonValue(turn)); });
+  _board.Request(StorePath::BOARD_DO, request, BoardKeys::DONE, [this, turn](Store*, ObserverCallbackEventArgs&) {
+    _board.Do(BoardKeys::DECLARE_SUCCESSFULLY, JsonValue(turn));
+  });
 }
 
-void BoardController::OnLeave(Store*, ObserverCallbackEventArgs&) {
+void BoardApi::OnLeave(Store*, ObserverCallbackEventArgs&) {
   PATCHABLE_VOID(OnLeave);
-  if (IsReplay()) {
+  if (BoardTree::IsReplay()) {
     Navigation::Instance()->GoBack(true);
     return;
   }
   DoAction("leave");
 }
 
-void BoardController::OnKick(Store*, ObserverCallbackEventArgs& args) {
+void BoardApi::OnKick(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnKick, args.Context);
   const int32_t index = BoardRead::Int(args.Context.Object(), "index");
-  const int32_t uid = BoardRead::IntOf(Root()->GetObj("board.players[" + std::to_string(index) + "].uid"));
+  const int32_t uid = BoardRead::IntOf(Store::Root()->GetObj(BoardTree::SeatPath(index) + ".uid"));
   DoAction("kick", MakeObject({{"uid", uid}}));
 }
 
-void BoardController::OnVote(Store*, ObserverCallbackEventArgs& args) {
+void BoardApi::OnVote(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnVote, args.Context);
   const std::string id = BoardRead::Text(args.Context.Object(), "id").value_or("");
   JsonObjectPtr request = MakeObject({{"identity", DataUtil::GenerateIdentity()}, {"type", "vote"}});
   if (!args.Context.Json().IsNull()) request->Set("action", args.Context.Json());
-  Request(DO, request, DONE, [this, id](Store*, ObserverCallbackEventArgs&) { Do(VOTE_SUCCESSFULLY, JsonValue(id)); });
+  _board.Request(StorePath::BOARD_DO, request, BoardKeys::DONE, [this, id](Store*, ObserverCallbackEventArgs&) {
+    _board.Do(BoardKeys::VOTE_SUCCESSFULLY, JsonValue(id));
+  });
 }
 
-void BoardController::OnTakeOver(Store*, ObserverCallbackEventArgs& args) {
+void BoardApi::OnTakeOver(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnTakeOver, args.Context);
   DoAction(BoardRead::Bool(args.Context.Object(), "enable") ? "takeOver" : "cancelTakenOver");
 }
 
-void BoardController::OnAddRobot(Store*, ObserverCallbackEventArgs&) {
+void BoardApi::OnAddRobot(Store*, ObserverCallbackEventArgs&) {
   PATCHABLE_VOID(OnAddRobot);
   DoAction("addRobot");
 }
 
-void BoardController::OnUpdateRobot(Store*, ObserverCallbackEventArgs&) {
+void BoardApi::OnUpdateRobot(Store*, ObserverCallbackEventArgs&) {
   PATCHABLE_VOID(OnUpdateRobot);
   DoAction("updateRobot");
 }
 
-void BoardController::OnEmote(Store*, ObserverCallbackEventArgs& args) {
+void BoardApi::OnEmote(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnEmote, args.Context);
-  Root()->Do(CHAT, Merged(MakeObject({{"type", "emote"}}), args.Context.Object()));
+  Store::Root()->Do(BoardKeys::CHAT, Merged(MakeObject({{"type", "emote"}}), args.Context.Object()));
 }
 
-void BoardController::OnSpeak(Store*, ObserverCallbackEventArgs& args) {
+void BoardApi::OnSpeak(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnSpeak, args.Context);
-  Root()->Do(CHAT, Merged(MakeObject({{"type", "speak"}}), args.Context.Object()));
+  Store::Root()->Do(BoardKeys::CHAT, Merged(MakeObject({{"type", "speak"}}), args.Context.Object()));
 }
 
-void BoardController::OnChat(Store*, ObserverCallbackEventArgs& args) {
+void BoardApi::OnChat(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnChat, args.Context);
   DoAction("chat", args.Context.Json());
 }
 
-void BoardController::OnFocus(Store*, ObserverCallbackEventArgs& args) {
+void BoardApi::OnFocus(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnFocus, args.Context);
   DoAction("focus", args.Context.Json());
 }
 
-void BoardController::OnCall(Store*, ObserverCallbackEventArgs& args) {
+void BoardApi::OnCall(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnCall, args.Context);
   DoAction("call", args.Context.Json());
 }
 
-void BoardController::OnRematch(Store*, ObserverCallbackEventArgs&) {
+void BoardApi::OnRematch(Store*, ObserverCallbackEventArgs&) {
   PATCHABLE_VOID(OnRematch);
   DoAction("rematch");
 }
 
-void BoardController::OnDo(Store*, ObserverCallbackEventArgs& args) {
+void BoardApi::OnDo(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnDo, args.Context);
   JsonObjectPtr context = ObjectOf(args);
   const int32_t identity = BoardRead::Int(context, JsonUtil::IDENTITY_KEY);
@@ -210,72 +211,12 @@ void BoardController::OnDo(Store*, ObserverCallbackEventArgs& args) {
       ACTION_ROUTE, message,
       [this, identity](const NetworkRequestPtr&, const JsonObjectPtr& answer) {
         if (JsonUtil::IsCode(answer, 200)) {
-          Do(DONE, MakeObject({{"identity", identity}, {"response", answer}}));
+          _board.Do(BoardKeys::DONE, MakeObject({{"identity", identity}, {"response", answer}}));
         } else {
-          Root()->Do(StorePath::USER_GO_BACK_LOBBY);
+          Store::Root()->Do(StorePath::USER_GO_BACK_LOBBY);
         }
       },
       true, true, true);
-}
-
-// ---- The chat relay
-
-bool BoardController::ProcessBoardActed(const StepPtr& step) {
-  PATCHABLE(ProcessBoardActed, step);
-  if (!Verify(*step)) return false;
-  JsonObjectPtr action = BoardRead::Object(step->Message, "action");
-  const std::optional<std::string> type = BoardRead::Text(action, "type");
-  if (!type) return true;
-  if (*type == "chat") {
-    ProcessChatted(action);
-  } else if (*type == "emoji") {
-    ProcessSentEmoji(action);
-  }
-  return true;
-}
-
-void BoardController::ProcessChatted(const JsonObjectPtr& action) {
-  PATCHABLE_VOID(ProcessChatted, action);
-  JsonArrayPtr entries = BoardRead::Array(action, "players");
-  if (!entries) return;
-  for (const JsonValue& element : *entries) {
-    JsonObjectPtr entry = element.Object();
-    const std::optional<std::string> type = BoardRead::DicText(entry, "type");
-    if (!type) continue;
-    if (*type == "emote") {
-      ProcessEmoted(entry);
-    } else if (*type == "speak") {
-      ProcessSpoken(entry);
-    }
-  }
-}
-
-void BoardController::ProcessEmoted(const JsonObjectPtr& entry) {
-  PATCHABLE_VOID(ProcessEmoted, entry);
-  Do(EMOTED,
-     MakeObject({{"index", GetIndexWithUid(BoardRead::Int(entry, "uid"))}, {"key", DicTextValue(entry, "key")}}));
-}
-
-void BoardController::ProcessSpoken(const JsonObjectPtr& entry) {
-  PATCHABLE_VOID(ProcessSpoken, entry);
-  // A whole number of seconds may come in the integer bucket.
-  bool inDoubles = false;
-  try {
-    inDoubles = JsonUtil::DicContainKey<double>(entry, "duration");
-  } catch (const std::exception&) {
-  }
-  const double duration = inDoubles ? BoardRead::Dic<double>(entry, "duration") : BoardRead::DicInt(entry, "duration");
-  Do(SPOKEN, MakeObject({{"index", GetIndexWithUid(BoardRead::Int(entry, "uid"))},
-                         {"url", DicTextValue(entry, "url")},
-                         {"fileName", DicTextValue(entry, "fileName")},
-                         {"duration", duration}}));
-}
-
-void BoardController::ProcessSentEmoji(const JsonObjectPtr& action) {
-  PATCHABLE_VOID(ProcessSentEmoji, action);
-  Do(SEND_EMOJI, MakeObject({{"type", DicTextValue(action, "type")},
-                             {"source", GetIndexWithUid(BoardRead::DicInt(action, "source"))},
-                             {"target", GetIndexWithUid(BoardRead::DicInt(action, "target"))}}));
 }
 
 }  // namespace qemo

@@ -2,12 +2,24 @@
 
 #include "board/create_room_data.h"
 #include "board/player_info_data.h"
+#include <memory>
+#include <optional>
+#include <string>
 
+#include "board/board_keys.h"
 #include "board/board_read.h"
+#include "board/board_tree.h"
+#include "board/create_room_data.h"
+#include "board/player_info_data.h"
 #include "content/navigation.h"
 #include "engine/runtime/class_registry.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/routine_patch.h"
+#include "engine/runtime/runtime.h"
 #include "net/session/network_controller.h"
+#include "services/message_box_controller.h"
 #include "store/loom.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS BoardController
 
@@ -21,17 +33,22 @@ ENGINE_CLASS(CreateRoomData, Store, "Qemo.CreateRoomData");
 
 namespace {
 
-constexpr const char* BOARD = BoardController::BOARD_PATH;
-constexpr const char* STEP_INDEX = "board.stepIndex";
-constexpr const char* STEP_COUNT = "board.stepCount";
-constexpr const char* PUSH_COUNT = "board.pushCount";
-constexpr const char* IS_REPLAY = "board.isReplay";
-constexpr const char* TARGET_UID = "board.targetUid";
-constexpr const char* ID = "board.id";
+int32_t UserId() { return Store::Root()->GetInt(BoardController::USER_ID_PATH); }
+
+bool IsTableScene(const std::string& scene) {
+  return scene == BoardKeys::GAME_TABLE_SCENE_NAME || scene == BoardKeys::SY_GAME_TABLE_SCENE_NAME;
+}
 
 }  // namespace
 
-BoardController::BoardController() {
+BoardController::BoardController()
+    : _queue(*this, [this] { InitSteps(); }),
+      _events(*this, _queue, [this] { ProcessNextStep(); }),
+      _moves(*this, _queue, _events),
+      _update(_queue, _moves, _events),
+      _chat(*this),
+      _api(*this, _queue, _moves),
+      _rooms(*this) {
   PATCHABLE_VOID(BoardController);
   NetworkController* network = NetworkController::Instance();
   network->RegisterNetworkEvent(this, BOARD_UPDATED_NETWORK_EVENT_NAME,
@@ -39,13 +56,18 @@ BoardController::BoardController() {
   network->RegisterNetworkEvent(this, BOARD_ACTED_NETWORK_EVENT_NAME,
                                 [this](const JsonObjectPtr& message) { OnBoardActed(message); });
   InitSteps();
-  InitApi();
-  Initiating(this, BOARD, [this](Store* sender, ObserverCallbackEventArgs& args) { OnInitiating(sender, args); });
+  _rooms.InitApi();
+  _api.InitApi();
+  Root()->Register(
+      this, BoardKeys::REPLAY_SKIP,
+      [this](Store* sender, ObserverCallbackEventArgs& args) { OnReplaySkip(sender, args); }, 0);
+  Initiating(this, BoardKeys::BOARD,
+             [this](Store* sender, ObserverCallbackEventArgs& args) { OnInitiating(sender, args); });
   Root()->Register(this, Navigation::NAVIGATED,
                    [this](Store* sender, ObserverCallbackEventArgs& args) { OnNavigated(sender, args); });
-  Navigation::Instance()->Postloading(this, GAME_TABLE_SCENE_NAME, [this](Store*, ObserverCallbackEventArgs& args) {
-    return OnScenePostloading(args.Context.Operation());
-  });
+  Navigation::Instance()->Postloading(
+      this, BoardKeys::GAME_TABLE_SCENE_NAME,
+      [this](Store*, ObserverCallbackEventArgs& args) { return OnScenePostloading(args.Context.Operation()); });
   _focusSubscription = Loom::ApplicationFocused([this](bool focus) { OnApplicationFocused(focus); });
   _countdownEvent = Loom::InvokeRepeatedly([this](float elapsed) { OnCountdownUpdate(elapsed); }, COUNTDOWN_INTERVAL);
 }
@@ -53,206 +75,206 @@ BoardController::BoardController() {
 BoardController::~BoardController() {
   // The connection controller was made first, so it is still there when the board goes.
   NetworkController::Instance()->UnregisterNetworkEvent(this);
-  // The timer's action holds this board; a runner already gone has dropped it.
   // Navigation was made during this board's construction, so it is still there.
   Navigation::Instance()->Unregister(this);
+  // The timers' actions hold this board; a runner already gone has dropped them.
   if (Loom::InstanceIfAny()) {
-    if (_timeSyncEvent != 0) Loom::CancelInvoke(_timeSyncEvent);
     Loom::CancelInvoke(_countdownEvent);
     Loom::RemoveHandler(_focusSubscription);
   }
 }
 
+// ---- One push, from its arrival to the board
+
+void BoardController::OnBoardUpdated(const JsonObjectPtr& message) {
+  PATCHABLE_VOID(OnBoardUpdated, message);
+  Loom::Instance()->StartRoutine(OnBoardUpdatedRoutine(message));
+}
+
+engine::Routine BoardController::OnBoardUpdatedRoutine(JsonObjectPtr message) {
+  PATCHABLE_ROUTINE(OnBoardUpdatedRoutine, message);
+  // A push that arrives during login is held until the player's id is known.
+  while (UserId() == 0) co_await engine::NextFrame{};
+  BoardTree::SetIsReplay(false);
+  BoardTree::SetTargetUid(UserId());
+  Receive(StepQueue::ParseStep(StepType::Updated, message));
+}
+
+void BoardController::OnBoardActed(const JsonObjectPtr& message) {
+  PATCHABLE_VOID(OnBoardActed, message);
+  Receive(StepQueue::ParseStep(StepType::Acted, message));
+}
+
+void BoardController::Receive(const StepPtr& step) {
+  PATCHABLE_VOID(Receive, step);
+  if (!_queue.AddStep(step)) return;
+  ProcessNextStep();
+  _queue.PreventPacketLoss();
+}
+
+void BoardController::ProcessNextStep() {
+  PATCHABLE_VOID(ProcessNextStep);
+  if (_applying) {
+    _resumeDeferred = true;
+    return;
+  }
+  _resumeDeferred = false;
+  for (;;) {
+    // The step is held by value: an event handler may reset the list while it is applied.
+    StepPtr step = _queue.Next();
+    if (!step || _events.Holding()) return;
+    BoardTree::SetStepIndex(BoardTree::StepIndex() + 1);
+    _applying = true;
+    bool applied = false;
+    try {
+      applied = ProcessStep(step);
+    } catch (...) {
+      _applying = false;
+      throw;
+    }
+    _applying = false;
+    if (!applied) {
+      BoardTree::SetStepIndex(BoardTree::StepIndex() - 1);
+      return;
+    }
+  }
+}
+
+bool BoardController::ProcessStep(const StepPtr& step) {
+  PATCHABLE(ProcessStep, step);
+  engine::Log::Info("Board" + std::string(BoardTree::IsReplay() ? " replay" : "") + " step processing: " +
+                    std::to_string(BoardTree::StepIndex()) + "\r\n" + WriteJson(step->Message) + "\r\n");
+  if (!_queue.Verify(*step)) return false;
+  switch (step->Type) {
+    case StepType::Updated:
+      _update.Apply(*step);
+      return true;
+    case StepType::Acted:
+      _chat.Apply(*step);
+      return true;
+  }
+  return false;
+}
+
 void BoardController::InitSteps() {
   PATCHABLE_VOID(InitSteps);
-  _noProcessor = false;
-  _prediscard = nullptr;
-  _previousState = -1;
-  _steps.clear();
-  SetStepIndex(-1);
-  SetStepCount(0);
+  _events.Restart();
+  _moves.ForgetPrediscard();
+  _queue.Clear();
 }
 
-// ---- Engine properties
-
-int32_t BoardController::StepIndex() const {
-  PATCHABLE(StepIndex);
-  return Root()->GetInt(STEP_INDEX);
-}
-
-void BoardController::SetStepIndex(int32_t value) {
-  PATCHABLE_VOID(SetStepIndex, value);
-  BoardSet("stepIndex", value);
-}
-
-int32_t BoardController::StepCount() const {
-  PATCHABLE(StepCount);
-  return Root()->GetInt(STEP_COUNT);
-}
-
-void BoardController::SetStepCount(int32_t value) {
-  PATCHABLE_VOID(SetStepCount, value);
-  BoardSet("stepCount", value);
-}
-
-int32_t BoardController::PushCount() const {
-  PATCHABLE(PushCount);
-  return Root()->GetInt(PUSH_COUNT);
-}
-
-void BoardController::SetPushCount(int32_t value) {
-  PATCHABLE_VOID(SetPushCount, value);
-  BoardSet("pushCount", value);
-}
-
-bool BoardController::IsReplay() const {
-  PATCHABLE(IsReplay);
-  return Root()->GetBool(IS_REPLAY);
-}
-
-void BoardController::SetIsReplay(bool value) {
-  PATCHABLE_VOID(SetIsReplay, value);
-  BoardSet("isReplay", value);
-}
-
-int32_t BoardController::TargetUid() const {
-  PATCHABLE(TargetUid);
-  return Root()->GetInt(TARGET_UID);
-}
-
-void BoardController::SetTargetUid(int32_t value) {
-  PATCHABLE_VOID(SetTargetUid, value);
-  BoardSet("targetUid", value);
-}
-
-std::string BoardController::Id() const {
-  PATCHABLE(Id);
-  return Root()->GetString(ID);
-}
-
-void BoardController::SetId(const std::optional<std::string>& value) {
-  PATCHABLE_VOID(SetId, value);
-  BoardSet("id", value ? JsonValue(*value) : JsonValue());
-}
-
-// ---- Board properties
-
-JsonObjectPtr BoardController::Board() const {
-  PATCHABLE(Board);
-  return Root()->GetObject(BOARD);
-}
-
-double BoardController::Timestamp() const {
-  PATCHABLE(Timestamp);
-  return Root()->GetDouble("board.timestamp");
-}
-
-int32_t BoardController::Round() const {
-  PATCHABLE(Round);
-  return Root()->GetInt("board.round");
-}
-
-int32_t BoardController::State() const {
-  PATCHABLE(State);
-  return Root()->GetInt("board.state");
-}
-
-int32_t BoardController::Turn() const {
-  PATCHABLE(Turn);
-  return Root()->GetInt("board.turn");
-}
-
-int32_t BoardController::Remain() const {
-  PATCHABLE(Remain);
-  return Root()->GetInt("board.remain");
-}
-
-int32_t BoardController::Tails() const {
-  PATCHABLE(Tails);
-  return Root()->GetInt("board.tails");
-}
-
-double BoardController::Countdown() const {
-  PATCHABLE(Countdown);
-  return Root()->GetDouble("board.countdown");
-}
-
-void BoardController::SetCountdown(double value) {
-  PATCHABLE_VOID(SetCountdown, value);
-  BoardSet("countdown", value < 0 ? 0.0 : value);
-}
-
-JsonArrayPtr BoardController::Players() const {
-  PATCHABLE(Players);
-  return Root()->GetArray("board.players");
-}
-
-JsonObjectPtr BoardController::Voting() const {
-  PATCHABLE(Voting);
-  return Root()->GetObject("board.voting");
-}
-
-std::string BoardController::VotingId() const {
-  PATCHABLE(VotingId);
-  return Root()->GetString("board.voting.id");
-}
-
-int32_t BoardController::VotingState() const {
-  PATCHABLE(VotingState);
-  return Root()->GetInt("board.voting.state");
-}
-
-JsonArrayPtr BoardController::MyDeclarations() const {
-  PATCHABLE(MyDeclarations);
-  return Root()->GetArray("board.players[0].declarations");
-}
-
-JsonArrayPtr BoardController::MyCards() const {
-  PATCHABLE(MyCards);
-  return Root()->GetArray("board.players[0].cards");
-}
-
-JsonObjectPtr BoardController::Banker() const {
-  PATCHABLE(Banker);
-  JsonArrayPtr players = Players();
-  if (!players) return nullptr;
-  for (const JsonValue& seat : *players) {
-    JsonObjectPtr object = seat.Object();
-    if (object && JsonUtil::ReadAs<bool>(object->Get("isBanker"))) return object;
+void BoardController::RaiseOutsideStep(const std::function<void()>& raise) {
+  PATCHABLE_VOID(RaiseOutsideStep, raise);
+  const bool applying = _applying;
+  _applying = true;
+  _resumeDeferred = false;
+  try {
+    raise();
+  } catch (...) {
+    _applying = applying;
+    throw;
   }
-  return nullptr;
+  _applying = applying;
+  if (_resumeDeferred && !_applying) ProcessNextStep();
 }
 
-// ---- Derived
+// ---- Replays
 
-bool BoardController::Active() const {
-  PATCHABLE(Active);
-  return StepIndex() != -1;
+void BoardController::Replay(const JsonArrayPtr& messages, int32_t targetUid) {
+  PATCHABLE_VOID(Replay, messages, targetUid);
+  BoardTree::SetIsReplay(true);
+  BoardTree::SetTargetUid(targetUid);
+  InitSteps();
+  if (messages) {
+    for (const JsonValue& message : *messages) {
+      _queue.AddStep(StepQueue::ParseStep(StepType::Updated, message.Object()));
+    }
+  }
+  ProcessNextStep();
+  Navigation* navigation = Navigation::Instance();
+  navigation->Navigate(BoardKeys::GAME_TABLE_SCENE_NAME, true, navigation->CurrentSceneContext());
 }
 
-bool BoardController::StepProcessing() const {
-  PATCHABLE(StepProcessing);
-  return !_stepProcessors.empty();
+void BoardController::OnReplaySkip(Store*, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnReplaySkip, args.Context);
+  if (!BoardTree::IsReplay()) return;
+  const std::vector<StepPtr>& steps = _queue.Steps();
+  const int32_t step = BoardRead::Int(args.Context.Object(), "step");
+  if (step < 0 || step >= static_cast<int32_t>(steps.size())) return;
+  // The table is rebuilt from nothing: applied on top of the board as it stands, the
+  // steps would add their draws and discards a second time. Only what the replay itself
+  // set stays.
+  const int32_t targetUid = BoardTree::TargetUid();
+  Root()->Set(BoardKeys::BOARD, MakeObject({{"isReplay", true},
+                                            {"targetUid", targetUid},
+                                            {"stepCount", static_cast<int32_t>(steps.size())},
+                                            {"stepIndex", -1}}));
+  _moves.ForgetPrediscard();
+  RaiseOutsideStep([this, &steps, step] {
+    _events.SetSkipping(true);
+    for (int32_t i = 0; i <= step; ++i) {
+      // Step 0 is the initial step again, so the seats are laid out as in a straight run.
+      BoardTree::SetStepIndex(i);
+      ProcessStep(steps[static_cast<size_t>(i)]);
+    }
+    _events.SetSkipping(false);
+    // The table is brought up to this state now; the next step announces only a change.
+    _events.SeeState();
+    _events.DoInited();
+  });
 }
 
-bool BoardController::Initial() const {
-  PATCHABLE(Initial);
-  const int32_t index = StepIndex();
-  if (IsReplay()) return index == 0;
-  return index >= 0 && static_cast<size_t>(index) < _steps.size() && _steps[index]->Initial;
+// ---- The board's hooks
+
+void BoardController::OnInitiating(Store*, ObserverCallbackEventArgs&) {
+  PATCHABLE_VOID(OnInitiating);
+  Initiated(BoardKeys::BOARD, BoardTree::Board());
+  _events.Listened();
+  // The events' done callbacks resume the step loop, but only once every event of the
+  // present state has been raised.
+  RaiseOutsideStep([this] { _events.DoInited(); });
 }
 
-void BoardController::BoardSet(const std::string& key, JsonValue value) {
-  PATCHABLE_VOID(BoardSet, key, value);
-  JsonObjectPtr board = Board();
-  if (BoardRead::Same(board ? board->Find(key) : nullptr, value)) return;
-  Root()->Set(BOARD + std::string(".") + key, std::move(value));
+void BoardController::OnNavigated(Store*, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnNavigated, args.Context);
+  const std::optional<std::string> previous = BoardRead::Text(args.Context.Object(), "previousScene");
+  if (previous && IsTableScene(*previous)) _events.DropPending();
 }
 
-int32_t BoardController::SeatCount() const {
-  PATCHABLE(SeatCount);
-  JsonArrayPtr players = Players();
-  return players ? static_cast<int32_t>(players->size()) : 0;
+engine::Routine BoardController::OnScenePostloading(OperationPtr operation) {
+  PATCHABLE_ROUTINE(OnScenePostloading, operation);
+  engine::Runtime* runtime = engine::Runtime::Current();
+  const double start = runtime->UnscaledTime();
+  bool timedOut = false;
+  for (;;) {
+    if (BoardTree::Active()) break;
+    if (runtime->UnscaledTime() - start > LOADING_TIMEOUT) {
+      timedOut = true;
+      break;
+    }
+    co_await engine::NextFrame{};
+  }
+  if (timedOut) {
+    auto answered = std::make_shared<bool>(false);
+    MessageBoxController::Instance()->Show(MessageBox::Create(LOADING_TIMEOUT_TEXT, [answered] {
+      Root()->Request(StorePath::USER_GO_BACK_LOBBY, nullptr, StorePath::USER_ENTERED_LOBBY,
+                      [answered](Store*, ObserverCallbackEventArgs&) { *answered = true; });
+    }));
+    while (!*answered) co_await engine::NextFrame{};
+  }
+  if (operation) operation->SetState(timedOut ? OperationState::Errored : OperationState::Successful);
+}
+
+void BoardController::OnApplicationFocused(bool focus) {
+  PATCHABLE_VOID(OnApplicationFocused, focus);
+  const bool tableShown = IsTableScene(Navigation::Instance()->CurrentSceneName());
+  if (!tableShown || !BoardTree::Active() || BoardTree::IsReplay()) return;
+  Root()->Do(BoardKeys::FOCUS, MakeObject({{"on", focus}}));
+}
+
+void BoardController::OnCountdownUpdate(float elapsed) {
+  PATCHABLE_VOID(OnCountdownUpdate, elapsed);
+  BoardTree::SetCountdown(BoardTree::Countdown() - elapsed);
 }
 
 }  // namespace qemo

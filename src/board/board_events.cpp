@@ -1,30 +1,34 @@
-// The paced board events: each is raised with a done callback, and the board applies no
-// further step until every event of the current step has finished. An event that finds
-// no handler at all means no table listens: the board stops after the current step.
-#include <memory>
+#include "board/board_events.h"
 
-#include "board/board_controller.h"
-#include "board/board_read.h"
-#include "content/navigation.h"
+#include <memory>
+#include <utility>
+
+#include "board/board_info.h"
+#include "board/board_keys.h"
+#include "board/board_tree.h"
+#include "board/step_queue.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
-#include "engine/runtime/routine_patch.h"
-#include "engine/runtime/runtime.h"
-#include "services/message_box_controller.h"
-#include "store/loom.h"
+#include "core/patch_slot.h"
+#include "store/store.h"
 
-#define PATCH_CLASS BoardController
+#define PATCH_CLASS BoardEvents
 
 namespace qemo {
 
-void BoardController::DoEvent(const std::string& key, Context context) {
+BoardEvents::BoardEvents(Store& board, const StepQueue& queue, std::function<void()> resume)
+    : _board(board), _queue(queue), _resume(std::move(resume)) {
+  PATCHABLE_VOID(BoardEvents);
+}
+
+void BoardEvents::DoEvent(const std::string& key, Context context) {
   PATCHABLE_VOID(DoEvent, key, context);
   const int32_t identity = DataUtil::GenerateIdentity();
   auto finished = std::make_shared<bool>(false);
-  const bool handled = Do(key, std::move(context), [this, identity, finished] {
+  const bool handled = _board.Do(key, std::move(context), [this, identity, finished] {
     *finished = true;
     _stepProcessors.erase(identity);
-    ProcessNextStep();
+    _resume();
   });
   if (!handled) {
     _noProcessor = true;
@@ -33,166 +37,133 @@ void BoardController::DoEvent(const std::string& key, Context context) {
   }
 }
 
-void BoardController::RaiseOutsideStep(const std::function<void()>& raise) {
-  PATCHABLE_VOID(RaiseOutsideStep, raise);
-  const bool applying = _applying;
-  _applying = true;
-  _resumeDeferred = false;
-  try {
-    raise();
-  } catch (...) {
-    _applying = applying;
-    throw;
-  }
-  _applying = applying;
-  if (_resumeDeferred && !_applying) ProcessNextStep();
-}
-
-void BoardController::ProcessEvents() {
+void BoardEvents::ProcessEvents() {
   PATCHABLE_VOID(ProcessEvents);
   if (_skipping) return;
-  if (Initial()) {
+  if (_queue.Initial()) {
     DoInited();
-  } else if (State() != _previousState) {
+  } else if (BoardTree::State() != _previousState) {
     OnStateChanged();
   }
-  _previousState = State();
+  _previousState = BoardTree::State();
 }
 
-void BoardController::DoInited() {
+void BoardEvents::DoInited() {
   PATCHABLE_VOID(DoInited);
-  if (State() == DEALING_STATE) {
+  if (BoardTree::State() == BoardInfo::DEALING_STATE) {
     OnDealt();
   } else {
     OnInited();
-    if (State() == PLAYING_STATE && MyDeclarations()) OnDeciding();
+    if (BoardTree::State() == BoardInfo::PLAYING_STATE && BoardTree::MyDeclarations()) OnDeciding();
   }
-  if (Voting() && VotingState() == 0) OnVoting();
+  if (BoardTree::Voting() && BoardTree::VotingState() == 0) OnVoting();
 }
 
-void BoardController::OnInited() {
+// ---- The events
+
+void BoardEvents::OnInited() {
   PATCHABLE_VOID(OnInited);
-  DoEvent(INITED, JsonUtil::Copy(Board()));
+  DoEvent(BoardKeys::INITED, JsonUtil::Copy(BoardTree::Board()));
 }
 
-void BoardController::OnDealt() {
+void BoardEvents::OnDealt() {
   PATCHABLE_VOID(OnDealt);
-  JsonObjectPtr banker = Banker();
+  JsonObjectPtr banker = BoardTree::Banker();
   if (!banker) return;
-  DoEvent(DEALT, MakeObject({{"cards", JsonUtil::Copy(MyCards())},
-                             {"remain", Remain()},
-                             {"bankerIndex", GetIndexWithUid(JsonUtil::ReadAs<int32_t>(banker->Get("uid")))},
-                             {"dices", JsonUtil::Copy(JsonUtil::GetArray(banker, "dices"))}}));
+  DoEvent(BoardKeys::DEALT,
+          MakeObject({{"cards", JsonUtil::Copy(BoardTree::MyCards())},
+                      {"remain", BoardTree::Remain()},
+                      {"bankerIndex", BoardTree::GetIndexWithUid(JsonUtil::ReadAs<int32_t>(banker->Get("uid")))},
+                      {"dices", JsonUtil::Copy(JsonUtil::GetArray(banker, "dices"))}}));
 }
 
-void BoardController::OnDrawn(int32_t index, const JsonArrayPtr& cards, bool docking) {
+void BoardEvents::OnDrawn(int32_t index, const JsonArrayPtr& cards, bool docking) {
   PATCHABLE_VOID(OnDrawn, index, cards, docking);
-  DoEvent(DRAWN, MakeObject({{"index", index}, {"cards", JsonUtil::Copy(cards)}, {"docking", docking}}));
+  DoEvent(BoardKeys::DRAWN, MakeObject({{"index", index}, {"cards", JsonUtil::Copy(cards)}, {"docking", docking}}));
 }
 
-void BoardController::OnDiscarded(int32_t index, const JsonArrayPtr& cards) {
+void BoardEvents::OnDiscarded(int32_t index, const JsonArrayPtr& cards) {
   PATCHABLE_VOID(OnDiscarded, index, cards);
-  DoEvent(DISCARDED, MakeObject({{"index", index}, {"cards", JsonUtil::Copy(cards)}}));
+  DoEvent(BoardKeys::DISCARDED, MakeObject({{"index", index}, {"cards", JsonUtil::Copy(cards)}}));
 }
 
-void BoardController::OnDeclared(int32_t index, const JsonObjectPtr& meld) {
+void BoardEvents::OnDeclared(int32_t index, const JsonObjectPtr& meld) {
   PATCHABLE_VOID(OnDeclared, index, meld);
-  DoEvent(DECLARED, MakeObject({{"index", index}, {"meld", JsonUtil::Copy(meld)}}));
+  DoEvent(BoardKeys::DECLARED, MakeObject({{"index", index}, {"meld", JsonUtil::Copy(meld)}}));
 }
 
-void BoardController::OnLost(int32_t index, int32_t winnerCount, const JsonArrayPtr& lostTypes) {
+void BoardEvents::OnLost(int32_t index, int32_t winnerCount, const JsonArrayPtr& lostTypes) {
   PATCHABLE_VOID(OnLost, index, winnerCount, lostTypes);
-  DoEvent(LOST, MakeObject({{"index", index}, {"winnerCount", winnerCount}, {"lostTypes", lostTypes}}));
+  DoEvent(BoardKeys::LOST, MakeObject({{"index", index}, {"winnerCount", winnerCount}, {"lostTypes", lostTypes}}));
 }
 
-void BoardController::OnDeciding() {
+void BoardEvents::OnDeciding() {
   PATCHABLE_VOID(OnDeciding);
-  DoEvent(DECIDING, MakeObject({{"turn", Turn()}, {"declarations", JsonUtil::Copy(MyDeclarations())}}));
+  DoEvent(BoardKeys::DECIDING,
+          MakeObject({{"turn", BoardTree::Turn()}, {"declarations", JsonUtil::Copy(BoardTree::MyDeclarations())}}));
 }
 
-void BoardController::OnScoreChanged(const JsonArrayPtr& players) {
+void BoardEvents::OnScoreChanged(const JsonArrayPtr& players) {
   PATCHABLE_VOID(OnScoreChanged, players);
-  DoEvent(SCORE_CHANGED, JsonUtil::Copy(players));
+  DoEvent(BoardKeys::SCORE_CHANGED, JsonUtil::Copy(players));
 }
 
-void BoardController::OnFinished() {
+void BoardEvents::OnFinished() {
   PATCHABLE_VOID(OnFinished);
-  DoEvent(FINISHED, JsonUtil::Copy(Board()));
+  DoEvent(BoardKeys::FINISHED, JsonUtil::Copy(BoardTree::Board()));
 }
 
-void BoardController::OnVoting() {
+void BoardEvents::OnVoting() {
   PATCHABLE_VOID(OnVoting);
-  DoEvent(VOTING, JsonUtil::Copy(Voting()));
+  DoEvent(BoardKeys::VOTING, JsonUtil::Copy(BoardTree::Voting()));
 }
 
-void BoardController::OnVoted() {
+void BoardEvents::OnVoted() {
   PATCHABLE_VOID(OnVoted);
-  DoEvent(VOTED, JsonUtil::Copy(Voting()));
+  DoEvent(BoardKeys::VOTED, JsonUtil::Copy(BoardTree::Voting()));
 }
 
-void BoardController::OnStateChanged() {
+void BoardEvents::OnStateChanged() {
   PATCHABLE_VOID(OnStateChanged);
-  DoEvent(STATE_CHANGED, JsonValue(State()));
+  DoEvent(BoardKeys::STATE_CHANGED, JsonValue(BoardTree::State()));
 }
 
-// ---- The board's other hooks
+// ---- Holding the board
 
-namespace {
-
-bool IsTableScene(const std::string& scene) {
-  return scene == BoardController::GAME_TABLE_SCENE_NAME || scene == BoardController::SY_GAME_TABLE_SCENE_NAME;
+bool BoardEvents::Holding() const {
+  PATCHABLE(Holding);
+  return _noProcessor || StepProcessing();
 }
 
-}  // namespace
+bool BoardEvents::StepProcessing() const {
+  PATCHABLE(StepProcessing);
+  return !_stepProcessors.empty();
+}
 
-void BoardController::OnInitiating(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnInitiating);
-  Initiated(BOARD_PATH, Board());
+void BoardEvents::Listened() {
+  PATCHABLE_VOID(Listened);
   _noProcessor = false;
-  // The events' done callbacks resume the step loop, but only once every event of the
-  // present state has been raised.
-  RaiseOutsideStep([this] { DoInited(); });
 }
 
-void BoardController::OnNavigated(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnNavigated, args.Context);
-  const std::optional<std::string> previous = BoardRead::Text(args.Context.Object(), "previousScene");
-  if (previous && IsTableScene(*previous)) _stepProcessors.clear();
+void BoardEvents::DropPending() {
+  PATCHABLE_VOID(DropPending);
+  _stepProcessors.clear();
 }
 
-engine::Routine BoardController::OnScenePostloading(OperationPtr operation) {
-  PATCHABLE_ROUTINE(OnScenePostloading, operation);
-  engine::Runtime* runtime = engine::Runtime::Current();
-  const double start = runtime->UnscaledTime();
-  bool timedOut = false;
-  for (;;) {
-    if (Active()) break;
-    if (runtime->UnscaledTime() - start > LOADING_TIMEOUT) {
-      timedOut = true;
-      break;
-    }
-    co_await engine::NextFrame{};
-  }
-  if (timedOut) {
-    auto answered = std::make_shared<bool>(false);
-    MessageBoxController::Instance()->Show(MessageBox::Create(LOADING_TIMEOUT_TEXT, [answered] {
-      Root()->Request(StorePath::USER_GO_BACK_LOBBY, nullptr, StorePath::USER_ENTERED_LOBBY,
-                      [answered](Store*, ObserverCallbackEventArgs&) { *answered = true; });
-    }));
-    while (!*answered) co_await engine::NextFrame{};
-  }
-  if (operation) operation->SetState(timedOut ? OperationState::Errored : OperationState::Successful);
+void BoardEvents::Restart() {
+  PATCHABLE_VOID(Restart);
+  _noProcessor = false;
+  _previousState = -1;
 }
 
-void BoardController::OnApplicationFocused(bool focus) {
-  PATCHABLE_VOID(OnApplicationFocused, focus);
-  if (!IsTableScene(Navigation::Instance()->CurrentSceneName()) || !Active() || IsReplay()) return;
-  Root()->Do(FOCUS, MakeObject({{"on", focus}}));
+void BoardEvents::SetSkipping(bool skipping) {
+  PATCHABLE_VOID(SetSkipping, skipping);
+  _skipping = skipping;
 }
 
-void BoardController::OnCountdownUpdate(float elapsed) {
-  PATCHABLE_VOID(OnCountdownUpdate, elapsed);
-  SetCountdown(Countdown() - elapsed);
+void BoardEvents::SeeState() {
+  PATCHABLE_VOID(SeeState);
+  _previousState = BoardTree::State();
 }
 
 }  // namespace qemo

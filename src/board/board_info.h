@@ -24,6 +24,9 @@ class BoardInfo {
   static constexpr const char* MAX_PLAYERS_KEY = "maxPlayers";
   static constexpr const char* ROOM_TYPE_KEY = "roomType";
   static constexpr int32_t DEFAULT_MAX_PLAYER_COUNT = 4;
+  // Playing states of "board.state" that the board and the tables test: the deal, and play.
+  static constexpr int32_t DEALING_STATE = 20;
+  static constexpr int32_t PLAYING_STATE = 30;
 
   // "maxPlayers" of the configuration dic; 4 without a configuration or that integer.
   static int32_t MaxPlayerCount();

@@ -1,26 +1,48 @@
-// Rooms and rounds: creating a private room, joining one or being matched into a gold or
-// practice room (both guarded by the online-time limit and sent to the lobby server), and
-// the round list of the current room's record.
+#include "board/board_rooms.h"
+
 #include <memory>
 #include <string>
 #include <utility>
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
+#include "board/board_keys.h"
 #include "board/board_read.h"
+#include "board/board_tree.h"
 #include "content/navigation.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
+#include "core/patch_slot.h"
 #include "engine/runtime/log.h"
+#include "net/commands/command_controller.h"
 #include "net/session/network_controller.h"
+#include "store/store.h"
+#include "store/store_path.h"
 #include "ui/windows/limit/overdose_preventor.h"
 
-#define PATCH_CLASS BoardController
+#define PATCH_CLASS BoardRooms
 
 namespace qemo {
 
-void BoardController::RequestRoom(const std::string& route, JsonObjectPtr message,
-                                  std::function<void(const JsonObjectPtr&)> answered) {
+BoardRooms::BoardRooms(Store& board) : _board(board) { PATCHABLE_VOID(BoardRooms); }
+
+void BoardRooms::InitApi() {
+  PATCHABLE_VOID(InitApi);
+  using Handler = void (BoardRooms::*)(Store*, ObserverCallbackEventArgs&);
+  const std::pair<const char*, Handler> keys[] = {
+      {BoardKeys::CREATE_ROOM, &BoardRooms::OnCreateRoom},
+      {StorePath::BOARD_JOIN_ROOM, &BoardRooms::OnJoinRoom},
+      {BoardKeys::GET_ROUNDS, &BoardRooms::OnGetRounds},
+  };
+  for (const auto& [key, handler] : keys) {
+    Store::Root()->Register(
+        &_board, key,
+        [this, handler = handler](Store* sender, ObserverCallbackEventArgs& args) { (this->*handler)(sender, args); },
+        0);
+  }
+}
+
+void BoardRooms::RequestRoom(const std::string& route, JsonObjectPtr message,
+                             std::function<void(const JsonObjectPtr&)> answered) {
   PATCHABLE_VOID(RequestRoom, route, message, answered);
   NetworkController::Instance()->Request(
       route, std::move(message),
@@ -32,7 +54,7 @@ void BoardController::RequestRoom(const std::string& route, JsonObjectPtr messag
       true, true, true);
 }
 
-void BoardController::OnCreateRoom(Store*, ObserverCallbackEventArgs& args) {
+void BoardRooms::OnCreateRoom(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnCreateRoom, args.Context);
   if (OverdosePreventor::Instance()->CheckOverdosed(true)) return;
   Store* const* requester = args.Context.Get<Store*>();
@@ -45,11 +67,11 @@ void BoardController::OnCreateRoom(Store*, ObserverCallbackEventArgs& args) {
   JsonObjectPtr message = MakeObject({{"sceneId", Navigation::Instance()->CurrentSceneContextSceneId()},
                                       {"config", config ? JsonValue(config) : JsonValue()}});
   RequestRoom(CREATE_PRIVATE_ROOM_ROUTE, message, [this, store](const JsonObjectPtr& answer) {
-    Do(CREATED_ROOM, JsonUtil::IsCode(answer, 200) ? Context::Of<Store*>(store) : Context());
+    _board.Do(StorePath::BOARD_CREATED_ROOM, JsonUtil::IsCode(answer, 200) ? Context::Of<Store*>(store) : Context());
   });
 }
 
-void BoardController::OnJoinRoom(Store*, ObserverCallbackEventArgs& args) {
+void BoardRooms::OnJoinRoom(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnJoinRoom, args.Context);
   if (OverdosePreventor::Instance()->CheckOverdosed(true)) return;
   JsonObjectPtr context = args.Context.Object();
@@ -57,9 +79,9 @@ void BoardController::OnJoinRoom(Store*, ObserverCallbackEventArgs& args) {
   Navigation* navigation = Navigation::Instance();
   const std::string sceneId = navigation->CurrentSceneContextSceneId();
   const std::string scene = navigation->CurrentSceneName();
-  const bool mahjong = sceneId == MAHJONG_SCENE_ID;
+  const bool mahjong = sceneId == BoardKeys::MAHJONG_SCENE_ID;
   JsonObjectPtr message =
-      MakeObject({{"game", mahjong ? MAHJONG_SCENE_ID : "sy"}, {"sceneId", sceneId}, {"scene", scene}});
+      MakeObject({{"game", mahjong ? BoardKeys::MAHJONG_SCENE_ID : "sy"}, {"sceneId", sceneId}, {"scene", scene}});
   std::string route;
   switch (kind) {
     case BoardType::Practive:
@@ -67,11 +89,12 @@ void BoardController::OnJoinRoom(Store*, ObserverCallbackEventArgs& args) {
       break;
     case BoardType::Gold: {
       route = MATCH_GOLD_ROOM_ROUTE;
-      const bool inTable = scene.find(mahjong ? GAME_TABLE_SCENE_NAME : SY_GAME_TABLE_SCENE_NAME) != std::string::npos;
+      const bool inTable = scene.find(mahjong ? BoardKeys::GAME_TABLE_SCENE_NAME
+                                              : BoardKeys::SY_GAME_TABLE_SCENE_NAME) != std::string::npos;
       if (inTable) message->Set("isContinueGame", 1);
       int32_t id = BoardRead::Int(context, "id");
       // The element read as the number it is (the store's own read gives 0 for an element).
-      if (inTable && id == 0) id = BoardRead::IntOf(Root()->GetObj("board.players[0].values[0]"));
+      if (inTable && id == 0) id = BoardRead::IntOf(Store::Root()->GetObj(BoardKeys::MY_FIRST_VALUE));
       if (id != 0) message->Set("configId", id);
       break;
     }
@@ -85,28 +108,28 @@ void BoardController::OnJoinRoom(Store*, ObserverCallbackEventArgs& args) {
     auto operation = std::make_shared<Operation>();
     operation->Result = answer;
     operation->SetState(JsonUtil::IsCode(answer, 200) ? OperationState::Successful : OperationState::Errored);
-    Do(INFO_SHOWED, operation);
+    _board.Do(StorePath::BOARD_INFO_SHOWED, operation);
   });
 }
 
-void BoardController::OnGetRounds(Store*, ObserverCallbackEventArgs& args) {
+void BoardRooms::OnGetRounds(Store*, ObserverCallbackEventArgs& args) {
   PATCHABLE_VOID(OnGetRounds, args.Context);
-  const JsonValue recordId = Root()->GetObj("board.recordId");
+  const JsonValue recordId = Store::Root()->GetObj(BoardKeys::RECORD_ID);
   if (recordId.IsNull()) {
-    Do(GOT_ROUNDS, args.Context);
+    _board.Do(BoardKeys::GOT_ROUNDS, args.Context);
     return;
   }
   const JsonValue identity = BoardRead::Get<JsonValue>(args.Context.Object(), JsonUtil::IDENTITY_KEY);
   JsonObjectPtr request = MakeObject({{JsonUtil::IDENTITY_KEY, DataUtil::GenerateIdentity()},
                                       {"_id", recordId},
-                                      {"players", Root()->GetObj("board.players")}});
-  Request(
-      StorePath::RECORD_GET_ROUNDS, request, StorePath::RECORD_GOT_ROUNDS,
-      [this, identity](Store*, ObserverCallbackEventArgs& answer) {
-        JsonArrayPtr rounds = BoardRead::Array(answer.Context.Object(), "rounds");
-        BoardSet("rounds", rounds ? JsonValue(rounds) : JsonValue());
-        Do(GOT_ROUNDS, MakeObject({{JsonUtil::IDENTITY_KEY, identity}, {"rounds", Root()->GetObj("board.rounds")}}));
-      });
+                                      {"players", Store::Root()->GetObj(StorePath::BOARD_PLAYERS)}});
+  _board.Request(StorePath::RECORD_GET_ROUNDS, request, StorePath::RECORD_GOT_ROUNDS,
+                 [this, identity](Store*, ObserverCallbackEventArgs& answer) {
+                   JsonArrayPtr rounds = BoardRead::Array(answer.Context.Object(), "rounds");
+                   BoardTree::Set("rounds", rounds ? JsonValue(rounds) : JsonValue());
+                   _board.Do(BoardKeys::GOT_ROUNDS, MakeObject({{JsonUtil::IDENTITY_KEY, identity},
+                                                                {"rounds", Store::Root()->GetObj(BoardKeys::ROUNDS)}}));
+                 });
 }
 
 }  // namespace qemo

@@ -6,31 +6,14 @@ namespace qemo {
 
 class StorePath {
  public:
-  // Board.
-  static constexpr const char* BOARD_INITED = "board.inited";
-  static constexpr const char* BOARD_DEALT = "board.dealt";
-  static constexpr const char* BOARD_DRAWN = "board.drawn";
-  static constexpr const char* BOARD_DISCARDED = "board.discarded";
-  static constexpr const char* BOARD_DECIDING = "board.deciding";
-  static constexpr const char* BOARD_DECLARE = "board.declare";
-  static constexpr const char* BOARD_DECLARE_SUCCESSFULLY = "board.declare.successfully";
-  static constexpr const char* BOARD_DECLARED = "board.declared";
-  static constexpr const char* BOARD_SCORE_CHANGED = "board.score.changed";
-  static constexpr const char* BOARD_FINISHED = "board.finished";
-  static constexpr const char* BOARD_VOTING = "board.voting";
-  static constexpr const char* BOARD_VOTED = "board.voted";
-  static constexpr const char* BOARD_EMOTED = "board.emoted";
-  static constexpr const char* BOARD_GOT_ROUNDS = "board.got.rounds";
-  static constexpr const char* BOARD_INFO_SHOWED = "board.info.showed";
-  static constexpr const char* BOARD_LOST = "board.lost";
+  // Board: the paths and keys of the board's that layers below it name.
+  static constexpr const char* BOARD_PLAYERS = "board.players";
+  static constexpr const char* BOARD_CONFIG = "board.config";
+  // One table action to the game server (also sent by the server's "board.do" command).
+  static constexpr const char* BOARD_DO = "board.do";
+  static constexpr const char* BOARD_JOIN_ROOM = "board.join.room";
   static constexpr const char* BOARD_CREATED_ROOM = "board.created.room";
-  static constexpr const char* JOIN_ROOM = "board.join.room";
-  static constexpr const char* TAKE_OVER = "board.takeOver";
-  static constexpr const char* BOARD_CALL = "board.call";
-  static constexpr const char* START = "board.start";
-  static constexpr const char* SCRAMBLE_BANKER = "board.scramble.banker";
-  static constexpr const char* BET = "board.bet";
-  static constexpr const char* SHOW = "board.show";
+  static constexpr const char* BOARD_INFO_SHOWED = "board.info.showed";
 
   // Records.
   static constexpr const char* RECORD_DOWNLOADED = "record.downloaded.replay";

@@ -6,6 +6,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS UIConfigPanel
 
@@ -74,7 +75,7 @@ void UIConfigPanel::SetData(const JsonObjectPtr& config) {
   const auto ssy = JsonUtil::GetDicValue<int32_t>(rules, "ssy");
   const auto phjp = JsonUtil::GetDicValue<int32_t>(rules, "phjp");
 
-  if (JsonArrayPtr players = Store::Root()->GetArray(PLAYERS_PATH)) {
+  if (JsonArrayPtr players = Store::Root()->GetArray(StorePath::BOARD_PLAYERS)) {
     JsonObjectPtr owner;
     for (const JsonValue& player : *players) {
       const JsonObjectPtr object = player.Object();

@@ -12,7 +12,6 @@ namespace qemo {
 
 class UIConfigPanel : public engine::Component {
  public:
-  static constexpr const char* PLAYERS_PATH = "board.players";
 
   ~UIConfigPanel() override;
   static void Bind(engine::ClassBinder<UIConfigPanel>& c);

@@ -3,12 +3,15 @@
 #include <string>
 
 #include "board/board_info.h"
+#include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS UIDeleteRoomWindow
 
@@ -37,7 +40,7 @@ int32_t UIDeleteRoomWindow::MaxPlayersCount() {
 
 void UIDeleteRoomWindow::OnEnable() {
   PATCHABLE_VOID(OnEnable);
-  Store::Root()->Updated(this, OWN_VOTE_PATH, [this](Store*, ObserverCallbackEventArgs& e) { OnSetButton(e.Context.Json()); }, 0);
+  Store::Root()->Updated(this, BoardKeys::MY_VOTE, [this](Store*, ObserverCallbackEventArgs& e) { OnSetButton(e.Context.Json()); }, 0);
 }
 
 void UIDeleteRoomWindow::OnDisable() {
@@ -58,12 +61,12 @@ void UIDeleteRoomWindow::SetWindowData(const engine::Argument& data) {
     if (Content && info->size() > 1) Content->SetText(DataUtil::ToText((*info)[1]));
   }
 
-  const JsonArrayPtr seats = Store::Root()->GetArray("board.players");
+  const JsonArrayPtr seats = Store::Root()->GetArray(StorePath::BOARD_PLAYERS);
   const size_t n = seats ? seats->size() : 0;
   for (size_t i = 0; i < Players.size(); ++i) {
     UIPlayerVote* voter = Players[i].target.Get();
     if (!voter) continue;
-    const std::string key = "board.players[" + std::to_string(i) + "]";
+    const std::string key = BoardTree::SeatPath(i);
     const bool takesPart = i < n && Store::Root()->GetInt(key + ".uid") >= 1 && Store::Root()->GetInt(key + ".vote") != -1;
     voter->gameObject()->SetActive(takesPart);
     if (takesPart) voter->Init(key);

@@ -21,7 +21,6 @@ namespace qemo {
 
 class UIDeleteRoomWindow : public engine::Component {
  public:
-  static constexpr const char* OWN_VOTE_PATH = "board.players[0].vote";
 
   // Defined with the registration, so that any use of the class links it in.
   ~UIDeleteRoomWindow() override;

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
+#include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -32,7 +33,7 @@ void UIKickUserWindow::Bind(engine::ClassBinder<UIKickUserWindow>& c) {
 
 std::string UIKickUserWindow::Seat() const {
   PATCHABLE(Seat);
-  return "board.players[" + std::to_string(_index) + "]";
+  return BoardTree::SeatPath(_index);
 }
 
 void UIKickUserWindow::SetWindowData(const engine::Argument& data) {
@@ -57,7 +58,7 @@ void UIKickUserWindow::OnClickKick() {
   PATCHABLE_VOID(OnClickKick);
   Store* store = RequireStore();
   if (!store || store->GetInt(Seat() + ".uid") == 0) return;
-  Store::Root()->Do(BoardController::KICK, MakeObject({{"index", _index}}));
+  Store::Root()->Do(BoardKeys::KICK, MakeObject({{"index", _index}}));
 }
 
 }  // namespace qemo

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "board/board_controller.h"
+#include "board/board_keys.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
@@ -115,7 +115,7 @@ void UIVoteButton::Update() {
 
 void UIVoteButton::OnClick() {
   PATCHABLE_VOID(OnClick);
-  Store::Root()->Do(BoardController::VOTE, MakeObject({{"id", _id}, {"value", JsonUtil::Get<int32_t>(option, "value")}}));
+  Store::Root()->Do(BoardKeys::VOTE, MakeObject({{"id", _id}, {"value", JsonUtil::Get<int32_t>(option, "value")}}));
 }
 
 }  // namespace qemo

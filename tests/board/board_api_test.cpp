@@ -5,8 +5,11 @@
 
 #include <string>
 
+#include "board/board_keys.h"
 #include "board/board_table_fixture.h"
+#include "board/board_tree.h"
 #include "content/navigation.h"
+#include "net/commands/command_controller.h"
 #include "store/store_path.h"
 
 namespace qemo::test {
@@ -16,9 +19,9 @@ class BoardApiTest : public BoardTableTest {
  protected:
   BoardApiTest() {
     Navigation::Instance()->Set("navigation.sceneContexts.Main", MakeObject({{"sceneId", "sy"}}));
-    for (const char* key : {BoardController::DONE, BoardController::DECLARE_SUCCESSFULLY,
-                            BoardController::VOTE_SUCCESSFULLY, BoardController::EMOTED, BoardController::SPOKEN,
-                            BoardController::SEND_EMOJI, StorePath::USER_GO_BACK_LOBBY}) {
+    for (const char* key : {BoardKeys::DONE, BoardKeys::DECLARE_SUCCESSFULLY,
+                            BoardKeys::VOTE_SUCCESSFULLY, BoardKeys::EMOTED, BoardKeys::SPOKEN,
+                            BoardKeys::SEND_EMOJI, StorePath::USER_GO_BACK_LOBBY}) {
       Listen(key);
     }
   }
@@ -172,7 +175,7 @@ TEST_F(BoardApiTest, TheChatRelayTurnsActionPushesIntoPlainEvents) {
   Act("{" + Counts(4, 3) + R"(, "action": {"type": "other"}})");
   Act("{" + Counts(5, 4) + R"(, "action": 3})");
   EXPECT_EQ(Events(), "");
-  EXPECT_EQ(board->PushCount(), 5);
+  EXPECT_EQ(BoardTree::PushCount(), 5);
   // An action push out of order is not relayed.
   Act("{" + Counts(7, 6) + R"(, "action": {"type": "emoji"}})");
   EXPECT_EQ(Events(), R"(board.sync {"forced":false,"pushCount":5})");
@@ -180,14 +183,14 @@ TEST_F(BoardApiTest, TheChatRelayTurnsActionPushesIntoPlainEvents) {
 
 TEST_F(BoardApiTest, ChatEventsHoldNothingBack) {
   Initial();
-  Hold(BoardController::EMOTED, 5);
+  Hold(BoardKeys::EMOTED, 5);
   Events();
   Act("{" + Counts(2, 1) + R"(, "action": {"type": "chat", "players": [
         {"uid": 5, "strData": [{"key": "type", "values": ["emote"]}, {"key": "key", "values": ["k"]}]}]}})");
   next = 3;
   Later(R"("controls": {"playingState": 40})");
-  EXPECT_EQ(board->StepIndex(), 2);
-  EXPECT_EQ(board->State(), 40);
+  EXPECT_EQ(BoardTree::StepIndex(), 2);
+  EXPECT_EQ(BoardTree::State(), 40);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/board_controller.h"
+#include "board/board_keys.h"
 #include "core/json.h"
 #include "core/operation.h"
 #include "engine/runtime/log_capture.h"
@@ -30,7 +31,7 @@ class BoardTest : public ::testing::Test {
     board = BoardController::Instance();
     Store::Root()->Set(BoardController::USER_ID_PATH, USER);
     for (const char* key : kEvents) Record(key);
-    Record(BoardController::SYNC);
+    Record(BoardKeys::SYNC);
   }
   ~BoardTest() override { NetworkController::UseClientFactory({}); }
 
@@ -117,10 +118,10 @@ class BoardTest : public ::testing::Test {
   }
 
   static constexpr const char* kEvents[] = {
-      BoardController::INITED,   BoardController::DEALT,         BoardController::DRAWN,
-      BoardController::DISCARDED, BoardController::DECIDING,     BoardController::DECLARED,
-      BoardController::LOST,     BoardController::SCORE_CHANGED, BoardController::FINISHED,
-      BoardController::VOTING,   BoardController::VOTED,         BoardController::STATE_CHANGED};
+      BoardKeys::INITED,   BoardKeys::DEALT,         BoardKeys::DRAWN,
+      BoardKeys::DISCARDED, BoardKeys::DECIDING,     BoardKeys::DECLARED,
+      BoardKeys::LOST,     BoardKeys::SCORE_CHANGED, BoardKeys::FINISHED,
+      BoardKeys::VOTING,   BoardKeys::VOTED,         BoardKeys::STATE_CHANGED};
 
   engine::Runtime runtime;
   engine::LogCapture log;

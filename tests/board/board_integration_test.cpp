@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "board/board_controller.h"
+#include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "board/create_room_data.h"
+#include "board/player_info_data.h"
 #include "content/navigation.h"
 #include "core/file_util.h"
 #include "core/json_util.h"
@@ -48,19 +51,19 @@ class BoardIntegrationTest : public engine::test::DataFolderTest {
     controller = NetworkController::Instance();
     board = BoardController::Instance();
     Navigation::Instance()->Set("navigation.sceneContexts.Main", MakeObject({{"sceneId", "qemo"}}));
-    for (const char* key : {BoardController::DONE, BoardController::DECLARE_SUCCESSFULLY, BoardController::EMOTED,
-                            BoardController::SEND_EMOJI, StorePath::USER_GO_BACK_LOBBY, BoardController::INITED}) {
+    for (const char* key : {BoardKeys::DONE, BoardKeys::DECLARE_SUCCESSFULLY, BoardKeys::EMOTED,
+                            BoardKeys::SEND_EMOJI, StorePath::USER_GO_BACK_LOBBY, BoardKeys::INITED}) {
       Store::Root()->Register(this, key, [this, key](Store*, ObserverCallbackEventArgs& e) {
         events.push_back(std::string(key) + " " + WriteJson(e.Context.Json()));
       });
     }
-    Store::Root()->Register(this, BoardController::INFO_SHOWED, [this](Store*, ObserverCallbackEventArgs& e) {
+    Store::Root()->Register(this, StorePath::BOARD_INFO_SHOWED, [this](Store*, ObserverCallbackEventArgs& e) {
       OperationPtr operation = e.Context.Operation();
       const auto* answer = operation ? std::any_cast<JsonObjectPtr>(&operation->Result) : nullptr;
       events.push_back("board.info.showed " + std::to_string(operation ? static_cast<int>(operation->State()) : -1) +
                        " " + (answer ? WriteJson(JsonValue(JsonUtil::GetObject(*answer, "received"))) : ""));
     });
-    Store::Root()->Register(this, BoardController::CREATED_ROOM, [this](Store*, ObserverCallbackEventArgs& e) {
+    Store::Root()->Register(this, StorePath::BOARD_CREATED_ROOM, [this](Store*, ObserverCallbackEventArgs& e) {
       Store* const* store = e.Context.Get<Store*>();
       events.push_back(std::string("board.created.room ") + (store && *store == room.get() ? "the store" : "null"));
     });
@@ -117,15 +120,15 @@ class BoardIntegrationTest : public engine::test::DataFolderTest {
     uid = static_cast<int32_t>((*seats)[0].NumberAsDouble());
     ASSERT_NE(uid, 0);
     Store::Root()->Set(BoardController::USER_ID_PATH, uid);
-    ASSERT_TRUE(Until([&] { return board->PushCount() >= 1; }));
+    ASSERT_TRUE(Until([&] { return BoardTree::PushCount() >= 1; }));
     // A stand-in for the table screens, which take every paced event at once.
-    for (const char* key : {BoardController::INITED, BoardController::DEALT, BoardController::DRAWN,
-                            BoardController::DISCARDED, BoardController::DECIDING, BoardController::DECLARED,
-                            BoardController::LOST, BoardController::SCORE_CHANGED, BoardController::FINISHED,
-                            BoardController::VOTING, BoardController::VOTED, BoardController::STATE_CHANGED}) {
+    for (const char* key : {BoardKeys::INITED, BoardKeys::DEALT, BoardKeys::DRAWN,
+                            BoardKeys::DISCARDED, BoardKeys::DECIDING, BoardKeys::DECLARED,
+                            BoardKeys::LOST, BoardKeys::SCORE_CHANGED, BoardKeys::FINISHED,
+                            BoardKeys::VOTING, BoardKeys::VOTED, BoardKeys::STATE_CHANGED}) {
       Store::Root()->RegisterRoutineCallback(&screens, key, [](Store*, ObserverCallbackEventArgs&) { return Done(); });
     }
-    Store::Initiate(&screens, BoardController::BOARD_PATH, [](Store*, ObserverCallbackEventArgs&) {});
+    Store::Initiate(&screens, BoardKeys::BOARD, [](Store*, ObserverCallbackEventArgs&) {});
   }
   static engine::Routine Done() { co_return; }
   // The game server's own view of the player's table.
@@ -148,7 +151,7 @@ class BoardIntegrationTest : public engine::test::DataFolderTest {
       JsonObjectPtr table = JsonUtil::GetObject(view, "view");
       const std::vector<int32_t> hand = Sorted(JsonUtil::GetArray(table, "hand"));
       return JsonUtil::Get<int32_t>(table, "state") == 30 && hand.size() % 3 == 2 &&
-             board->PushCount() == JsonUtil::Get<int32_t>(view, "pushCount") && BoardHand() == hand;
+             BoardTree::PushCount() == JsonUtil::Get<int32_t>(view, "pushCount") && BoardHand() == hand;
     });
     return view;
   }
@@ -227,9 +230,9 @@ TEST_F(BoardIntegrationTest, ACreatedRoomTakesThePlayerToItsTable) {
   const std::string code = JsonUtil::Get<std::string>(view, "room");
   EXPECT_EQ(code.size(), 6u);
   EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos) << code;
-  EXPECT_EQ(board->Id(), code);
+  EXPECT_EQ(BoardTree::Id(), code);
   EXPECT_EQ(WriteJson(Store::Root()->GetObj("navigation.sceneContexts.GameTable")), R"({"sceneId":"qemo"})");
-  EXPECT_EQ(board->PushCount(), 1);
+  EXPECT_EQ(BoardTree::PushCount(), 1);
   EXPECT_EQ(Store::Root()->GetInt("board.players[0].uid"), uid);
   EXPECT_EQ(Store::Root()->GetArray("board.players")->size(), 4u);
 
@@ -248,7 +251,7 @@ TEST_F(BoardIntegrationTest, ACreatedRoomTakesThePlayerToItsTable) {
   const std::vector<int32_t> after = Sorted(JsonUtil::GetArray(JsonUtil::GetObject(next, "view"), "hand"));
   EXPECT_EQ(std::count(after.begin(), after.end(), tile), 0);
   EXPECT_EQ(BoardHand(), after);
-  EXPECT_GT(board->PushCount(), JsonUtil::Get<int32_t>(dealt, "pushCount"));
+  EXPECT_GT(BoardTree::PushCount(), JsonUtil::Get<int32_t>(dealt, "pushCount"));
 }
 
 // A table message the server drops is found missing by the next one; the board's "sync"
@@ -260,7 +263,7 @@ TEST_F(BoardIntegrationTest, ADroppedMessageIsResynchronised) {
   const std::vector<int32_t> hand = Sorted(JsonUtil::GetArray(JsonUtil::GetObject(dealt, "view"), "hand"));
   ASSERT_EQ(hand.size(), 14u);
   std::vector<std::string> syncs;
-  Store::Root()->Register(this, BoardController::SYNC, [&](Store*, ObserverCallbackEventArgs& e) {
+  Store::Root()->Register(this, BoardKeys::SYNC, [&](Store*, ObserverCallbackEventArgs& e) {
     syncs.push_back(WriteJson(e.Context.Json()));
   });
   server->Control("tableFault", MakeObject({{"uid", uid}, {"drop", 1}}));
@@ -269,7 +272,7 @@ TEST_F(BoardIntegrationTest, ADroppedMessageIsResynchronised) {
             std::string::npos);
   const JsonObjectPtr next = UntilOwnTurn();
   EXPECT_EQ(JsonUtil::Get<int32_t>(JsonUtil::GetObject(next, "faults"), "dropped"), 1);
-  EXPECT_EQ(board->PushCount(), JsonUtil::Get<int32_t>(next, "pushCount"));
+  EXPECT_EQ(BoardTree::PushCount(), JsonUtil::Get<int32_t>(next, "pushCount"));
   EXPECT_EQ(BoardHand(), Sorted(JsonUtil::GetArray(JsonUtil::GetObject(next, "view"), "hand")));
   // Every message past the gap asked for the missed ones, from the last before the gap.
   ASSERT_FALSE(syncs.empty());
@@ -291,11 +294,11 @@ TEST_F(BoardIntegrationTest, TablePushesFromTheServerReachTheBoard) {
   Store::Root()->Set(BoardController::USER_ID_PATH, 9);
   Push("onGameRoomUpdated", R"({"init": true, "id": "r1", "pushCounts": [{"uid": 9, "current": 1, "last": 0}],
         "seats": [{"id": 1, "uid": 9}, {"id": 2, "uid": 5}], "controls": {"playingState": 30}})");
-  ASSERT_TRUE(Until([&] { return board->StepIndex() == 0; }));
+  ASSERT_TRUE(Until([&] { return BoardTree::StepIndex() == 0; }));
   Push("onGameRoomAction", R"({"pushCounts": [{"uid": 9, "current": 2, "last": 1}],
         "action": {"type": "chat", "players": [{"uid": 5, "strData": [{"key": "type", "values": ["emote"]},
                                                                       {"key": "key", "values": ["wave"]}]}]}})");
-  ASSERT_TRUE(Until([&] { return board->PushCount() == 2; }));
+  ASSERT_TRUE(Until([&] { return BoardTree::PushCount() == 2; }));
   std::string seen;
   for (const std::string& e : events) {
     if (e.rfind("board.inited", 0) != 0) seen += e;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/board_table_fixture.h"
+#include "board/invitation.h"
 #include "services/bridge.h"
 #include "support/scripted_host.h"
 
@@ -37,7 +38,7 @@ class BoardInviteTest : public BoardTableTest {
   // The share the host was asked for: title, text, url and icon.
   std::string Shared() {
     host->Take();  // the channel
-    board->Invite();
+    Invitation::Invite();
     std::string calls = host->Take();
     const std::string prefix = R"(getChannel() shareUrl()";
     return calls.rfind(prefix, 0) == 0 ? calls.substr(prefix.size(), calls.size() - prefix.size() - 1) : calls;
@@ -61,7 +62,7 @@ TEST_F(BoardInviteTest, AMahjongRoomListsItsRules) {
             R"("房间号：123456   模式：Lindar麻将（房费均摊）   人数：3/4",)"
             R"("8局、平胡只能自摸、可胡十三幺、免封胡三比、买2匹马。",)"
             R"("https://j.example/join?action=join&code=123456&channel=ch1","mj.png")");
-  EXPECT_EQ(board->GetConfigPaymentTypeText(), "（房费均摊）");
+  EXPECT_EQ(Invitation::GetConfigPaymentTypeText(), "（房费均摊）");
 }
 
 TEST_F(BoardInviteTest, TheOtherMahjongPiecesAndAMissingPlayerCount) {
@@ -94,16 +95,16 @@ TEST_F(BoardInviteTest, ShuiYuRoomsNameTheirModeJokersWinRuleAndDealer) {
     EXPECT_EQ(Shared(), "\"" + std::string(c.title) + "\",\"" + c.text +
                             R"(","https://j.example/join?action=join&code=123456&channel=ch1","sy.png")");
   }
-  EXPECT_EQ(board->GetConfigPaymentTypeText(), "");
+  EXPECT_EQ(Invitation::GetConfigPaymentTypeText(), "");
 }
 
 TEST_F(BoardInviteTest, WithoutAConfigurationNothingIsShared) {
   Room("");
   EXPECT_EQ(At("board.config"), "null");
   host->Take();
-  board->Invite();
+  Invitation::Invite();
   EXPECT_EQ(host->Take(), "");
-  EXPECT_EQ(board->GetConfigPaymentTypeText(), std::nullopt);
+  EXPECT_EQ(Invitation::GetConfigPaymentTypeText(), std::nullopt);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "board/board_keys.h"
 #include "board/board_table_fixture.h"
+#include "board/board_tree.h"
 #include "content/navigation.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/scene_loader.h"
@@ -30,7 +32,7 @@ class BoardPacingTest : public BoardTableTest {
         return Wait(seconds);
       });
     }
-    Store::Initiate(&table, BoardController::BOARD_PATH, [this](Store*, ObserverCallbackEventArgs& e) {
+    Store::Initiate(&table, BoardKeys::BOARD, [this](Store*, ObserverCallbackEventArgs& e) {
       answered = e.Context.Object();
     });
     runtime.Step(0.125);
@@ -69,8 +71,8 @@ TEST_F(BoardPacingTest, AStalledBoardGoesOnWhenATableAsksAndAppliesTheQueueStepB
   Later(R"("players": [{"uid": 5, "lastCards": [33]}])");
   Later(R"("players": [{"uid": 7, "drawingCards": [0]}])");
   EXPECT_TRUE(board->NoProcessor());
-  EXPECT_EQ(board->StepIndex(), 0);
-  EXPECT_EQ(board->StepCount(), 4);
+  EXPECT_EQ(BoardTree::StepIndex(), 0);
+  EXPECT_EQ(BoardTree::StepCount(), 4);
 
   Table(1.0);
   ASSERT_TRUE(answered);
@@ -79,10 +81,10 @@ TEST_F(BoardPacingTest, AStalledBoardGoesOnWhenATableAsksAndAppliesTheQueueStepB
   EXPECT_EQ(Keys(), "board.inited");
   // Each step waits for the handlers of the one before it.
   for (int step = 1; step <= 3; ++step) {
-    EXPECT_EQ(board->StepIndex(), step - 1);
+    EXPECT_EQ(BoardTree::StepIndex(), step - 1);
     runtime.Step(1.0);
     runtime.Step(0.125);
-    EXPECT_EQ(board->StepIndex(), step);
+    EXPECT_EQ(BoardTree::StepIndex(), step);
   }
   EXPECT_EQ(Keys(), "board.drawn board.discarded board.drawn");
 }
@@ -128,52 +130,52 @@ TEST_F(BoardPacingTest, DealingWithoutABankerRaisesNothingAndTheQueueWaitsForThe
   Later(R"("players": [{"uid": 5, "drawingCards": [0]}])");
   Later(R"("players": [{"uid": 5, "lastCards": [33]}])");
   EXPECT_TRUE(board->NoProcessor());
-  EXPECT_EQ(board->StepIndex(), 1);
+  EXPECT_EQ(BoardTree::StepIndex(), 1);
   Table();
   EXPECT_EQ(Keys(), "");
-  EXPECT_EQ(board->StepIndex(), 1);
+  EXPECT_EQ(BoardTree::StepIndex(), 1);
   Later(R"("players": [{"uid": 7, "drawingCards": [0]}])");
-  EXPECT_EQ(board->StepIndex(), 3);
+  EXPECT_EQ(BoardTree::StepIndex(), 3);
   EXPECT_EQ(Keys(), "board.discarded board.drawn");
 }
 
 TEST_F(BoardPacingTest, EventsOfOneStepRunSideBySideAndTheNextStepWaitsForAll) {
   Initial();
-  Hold(BoardController::DRAWN, 1.0);
-  Hold(BoardController::DISCARDED, 2.0);
+  Hold(BoardKeys::DRAWN, 1.0);
+  Hold(BoardKeys::DISCARDED, 2.0);
   events.clear();
   Later(R"("players": [{"uid": 5, "drawingCards": [0], "lastCards": [33]}])");
   EXPECT_EQ(Keys(), "board.drawn board.discarded");
   Later(R"("controls": {"playingState": 40})");
   runtime.Step(1.0);
-  EXPECT_EQ(board->StepIndex(), 1);  // the discard still runs
+  EXPECT_EQ(BoardTree::StepIndex(), 1);  // the discard still runs
   runtime.Step(0.75);
-  EXPECT_EQ(board->StepIndex(), 1);
+  EXPECT_EQ(BoardTree::StepIndex(), 1);
   runtime.Step(0.25);
   runtime.Step(0.125);
-  EXPECT_EQ(board->StepIndex(), 2);
+  EXPECT_EQ(BoardTree::StepIndex(), 2);
   EXPECT_EQ(Keys(), "board.state.changed");
 }
 
 TEST_F(BoardPacingTest, LeavingTheTableSceneForgetsItsPendingHandlers) {
   Initial();
-  Hold(BoardController::DISCARDED, 100.0);
+  Hold(BoardKeys::DISCARDED, 100.0);
   Later(R"("players": [{"uid": 5, "lastCards": [33]}])");
   Later(R"("controls": {"playingState": 40})");
-  EXPECT_EQ(board->StepIndex(), 1);
-  EXPECT_TRUE(board->StepProcessing());
+  EXPECT_EQ(BoardTree::StepIndex(), 1);
+  EXPECT_TRUE(board->Events().StepProcessing());
   // Leaving another scene changes nothing.
   Store::Root()->Do(Navigation::NAVIGATED, MakeObject({{"previousScene", "Lobby"}, {"currentScene", "Shop"}}));
-  EXPECT_TRUE(board->StepProcessing());
+  EXPECT_TRUE(board->Events().StepProcessing());
   for (const char* scene : {"GameTable", "SyGameTable"}) {
     SCOPED_TRACE(scene);
     Store::Root()->Do(Navigation::NAVIGATED, MakeObject({{"previousScene", scene}, {"currentScene", "Lobby"}}));
-    EXPECT_FALSE(board->StepProcessing());
+    EXPECT_FALSE(board->Events().StepProcessing());
     // Not resumed by the scene change: the next push does it.
-    EXPECT_EQ(board->StepIndex(), 1);
+    EXPECT_EQ(BoardTree::StepIndex(), 1);
   }
   Later(R"("controls": {"playingState": 50})");
-  EXPECT_EQ(board->StepIndex(), 3);
+  EXPECT_EQ(BoardTree::StepIndex(), 3);
 }
 
 TEST_F(BoardPacingTest, TheTableSceneWaitsForTheBoardAtMostTenSeconds) {
@@ -223,7 +225,7 @@ TEST_F(BoardPacingTest, TheTableSceneWaitsForTheBoardAtMostTenSeconds) {
 
 TEST_F(BoardPacingTest, FocusIsReportedOnlyAtALiveTable) {
   ASSERT_NO_FATAL_FAILURE(Online());
-  Listen(BoardController::FOCUS);
+  Listen(BoardKeys::FOCUS);
   auto focus = [this](bool on) {
     runtime.SetFocus(on);
     runtime.Step(0.125);
@@ -237,9 +239,9 @@ TEST_F(BoardPacingTest, FocusIsReportedOnlyAtALiveTable) {
   events.clear();
   EXPECT_EQ(focus(false), "board.focus");
   EXPECT_EQ(Sent(), R"(game.handler.action {"sceneId":"","type":"focus","action":{"on":false}})");
-  board->SetIsReplay(true);
+  BoardTree::SetIsReplay(true);
   EXPECT_EQ(focus(true), "");
-  board->SetIsReplay(false);
+  BoardTree::SetIsReplay(false);
   ASSERT_NO_FATAL_FAILURE(EnterScene("SyGameTable"));
   events.clear();
   EXPECT_EQ(focus(true), "board.focus");
@@ -251,10 +253,10 @@ TEST_F(BoardPacingTest, TheCountdownRunsDownByItsTicksAndStopsAtZero) {
   std::string seen;
   for (int i = 0; i < 27; ++i) {
     runtime.Step(0.2);
-    seen += (seen.empty() ? "" : " ") + std::to_string(static_cast<int>(board->Countdown() * 10 + 0.5));
+    seen += (seen.empty() ? "" : " ") + std::to_string(static_cast<int>(BoardTree::Countdown() * 10 + 0.5));
   }
   EXPECT_EQ(seen, "48 46 44 42 40 38 36 34 32 30 28 26 24 22 20 18 16 14 12 10 8 6 4 2 0 0 0");
-  EXPECT_EQ(board->Countdown(), 0.0);
+  EXPECT_EQ(BoardTree::Countdown(), 0.0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "board/board_controller.h"
+#include "board/board_keys.h"
 #include "board/board_table_fixture.h"
 
 namespace qemo {
@@ -159,13 +159,13 @@ TEST_F(BoardPlayersTest, TheViewersOwnDiscardIsEchoedOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Table();
-    board->Prediscard(MakeArray({121}));
-    board->Prediscard(MakeArray({111}));  // one pending at a time
+    board->Moves().Prediscard(MakeArray({121}));
+    board->Moves().Prediscard(MakeArray({111}));  // one pending at a time
     EXPECT_EQ(Only("board.discarded"), R"({"index":0,"cards":[121]})");
     Later(std::string(R"("players": [)") + c.server + "]");
-    const std::string discarded = Only(BoardController::DISCARDED);
+    const std::string discarded = Only(BoardKeys::DISCARDED);
     EXPECT_EQ(discarded.empty() ? 0 : 1, c.discarded) << discarded;
-    EXPECT_EQ(Only(BoardController::SYNC), c.forced ? R"({"forced":true})" : "");
+    EXPECT_EQ(Only(BoardKeys::SYNC), c.forced ? R"({"forced":true})" : "");
     EXPECT_EQ(board->PendingPrediscard(), nullptr);
   }
 }

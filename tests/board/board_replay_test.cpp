@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "board/board_fixture.h"
+#include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "content/navigation.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/scene_loader.h"
@@ -47,20 +49,20 @@ class BoardReplayTest : public BoardTest {
     return messages;
   }
   void Skip(const std::string& context) {
-    Store::Root()->Do(BoardController::REPLAY_SKIP, ParseJson(context));
+    Store::Root()->Do(BoardKeys::REPLAY_SKIP, ParseJson(context));
   }
   // The board without the length of the step list, which a straight run to a step
   // cannot share with a jump in the whole replay.
   std::string Table() const {
-    JsonObjectPtr copy = JsonUtil::Copy(board->Board());
+    JsonObjectPtr copy = JsonUtil::Copy(BoardTree::Board());
     copy->Remove("stepCount");
     return WriteJson(JsonValue(copy));
   }
   // The board of a fresh client that replays the round up to that step.
   std::string StraightRunTo(size_t step) {
-    Store::Root()->Set(BoardController::BOARD_PATH, MakeObject());
+    Store::Root()->Set(BoardKeys::BOARD, MakeObject());
     board->Replay(Messages(step + 1), 9);
-    EXPECT_EQ(board->StepIndex(), static_cast<int32_t>(step));
+    EXPECT_EQ(BoardTree::StepIndex(), static_cast<int32_t>(step));
     return Table();
   }
   std::string Keys() {
@@ -77,9 +79,9 @@ class BoardReplayTest : public BoardTest {
 TEST_F(BoardReplayTest, AReplayWithoutATableStopsAfterTheFirstStepAndAsksForTheTableScene) {
   NoTable();
   board->Replay(Messages(), 0);
-  EXPECT_TRUE(board->IsReplay());
-  EXPECT_EQ(board->StepIndex(), 0);
-  EXPECT_EQ(board->StepCount(), static_cast<int32_t>(kRound.size()));
+  EXPECT_TRUE(BoardTree::IsReplay());
+  EXPECT_EQ(BoardTree::StepIndex(), 0);
+  EXPECT_EQ(BoardTree::StepCount(), static_cast<int32_t>(kRound.size()));
   EXPECT_TRUE(board->NoProcessor());
   // Target 0: the first seated player of the first message sits at seat 0.
   EXPECT_EQ(At("board.players[0].uid") + At("board.players[1].uid") + At("board.players[0].orientation"), "730");
@@ -104,13 +106,13 @@ TEST_F(BoardReplayTest, AJumpOutsideTheStepsOrOutsideAReplayDoesNothing) {
     EXPECT_EQ(Keys(), "");
   }
   // Without a "step" the jump goes to the first step.
-  Hold(BoardController::INITED, 1.0);
+  Hold(BoardKeys::INITED, 1.0);
   Skip("[2]");
-  EXPECT_EQ(board->StepIndex(), 0);
+  EXPECT_EQ(BoardTree::StepIndex(), 0);
   EXPECT_EQ(Keys(), "board.inited");
-  board->SetIsReplay(false);
+  BoardTree::SetIsReplay(false);
   Skip(R"({"step": 2})");
-  EXPECT_EQ(board->StepIndex(), 0);
+  EXPECT_EQ(BoardTree::StepIndex(), 0);
   EXPECT_EQ(Keys(), "");
 }
 
@@ -119,15 +121,15 @@ TEST_F(BoardReplayTest, AJumpHoldsTheMovesBackButNotTheLossThenBringsTheTableUp)
   events.clear();
   Skip(R"({"step": 9})");
   EXPECT_EQ(Keys(), "board.lost board.inited");
-  EXPECT_EQ(board->StepIndex(), 9);
-  Hold(BoardController::INITED, 1.0);
+  EXPECT_EQ(BoardTree::StepIndex(), 9);
+  Hold(BoardKeys::INITED, 1.0);
   Skip(R"({"step": 0})");
   EXPECT_EQ(Keys(), "board.inited");
-  EXPECT_EQ(board->StepIndex(), 0);
+  EXPECT_EQ(BoardTree::StepIndex(), 0);
   // When the table is up, the loop goes on from the step after the jump.
   runtime.Step(1.0);
   runtime.Step(0.125);
-  EXPECT_EQ(board->StepIndex(), 9);
+  EXPECT_EQ(BoardTree::StepIndex(), 9);
   EXPECT_EQ(Keys(),
             "board.discarded board.drawn board.discarded board.drawn board.discarded board.declared board.discarded "
             "board.drawn board.lost board.declared board.finished board.state.changed");
@@ -138,7 +140,7 @@ TEST_F(BoardReplayTest, JumpsBackAndForthGiveTheBoardOfAStraightRun) {
   std::vector<std::string> straight(kRound.size());
   for (size_t step = 0; step < kRound.size(); ++step) straight[step] = StraightRunTo(step);
   // The table keeps the board where each jump put it.
-  Hold(BoardController::INITED, 100.0);
+  Hold(BoardKeys::INITED, 100.0);
   board->Replay(Messages(), 9);
   Skip(R"({"step": 9})");
   EXPECT_EQ(Table(), straight.back());
@@ -160,7 +162,7 @@ TEST_F(BoardReplayTest, LeavingAReplayGoesBackWithoutTellingTheServer) {
   board->Replay(Messages(), 9);
   for (int i = 0; i < 40 && engine::SceneLoader::ActiveSceneName() != "GameTable"; ++i) runtime.Step(0.125);
   ASSERT_EQ(Navigation::Instance()->CurrentSceneName(), "GameTable");
-  Store::Root()->Do(BoardController::LEAVE);
+  Store::Root()->Do(BoardKeys::LEAVE);
   for (int i = 0; i < 40 && engine::SceneLoader::ActiveSceneName() != "Lobby"; ++i) runtime.Step(0.125);
   EXPECT_EQ(Navigation::Instance()->CurrentSceneName(), "Lobby");
   EXPECT_EQ(Sent(), "");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "board/board_keys.h"
 #include "board/board_table_fixture.h"
 #include "board/create_room_data.h"
 #include "content/navigation.h"
@@ -24,14 +25,14 @@ class BoardRoomsTest : public BoardTableTest {
  protected:
   BoardRoomsTest() {
     engine::Folders::SetDataFolder(folder.path().string());
-    for (const char* key : {StorePath::COMMAND_BROADCASTED, BoardController::GOT_ROUNDS, StorePath::RECORD_GET_ROUNDS}) {
+    for (const char* key : {StorePath::COMMAND_BROADCASTED, BoardKeys::GOT_ROUNDS, StorePath::RECORD_GET_ROUNDS}) {
       Listen(key);
     }
-    Store::Root()->Register(this, BoardController::CREATED_ROOM, [this](Store*, ObserverCallbackEventArgs& e) {
+    Store::Root()->Register(this, StorePath::BOARD_CREATED_ROOM, [this](Store*, ObserverCallbackEventArgs& e) {
       Store* const* store = e.Context.Get<Store*>();
       events.push_back(std::string("board.created.room ") + (store ? (*store == room.get() ? "the store" : "another") : "null"));
     });
-    Store::Root()->Register(this, BoardController::INFO_SHOWED, [this](Store*, ObserverCallbackEventArgs& e) {
+    Store::Root()->Register(this, StorePath::BOARD_INFO_SHOWED, [this](Store*, ObserverCallbackEventArgs& e) {
       OperationPtr operation = e.Context.Operation();
       ASSERT_TRUE(operation);
       const auto* answer = std::any_cast<JsonObjectPtr>(&operation->Result);
@@ -54,11 +55,11 @@ class BoardRoomsTest : public BoardTableTest {
     Sent();
   }
   void Join(const std::string& context) {
-    Store::Root()->Do(BoardController::JOIN_ROOM, ParseJson(context));
+    Store::Root()->Do(StorePath::BOARD_JOIN_ROOM, ParseJson(context));
     runtime.Step(0.125);
   }
   void Create() {
-    Store::Root()->Do(BoardController::CREATE_ROOM, Context::Of<Store*>(room.get()));
+    Store::Root()->Do(BoardKeys::CREATE_ROOM, Context::Of<Store*>(room.get()));
     runtime.Step(0.125);
   }
   static constexpr const char* BROADCAST =
@@ -82,7 +83,7 @@ TEST_F(BoardRoomsTest, CreatingARoomSendsTheWindowsConfigAndAnswersWithItsStore)
   AnswerNewest(std::string(R"({"code": 500, )") + BROADCAST + "}");
   EXPECT_EQ(Events(), R"(board.created.room null | command.broadcasted {"text":"hi","type":"","times":0,"speed":0})");
   // A context that is not a store sends nothing.
-  Store::Root()->Do(BoardController::CREATE_ROOM, MakeObject({{"config", MakeObject()}}));
+  Store::Root()->Do(BoardKeys::CREATE_ROOM, MakeObject({{"config", MakeObject()}}));
   runtime.Step(0.125);
   EXPECT_EQ(Sent(), "");
 }
@@ -151,12 +152,12 @@ TEST_F(BoardRoomsTest, OverTheOnlineTimeLimitNothingIsSentOrAnswered) {
 }
 
 TEST_F(BoardRoomsTest, RoundsComeFromTheRecordsServiceForTheRoomsRecord) {
-  Store::Root()->Do(BoardController::GET_ROUNDS, MakeObject({{"identity", 4}}));
+  Store::Root()->Do(BoardKeys::GET_ROUNDS, MakeObject({{"identity", 4}}));
   EXPECT_EQ(Events(), R"(board.got.rounds {"identity":4})");
 
   Initial();  // its commons name the record "rec"
   events.clear();
-  Store::Root()->Do(BoardController::GET_ROUNDS, MakeObject({{"identity", 5}}));
+  Store::Root()->Do(BoardKeys::GET_ROUNDS, MakeObject({{"identity", 5}}));
   const std::string asked = Events();
   ASSERT_EQ(asked.rfind("record.get.rounds ", 0), 0u) << asked;
   JsonObjectPtr request = ParseJsonObject(asked.substr(asked.find(' ') + 1));
@@ -170,7 +171,7 @@ TEST_F(BoardRoomsTest, RoundsComeFromTheRecordsServiceForTheRoomsRecord) {
   EXPECT_EQ(Events(), R"(board.got.rounds {"identity":5,"rounds":[1,2]})");
   EXPECT_EQ(At("board.rounds"), "[1,2]");
   // An answer without rounds clears the list.
-  Store::Root()->Do(BoardController::GET_ROUNDS, MakeObject({{"identity", 6}}));
+  Store::Root()->Do(BoardKeys::GET_ROUNDS, MakeObject({{"identity", 6}}));
   const std::string again = Events();
   const int32_t second = JsonUtil::GetIdentity(ParseJsonObject(again.substr(again.find(' ') + 1)));
   Store::Root()->Do(StorePath::RECORD_GOT_ROUNDS, MakeObject({{"identity", second}}));

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "board/board_keys.h"
 #include "board/board_table_fixture.h"
+#include "board/board_tree.h"
 #include "content/navigation.h"
 
 namespace qemo::test {
@@ -18,7 +20,7 @@ class BoardRoundTest : public BoardTableTest {
  protected:
   BoardRoundTest() {
     Navigation::Instance()->Set("navigation.sceneContexts.Main", MakeObject({{"sceneId", "qemo"}}));
-    for (const char* key : {BoardController::DONE, BoardController::DECLARE_SUCCESSFULLY, BoardController::EMOTED}) {
+    for (const char* key : {BoardKeys::DONE, BoardKeys::DECLARE_SUCCESSFULLY, BoardKeys::EMOTED}) {
       Store::Root()->Register(&plain, key, [this, key](Store*, ObserverCallbackEventArgs& e) {
         log_.push_back(std::string(key) + " " + WriteJson(e.Context.Json()));
       });
@@ -34,7 +36,7 @@ class BoardRoundTest : public BoardTableTest {
         return Animate(seconds);
       });
     }
-    Store::Initiate(&table, BoardController::BOARD_PATH, [](Store*, ObserverCallbackEventArgs&) {});
+    Store::Initiate(&table, BoardKeys::BOARD, [](Store*, ObserverCallbackEventArgs&) {});
   }
   static engine::Routine Animate(double seconds) { co_await engine::WaitSeconds(seconds); }
 
@@ -69,7 +71,7 @@ TEST_F(BoardRoundTest, AWholeRoundIsPacedByTheTableAndEveryActionReachesTheServe
   next = 2;
   Later(R"("controls": {"playingState": 30, "playingUid": 9, "cardsLeft": 83})");
   EXPECT_TRUE(board->NoProcessor());
-  EXPECT_EQ(board->StepIndex(), 0);
+  EXPECT_EQ(BoardTree::StepIndex(), 0);
 
   TableArrives(0.5);
   RunUntilSettled(1);
@@ -85,7 +87,7 @@ TEST_F(BoardRoundTest, AWholeRoundIsPacedByTheTableAndEveryActionReachesTheServe
     Later(R"("players": [{"uid": 5, "lastCards": [114]}], "controls": {"playingState": 30, "turn": 6, "playingUid": 0},
              "decisions": [{"uid": 9, "id": 1, "type": 201}])");
   };
-  Invoke(BoardController::DISCARD, R"({"cards": [141]})");
+  Invoke(BoardKeys::DISCARD, R"({"cards": [141]})");
   EXPECT_EQ(Log(), "board.discarded {\"index\":0,\"cards\":[141]}\n");
   RunUntilSettled(4);
   EXPECT_EQ(Log(),
@@ -105,9 +107,9 @@ TEST_F(BoardRoundTest, AWholeRoundIsPacedByTheTableAndEveryActionReachesTheServe
           {"key": "type", "values": ["emote"]}, {"key": "key", "values": [")" + key + R"("]}]}]}})");
     ++next;
   };
-  Invoke(BoardController::DECLARE, R"({"turn": 6, "id": 1})");
+  Invoke(BoardKeys::DECLARE, R"({"turn": 6, "id": 1})");
   RunUntilSettled(5);
-  Invoke(BoardController::EMOTE, R"({"key": "smile"})");
+  Invoke(BoardKeys::EMOTE, R"({"key": "smile"})");
   RunUntilSettled(6);
   const std::string declared = Log();
   EXPECT_NE(declared.find("board.declare.successfully 6\n"), std::string::npos) << declared;
@@ -122,7 +124,7 @@ TEST_F(BoardRoundTest, AWholeRoundIsPacedByTheTableAndEveryActionReachesTheServe
            "results": [{"uid": 9, "scores": [8, 108]}, {"uid": 5, "scores": [-8, 92]}]})");
   Later(R"("controls": {"playingState": 10})");
   runtime.Step(0.125);
-  EXPECT_EQ(board->StepIndex(), 7);
+  EXPECT_EQ(BoardTree::StepIndex(), 7);
   RunUntilSettled(8);
   const std::string finished = Log();
   EXPECT_EQ(finished.rfind("board.finished ", 0), 0u) << finished;

@@ -5,6 +5,9 @@
 
 #include "board/board_controller.h"
 #include "board/board_fixture.h"
+#include "board/board_keys.h"
+#include "board/board_tree.h"
+#include "board/step_queue.h"
 #include "content/navigation.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/scene_loader.h"
@@ -21,7 +24,7 @@ class BoardStepsTest : public test::BoardTest {
   std::vector<std::string> Syncs() {
     std::vector<std::string> syncs;
     for (const std::string& e : events) {
-      if (e.starts_with(BoardController::SYNC)) syncs.push_back(e.substr(std::string(BoardController::SYNC).size() + 1));
+      if (e.starts_with(BoardKeys::SYNC)) syncs.push_back(e.substr(std::string(BoardKeys::SYNC).size() + 1));
     }
     events.clear();
     return syncs;
@@ -66,12 +69,12 @@ TEST_F(BoardStepsTest, PushCountsDecideWhatIsAppliedDroppedOrHeld) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     board->InitSteps();
-    board->SetPushCount(0);
+    BoardTree::SetPushCount(0);
     log.Clear();
     events.clear();
     for (const std::string& push : c.pushes) Update(push);
-    EXPECT_EQ(board->PushCount(), c.pushCount);
-    EXPECT_EQ(board->StepCount(), c.stepCount);
+    EXPECT_EQ(BoardTree::PushCount(), c.pushCount);
+    EXPECT_EQ(BoardTree::StepCount(), c.stepCount);
     EXPECT_EQ(static_cast<int>(board->Steps().size()), c.stepCount);
     EXPECT_EQ(Warnings(), c.warnings);
     EXPECT_EQ(Syncs(), c.syncs);
@@ -80,8 +83,8 @@ TEST_F(BoardStepsTest, PushCountsDecideWhatIsAppliedDroppedOrHeld) {
 
 TEST_F(BoardStepsTest, AnInitialMessageBecomesStepZeroWithTheRoomId) {
   Update(Message(3, 0, true));
-  EXPECT_EQ(board->StepIndex(), 0);
-  EXPECT_TRUE(board->Active());
+  EXPECT_EQ(BoardTree::StepIndex(), 0);
+  EXPECT_TRUE(BoardTree::Active());
   EXPECT_EQ(At("board.id"), R"("r1")");
   EXPECT_EQ(At("board.targetUid"), "9");
   EXPECT_EQ(At("board.isReplay"), "false");
@@ -89,17 +92,17 @@ TEST_F(BoardStepsTest, AnInitialMessageBecomesStepZeroWithTheRoomId) {
 }
 
 TEST_F(BoardStepsTest, ACopyQueuedBehindARunningEventIsDropped) {
-  Hold(BoardController::INITED, 2);
+  Hold(BoardKeys::INITED, 2);
   Update(Message(10, 0, true));
   Update(Message(11, 10));
   Update(Message(11, 10));
   EXPECT_EQ(Warnings(), std::vector<std::string>{"board push count: message(11) has been in the _steps.\r\n"});
-  EXPECT_EQ(board->StepIndex(), 0);
-  EXPECT_EQ(board->StepCount(), 2);
+  EXPECT_EQ(BoardTree::StepIndex(), 0);
+  EXPECT_EQ(BoardTree::StepCount(), 2);
   // The event's end releases the queued step.
   for (int i = 0; i < 16; ++i) runtime.Step(0.125);
-  EXPECT_EQ(board->StepIndex(), 1);
-  EXPECT_EQ(board->PushCount(), 11);
+  EXPECT_EQ(BoardTree::StepIndex(), 1);
+  EXPECT_EQ(BoardTree::PushCount(), 11);
 }
 
 TEST_F(BoardStepsTest, WithNoTableListeningTheBoardStopsAfterTheStep) {
@@ -107,12 +110,12 @@ TEST_F(BoardStepsTest, WithNoTableListeningTheBoardStopsAfterTheStep) {
   Update(Message(1, 0, true));
   EXPECT_TRUE(board->NoProcessor());
   Update(Message(2, 1));
-  EXPECT_EQ(board->StepIndex(), 0);
-  EXPECT_EQ(board->StepCount(), 2);
+  EXPECT_EQ(BoardTree::StepIndex(), 0);
+  EXPECT_EQ(BoardTree::StepCount(), 2);
   // A new initial message starts over and is applied.
   Update(Message(7, 0, true));
-  EXPECT_EQ(board->StepIndex(), 0);
-  EXPECT_EQ(board->PushCount(), 7);
+  EXPECT_EQ(BoardTree::StepIndex(), 0);
+  EXPECT_EQ(BoardTree::PushCount(), 7);
 }
 
 TEST_F(BoardStepsTest, TableUpdatesWaitForTheLoginAndActionsDoNot) {
@@ -120,36 +123,36 @@ TEST_F(BoardStepsTest, TableUpdatesWaitForTheLoginAndActionsDoNot) {
   Update(Message(3, 0, true));
   Act(Message(4, 3));
   for (int i = 0; i < 4; ++i) runtime.Step(0.125);
-  EXPECT_EQ(board->StepCount(), 0);
+  EXPECT_EQ(BoardTree::StepCount(), 0);
   EXPECT_EQ(Warnings(), std::vector<std::string>{NO_COUNT});
   Store::Root()->Set(BoardController::USER_ID_PATH, USER);
   runtime.Step(0.125);
-  EXPECT_EQ(board->StepIndex(), 0);
-  EXPECT_EQ(board->PushCount(), 3);
+  EXPECT_EQ(BoardTree::StepIndex(), 0);
+  EXPECT_EQ(BoardTree::PushCount(), 3);
   EXPECT_EQ(At("board.targetUid"), "9");
 }
 
 TEST_F(BoardStepsTest, ATableUpdateEndsReplayModeEvenWhenDropped) {
-  board->SetIsReplay(true);
-  board->SetTargetUid(1234);
+  BoardTree::SetIsReplay(true);
+  BoardTree::SetTargetUid(1234);
   Update(Message(8, 7));
   EXPECT_EQ(At("board.isReplay"), "false");
   EXPECT_EQ(At("board.targetUid"), "9");
-  EXPECT_EQ(board->StepCount(), 0);
+  EXPECT_EQ(BoardTree::StepCount(), 0);
 }
 
 TEST_F(BoardStepsTest, ActionsDuringAReplayAreAppendedWithoutChecks) {
-  board->SetIsReplay(true);
+  BoardTree::SetIsReplay(true);
   Act(R"({"action": {"type": "chat"}})");
-  EXPECT_EQ(board->StepCount(), 1);
+  EXPECT_EQ(BoardTree::StepCount(), 1);
   EXPECT_TRUE(Warnings().empty());
 }
 
 TEST_F(BoardStepsTest, TenSilentSecondsInTheTableSceneAskForWhatFollowsTheHeldChain) {
-  EnterScene(BoardController::GAME_TABLE_SCENE_NAME);
+  EnterScene(BoardKeys::GAME_TABLE_SCENE_NAME);
   Update(Message(20, 0, true));
   Update(Message(21, 20));
-  Hold(BoardController::STATE_CHANGED, 100);
+  Hold(BoardKeys::STATE_CHANGED, 100);
   Update(R"({"controls": {"playingState": 30}, )" + Counts(22, 21) + "}");
   Update(Message(23, 22));  // queued behind the held step
   Update(Message(25, 24));  // after a gap
@@ -165,12 +168,12 @@ TEST_F(BoardStepsTest, TenSilentSecondsInTheTableSceneAskForWhatFollowsTheHeldCh
 }
 
 TEST_F(BoardStepsTest, TheTimerAsksForAnInitialMessageWhileNothingIsApplied) {
-  EnterScene(BoardController::GAME_TABLE_SCENE_NAME);
-  Hold(BoardController::INITED, 100);
+  EnterScene(BoardKeys::GAME_TABLE_SCENE_NAME);
+  Hold(BoardKeys::INITED, 100);
   Update(Message(1, 0, true));
   // A new initial message resets the steps and waits behind the held event: not active.
   Update(Message(2, 0, true));
-  ASSERT_FALSE(board->Active());
+  ASSERT_FALSE(BoardTree::Active());
   events.clear();
   for (int i = 0; i < 80; ++i) runtime.Step(0.125);
   EXPECT_EQ(Syncs(), std::vector<std::string>{R"({"forced":true,"pushCount":0})"});
@@ -184,7 +187,7 @@ TEST_F(BoardStepsTest, OutsideTheTableSceneTheTimerFiresOnceAndSendsNothing) {
 }
 
 TEST_F(BoardStepsTest, ADroppedMessageStartsNoTimer) {
-  EnterScene(BoardController::GAME_TABLE_SCENE_NAME);
+  EnterScene(BoardKeys::GAME_TABLE_SCENE_NAME);
   Update(Message(5, 4));
   for (int i = 0; i < 100; ++i) runtime.Step(0.125);
   EXPECT_EQ(Syncs(), std::vector<std::string>{});
@@ -212,7 +215,7 @@ TEST_F(BoardStepsTest, ParseStepReadsTheViewingUsersEntry) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    StepPtr step = BoardController::ParseStep(StepType::Updated, ParseJsonObject(c.message));
+    StepPtr step = StepQueue::ParseStep(StepType::Updated, ParseJsonObject(c.message));
     EXPECT_EQ(step->PushCount, c.pushCount);
     EXPECT_EQ(step->PreviousPushCount, c.previous);
     EXPECT_EQ(step->Initial, c.initial);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "board/board_api.h"
+#include "board/board_tree.h"
 #include "core/json.h"
 #include "core/json_util.h"
 
@@ -42,7 +44,7 @@ class BoardTableTest : public BoardTest {
   // The number of melds at the seat in the board's own player list; a seat or meld list
   // that is not there fails the test.
   size_t MeldCount(size_t index) const {
-    const JsonArrayPtr players = board->Players();
+    const JsonArrayPtr players = BoardTree::Players();
     const JsonObject* player = players && index < players->size() ? (*players)[index].ObjectRaw() : nullptr;
     const JsonValue* melds = player ? player->Find("melds") : nullptr;
     if (!melds || !melds->ArrayRaw()) {
@@ -61,7 +63,7 @@ class BoardTableTest : public BoardTest {
       // Held by value: a reaction's pushes may make the client send more.
       const std::string route = sent[served].route;
       const JsonObjectPtr message = sent[served].message;
-      if (route != BoardController::ACTION_ROUTE) continue;
+      if (route != BoardApi::ACTION_ROUTE) continue;
       const std::string type = JsonUtil::Get<std::string>(message, "type");
       actions.push_back(type + " " + WriteJson(message->Get("action")));
       clients.Newest().Answer(served, MakeObject({{"code", 200}}));
@@ -74,10 +76,10 @@ class BoardTableTest : public BoardTest {
   void RunUntilSettled(int step, int frames, double frame) {
     for (int i = 0; i < frames; ++i) {
       Serve();
-      if (board->StepIndex() == step && !board->StepProcessing()) return;
+      if (BoardTree::StepIndex() == step && !board->Events().StepProcessing()) return;
       runtime.Step(frame);
     }
-    ADD_FAILURE() << "the board stopped at step " << board->StepIndex() << " of " << board->StepCount();
+    ADD_FAILURE() << "the board stopped at step " << BoardTree::StepIndex() << " of " << BoardTree::StepCount();
   }
 
   int next = 1;

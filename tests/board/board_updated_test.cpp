@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "board/board_controller.h"
 #include "board/board_table_fixture.h"
+#include "board/board_tree.h"
 #include "net/commands/command_controller.h"
 
 namespace qemo {
@@ -18,8 +18,8 @@ TEST_F(BoardUpdatedTest, AnInitialMessageSeatsTheViewerFirstAndTrimsAnEarlierTab
   EXPECT_EQ(Seat(1, "uid") + Seat(2, "uid") + Seat(3, "uid"), "573");
   EXPECT_EQ(Seat(0, "orientation") + Seat(1, "orientation") + Seat(2, "orientation") + Seat(3, "orientation"), "2301");
   EXPECT_EQ(Seat(0, "id") + Seat(3, "id"), "32");
-  ASSERT_TRUE(board->Players());
-  EXPECT_EQ(board->Players()->size(), 4u);
+  ASSERT_TRUE(BoardTree::Players());
+  EXPECT_EQ(BoardTree::Players()->size(), 4u);
   // The picture moves to "portrait"; other profile members are copied.
   EXPECT_EQ(Seat(0, "portrait"), R"("a9")");
   EXPECT_EQ(Seat(0, "avatar"), "null");
@@ -27,14 +27,14 @@ TEST_F(BoardUpdatedTest, AnInitialMessageSeatsTheViewerFirstAndTrimsAnEarlierTab
 }
 
 TEST_F(BoardUpdatedTest, WithoutATargetTheFirstSeatedPlayerIsShownFirst) {
-  board->SetTargetUid(0);
+  BoardTree::SetTargetUid(0);
   JsonArrayPtr seats = ParseJson(R"([{"uid": 0}, {"uid": 12}, {"uid": 4}])").Array();
-  board->OrderByTargetPlayer(seats);
+  board->Update().OrderByTargetPlayer(seats);
   EXPECT_EQ(At("board.targetUid"), "12");
   EXPECT_EQ(WriteJson(seats), R"([{"uid":12},{"uid":4},{"uid":0}])");
   // A target who is not seated leaves the order as it was.
-  board->SetTargetUid(99);
-  board->OrderByTargetPlayer(seats);
+  BoardTree::SetTargetUid(99);
+  board->Update().OrderByTargetPlayer(seats);
   EXPECT_EQ(WriteJson(seats), R"([{"uid":12},{"uid":4},{"uid":0}])");
 }
 
@@ -51,7 +51,7 @@ TEST_F(BoardUpdatedTest, ASeatWithAUidMergesAndOneWithoutIsReplaced) {
   EXPECT_EQ(Warnings().size(), 3u);
   // A seat id the board does not hold is skipped.
   Later(R"("seats": [{"id": 42, "uid": 1}])");
-  EXPECT_EQ(board->GetIndexWithUid(1), -1);
+  EXPECT_EQ(BoardTree::GetIndexWithUid(1), -1);
 }
 
 TEST_F(BoardUpdatedTest, CommonsAndControlsWriteEveryMemberWithDefaults) {
@@ -112,7 +112,7 @@ TEST_F(BoardUpdatedTest, WinnersAreComparedByValueWhateverTheirIntegerKind) {
   for (JsonValue winner : {JsonValue(int32_t{9}), JsonValue(int64_t{9}), JsonValue(9.0)}) {
     auto result = MakeObject({{"uid", int64_t{9}}, {"scores", MakeArray({1, 2})}});
     auto finished = MakeObject({{"type", 2}, {"winners", MakeArray({winner})}, {"results", MakeArray({result})}});
-    board->ProcessResults(MakeObject({{"finished", finished}}));
+    board->Update().ProcessResults(MakeObject({{"finished", finished}}));
     EXPECT_EQ(Seat(0, "result.isWinner"), "true") << WriteJson(winner);
   }
 }

@@ -7,6 +7,7 @@
 #include "core/json_util.h"
 #include "engine/resources/scene_data.h"
 #include "store/store.h"
+#include "store/store_path.h"
 #include "support/engine_test_util.h"
 #include "table_windows/ui_config_panel.h"
 
@@ -94,12 +95,12 @@ TEST_F(UIConfigPanelTest, TheOwnerRowFollowsTheBoardsPlayers) {
   panel->Name->SetText("kept");
   panel->SetData(config);
   EXPECT_EQ(panel->Name->Text(), "kept");  // no players array: left alone
-  Store::Root()->Set(UIConfigPanel::PLAYERS_PATH,
+  Store::Root()->Set(StorePath::BOARD_PLAYERS,
                      ParseJson(R"([3, {"nickname": "A", "isOwner": "yes"}, {"nickname": "B", "isOwner": true}])"));
   panel->SetData(config);
   EXPECT_EQ(panel->Name->Text(), "B");
   EXPECT_TRUE(panel->Name->gameObject()->Parent()->ActiveSelf());
-  Store::Root()->Set(UIConfigPanel::PLAYERS_PATH, ParseJson(R"([{"nickname": "A"}])"));
+  Store::Root()->Set(StorePath::BOARD_PLAYERS, ParseJson(R"([{"nickname": "A"}])"));
   panel->SetData(config);
   EXPECT_EQ(panel->Name->Text(), "无");
   EXPECT_FALSE(panel->Name->gameObject()->Parent()->ActiveSelf());

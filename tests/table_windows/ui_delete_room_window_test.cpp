@@ -1,5 +1,6 @@
 // The dissolve vote: the voters by seat, the viewing player's buttons and countdown, the
 // option buttons' countdowns and the choice they send.
+#include "board/board_keys.h"
 #include "table_windows/ui_delete_room_window.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ class UIDeleteRoomWindowTest : public TableWindowTest {
     Room(1);
     Seats(seats);
     Store::Root()->Unregister(this);
-    Record(BoardController::VOTE);
+    Record(BoardKeys::VOTE);
     UIDeleteRoomWindow* w = Open<UIDeleteRoomWindow>("DeleteRoomWindow");
     EXPECT_NE(w, nullptr);
     if (w) w->SetWindowData(engine::Argument(ParseJson(voting)));

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "board/board_keys.h"
 #include "board/board_table_fixture.h"
 #include "content/navigation.h"
 #include "engine/resources/builtin_resources.h"
@@ -20,7 +21,7 @@ class KickThroughTheBoardTest : public BoardTableTest {
  protected:
   KickThroughTheBoardTest() {
     Navigation::Instance()->Set("navigation.sceneContexts.Main", MakeObject({{"sceneId", "qemo"}}));
-    Listen(BoardController::DONE);
+    Listen(BoardKeys::DONE);
     Listen(StorePath::USER_GO_BACK_LOBBY);
   }
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(Online()); }

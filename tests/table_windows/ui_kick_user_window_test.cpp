@@ -1,4 +1,5 @@
 // The seat card: what it shows of the seat, when the kick button shows, and what a kick sends.
+#include "board/board_keys.h"
 #include "table_windows/ui_kick_user_window.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST_F(UIKickUserWindowTest, TheKickButtonShowsOnlyInAPrivateRoomOutsideReplays)
 
 TEST_F(UIKickUserWindowTest, AKickNamesTheSeatAndNothingGoesForALeftPlayer) {
   UIKickUserWindow* w = Show(1, 2);
-  Record(BoardController::KICK);
+  Record(BoardKeys::KICK);
   w->OnClickKick();
   EXPECT_EQ(Journal(), R"(board.kick {"index":2})");
   EXPECT_TRUE(Shown(w));  // the card stays open

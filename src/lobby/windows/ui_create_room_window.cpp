@@ -1,10 +1,10 @@
+#include "board/board_keys.h"
 #include "lobby/windows/ui_create_room_window.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "board/board_controller.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -109,7 +109,7 @@ void UICreateRoomWindow::FillRounds() {
 
 JsonObjectPtr UICreateRoomWindow::CollectionInfo() {
   PATCHABLE(CollectionInfo);
-  JsonObjectPtr config = MakeObject({{"game", BoardController::MAHJONG_SCENE_ID}});
+  JsonObjectPtr config = MakeObject({{"game", BoardKeys::MAHJONG_SCENE_ID}});
   groups.clear();
   std::string log;
   for (UITargetValueGroup* group : FindGroups()) {
@@ -168,7 +168,7 @@ void UICreateRoomWindow::Submit() {
     return;
   }
   store->SetLocal(CONFIG_PATH, CollectionInfo());
-  Do(BoardController::CREATE_ROOM, Context::Of<Store*>(store));
+  Do(BoardKeys::CREATE_ROOM, Context::Of<Store*>(store));
   ShowTip(true);
   for (const auto& group : groups) {
     if (UITargetValueGroup* g = group.Get()) g->Save();

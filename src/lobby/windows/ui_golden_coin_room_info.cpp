@@ -77,7 +77,7 @@ void UIGoldenCoinRoomInfo::SetData(const JsonObjectPtr& data) {
 
 void UIGoldenCoinRoomInfo::OnClick() {
   PATCHABLE_VOID(OnClick);
-  Store::Root()->Do(StorePath::JOIN_ROOM, MakeObject({{"type", 2}, {"id", _id}}));
+  Store::Root()->Do(StorePath::BOARD_JOIN_ROOM, MakeObject({{"type", 2}, {"id", _id}}));
 }
 
 }  // namespace qemo

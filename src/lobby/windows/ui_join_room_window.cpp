@@ -114,7 +114,7 @@ void UIJoinRoomWindow::ClearCode() {
 
 void UIJoinRoomWindow::Submit() {
   PATCHABLE_VOID(Submit);
-  Do(StorePath::JOIN_ROOM, MakeObject({{"type", 1}, {"code", _roomCode}, {"step", 0}}));
+  Do(StorePath::BOARD_JOIN_ROOM, MakeObject({{"type", 1}, {"code", _roomCode}, {"step", 0}}));
 }
 
 void UIJoinRoomWindow::OnBoardInfoShowed(Store* sender, ObserverCallbackEventArgs& e) {

@@ -1,3 +1,4 @@
+#include "board/board_keys.h"
 #include "lobby/windows/ui_room_card_lobby.h"
 
 #include <charconv>
@@ -120,12 +121,12 @@ std::string UIRoomCardLobby::ActivitiesWindowOf(const std::string& game) {
 
 std::string UIRoomCardLobby::ShareGiftWindowOf(const std::string& game) {
   PATCHABLE_STATIC(ShareGiftWindowOf, game);
-  return game == MAHJONG_SCENE_ID ? "ShareGiftWindow" : "SyShareGiftWindow";
+  return game == BoardKeys::MAHJONG_SCENE_ID ? "ShareGiftWindow" : "SyShareGiftWindow";
 }
 
 std::string UIRoomCardLobby::ShareCodeWindowOf(const std::string& game) {
   PATCHABLE_STATIC(ShareCodeWindowOf, game);
-  return game == MAHJONG_SCENE_ID ? "QRCodeWindow" : "SyQRCodeWindow";
+  return game == BoardKeys::MAHJONG_SCENE_ID ? "QRCodeWindow" : "SyQRCodeWindow";
 }
 
 std::string UIRoomCardLobby::NumberText(double value) {
@@ -178,8 +179,8 @@ void UIRoomCardLobby::OnClickRecords() {
 
 void UIRoomCardLobby::OnClickQuicStart() {
   PATCHABLE_VOID(OnClickQuicStart);
-  if (Navigation::Instance()->CurrentSceneContextSceneId() == MAHJONG_SCENE_ID) {
-    Store::Root()->Do(StorePath::JOIN_ROOM, MakeObject({{"type", 2}}));
+  if (Navigation::Instance()->CurrentSceneContextSceneId() == BoardKeys::MAHJONG_SCENE_ID) {
+    Store::Root()->Do(StorePath::BOARD_JOIN_ROOM, MakeObject({{"type", 2}}));
     return;
   }
   UIGameToastController::AddToast(std::make_shared<GameToastData>(QUICK_START_TOAST));

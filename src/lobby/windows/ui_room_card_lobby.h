@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "board/board_controller.h"
 #include "core/json.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
@@ -27,7 +26,6 @@ class Store;
 class UIRoomCardLobby : public engine::Component {
  public:
   static constexpr const char* POKER_SCENE_ID = "sy";
-  static constexpr const char* MAHJONG_SCENE_ID = BoardController::MAHJONG_SCENE_ID;
 
   static constexpr const char* BROADCASTED = StorePath::COMMAND_BROADCASTED;
   static constexpr const char* SHOW_RECORDS = StorePath::RECORD_SHOW_RECORDS;

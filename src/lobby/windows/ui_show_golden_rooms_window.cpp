@@ -85,7 +85,7 @@ void UIShowGoldenRoomsWindow::CreateItem(const JsonObjectPtr& data) {
 
 void UIShowGoldenRoomsWindow::OnClickQuickGame() {
   PATCHABLE_VOID(OnClickQuickGame);
-  Store::Root()->Do(StorePath::JOIN_ROOM, MakeObject({{"type", 2}}));
+  Store::Root()->Do(StorePath::BOARD_JOIN_ROOM, MakeObject({{"type", 2}}));
 }
 
 std::vector<UIGoldenCoinRoomInfo*> UIShowGoldenRoomsWindow::Rooms() const {

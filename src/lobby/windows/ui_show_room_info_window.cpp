@@ -39,7 +39,7 @@ void UIShowRoomInfoWindow::SetWindowData(const engine::Argument& info) {
 void UIShowRoomInfoWindow::Submit() {
   PATCHABLE_VOID(Submit);
   if (!data) return;
-  Do(StorePath::JOIN_ROOM, data);
+  Do(StorePath::BOARD_JOIN_ROOM, data);
 }
 
 }  // namespace qemo

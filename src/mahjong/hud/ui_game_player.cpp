@@ -1,6 +1,6 @@
+#include "board/board_keys.h"
 #include "mahjong/hud/ui_game_player.h"
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -90,7 +90,7 @@ void UIGamePlayer::OnEnable() {
   Watch(Key + ".status.takenOver", &UIGamePlayer::OnTakenOverUpdated);
   Watch(Key + ".focus", &UIGamePlayer::OnFocusUpdated);
   Watch(Key + ".playing", &UIGamePlayer::OnPlayingUpdated);
-  Watch(COUNTDOWN_PATH, &UIGamePlayer::OnCountdownUpdated);
+  Watch(BoardKeys::COUNTDOWN, &UIGamePlayer::OnCountdownUpdated);
 }
 
 void UIGamePlayer::OnDisable() {
@@ -106,7 +106,7 @@ void UIGamePlayer::OnTakenOverUpdated(const JsonValue& value) {
 
 bool UIGamePlayer::IsThinking(double countdown) const {
   PATCHABLE(IsThinking, countdown);
-  return countdown <= 0 && BoardInfo::PlayingState() == BoardController::PLAYING_STATE && IsPlaying();
+  return countdown <= 0 && BoardInfo::PlayingState() == BoardInfo::PLAYING_STATE && IsPlaying();
 }
 
 void UIGamePlayer::OnFocusUpdated(const JsonValue& value) {
@@ -120,7 +120,7 @@ void UIGamePlayer::OnFocusUpdated(const JsonValue& value) {
     SetState(AWAY_TEXT);
     return;
   }
-  SetState(IsThinking(Store::Root()->GetDouble(COUNTDOWN_PATH)) ? THINKING_TEXT : "");
+  SetState(IsThinking(Store::Root()->GetDouble(BoardKeys::COUNTDOWN)) ? THINKING_TEXT : "");
 }
 
 void UIGamePlayer::OnCountdownUpdated(const JsonValue& value) {

@@ -22,7 +22,6 @@ class UIGamePlayer : public engine::Component {
   static constexpr const char* THINKING_TEXT = "思考中";
   static constexpr const char* AWAY_TEXT = "离开";
   static constexpr const char* SET_PLAYING_SIGNAL = "OnSetPlayingSignal";
-  static constexpr const char* COUNTDOWN_PATH = "board.countdown";
 
   // Defined with the registration, so that any use of the class links it in.
   ~UIGamePlayer() override;

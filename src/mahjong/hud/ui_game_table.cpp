@@ -1,8 +1,8 @@
+#include "board/board_keys.h"
 #include "mahjong/hud/ui_game_table.h"
 
 #include <utility>
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
@@ -150,7 +150,7 @@ void UIGameTable::Awake() {
 
 void UIGameTable::OnEnable() {
   PATCHABLE_VOID(OnEnable);
-  using B = BoardController;
+  using B = BoardKeys;
   RootRoutine(B::DECIDING, 0, &UIGameTable::DecidingRoutine);
   RootRoutine(B::SCORE_CHANGED, 0, &UIGameTable::ScoreChangedRoutine);
   RootRoutine(B::DECLARE_SUCCESSFULLY, 0, &UIGameTable::DeclaredSucessfullyRoutine);
@@ -173,13 +173,13 @@ void UIGameTable::OnEnable() {
   RootPath(REACHABILITY_STRENGTH, [this](const Context&) { OnSetInternetIcon(); });
   RootPath(NETWORK_STATE, [this](const Context& c) { OnNetworkStateUpdated(c.Json()); });
   TablePath(ON_INITED, [this](const Context& c) { OnInited(c.Json()); });
-  TablePath("board.remain", [this](const Context& c) { OnCardsLeftUpdated(c.Json()); });
+  TablePath(BoardKeys::REMAIN, [this](const Context& c) { OnCardsLeftUpdated(c.Json()); });
   // The table store reads "players…" on the root's "board.players…".
-  TablePath(Table() ? TABLE_READY_PATH : READY_PATH, [this](const Context& c) { OnReadyUpdated(c.Json()); });
-  TablePath("board.id", [this](const Context& c) { OnRoomIDUpdated(c.Json()); });
-  TablePath("board.countdown", [this](const Context& c) { OnTimeUpdated(c.Json()); });
-  TablePath(TAKEN_OVER_PATH, [this](const Context& c) { OnTakeOverUpdated(c.Json()); });
-  TablePath("board.state", [this](const Context& c) { OnPlayingStateUpdated(c.Json()); });
+  TablePath(Table() ? TABLE_READY_PATH : BoardKeys::MY_READY, [this](const Context& c) { OnReadyUpdated(c.Json()); });
+  TablePath(BoardKeys::ID, [this](const Context& c) { OnRoomIDUpdated(c.Json()); });
+  TablePath(BoardKeys::COUNTDOWN, [this](const Context& c) { OnTimeUpdated(c.Json()); });
+  TablePath(BoardKeys::MY_TAKEN_OVER, [this](const Context& c) { OnTakeOverUpdated(c.Json()); });
+  TablePath(BoardKeys::STATE, [this](const Context& c) { OnPlayingStateUpdated(c.Json()); });
   TableKey(ON_SET_PLAYER_INFO, [this](const Context&) { SetPlayerInfo(); });
   TableKey(ON_SEND_CARDS_FINISHED, [this](const Context&) { OnSendCardsFinished(); });
   TableKey(WIN_PROMPT, [this](const Context&) { WinPrompt(); });
@@ -218,7 +218,7 @@ void UIGameTable::OnDisable() {
 void UIGameTable::InitSeatIndex() {
   PATCHABLE_VOID(InitSeatIndex);
   if (MahjongTableView* table = View()) {
-    table->InitSeatIndex(0, Store::Root()->GetInt("board.players[0].orientation"));
+    table->InitSeatIndex(0, Store::Root()->GetInt(BoardKeys::MY_ORIENTATION));
   }
 }
 
@@ -238,12 +238,12 @@ bool UIGameTable::IsShowInvite() const {
 
 bool UIGameTable::IsReady() const {
   PATCHABLE(IsReady);
-  return Store::Root()->GetBool("board.players[0].ready");
+  return Store::Root()->GetBool(BoardKeys::MY_READY);
 }
 
 bool UIGameTable::IsTakeOver() const {
   PATCHABLE(IsTakeOver);
-  return Store::Root()->GetInt(TAKEN_OVER_PATH) == 1;
+  return Store::Root()->GetInt(BoardKeys::MY_TAKEN_OVER) == 1;
 }
 
 int32_t UIGameTable::RoomType() {
@@ -302,7 +302,7 @@ void UIGameTable::ShowOtherSeats() {
 
 void UIGameTable::SetWaitingPanel() {
   PATCHABLE_VOID(SetWaitingPanel);
-  if (BoardInfo::PlayingState() < BoardController::DEALING_STATE && BoardInfo::RoomRound() <= 1) {
+  if (BoardInfo::PlayingState() < BoardInfo::DEALING_STATE && BoardInfo::RoomRound() <= 1) {
     for (int32_t i = 1; i < kSeats; ++i) {
       if (UIGamePlayer* seat = Seat(i)) seat->Hide();
     }
@@ -333,7 +333,7 @@ void UIGameTable::OnResetTable() {
   if (UIMahjongActionBoard* board = ActionBoard.Get()) board->HideButtons();
   if (UIPromptPanel* prompts = PromptPanel.Get()) prompts->Clear();
   if (UIWaitingPanel* panel = WaitingPanel.Get()) {
-    panel->gameObject()->SetActive(BoardInfo::PlayingState() < BoardController::DEALING_STATE &&
+    panel->gameObject()->SetActive(BoardInfo::PlayingState() < BoardInfo::DEALING_STATE &&
                                    BoardInfo::RoomType() == BoardType::Private && BoardInfo::RoomRound() < 2);
   }
   InitSeatIndex();

@@ -52,11 +52,7 @@ class UIGameTable : public UIStoreComponent {
   static constexpr const char* REACHABILITY_STRENGTH = "resource.internetReachability.signalStrength";
   static constexpr const char* NETWORK_STATE = "network.state";
   // Read on the table store, which passes it to the root.
-  static constexpr const char* READY_PATH = "board.players[0].ready";
   static constexpr const char* TABLE_READY_PATH = "players[0].ready";
-  static constexpr const char* TAKEN_OVER_PATH = "board.players[0].status.takenOver";
-  static constexpr const char* PLAYING_PATH = "board.players[0].playing";
-  static constexpr const char* GAME_OVER_PATH = "board.gameOver";
   // Windows.
   static constexpr const char* DELETE_ROOM_WINDOW = "DeleteRoomWindow";
   static constexpr const char* RESULT_STREAM_WINDOW = "ResultStreamWindow";

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
+#include "board/board_keys.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -82,7 +82,7 @@ void UIGameTable::OnTimeUpdated(const JsonValue& value) {
   if (!value.IsNumber()) return;
   const double seconds = value.NumberAsDouble();
   engine::Label* label = TimeRemain.Get();
-  if (BoardInfo::PlayingState() == BoardController::PLAYING_STATE && HasSentCards && !BoardInfo::IsReplay()) {
+  if (BoardInfo::PlayingState() == BoardInfo::PLAYING_STATE && HasSentCards && !BoardInfo::IsReplay()) {
     if (label) label->SetText(std::to_string(static_cast<int64_t>(std::round(seconds))));
     if (seconds <= WARNING_SECONDS && !_hasWarning) {
       _hasWarning = true;
@@ -93,12 +93,12 @@ void UIGameTable::OnTimeUpdated(const JsonValue& value) {
   }
   UIGamePlayer* me = Seat(0);
   UIPlayerInfo* info = me ? me->PlayerInfo.Get() : nullptr;
-  const bool playing = info ? info->IsPlaying() : Store::Root()->GetBool(PLAYING_PATH);
+  const bool playing = info ? info->IsPlaying() : Store::Root()->GetBool(BoardKeys::MY_PLAYING);
   // Only while the table plays: a round's last message stops the countdown after it has set
   // the table waiting, with the last discarder still marked as playing.
-  if (seconds <= 0 && playing && BoardInfo::PlayingState() == BoardController::PLAYING_STATE &&
+  if (seconds <= 0 && playing && BoardInfo::PlayingState() == BoardInfo::PLAYING_STATE &&
       BoardInfo::RoomType() != BoardType::Private) {
-    Store::Root()->Do(BoardController::TAKE_OVER, MakeObject({{"enable", true}}));
+    Store::Root()->Do(BoardKeys::TAKE_OVER, MakeObject({{"enable", true}}));
   }
 }
 
@@ -113,7 +113,7 @@ void UIGameTable::OnPlayingStateUpdated(const JsonValue& value) {
   PATCHABLE_VOID(OnPlayingStateUpdated, value);
   engine::GameObject* waiting = WaitingLabel.Get();
   if (!waiting || !value.IsNumber()) return;
-  waiting->SetActive(JsonUtil::ReadAs<int32_t>(value) < BoardController::DEALING_STATE &&
+  waiting->SetActive(JsonUtil::ReadAs<int32_t>(value) < BoardInfo::DEALING_STATE &&
                      BoardInfo::RoomType() != BoardType::Private);
 }
 
@@ -125,7 +125,7 @@ void UIGameTable::OnSetReadyButton() {
 
 void UIGameTable::OnReadyUpdated(const JsonValue& value) {
   PATCHABLE_VOID(OnReadyUpdated, value);
-  if (BoardInfo::PlayingState() >= BoardController::DEALING_STATE) {
+  if (BoardInfo::PlayingState() >= BoardInfo::DEALING_STATE) {
     for (int32_t i = 0; i < kSeats; ++i) {
       UIGamePlayer* seat = Seat(i);
       UIPlayerInfo* info = seat ? seat->PlayerInfo.Get() : nullptr;
@@ -151,7 +151,7 @@ void UIGameTable::OnGameFinished() {
 
 engine::Routine UIGameTable::EndOfHandDelay() {
   PATCHABLE_ROUTINE(EndOfHandDelay);
-  const bool gameOver = Store::Root()->GetBool(GAME_OVER_PATH);
+  const bool gameOver = Store::Root()->GetBool(BoardKeys::GAME_OVER);
   if (gameOver) {
     if (engine::GameObject* ready = ReadyButton.Get()) ready->SetActive(false);
     Relayout();
@@ -186,20 +186,20 @@ void UIGameTable::OnClickMenu() {
 
 void UIGameTable::OnClickTakeOver() {
   PATCHABLE_VOID(OnClickTakeOver);
-  Store::Root()->Do(BoardController::TAKE_OVER, MakeObject({{"enable", !MahjongTableView::IsTakeOver()}}));
+  Store::Root()->Do(BoardKeys::TAKE_OVER, MakeObject({{"enable", !MahjongTableView::IsTakeOver()}}));
 }
 
 // The table refuses a replay's player actions; the server decides who may add robots.
 void UIGameTable::OnClickTime() {
   PATCHABLE_VOID(OnClickTime);
   if (BoardInfo::IsReplay()) return;
-  Store::Root()->Do(BoardController::ADD_ROBOT);
+  Store::Root()->Do(BoardKeys::ADD_ROBOT);
 }
 
 void UIGameTable::OnClickRemain() {
   PATCHABLE_VOID(OnClickRemain);
   if (BoardInfo::IsReplay()) return;
-  Store::Root()->Do(BoardController::UPDATE_ROBOT);
+  Store::Root()->Do(BoardKeys::UPDATE_ROBOT);
 }
 
 void UIGameTable::OnClickReturnLobby() {
@@ -211,7 +211,7 @@ void UIGameTable::OnClickStream() {
   PATCHABLE_VOID(OnClickStream);
   if (BoardInfo::RoomType() != BoardType::Private || BoardInfo::IsReplay()) return;
   _identity = DataUtil::GenerateIdentity();
-  Store::Root()->Do(BoardController::GET_ROUNDS, MakeObject({{"identity", _identity}}));
+  Store::Root()->Do(BoardKeys::GET_ROUNDS, MakeObject({{"identity", _identity}}));
 }
 
 }  // namespace qemo::mahjong

@@ -1,8 +1,8 @@
+#include "board/board_keys.h"
 #include "mahjong/hud/ui_mahjong_action_board.h"
 
 #include <string>
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -54,7 +54,7 @@ void UIMahjongActionBoard::Start() {
 
 bool UIMahjongActionBoard::IsTakeOver() {
   PATCHABLE_STATIC(IsTakeOver);
-  return Store::Root()->GetInt("board.players[0].status.takenOver") == 1;
+  return Store::Root()->GetInt(BoardKeys::MY_TAKEN_OVER) == 1;
 }
 
 bool UIMahjongActionBoard::TakesActions() {
@@ -143,7 +143,7 @@ bool UIMahjongActionBoard::Declare(int32_t id) {
   PATCHABLE(Declare, id);
   if (!TakesActions() || _claimSent) return false;
   if (id != 0) _claimSent = true;
-  Store::Root()->Do(BoardController::DECLARE, MakeObject({{"id", id}, {"turn", _boardID}}));
+  Store::Root()->Do(BoardKeys::DECLARE, MakeObject({{"id", id}, {"turn", _boardID}}));
   return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -121,14 +120,14 @@ void UIPlayerInfo::UpdateScore() {
     label->SetText("");
   }
   if (engine::GameObject* effect = Effect.Get()) {
-    effect->SetActive(BoardInfo::PlayingState() == BoardController::PLAYING_STATE && IsPlaying());
+    effect->SetActive(BoardInfo::PlayingState() == BoardInfo::PLAYING_STATE && IsPlaying());
   }
 }
 
 void UIPlayerInfo::SetEffect(const JsonValue& /*data*/) {
   PATCHABLE_VOID(SetEffect);
   if (engine::GameObject* effect = Effect.Get()) {
-    effect->SetActive(BoardInfo::PlayingState() == BoardController::PLAYING_STATE && IsPlaying());
+    effect->SetActive(BoardInfo::PlayingState() == BoardInfo::PLAYING_STATE && IsPlaying());
   }
 }
 
@@ -237,7 +236,7 @@ engine::Routine UIPlayerInfo::ScoreRoutine(JsonValue value) {
   if (state == 60 || state == 10) co_await engine::WaitSeconds(3);
   const BoardType room = BoardInfo::RoomType();
   if (room == BoardType::Private ||
-      (room == BoardType::Gold && BoardInfo::PlayingState() == BoardController::PLAYING_STATE)) {
+      (room == BoardType::Gold && BoardInfo::PlayingState() == BoardInfo::PLAYING_STATE)) {
     ScoreEffct(delta);
   }
   SetScore(score);
@@ -354,7 +353,7 @@ void UIPlayerInfo::OnReadyUpdated(const JsonValue& value) {
   engine::GameObject* ready = ReadyIcon.Get();
   if (!ready) return;
   ready->SetActive(!value.IsNull() && value.IsBool() && *value.If<bool>() &&
-                   BoardInfo::PlayingState() < BoardController::DEALING_STATE);
+                   BoardInfo::PlayingState() < BoardInfo::DEALING_STATE);
 }
 
 }  // namespace qemo::mahjong

@@ -1,9 +1,9 @@
+#include "board/board_keys.h"
 #include "mahjong/hud/ui_prompt_board.h"
 
 #include <algorithm>
 #include <string>
 
-#include "board/board_controller.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
@@ -37,10 +37,10 @@ void UIPromptBoard::Bind(engine::ClassBinder<UIPromptBoard>& c) {
 
 void UIPromptBoard::OnEnable() {
   PATCHABLE_VOID(OnEnable);
-  Store::Root()->Register(this, BoardController::DISCARDED, [this](Store*, ObserverCallbackEventArgs& e) {
+  Store::Root()->Register(this, BoardKeys::DISCARDED, [this](Store*, ObserverCallbackEventArgs& e) {
     engine::Log::Guarded([this] { return Describe() + ".OnDiscarded"; }, [&] { OnDiscarded(e.Context.Json()); });
   });
-  Store::Root()->Register(this, BoardController::FINISHED, [this](Store*, ObserverCallbackEventArgs&) {
+  Store::Root()->Register(this, BoardKeys::FINISHED, [this](Store*, ObserverCallbackEventArgs&) {
     engine::Log::Guarded([this] { return Describe() + ".OnFinished"; }, [this] { OnFinished(); });
   });
   if (engine::GameObject* button = Button.Get()) button->SetActive(false);
@@ -56,7 +56,7 @@ void UIPromptBoard::OnDiscarded(const JsonValue& context) {
   const JsonObjectPtr discard = context.Object();
   if (!discard || JsonUtil::Get<int32_t>(discard, "index") != 0) return;
   std::vector<Card> hand;
-  if (const JsonArrayPtr cards = Store::Root()->GetArray("board.players[0].cards")) {
+  if (const JsonArrayPtr cards = Store::Root()->GetArray(BoardKeys::MY_CARDS)) {
     for (const JsonValue& id : *cards) {
       if (id.IsNumber()) hand.emplace_back(JsonUtil::ReadAs<int32_t>(id));
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board/board_tree.h"
 #include "board/player_stream_data.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -59,7 +60,7 @@ void UIResultStreamWindow::SetWindowData(const engine::Argument& data) {
 
   std::vector<JsonObjectPtr> seated;
   for (int i = 0; i < 4; ++i) {
-    JsonObjectPtr player = Store::Root()->GetObject("board.players[" + std::to_string(i) + "]");
+    JsonObjectPtr player = Store::Root()->GetObject(BoardTree::SeatPath(i));
     if (player && JsonUtil::Get<int32_t>(player, "uid") > 0) seated.push_back(player);
   }
   for (size_t k = 0; k < Players.size(); ++k) {

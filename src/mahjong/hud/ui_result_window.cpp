@@ -1,6 +1,6 @@
+#include "board/board_keys.h"
 #include "mahjong/hud/ui_result_window.h"
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
 #include "core/composite_format.h"
 #include "core/data_util.h"
@@ -36,9 +36,9 @@ void UIResultWindow::Bind(engine::ClassBinder<UIResultWindow>& c) {
 std::string UIResultWindow::RoomDate() {
   PATCHABLE_STATIC(RoomDate);
   try {
-    return DataUtil::ParseDateTime(Store::Root()->GetDouble("board.timestamp")).ToString("yyyy-MM-dd HH:mm");
+    return DataUtil::ParseDateTime(Store::Root()->GetDouble(BoardKeys::TIMESTAMP)).ToString("yyyy-MM-dd HH:mm");
   } catch (const std::out_of_range& e) {
-    engine::Log::Error(std::string("board.timestamp is no date: ") + e.what());
+    engine::Log::Error(std::string(BoardKeys::TIMESTAMP) + " is no date: " + e.what());
     return "";
   }
 }
@@ -59,7 +59,7 @@ void UIResultWindow::SetWindowData(const engine::Argument& data) {
   if (Step) {
     std::string title;
     if (BoardInfo::RoomType() == BoardType::Private) {
-      title = "[78CDAF]房间号：" + Store::Root()->GetString("board.id") + " [-][FFE38E]【" +
+      title = "[78CDAF]房间号：" + Store::Root()->GetString(BoardKeys::ID) + " [-][FFE38E]【" +
               std::to_string(JsonUtil::Get<int32_t>(_data, "round")) + "/" +
               std::to_string(JsonUtil::Get<int32_t>(_data, "totalRound")) + "局】[-] [78CDAF]" + RoomDate() + "[-]";
     }
@@ -138,7 +138,7 @@ void UIResultWindow::Start() {
   const bool isPrivate = BoardInfo::RoomType() == BoardType::Private;
   if (ButtonText) {
     if (BoardInfo::IsReplay()) ButtonText->SetText(LEAVE_TEXT);
-    else if (isPrivate && Store::Root()->GetBool("board.gameOver")) ButtonText->SetText(FINAL_TEXT);
+    else if (isPrivate && Store::Root()->GetBool(BoardKeys::GAME_OVER)) ButtonText->SetText(FINAL_TEXT);
     else ButtonText->SetText(CONTINUE_TEXT);
   }
   if (QuitButton) QuitButton->SetActive(!isPrivate);
@@ -155,7 +155,7 @@ void UIResultWindow::OnClickReady() {
   _isClicked = true;
   const BoardType type = BoardInfo::RoomType();
   if (BoardInfo::IsReplay()) {
-    Store::Root()->Do(BoardController::LEAVE);
+    Store::Root()->Do(BoardKeys::LEAVE);
     return;
   }
   if (type == BoardType::Private && JsonUtil::Get<bool>(_data, "gameOver")) {
@@ -168,7 +168,7 @@ void UIResultWindow::OnClickReady() {
   if (type == BoardType::Private) {
     Do(GameTableData::ON_CLICK_READY);
   } else {
-    Store::Root()->Do(BoardController::JOIN_ROOM, MakeObject({{"type", type == BoardType::Gold ? 2 : 3}}));
+    Store::Root()->Do(StorePath::BOARD_JOIN_ROOM, MakeObject({{"type", type == BoardType::Gold ? 2 : 3}}));
   }
   // The next round is played at the table, which takes no tile while a window is open.
   engine::SendMessage(gameObject(), "HideWindow", {}, false);

@@ -1,3 +1,4 @@
+#include "board/board_keys.h"
 #include "mahjong/hud/ui_room_final_result_window.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ void UIRoomFinalResultWindow::SetWindowData(const engine::Argument& data) {
   }
   if (RoomID) {
     RoomID->SetText(BoardInfo::RoomType() == BoardType::Private
-                        ? "房间号：" + Store::Root()->GetString("board.id") + "\n" + UIResultWindow::RoomDate()
+                        ? "房间号：" + Store::Root()->GetString(BoardKeys::ID) + "\n" + UIResultWindow::RoomDate()
                         : "");
   }
   std::vector<int32_t> scores;

@@ -7,6 +7,7 @@
 #include "engine/runtime/routine_patch.h"
 #include "engine/tween/tweens.h"
 #include "store/store.h"
+#include "store/store_path.h"
 #include "ui/windows/controller/ui_window_controller.h"
 #include "ui/windows/helpers/game_helper.h"
 
@@ -69,7 +70,7 @@ void UIWaitingPanel::SetPlayerCount(int32_t count) {
 
 void UIWaitingPanel::UpdateLocation() {
   PATCHABLE_VOID(UpdateLocation);
-  const JsonArrayPtr players = Store::Root()->GetArray("board.players");
+  const JsonArrayPtr players = Store::Root()->GetArray(StorePath::BOARD_PLAYERS);
   if (!players || players->size() < 4 || MaxPlayersCount() == 2) return;
   auto fill = [&](engine::Label* label, size_t a, size_t b) {
     if (!label) return;

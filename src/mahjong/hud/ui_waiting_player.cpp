@@ -1,6 +1,7 @@
 #include "mahjong/hud/ui_waiting_player.h"
 
 #include "board/board_info.h"
+#include "board/board_tree.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
@@ -33,7 +34,7 @@ void UIWaitingPlayer::Bind(engine::ClassBinder<UIWaitingPlayer>& c) {
 
 std::string UIWaitingPlayer::RealKey() const {
   PATCHABLE(RealKey);
-  return "board.players[" + std::to_string(SeatIndex) + "]";
+  return BoardTree::SeatPath(SeatIndex);
 }
 
 int32_t UIWaitingPlayer::UID() const {

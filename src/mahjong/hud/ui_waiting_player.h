@@ -53,7 +53,6 @@ class UIWaitingPlayer : public engine::Component {
   void OnLocationUpdated(const JsonValue& value);
   void FadeTexts(float alpha);
 
-  std::string _key = "board.players[{0}]";
   ViewState _state = ViewState::Open;
 };
 

@@ -6,6 +6,7 @@
 #include "core/patch_slot.h"
 #include "mahjong/rules/rule_util.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS LindarRule
 
@@ -45,7 +46,7 @@ bool LindarRule::CanWin(const CardList& cards, const SortedCards& sortedCards) c
 
 bool LindarRule::CanWinThirteenOrphans() const {
   PATCHABLE(CanWinThirteenOrphans);
-  const JsonObjectPtr config = Store::Root()->GetObject(kConfigPath);
+  const JsonObjectPtr config = Store::Root()->GetObject(StorePath::BOARD_CONFIG);
   if (!config) return false;
   return JsonUtil::GetDicValue<int32_t>(config, kThirteenOrphansKey) != 0;
 }

@@ -9,7 +9,6 @@ namespace qemo::mahjong {
 
 class LindarRule : public Rule {
  public:
-  static constexpr const char* kConfigPath = "board.config";
   // The room option, an integer of the command dic format.
   static constexpr const char* kThirteenOrphansKey = "ssy";
 

@@ -11,6 +11,7 @@
 #include "mahjong/rules/meld_code.h"
 #include "mahjong/rules/rule_util.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS Rule
 
@@ -68,7 +69,7 @@ bool Rule::IsSevenPairs(const CardList& cards, const SortedCards& sortedCards) c
 namespace {
 
 std::string Where(size_t seat, const char* list = nullptr, size_t index = 0) {
-  std::string where = std::string(Rule::kPlayersPath) + "[" + std::to_string(seat) + "]";
+  std::string where = std::string(StorePath::BOARD_PLAYERS) + "[" + std::to_string(seat) + "]";
   if (list) where += std::string(".") + list + "[" + std::to_string(index) + "]";
   return where;
 }
@@ -111,7 +112,7 @@ void Rule::UserdCardsAdd(UsedCardIds& list, int32_t item) const {
 std::vector<Card> Rule::GetUsedCards() const {
   PATCHABLE(GetUsedCards);
   UsedCardIds ids;
-  const JsonArrayPtr players = Store::Root()->GetArray(kPlayersPath);
+  const JsonArrayPtr players = Store::Root()->GetArray(StorePath::BOARD_PLAYERS);
   if (!players) return {};
   auto addAll = [this, &ids](const JsonArrayPtr& array) {
     if (!array) return;

@@ -31,7 +31,6 @@ using MeldRuleMap = std::vector<std::pair<MeldType, std::shared_ptr<const MeldRu
 
 class Rule {
  public:
-  static constexpr const char* kPlayersPath = "board.players";
 
   virtual ~Rule() = default;
 

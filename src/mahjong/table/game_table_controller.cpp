@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
+#include "board/board_keys.h"
 #include "board/board_read.h"
+#include "board/board_tree.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
@@ -60,12 +61,12 @@ void GameTableController::OnEnable() {
       return (this->*handler)(e.Context.Object());
     });
   };
-  routine(BoardController::DEALT, &GameTableController::OnDeal);
-  routine(BoardController::DRAWN, &GameTableController::OnAddCard);
-  routine(BoardController::DISCARDED, &GameTableController::OnOutCard);
-  routine(BoardController::DECLARED, &GameTableController::OnMahjongAction);
-  routine(BoardController::FINISHED, &GameTableController::OnFinished);
-  routine(BoardController::INITED, &GameTableController::OnInited);
+  routine(BoardKeys::DEALT, &GameTableController::OnDeal);
+  routine(BoardKeys::DRAWN, &GameTableController::OnAddCard);
+  routine(BoardKeys::DISCARDED, &GameTableController::OnOutCard);
+  routine(BoardKeys::DECLARED, &GameTableController::OnMahjongAction);
+  routine(BoardKeys::FINISHED, &GameTableController::OnFinished);
+  routine(BoardKeys::INITED, &GameTableController::OnInited);
   if (GameTableData* table = Table()) {
     table->RegisterCallBack(this, GameTableData::ON_RESET_TABLE,
                             [this](Store*, ObserverCallbackEventArgs&) { OnResetTable(); });
@@ -157,7 +158,7 @@ using ActionType = MahjongTableView::ActionType;
 using Operation = SoundPlayer::MahjongOperation;
 
 Sex SeatSex(int32_t index) {
-  return SoundPlayer::SexOf(Store::Root()->GetInt("board.players[" + std::to_string(index) + "].sex"));
+  return SoundPlayer::SexOf(Store::Root()->GetInt(BoardTree::SeatPath(index) + ".sex"));
 }
 
 // The first tile of "cards"; an empty or broken list is logged and gives none.
@@ -203,13 +204,13 @@ engine::Routine GameTableController::OnInited(JsonObjectPtr board) {
   PATCHABLE_ROUTINE(OnInited, board);
   Handle<GameTableController> self(this);
   Handle<MahjongTableView> view = TableView;
-  if (BoardInfo::PlayingState() != BoardController::DEALING_STATE) {
+  if (BoardInfo::PlayingState() != BoardInfo::DEALING_STATE) {
     if (view) {
       view->ResetTable();
       view->UpdateTableView(board);
     }
     co_await engine::NextFrame();
-    if (BoardInfo::PlayingState() == BoardController::PLAYING_STATE) {
+    if (BoardInfo::PlayingState() == BoardInfo::PLAYING_STATE) {
       Raise(self, GameTableData::ON_SEND_CARDS_FINISHED);
     }
   }
@@ -236,7 +237,7 @@ engine::Routine GameTableController::OnDeal(JsonObjectPtr context) {
   for (int32_t d : dice) sum += d;
   // Without two dice there is no dice point: the wall breaks at none and nothing rolls.
   if (dice.size() < 2) {
-    engine::Log::Warning("board.dealt: " + std::to_string(dice.size()) + " dice instead of two");
+    engine::Log::Warning(std::string(BoardKeys::DEALT) + ": " + std::to_string(dice.size()) + " dice instead of two");
     sum = 0;
   }
   const int32_t left = BoardRead::Int(context, "remain") +
@@ -258,7 +259,7 @@ engine::Routine GameTableController::OnAddCard(JsonObjectPtr context) {
   Handle<MahjongTableView> view = TableView;
   const int32_t index = BoardRead::Int(context, "index");
   Card card;
-  if (FirstCard(context, StorePath::BOARD_DRAWN, card)) {
+  if (FirstCard(context, BoardKeys::DRAWN, card)) {
     if (view) view->AddMahjongs(index, card, BoardRead::Bool(context, "docking"));
     engine::Log::Info("摸牌:" + card.ToString());
   }
@@ -272,7 +273,7 @@ engine::Routine GameTableController::OnOutCard(JsonObjectPtr context) {
   Handle<GameTableController> self(this);
   const int32_t index = BoardRead::Int(context, "index");
   Card card;
-  if (FirstCard(context, StorePath::BOARD_DISCARDED, card)) {
+  if (FirstCard(context, BoardKeys::DISCARDED, card)) {
     if (TableView) TableView->OutMahjongs(index, card);
     SoundPlayer::ReadCard(card, SeatSex(index));
   }
@@ -402,7 +403,7 @@ void GameTableController::SetReplaySpeed(ReplaySpeed speed) {
 
 void GameTableController::Jump(int32_t stepIndex) {
   PATCHABLE_VOID(Jump, stepIndex);
-  Store::Root()->Do(BoardController::REPLAY_SKIP, MakeObject({{"step", stepIndex}}));
+  Store::Root()->Do(BoardKeys::REPLAY_SKIP, MakeObject({{"step", stepIndex}}));
 }
 
 void GameTableController::ToNext() {

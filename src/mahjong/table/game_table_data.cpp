@@ -1,11 +1,13 @@
+#include "board/board_keys.h"
+#include "board/invitation.h"
 #include "mahjong/table/game_table_data.h"
 
 #include <utility>
 
-#include "board/board_controller.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/routine_patch.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS GameTableData
 
@@ -25,7 +27,7 @@ ObserverPtr MakeObserver(const void* registrant, std::string key, ObserverCallba
 
 }  // namespace
 
-GameTableData::GameTableData() : Store({"board.players"}) {
+GameTableData::GameTableData() : Store({StorePath::BOARD_PLAYERS}) {
   PATCHABLE_VOID(GameTableData);
   SetLocal(ON_INITED, false);
   RegisterCallBack(this, ON_CLICK_READY, [this](Store* s, ObserverCallbackEventArgs& e) { OnClickReady(s, e); });
@@ -67,7 +69,7 @@ engine::Routine GameTableData::Init() {
   PATCHABLE_ROUTINE(Init);
   co_await engine::EndOfFrame();
   // The board answers at once, before it raises its first table event.
-  Store::Initiate(this, BoardController::BOARD_PATH,
+  Store::Initiate(this, BoardKeys::BOARD,
                   [this](Store* s, ObserverCallbackEventArgs& e) { OnInited(s, e); });
 }
 
@@ -90,18 +92,18 @@ void GameTableData::OnInited(Store*, ObserverCallbackEventArgs&) {
 
 void GameTableData::OnClickReady(Store*, ObserverCallbackEventArgs&) {
   PATCHABLE_VOID(OnClickReady);
-  Root()->Do(BoardController::READY);
+  Root()->Do(BoardKeys::READY);
 }
 
 void GameTableData::OnClickLeave(Store*, ObserverCallbackEventArgs&) {
   PATCHABLE_VOID(OnClickLeave);
-  if (Root()->GetBool(GAME_OVER_PATH)) return;
-  Root()->Do(BoardController::LEAVE);
+  if (Root()->GetBool(BoardKeys::GAME_OVER)) return;
+  Root()->Do(BoardKeys::LEAVE);
 }
 
 void GameTableData::OnClickInvite(Store*, ObserverCallbackEventArgs&) {
   PATCHABLE_VOID(OnClickInvite);
-  BoardController::Instance()->Invite();
+  Invitation::Invite();
 }
 
 }  // namespace qemo::mahjong

@@ -23,7 +23,6 @@ class GameTableData : public Store {
   static constexpr const char* ON_SEND_CARDS_FINISHED = "OnSendCardsFinished";
   static constexpr const char* WIN_PROMPT = "WinPrompt";
   static constexpr const char* ON_SET_INVITE_BUTTON = "OnSetInviteButton";
-  static constexpr const char* GAME_OVER_PATH = "board.gameOver";
 
   GameTableData();
   ~GameTableData() override;

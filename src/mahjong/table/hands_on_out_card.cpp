@@ -1,6 +1,7 @@
+#include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "mahjong/table/hands_on_out_card.h"
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
 #include "board/board_read.h"
 #include "core/patch_slot.h"
@@ -48,7 +49,7 @@ void HandsOnOutCard::OnEnable() {
   PATCHABLE_VOID(OnEnable);
   // Before the director's discard handler, so the hand moves ahead of the tile.
   Store::Root()->RegisterRoutineCallback(
-      this, BoardController::DISCARDED,
+      this, BoardKeys::DISCARDED,
       [this](Store*, ObserverCallbackEventArgs& e) { return OnOutCard(e.Context.Object()); }, 1);
 }
 
@@ -65,7 +66,7 @@ engine::Routine HandsOnOutCard::OnOutCard(JsonObjectPtr context) {
   if (TableCards::First(BoardRead::Array(context, "cards"), card)) {
     StartRoutine(ShowHand(index, card));
   } else {
-    engine::Log::Warning("board.discarded: no tile in \"cards\" for the hands");
+    engine::Log::Warning(std::string(BoardKeys::DISCARDED) + ": no tile in \"cards\" for the hands");
   }
   // The dispatcher runs this; only the wait follows, which needs nothing of this object.
   co_await engine::WaitSeconds(kLead);
@@ -76,7 +77,7 @@ std::string HandsOnOutCard::ClipFor(int32_t index, const Card& card) const {
   MahjongHandContainer* seat = Table ? Table->Player(index) : nullptr;
   MahjongOutArea* area = seat ? seat->GetOutArea() : nullptr;
   if (!area) return "";
-  const bool male = Store::Root()->GetInt("board.players[" + std::to_string(index) + "].sex") == 1;
+  const bool male = Store::Root()->GetInt(BoardTree::SeatPath(index) + ".sex") == 1;
   const std::string prefix = male ? kMalePrefix : kFemalePrefix;
   return prefix + (area->IsFirstFloor() ? std::to_string(card.Id() % 2 + 1) : "1");
 }

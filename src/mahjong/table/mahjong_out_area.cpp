@@ -1,3 +1,4 @@
+#include "board/board_keys.h"
 #include "mahjong/table/mahjong_out_area.h"
 
 #include <any>
@@ -183,7 +184,7 @@ void MahjongOutArea::OnEnable() {
   PATCHABLE_VOID(OnEnable);
   _selectedSubscription = SelectCard::OnSelectedCard().Subscribe([this](std::optional<int32_t> code) { MarkCard(code); });
   _outSubscription = SelectCard::OnOutCard().Subscribe([this](const Card& card) { ResetCard(card); });
-  Store::Root()->Register(this, StorePath::BOARD_DISCARDED, [this](Store*, ObserverCallbackEventArgs& e) {
+  Store::Root()->Register(this, BoardKeys::DISCARDED, [this](Store*, ObserverCallbackEventArgs& e) {
     engine::Log::Guarded("MahjongOutArea.OnDiscarded", [&] { OnDiscarded(e.Context.Json()); });
   });
 }

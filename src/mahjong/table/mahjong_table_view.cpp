@@ -1,3 +1,5 @@
+#include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "mahjong/table/mahjong_table_view.h"
 #include "mahjong/table/select_card.h"
 
@@ -14,6 +16,7 @@
 #include "engine/tween/tweens.h"
 #include "mahjong/table/table_cards.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS MahjongTableView
 
@@ -26,7 +29,7 @@ using MjState = MahjongView::MjState;
 namespace {
 
 std::string PlayerPath(int32_t seat, const char* field) {
-  return "board.players[" + std::to_string(seat) + "]." + field;
+  return BoardTree::SeatPath(seat) + "." + field;
 }
 
 }  // namespace
@@ -83,12 +86,12 @@ void MahjongTableView::SetTailCatchIndex(int32_t value) {
 
 int32_t MahjongTableView::MahjongTotalCount() {
   PATCHABLE_STATIC(MahjongTotalCount);
-  return Store::Root()->GetInt(kTotalPath);
+  return Store::Root()->GetInt(BoardKeys::TOTAL);
 }
 
 int32_t MahjongTableView::PlayerCount() {
   PATCHABLE_STATIC(PlayerCount);
-  const JsonArrayPtr players = Store::Root()->GetArray("board.players");
+  const JsonArrayPtr players = Store::Root()->GetArray(StorePath::BOARD_PLAYERS);
   if (!players) return 0;
   int32_t n = 0;
   for (size_t i = 0; i < players->size(); ++i) n += Store::Root()->GetInt(PlayerPath(static_cast<int32_t>(i), "uid")) > 0;

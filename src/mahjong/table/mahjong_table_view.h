@@ -32,7 +32,6 @@ class MahjongTableView : public engine::Component {
   static constexpr float CatchDuration = 0.05f;
   static constexpr int32_t kSeats = 4;
   static constexpr const char* kSeatError = "SeatIndex out of range!";
-  static constexpr const char* kTotalPath = "board.total";
 
   // Defined with the registration, so that any use of the class links it in.
   ~MahjongTableView() override;

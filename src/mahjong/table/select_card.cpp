@@ -1,6 +1,6 @@
+#include "board/board_keys.h"
 #include "mahjong/table/select_card.h"
 
-#include "board/board_controller.h"
 #include "core/patch_slot.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/runtime/hierarchy.h"
@@ -135,9 +135,9 @@ void SelectCard::OnDragOut(bool isOut) {
 
 void SelectCard::SubmitCards() {
   PATCHABLE_VOID(SubmitCards);
-  if (IsDestroyed() || !Store::Root()->GetBool(CAN_DISCARD_PATH)) return;
+  if (IsDestroyed() || !Store::Root()->GetBool(BoardKeys::MY_CAN_DISCARD)) return;
   ReadCard();
-  Store::Root()->Do(BoardController::DISCARD, MakeObject({{"cards", MakeArray({_card.Id()})}}));
+  Store::Root()->Do(BoardKeys::DISCARD, MakeObject({{"cards", MakeArray({_card.Id()})}}));
   OnOutCard().Raise(_card);
 }
 

@@ -21,7 +21,6 @@ namespace qemo::mahjong {
 
 class SelectCard : public engine::Component {
  public:
-  static constexpr const char* CAN_DISCARD_PATH = "board.players[0].canDiscard";
   static constexpr const char* COLLISION_SOUND = "CardCollision";
   static constexpr float kRaisedHeight = 0.01f;
   static constexpr float kRaiseDuration = 0.1f;

@@ -1,3 +1,4 @@
+#include "board/board_keys.h"
 #include "mahjong/table/select_object_listener.h"
 
 #include <algorithm>
@@ -46,11 +47,11 @@ void SelectObjectListener::OnEnable() {
   PATCHABLE_VOID(OnEnable);
   _resizeSubscription = engine::Screen::SubscribeSizeChanged([this](int, int) { SetOutline(); });
   Store* root = Store::Root();
-  root->Updated(this, "board.isReplay", [this](Store*, ObserverCallbackEventArgs& e) {
+  root->Updated(this, BoardKeys::IS_REPLAY, [this](Store*, ObserverCallbackEventArgs& e) {
     const bool* replay = e.Context.Json().If<bool>();
     IsReplay = replay && *replay;
   });
-  root->Updated(this, "board.players[0].status.takenOver", [this](Store*, ObserverCallbackEventArgs& e) {
+  root->Updated(this, BoardKeys::MY_TAKEN_OVER, [this](Store*, ObserverCallbackEventArgs& e) {
     const JsonValue& v = e.Context.Json();
     IsTakenOver = v.IsInteger() && v.NumberAsDouble() == 1;
   });

@@ -321,7 +321,7 @@ void CommandController::ProcessCallback(const JsonObjectPtr& dic) {
 
 void CommandController::ProcessRoomAction(const JsonObjectPtr& dic) {
   PATCHABLE_VOID(ProcessRoomAction, dic);
-  Root()->Do(BOARD_DO, MakeObject({{"type", Text(dic, "type")}, {"action", JsonValue(JsonArgument(dic, "action"))}}));
+  Root()->Do(StorePath::BOARD_DO, MakeObject({{"type", Text(dic, "type")}, {"action", JsonValue(JsonArgument(dic, "action"))}}));
 }
 
 void CommandController::ProcessPay(const JsonObjectPtr& dic) {

@@ -18,9 +18,8 @@ class CommandController : public SingletonStore<CommandController> {
  public:
   static constexpr const char* COMMANDED_NETWORK_EVENT_NAME = "onCommands";
   static constexpr const char* BROADCASTED = StorePath::COMMAND_BROADCASTED;
-  // Actions the commands raise for services above them: a board action {"type",
-  // "action"}; an advert; entering the lobby.
-  static constexpr const char* BOARD_DO = "board.do";
+  // Actions the commands raise for services above them (besides a board action,
+  // StorePath::BOARD_DO {"type", "action"}): an advert; entering the lobby.
   static constexpr const char* ADS_SHOW = "ads.show";
   static constexpr const char* USER_ENTER_LOBBY = "user.enter.lobby";
   // A "toast" command, for the toast areas: {"type", "duration" (seconds), "content"}.

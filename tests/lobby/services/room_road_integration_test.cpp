@@ -10,6 +10,8 @@
 #include <string>
 
 #include "board/board_controller.h"
+#include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "content/navigation.h"
 #include "core/file_util.h"
 #include "core/json.h"
@@ -68,16 +70,16 @@ TEST_F(RoomRoadIntegrationTest, AGuestCreatesARoomAndSitsAtItsTable) {
   ASSERT_GT(cards, 0);
 
   room->SetLocal("config", ParseJsonObject(R"({"game": "qemo", "maxRound": 2, "maxPlayers": 4, "paymentType": "aa"})"));
-  Store::Root()->Do(BoardController::CREATE_ROOM, Context::Of<Store*>(room.get()));
-  BoardController* board = BoardController::Instance();
+  Store::Root()->Do(BoardKeys::CREATE_ROOM, Context::Of<Store*>(room.get()));
+  BoardController::Instance();
   ASSERT_TRUE(Until([&] {
-    return Navigation::Instance()->CurrentSceneName() == BoardController::GAME_TABLE_SCENE_NAME &&
-           board->PushCount() == 1;
+    return Navigation::Instance()->CurrentSceneName() == BoardKeys::GAME_TABLE_SCENE_NAME &&
+           BoardTree::PushCount() == 1;
   })) << Log();
   const JsonObjectPtr view = server->Control("tableView", MakeObject({{"uid", uid}}));
   const std::string code = JsonUtil::Get<std::string>(view, "room");
   EXPECT_EQ(code.size(), 6u);
-  EXPECT_EQ(board->Id(), code);
+  EXPECT_EQ(BoardTree::Id(), code);
   EXPECT_EQ(Store::Root()->GetInt("board.players[0].uid"), uid);
   EXPECT_EQ(Store::Root()->GetString("board.players[0].nickname"), user->Nickname());
   // The room card of the shared payment, from the server's "currency" command.

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "board/board_rooms.h"
 #include "engine/widgets/box_collider.h"
 #include "engine/widgets/sprite.h"
 #include "engine/widgets/toggle.h"
@@ -55,7 +56,7 @@ class UICreateRoomWindowTest : public LobbyTest {
     return Text(kWindow + std::string("Cost/Caption")) + " " + (count ? count->Text() : "(none)") + " " +
            (count && count->gameObject()->ActiveInHierarchy() ? "shown" : "hidden");
   }
-  std::vector<std::string> Creates() { return SentOn(BoardController::CREATE_PRIVATE_ROOM_ROUTE); }
+  std::vector<std::string> Creates() { return SentOn(BoardRooms::CREATE_PRIVATE_ROOM_ROUTE); }
 
   UICreateRoomWindow* window = nullptr;
 };
@@ -108,7 +109,7 @@ TEST_F(UICreateRoomWindowTest, TwoQuickPressesSendTheChosenConfigurationOnce) {
 
 TEST_F(UICreateRoomWindowTest, ARefusedCreationShowsTheToastAndAllowsANewAttempt) {
   Tap(kWindow + std::string("Create"));
-  ASSERT_NO_FATAL_FAILURE(Answer(BoardController::CREATE_PRIVATE_ROOM_ROUTE, R"({"code": 500})"));
+  ASSERT_NO_FATAL_FAILURE(Answer(BoardRooms::CREATE_PRIVATE_ROOM_ROUTE, R"({"code": 500})"));
   EXPECT_FALSE(Shown(kWindow + std::string("Tip")));
   EXPECT_FALSE(window->Commiting());
   bool toast = false;
@@ -119,7 +120,7 @@ TEST_F(UICreateRoomWindowTest, ARefusedCreationShowsTheToastAndAllowsANewAttempt
   Tap(kWindow + std::string("Create"));
   EXPECT_EQ(Creates().size(), 2u);
   // A success leaves the window to the server's commands.
-  ASSERT_NO_FATAL_FAILURE(Answer(BoardController::CREATE_PRIVATE_ROOM_ROUTE, R"({"code": 200})"));
+  ASSERT_NO_FATAL_FAILURE(Answer(BoardRooms::CREATE_PRIVATE_ROOM_ROUTE, R"({"code": 200})"));
   EXPECT_TRUE(window->Commiting());
   EXPECT_TRUE(Shown(kWindow + std::string("Tip")));
 }

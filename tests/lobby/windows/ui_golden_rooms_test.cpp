@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_rooms.h"
 #include "core/operation.h"
 #include "engine/runtime/messages.h"
 #include "lobby/windows/lobby_fixture.h"
@@ -59,7 +60,7 @@ TEST_F(UIGoldenRoomsTest, MahjongLevelsShowStakeRangeAndBonusTiles) {
   engine::Input::Tap(window->Rooms()[1]->gameObject());
   Frames(1);
   Tap("UI Root/WindowController/ShowGoldenRoomsWindow/QuickGame");
-  EXPECT_EQ(SentOn(BoardController::MATCH_GOLD_ROOM_ROUTE),
+  EXPECT_EQ(SentOn(BoardRooms::MATCH_GOLD_ROOM_ROUTE),
             (std::vector<std::string>{R"({"game":"qemo","sceneId":"qemo","scene":"Lobby","configId":12})",
                                       R"({"game":"qemo","sceneId":"qemo","scene":"Lobby"})"}));
 }
@@ -119,7 +120,7 @@ TEST_F(UIGoldenRoomsTest, TheRoomInfoWindowPassesItsJoinToTheBoard) {
   engine::GameObject* object = OpenWindow("ShowRoomInfoWindow", engine::Argument::Of(operation));
   ASSERT_NE(object, nullptr);
   Tap("UI Root/WindowController/ShowRoomInfoWindow/Submit");
-  EXPECT_EQ(SentOn(BoardController::JOIN_PRIVATE_ROOM_ROUTE),
+  EXPECT_EQ(SentOn(BoardRooms::JOIN_PRIVATE_ROOM_ROUTE),
             std::vector<std::string>{R"({"game":"qemo","sceneId":"qemo","scene":"Lobby","code":"654321","step":1})"});
 }
 

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "board/board_rooms.h"
 #include "engine/input/input.h"
 #include "lobby/windows/lobby_fixture.h"
 #include "lobby/windows/ui_join_room_window.h"
+#include "store/store_path.h"
 
 namespace qemo::test {
 namespace {
@@ -39,7 +41,7 @@ class UIJoinRoomWindowTest : public LobbyTest {
     const bool white = c == engine::Color::White();
     return code->Text() + (dimmed ? " dimmed" : white ? " white" : " other colour");
   }
-  std::vector<std::string> Joins() { return SentOn(BoardController::JOIN_PRIVATE_ROOM_ROUTE); }
+  std::vector<std::string> Joins() { return SentOn(BoardRooms::JOIN_PRIVATE_ROOM_ROUTE); }
 
   UIJoinRoomWindow* window = nullptr;
 };
@@ -56,7 +58,7 @@ TEST_F(UIJoinRoomWindowTest, TheSixthDigitSendsTheJoinOnce) {
   Keys("7");
   EXPECT_EQ(Code(), "123456 white");
   EXPECT_EQ(Joins().size(), 1u);
-  ASSERT_NO_FATAL_FAILURE(Answer(BoardController::JOIN_PRIVATE_ROOM_ROUTE, R"({"code": 200})"));
+  ASSERT_NO_FATAL_FAILURE(Answer(BoardRooms::JOIN_PRIVATE_ROOM_ROUTE, R"({"code": 200})"));
   Frames(6);
   EXPECT_EQ(WindowObject("JoinRoomWindow"), nullptr);
 }
@@ -65,7 +67,7 @@ TEST_F(UIJoinRoomWindowTest, ARefusedJoinClearsTheCodeShakesAndVibrates) {
   engine::GameObject* object = window->gameObject();
   const engine::Vector3 start = object->LocalPosition();
   Keys("999999");
-  ASSERT_NO_FATAL_FAILURE(Answer(BoardController::JOIN_PRIVATE_ROOM_ROUTE, R"({"code": 404})"));
+  ASSERT_NO_FATAL_FAILURE(Answer(BoardRooms::JOIN_PRIVATE_ROOM_ROUTE, R"({"code": 404})"));
   EXPECT_EQ(Code(), "请输入6位数字 dimmed");
   EXPECT_EQ(HostCalls("vibrate"), "vibrate()");
   Frames(1);
@@ -109,9 +111,9 @@ TEST_F(UIJoinRoomWindowTest, BackAndClearAndTheHardwareKeys) {
 
 TEST_F(UIJoinRoomWindowTest, AGoldMatchAnsweredElsewhereAlsoShakesTheWindow) {
   Keys("12");
-  Store::Root()->Do(BoardController::JOIN_ROOM, MakeObject({{"type", 2}}));
+  Store::Root()->Do(StorePath::BOARD_JOIN_ROOM, MakeObject({{"type", 2}}));
   Frames(1);
-  ASSERT_NO_FATAL_FAILURE(Answer(BoardController::MATCH_GOLD_ROOM_ROUTE, R"({"code": 500})"));
+  ASSERT_NO_FATAL_FAILURE(Answer(BoardRooms::MATCH_GOLD_ROOM_ROUTE, R"({"code": 500})"));
   EXPECT_EQ(Code(), "请输入6位数字 dimmed");
   EXPECT_EQ(HostCalls("vibrate"), "vibrate()");
   window->isInputEnable = false;

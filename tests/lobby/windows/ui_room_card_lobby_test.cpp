@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "board/board_rooms.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/widgets/label.h"
 #include "lobby/windows/lobby_fixture.h"
 #include "net/commands/command_controller.h"
+#include "store/store_path.h"
 #include "ui/windows/helpers/background_music.h"
 #include "ui/windows/notices/ui_scroll_message_controller.h"
 
@@ -169,12 +171,12 @@ TEST_F(UIRoomCardLobbyTest, WindowsOpenByTheLobbysGame) {
 TEST_F(UIRoomCardLobbyTest, QuickStartMatchesAGoldRoomOnlyInTheMahjongLobby) {
   ASSERT_NO_FATAL_FAILURE(EnterLobby());
   Tap("Lobby Root/Rooms/QuickStart");
-  EXPECT_EQ(SentOn(BoardController::MATCH_GOLD_ROOM_ROUTE),
+  EXPECT_EQ(SentOn(BoardRooms::MATCH_GOLD_ROOM_ROUTE),
             std::vector<std::string>{R"({"game":"qemo","sceneId":"qemo","scene":"Lobby"})"});
   NewRun();
   ASSERT_NO_FATAL_FAILURE(EnterLobby("sy"));
   Tap("Lobby Root/Rooms/QuickStart");
-  EXPECT_TRUE(SentOn(BoardController::MATCH_GOLD_ROOM_ROUTE).empty());
+  EXPECT_TRUE(SentOn(BoardRooms::MATCH_GOLD_ROOM_ROUTE).empty());
   EXPECT_TRUE(ToastShown(UIRoomCardLobby::QUICK_START_TOAST));
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_keys.h"
 #include "board/board_table_fixture.h"
 #include "content/navigation.h"
 #include "core/json.h"
@@ -46,11 +47,11 @@ class HudTest : public BoardTableTest {
   HudTest() {
     Navigation::Instance()->Set("navigation.sceneContexts.Main", MakeObject({{"sceneId", "qemo"}}));
     engine::AudioMixer::Clear();
-    Store::Root()->Register(&declares, BoardController::DECLARE, [this](Store*, ObserverCallbackEventArgs& e) {
+    Store::Root()->Register(&declares, BoardKeys::DECLARE, [this](Store*, ObserverCallbackEventArgs& e) {
       declared.push_back(WriteJson(e.Context.Json()));
     });
-    for (const char* key : {BoardController::TAKE_OVER, BoardController::ADD_ROBOT, BoardController::UPDATE_ROBOT,
-                            BoardController::GET_ROUNDS}) {
+    for (const char* key : {BoardKeys::TAKE_OVER, BoardKeys::ADD_ROBOT, BoardKeys::UPDATE_ROBOT,
+                            BoardKeys::GET_ROUNDS}) {
       Store::Root()->Register(&declares, key, [this, key](Store*, ObserverCallbackEventArgs& e) {
         asked.push_back(std::string(key) + " " + WriteJson(e.Context.Json()));
       });
@@ -99,7 +100,7 @@ class HudTest : public BoardTableTest {
   }
   // The director arrives: it asks for the board, and its answer sets "OnInited".
   void DirectorArrives() {
-    Store::Initiate(&director, BoardController::BOARD_PATH,
+    Store::Initiate(&director, BoardKeys::BOARD,
                     [](Store*, ObserverCallbackEventArgs&) { Store::Root()->Set(UIGameTable::ON_INITED, true); });
     runtime.Step(0.125);
   }

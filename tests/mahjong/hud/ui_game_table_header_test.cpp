@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_keys.h"
 #include "core/data_util.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/widgets/box_collider.h"
@@ -154,9 +155,9 @@ TEST_F(HeaderTest, TheStreamButtonAsksForTheRoundsAndOpensOnlyItsOwnAnswer) {
   DataUtil::SetIdentityForTest(40);
   hud->OnClickStream();
   EXPECT_EQ(Asked(), std::vector<std::string>{R"(board.get.rounds {"identity":40})"});
-  Store::Root()->Do(BoardController::GOT_ROUNDS, ParseJson(R"({"identity": 39, "rounds": [{"round": 1}]})"));
+  Store::Root()->Do(BoardKeys::GOT_ROUNDS, ParseJson(R"({"identity": 39, "rounds": [{"round": 1}]})"));
   EXPECT_TRUE(windows.empty());
-  Store::Root()->Do(BoardController::GOT_ROUNDS, ParseJson(R"({"identity": 40, "rounds": [{"round": 1}]})"));
+  Store::Root()->Do(BoardKeys::GOT_ROUNDS, ParseJson(R"({"identity": 40, "rounds": [{"round": 1}]})"));
   EXPECT_EQ(windows, std::vector<std::string>{R"(ResultStreamWindow [{"round":1}])"});
   // Coin rooms and replays ask for nothing.
   Store::Root()->Set("board.isReplay", true);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/board_keys.h"
 #include "core/operation.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/widgets/sprite.h"
@@ -56,7 +57,7 @@ TEST_F(IndicatorTest, EachDeclarationShowsItsEffect) {
   };
   for (const Case& c : cases) {
     HideEffects(2);
-    Store::Root()->Do(BoardController::DECLARED, ParseJson(R"({"index": 2, "meld": {"type": )" + std::to_string(c.type) +
+    Store::Root()->Do(BoardKeys::DECLARED, ParseJson(R"({"index": 2, "meld": {"type": )" + std::to_string(c.type) +
                                                            R"(, "types": )" + c.kinds + "}}"));
     EXPECT_EQ(Effects(2), c.effect) << c.type << " " << c.kinds;
   }
@@ -76,7 +77,7 @@ TEST_F(IndicatorTest, ThePayingSeatShowsItsLossAndTheBoardWaitsAFrame) {
   for (const Case& c : cases) {
     HideEffects(1);
     bool done = false;
-    Store::Root()->Do(BoardController::LOST,
+    Store::Root()->Do(BoardKeys::LOST,
                       ParseJson(R"({"index": 1, "winnerCount": )" + std::to_string(c.winners) + R"(, "lostTypes": )" +
                                 c.types + "}"),
                       [&done] { done = true; });
@@ -129,7 +130,7 @@ TEST_F(IndicatorTest, TheSameEffectTwiceRestartsIt) {
   peng->SetActive(true);
   auto* counter = peng->AddComponent<StartCounter>();
   const int before = counter->starts;
-  for (int i = 0; i < 2; ++i) Store::Root()->Do(BoardController::DECLARED, ParseJson(R"({"index": 0, "meld": {"type": 201}})"));
+  for (int i = 0; i < 2; ++i) Store::Root()->Do(BoardKeys::DECLARED, ParseJson(R"({"index": 0, "meld": {"type": 201}})"));
   EXPECT_EQ(counter->starts - before, 2);
   EXPECT_TRUE(peng->ActiveInHierarchy());
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_keys.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/widgets/dump_tree.h"
 #include "mahjong/hud/hud_fixture.h"
@@ -74,7 +75,7 @@ TEST_F(TableRoundTest, FromSeatingToADoubleWin) {
   EXPECT_FALSE(Shown("GameRoot/ActionBoard/Buttons"));
 
   // The viewer discards; east discards a 5 of characters, and two players win on it.
-  Store::Root()->Do(BoardController::DISCARD, ParseJson(R"({"cards": [211]})"));
+  Store::Root()->Do(BoardKeys::DISCARD, ParseJson(R"({"cards": [211]})"));
   Run(0.25);
   Later(R"("players": [{"uid": 9, "lastCards": [211]}], "controls": {"playingState": 30, "turn": 4, "playingUid": 7})");
   Later(R"("players": [{"uid": 7, "lastCards": [152]}], "controls": {"playingState": 30, "turn": 5, "playingUid": 0})");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/board_fixture.h"
+#include "board/board_tree.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/random.h"
@@ -88,10 +89,10 @@ TEST_F(TableSceneTest, TheDisplayFollowsAReplayedRoundOverTheDirectorsTable) {
   EXPECT_EQ(hud->View(), director->GetComponent<GameTableController>()->TableView.Get());
 
   for (int i = 0; i < 2000; ++i) {
-    if (board->StepIndex() + 1 == board->StepCount() && !board->StepProcessing()) break;
+    if (BoardTree::StepIndex() + 1 == BoardTree::StepCount() && !board->Events().StepProcessing()) break;
     runtime.Step(0.05);
   }
-  ASSERT_EQ(board->StepIndex() + 1, board->StepCount());
+  ASSERT_EQ(BoardTree::StepIndex() + 1, BoardTree::StepCount());
   EXPECT_TRUE(runtime.Find("GameTable/MahjongTableHud/GameRoot")->ActiveSelf());
   EXPECT_EQ(Text("GameRoot/Header/RoomID"), "房间号：r1");
   EXPECT_EQ(Text("GameRoot/Header/Round"), "3/8");  // the director's "OnSetPlayerInfo"
@@ -116,7 +117,7 @@ TEST_F(TableSceneTest, WindowsOpenAtTheTableInsideTheTableStoresScope) {
   board->Replay(messages, 9);
   for (int i = 0; i < 40 && !Hud(); ++i) runtime.Step(0.05);
   ASSERT_NE(Hud(), nullptr);
-  UIWindowController::CreateWindow("ResultWindow", UIWindowState::Show, UIWindowController::DataOf(board->Board()));
+  UIWindowController::CreateWindow("ResultWindow", UIWindowState::Show, UIWindowController::DataOf(BoardTree::Board()));
   for (int i = 0; i < 10; ++i) runtime.Step(0.05);
   engine::GameObject* window = runtime.Find("GameTable/UI Root/WindowController/ResultWindow");
   ASSERT_NE(window, nullptr);

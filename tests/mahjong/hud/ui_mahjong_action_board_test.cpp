@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_keys.h"
 #include "engine/runtime/log_capture.h"
 #include "engine/widgets/sprite.h"
 #include "mahjong/hud/hud_fixture.h"
@@ -140,10 +141,10 @@ TEST_F(ActionBoardTest, NothingIsSentInAReplayOrWhileTakenOver) {
 
 TEST_F(ActionBoardTest, AnAcceptedDeclarationOfAnOlderTurnLeavesTheNewerDecision) {
   Offer(12, R"([{"uid": 9, "id": 7, "type": 201}])");
-  Store::Root()->Do(BoardController::DECLARE_SUCCESSFULLY, JsonValue(11));
+  Store::Root()->Do(BoardKeys::DECLARE_SUCCESSFULLY, JsonValue(11));
   runtime.Step(0.125);
   EXPECT_EQ(ShownKinds(), "Peng Guo");
-  Store::Root()->Do(BoardController::DECLARE_SUCCESSFULLY, JsonValue(12));
+  Store::Root()->Do(BoardKeys::DECLARE_SUCCESSFULLY, JsonValue(12));
   runtime.Step(0.125);
   EXPECT_EQ(ShownKinds(), "hidden");
 }
@@ -158,7 +159,7 @@ TEST_F(ActionBoardTest, EachDecisionIsLoggedWithItsTurnAndOfferedKinds) {
 // A discard hides the board before the director (priority 0, registered first) animates it.
 TEST_F(ActionBoardTest, ADiscardHidesTheBoardBeforeTheDirectorSeesIt) {
   std::vector<bool> hiddenAtDiscard;
-  Store::Root()->Register(&director, BoardController::DISCARDED, [&](Store*, ObserverCallbackEventArgs&) {
+  Store::Root()->Register(&director, BoardKeys::DISCARDED, [&](Store*, ObserverCallbackEventArgs&) {
     hiddenAtDiscard.push_back(!Shown("GameRoot/ActionBoard/Buttons"));
   });
   Offer(12, R"([{"uid": 9, "id": 7, "type": 201}])");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_keys.h"
 #include "mahjong/hud/hud_fixture.h"
 #include "mahjong/hud/ui_mahjong.h"
 #include "mahjong/hud/ui_prompt_board.h"
@@ -126,10 +127,10 @@ TEST_F(PromptTest, TheBoardButtonFollowsTheViewersOwnDiscards) {
   UIPromptBoard& prompts = *Find("GameRoot/PromptBoard")->GetComponent<UIPromptBoard>();
   EXPECT_FALSE(Shown("GameRoot/PromptBoard/Button"));
   // Another seat's discard changes nothing.
-  Store::Root()->Do(BoardController::DISCARDED, ParseJson(R"({"index": 1, "cards": [441]})"));
+  Store::Root()->Do(BoardKeys::DISCARDED, ParseJson(R"({"index": 1, "cards": [441]})"));
   EXPECT_FALSE(Shown("GameRoot/PromptBoard/Button"));
   // Discarding the North leaves characters 2 to 9 ready.
-  Store::Root()->Do(BoardController::DISCARD, ParseJson(R"({"cards": [441]})"));
+  Store::Root()->Do(BoardKeys::DISCARD, ParseJson(R"({"cards": [441]})"));
   runtime.Step(0.125);
   ASSERT_TRUE(Shown("GameRoot/PromptBoard/Button"));
   const auto n = static_cast<int>(prompts.ItemCount());
@@ -146,7 +147,7 @@ TEST_F(PromptTest, TheBoardButtonFollowsTheViewersOwnDiscards) {
   EXPECT_FALSE(Shown("GameRoot/PromptBoard/Board"));
   // A discard that leaves no ready hand hides it.
   Store::Root()->Set("board.players[0].cards", ParseJson("[111, 141, 171, 211, 241, 271, 311, 341, 371, 411, 421, 431, 441, 451]"));
-  Store::Root()->Do(BoardController::DISCARDED, ParseJson(R"({"index": 0, "cards": [451]})"));
+  Store::Root()->Do(BoardKeys::DISCARDED, ParseJson(R"({"index": 0, "cards": [451]})"));
   EXPECT_FALSE(Shown("GameRoot/PromptBoard/Button"));
 }
 

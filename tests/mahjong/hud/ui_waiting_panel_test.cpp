@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_keys.h"
 #include "mahjong/hud/hud_fixture.h"
 
 namespace qemo::mahjong::test {
@@ -90,7 +91,7 @@ TEST_F(WaitingTest, TheFirstDealDismissesThePanelOnceAndShowsTheSeats) {
 // display's (priority 1) has dismissed the panel.
 TEST_F(WaitingTest, TheDirectorsDealWaitsForTheDismissal) {
   std::vector<bool> seatsShownAtDeal;
-  Store::Root()->RegisterRoutineCallback(&director, BoardController::DEALT, [&](Store*, ObserverCallbackEventArgs&) {
+  Store::Root()->RegisterRoutineCallback(&director, BoardKeys::DEALT, [&](Store*, ObserverCallbackEventArgs&) {
     seatsShownAtDeal.push_back(Shown(SeatPath(1) + "/Info") && !Shown("WaitingPanel/Seat1"));
     return engine::Routine();
   });
@@ -120,9 +121,9 @@ TEST_F(WaitingTest, TheVoteWindowClosesAtOnceOnAgreementAndAfterTwoSecondsOtherw
   ASSERT_NO_FATAL_FAILURE(Waiting());
   for (int state : {1, 2}) {
     voteWindow->SetCurrentWindowState(UIWindowState::Show);
-    Store::Root()->Do(BoardController::VOTING, ParseJson(R"({"id": "v1", "state": 0, "info": ["t", "b"]})"));
+    Store::Root()->Do(BoardKeys::VOTING, ParseJson(R"({"id": "v1", "state": 0, "info": ["t", "b"]})"));
     bool done = false;
-    Store::Root()->Do(BoardController::VOTED, ParseJson(R"({"id": "v1", "state": )" + std::to_string(state) + "}"),
+    Store::Root()->Do(BoardKeys::VOTED, ParseJson(R"({"id": "v1", "state": )" + std::to_string(state) + "}"),
                       [&done] { done = true; });
     runtime.Step(0.125);
     EXPECT_EQ(done, state == 1) << state;

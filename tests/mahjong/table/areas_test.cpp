@@ -1,4 +1,4 @@
-#include "board/board_controller.h"
+#include "board/board_keys.h"
 #include "table_fixture.h"
 
 namespace qemo::mahjong::test {
@@ -111,9 +111,9 @@ TEST_F(AreasTest, TheSelectedFaceIsMarkedOnEveryAreaAndClearedByTheViewersDiscar
 
   SelectCard::SetSelectCode(std::nullopt);
   SelectCard::SetSelectCode(116);
-  Store::Root()->Do(StorePath::BOARD_DISCARDED, Context(ParseJson(R"({"index": 1, "cards": [116]})")));
+  Store::Root()->Do(BoardKeys::DISCARDED, Context(ParseJson(R"({"index": 1, "cards": [116]})")));
   EXPECT_TRUE(Seat(1).GetOutArea()->OutList()[0]->IsMarked());  // another seat's discard
-  Store::Root()->Do(StorePath::BOARD_DISCARDED, Context(ParseJson(R"({"index": 0, "cards": [116]})")));
+  Store::Root()->Do(BoardKeys::DISCARDED, Context(ParseJson(R"({"index": 0, "cards": [116]})")));
   EXPECT_FALSE(Seat(1).GetOutArea()->OutList()[0]->IsMarked());
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_keys.h"
 #include "board/board_table_fixture.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/input/input.h"
@@ -101,10 +102,10 @@ class DirectorTest : public BoardTableTest {
       });
     }
     // The table interface's own board events, which the director does not handle.
-    for (const char* key : {BoardController::DECIDING, BoardController::LOST, BoardController::SCORE_CHANGED,
-                            BoardController::VOTING, BoardController::VOTED, BoardController::STATE_CHANGED}) {
+    for (const char* key : {BoardKeys::DECIDING, BoardKeys::LOST, BoardKeys::SCORE_CHANGED,
+                            BoardKeys::VOTING, BoardKeys::VOTED, BoardKeys::STATE_CHANGED}) {
       Store::Root()->Register(&hud, key, [this, key](Store*, ObserverCallbackEventArgs& e) {
-        if (std::string(key) == BoardController::STATE_CHANGED) return;
+        if (std::string(key) == BoardKeys::STATE_CHANGED) return;
         record.push_back(std::string(key) + " " + WriteJson(e.Context.Json()) + " at " + Clock());
       });
     }

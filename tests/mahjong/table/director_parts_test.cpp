@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "board/board_keys.h"
 #include "engine/runtime/log_capture.h"
 #include "mahjong/table/director_fixture.h"
 #include "mahjong/table/setting_controller.h"
@@ -93,7 +94,7 @@ TEST_F(DirectorPartsTest, TheInitiationRebuildsTheTableExceptWhileDealing) {
   Record();
   SetBoard(R"({"state": 20, "total": 136})");
   std::string at = Clock();
-  Raise(BoardController::INITED, R"({"state": 20})");
+  Raise(BoardKeys::INITED, R"({"state": 20})");
   EXPECT_TRUE(done);
   EXPECT_EQ(Record(), "OnSetInviteButton at " + at + "\nWinPrompt at " + at + "\n");
   EXPECT_NE(Dump().find("standing 136"), std::string::npos) << Dump();
@@ -101,7 +102,7 @@ TEST_F(DirectorPartsTest, TheInitiationRebuildsTheTableExceptWhileDealing) {
   // Playing: the table is rebuilt from the snapshot and the deal counts as over one frame later.
   SetBoard(R"({"state": 30, "total": 136, "bankerIndex": 0, "remain": 83, "players": [
       {"uid": 9, "dices": [3, 4], "cards": [111, 121, 131]}, {"uid": 5, "cards": [0, 0]}]})");
-  Raise(BoardController::INITED, WriteJson(Store::Root()->GetObj("board")));
+  Raise(BoardKeys::INITED, WriteJson(Store::Root()->GetObj("board")));
   EXPECT_FALSE(done);
   EXPECT_NE(Dump().find("seat 0 (me) hand 3"), std::string::npos) << Dump();
   runtime.Step(0.05);
@@ -136,7 +137,7 @@ TEST_F(DirectorPartsTest, MeldKindsAreLaidOutWithTheirWordsAndCallOuts) {
     log.Clear();
     Record();
     const std::string at = Clock();
-    Raise(BoardController::DECLARED,
+    Raise(BoardKeys::DECLARED,
           R"({"index": 0, "meld": {"id": 7, "type": )" + std::to_string(c.type) +
               R"(, "card": 121, "cards": [121, 122, 123], "originIndex": 1}})",
           0.1);
@@ -176,7 +177,7 @@ TEST_F(DirectorPartsTest, TheResultWindowWaitsForTheRevealAndTheBonusWindowUnles
     windows.clear();
     table.view->ResetTable();
     const double start = runtime.Time();
-    Raise(BoardController::FINISHED, std::string(R"({"state": 40, "players": )") + c.players + "}");
+    Raise(BoardKeys::FINISHED, std::string(R"({"state": 40, "players": )") + c.players + "}");
     while (!done && runtime.Time() - start < 10) runtime.Step(0.05);
     EXPECT_TRUE(done);
     EXPECT_EQ(windows, c.windows);
@@ -185,7 +186,7 @@ TEST_F(DirectorPartsTest, TheResultWindowWaitsForTheRevealAndTheBonusWindowUnles
 }
 
 TEST_F(DirectorPartsTest, TheBonusWindowHidesItselfTwoSecondsAfterItWasMade) {
-  Raise(BoardController::FINISHED, R"({"state": 40, "players": [{"cards": [111]}, {"result": {"bonuses": [1]}}]})", 2.75);
+  Raise(BoardKeys::FINISHED, R"({"state": 40, "players": [{"cards": [111]}, {"result": {"bonuses": [1]}}]})", 2.75);
   ASSERT_EQ(windows, std::vector<std::string>{"BonusWindow [2 players]"});
   ASSERT_EQ(created.size(), 1u);
   engine::GameObject* object = runtime.CreateObject("BonusWindow");
@@ -201,15 +202,15 @@ TEST_F(DirectorPartsTest, TheBonusWindowHidesItselfTwoSecondsAfterItWasMade) {
 
 TEST_F(DirectorPartsTest, PayloadsWithoutTilesOrDiceAreLoggedAndPlayWhatIsThere) {
   SetBoard(R"({"state": 20, "total": 136, "players": [{"uid": 9}, {"uid": 5}]})");
-  Raise(BoardController::DEALT, R"({"cards": [111, 121], "remain": 83, "bankerIndex": 0, "dices": [5]})", 5);
+  Raise(BoardKeys::DEALT, R"({"cards": [111, 121], "remain": 83, "bankerIndex": 0, "dices": [5]})", 5);
   EXPECT_TRUE(done);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "board.dealt: 1 dice instead of two"), 1u);
   EXPECT_EQ(AudioMixer::Count("PlayDice"), 0);
   EXPECT_NE(Dump().find("seat 0 (me) hand 2"), std::string::npos) << Dump();
 
-  Raise(BoardController::DRAWN, R"({"index": 0, "cards": [], "docking": false})", 0.2);
+  Raise(BoardKeys::DRAWN, R"({"index": 0, "cards": [], "docking": false})", 0.2);
   EXPECT_TRUE(done);
-  Raise(BoardController::DISCARDED, R"({"index": 1})", 0.05);
+  Raise(BoardKeys::DISCARDED, R"({"index": 1})", 0.05);
   EXPECT_TRUE(done);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "board.drawn: no tile in \"cards\""), 1u);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "board.discarded: no tile in \"cards\""), 1u);
@@ -218,7 +219,7 @@ TEST_F(DirectorPartsTest, PayloadsWithoutTilesOrDiceAreLoggedAndPlayWhatIsThere)
 
 TEST_F(DirectorPartsTest, OutsideReplaysTheGateNeverHolds) {
   SetBoard(R"({"state": 30, "total": 136, "players": [{"uid": 9}, {"uid": 5}]})");
-  Raise(BoardController::DISCARDED, R"({"index": 1, "cards": [111]})");
+  Raise(BoardKeys::DISCARDED, R"({"index": 1, "cards": [111]})");
   EXPECT_TRUE(done);
   EXPECT_FALSE(director->IsBeginWaiting());
 }
@@ -229,7 +230,7 @@ TEST_F(DirectorPartsTest, ADisabledDirectorLeavesTheBoardAndTheTimeScale) {
   director->gameObject()->SetActive(false);
   EXPECT_DOUBLE_EQ(runtime.TimeScale(), 1);
   SetBoard(R"({"state": 30, "total": 136, "players": [{"uid": 9}, {"uid": 5}]})");
-  Store::Root()->Do(BoardController::DISCARDED, ParseJson(R"({"index": 1, "cards": [111]})"));
+  Store::Root()->Do(BoardKeys::DISCARDED, ParseJson(R"({"index": 1, "cards": [111]})"));
   runtime.Step(0.05);
   EXPECT_EQ(Dump().find("seat 1 discards"), std::string::npos) << Dump();
   EXPECT_EQ(AudioMixer::Count("m_11"), 0);

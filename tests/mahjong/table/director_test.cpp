@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "board/board_keys.h"
 #include "mahjong/table/director_fixture.h"
 
 namespace qemo::mahjong::test {
@@ -82,7 +83,7 @@ TEST_F(DirectorTest, AScriptedRoundPlaysOutOnTheTable) {
   EXPECT_EQ(Record(), "board.deciding {\"turn\":6,\"declarations\":[{\"id\":1,\"type\":201}]} at 5.60\n");
   EXPECT_EQ(AudioMixer::PlayedNames(), "CardCollision PlayCard_1 m_23 PlayCard_1 PlayCard_1 m_11");
   AudioMixer::Clear();
-  Store::Root()->Do(BoardController::DECLARE, ParseJson(R"({"turn": 6, "id": 1})"));
+  Store::Root()->Do(BoardKeys::DECLARE, ParseJson(R"({"turn": 6, "id": 1})"));
   RunUntilSettled(7);
   EXPECT_EQ(Record(), "WinPrompt at 5.72\n");
   EXPECT_EQ(AudioMixer::PlayedNames(), "CardAction m_peng");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/board_fixture.h"
+#include "board/board_keys.h"
 #include "mahjong/table/game_table_data.h"
 
 namespace qemo::mahjong::test {
@@ -16,7 +17,7 @@ class GameTableDataTest : public qemo::test::BoardTest {
  protected:
   GameTableDataTest() {
     Store::Root()->Set("board", ParseJson(R"({"state": 10, "players": [{"uid": 9, "ready": false}, {"uid": 5}]})"));
-    for (const char* key : {BoardController::READY, BoardController::LEAVE}) {
+    for (const char* key : {BoardKeys::READY, BoardKeys::LEAVE}) {
       Store::Root()->Register(&keys, key, [this, key](Store*, ObserverCallbackEventArgs&) { invoked.push_back(key); },
                               1);
     }
@@ -72,10 +73,10 @@ TEST_F(GameTableDataTest, TheButtonsCommandsReachTheBoardLeavingOnlyBeforeTheGam
   runtime.Step(0.05);
   EXPECT_TRUE(store->Do(GameTableData::ON_CLICK_READY));
   EXPECT_TRUE(store->Do(GameTableData::ON_CLICK_LEAVE));
-  Store::Root()->Set(GameTableData::GAME_OVER_PATH, true);
+  Store::Root()->Set(BoardKeys::GAME_OVER, true);
   EXPECT_TRUE(store->Do(GameTableData::ON_CLICK_LEAVE));
   EXPECT_TRUE(store->Do(GameTableData::ON_CLICK_INVITE));
-  EXPECT_EQ(invoked, (std::vector<std::string>{BoardController::READY, BoardController::LEAVE}));
+  EXPECT_EQ(invoked, (std::vector<std::string>{BoardKeys::READY, BoardKeys::LEAVE}));
 }
 
 TEST_F(GameTableDataTest, ARegistrantThatUnregistersBeforeTheAnswerIsNeverCalled) {

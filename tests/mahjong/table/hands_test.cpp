@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/board_fixture.h"
+#include "board/board_keys.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/clip_player.h"
@@ -58,7 +59,7 @@ class HandsTest : public qemo::test::BoardTest {
   }
   // A discard as the board raises it, the director's handler behind the hands'.
   void Discard(int seat, int id) {
-    Store::Root()->Do(BoardController::DISCARDED,
+    Store::Root()->Do(BoardKeys::DISCARDED,
                       ParseJson(R"({"index": )" + std::to_string(seat) + R"(, "cards": [)" + std::to_string(id) + "]}"));
   }
 
@@ -122,7 +123,7 @@ TEST_F(HandsTest, OnTheSecondFloorEveryDiscardPlaysGestureOne) {
 
 TEST_F(HandsTest, ADiscardWithoutTilesMovesNoHand) {
   ASSERT_NO_FATAL_FAILURE(Load(kFourSeats));
-  Store::Root()->Do(BoardController::DISCARDED, ParseJson(R"({"index": 0, "cards": []})"));
+  Store::Root()->Do(BoardKeys::DISCARDED, ParseJson(R"({"index": 0, "cards": []})"));
   EXPECT_EQ(Player(0, true)->PlayCount(), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no tile in \"cards\" for the hands"), 1u);
 }

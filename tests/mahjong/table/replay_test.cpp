@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "board/board_fixture.h"
+#include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "content/navigation.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/resources/builtin_resources.h"
@@ -82,8 +84,8 @@ class ReplayTest : public qemo::test::BoardTest {
     // Only the table scene takes the table's events; the table interface's own events
     // have a plain stand-in that holds nothing.
     NoTable();
-    for (const char* key : {BoardController::DECIDING, BoardController::LOST, BoardController::SCORE_CHANGED,
-                            BoardController::VOTING, BoardController::VOTED, BoardController::STATE_CHANGED}) {
+    for (const char* key : {BoardKeys::DECIDING, BoardKeys::LOST, BoardKeys::SCORE_CHANGED,
+                            BoardKeys::VOTING, BoardKeys::VOTED, BoardKeys::STATE_CHANGED}) {
       Store::Root()->Register(&hud, key, [](Store*, ObserverCallbackEventArgs&) {});
     }
     windowHook = UIWindowController::AddOnCreateWindow(
@@ -117,10 +119,10 @@ class ReplayTest : public qemo::test::BoardTest {
   double RunToTheEnd() {
     const double start = runtime.UnscaledTime();
     for (int i = 0; i < 2000; ++i) {
-      if (board->StepIndex() + 1 == board->StepCount() && !board->StepProcessing()) break;
+      if (BoardTree::StepIndex() + 1 == BoardTree::StepCount() && !board->Events().StepProcessing()) break;
       runtime.Step(0.05);
     }
-    EXPECT_EQ(board->StepIndex() + 1, board->StepCount());
+    EXPECT_EQ(BoardTree::StepIndex() + 1, BoardTree::StepCount());
     return runtime.UnscaledTime() - start;
   }
   // The seats' lines of a dump, without the drawn marks of hidden hands.
@@ -163,29 +165,29 @@ TEST_F(ReplayTest, AtFourTimesPausedSteppedJumpedBackAndResumedItEndsInTheStraig
   GameTableController* director = Director();
   director->SetReplaySpeed(Speed::x4);
   EXPECT_DOUBLE_EQ(runtime.TimeScale(), 4);
-  for (int i = 0; i < 400 && board->StepIndex() < 4; ++i) runtime.Step(0.05);
-  ASSERT_EQ(board->StepIndex(), 4);
+  for (int i = 0; i < 400 && BoardTree::StepIndex() < 4; ++i) runtime.Step(0.05);
+  ASSERT_EQ(BoardTree::StepIndex(), 4);
 
   // Paused: at most the release under way goes through, then the board is held at the gate.
   director->Pause();
   EXPECT_TRUE(director->IsPause());
   Frames(40);
-  const int32_t held = board->StepIndex();
+  const int32_t held = BoardTree::StepIndex();
   EXPECT_LE(held, 5);
   Frames(40);
-  EXPECT_EQ(board->StepIndex(), held);
+  EXPECT_EQ(BoardTree::StepIndex(), held);
   EXPECT_TRUE(director->IsBeginWaiting());
-  EXPECT_TRUE(board->StepProcessing());
+  EXPECT_TRUE(board->Events().StepProcessing());
 
   // One step by hand.
   director->ToNext();
-  for (int i = 0; i < 40 && board->StepIndex() == held; ++i) runtime.Step(0.05);
-  EXPECT_EQ(board->StepIndex(), held + 1);
+  for (int i = 0; i < 40 && BoardTree::StepIndex() == held; ++i) runtime.Step(0.05);
+  EXPECT_EQ(BoardTree::StepIndex(), held + 1);
 
   // Back to step 2: the table is rebuilt from the board there, then the loop goes on.
   director->Jump(2);
   Frames(2);
-  EXPECT_EQ(board->StepIndex(), 2);
+  EXPECT_EQ(BoardTree::StepIndex(), 2);
   EXPECT_NE(Dump().find("[AnGang #2 @0:"), std::string::npos) << Dump();
   EXPECT_EQ(Dump().find("[Peng #3"), std::string::npos) << Dump();
   director->Play();
@@ -203,7 +205,7 @@ TEST_F(ReplayTest, AtFourTimesPausedSteppedJumpedBackAndResumedItEndsInTheStraig
 TEST_F(ReplayTest, TheLoopsPauseAfterEachReleaseIsOneSecondOfGameTime) {
   ASSERT_NO_FATAL_FAILURE(Start());
   GameTableController* director = Director();
-  for (int i = 0; i < 400 && board->StepIndex() < 4; ++i) runtime.Step(0.05);
+  for (int i = 0; i < 400 && BoardTree::StepIndex() < 4; ++i) runtime.Step(0.05);
   // Discards and draws animate for less than a second: the loop sets the pace.
   struct Case {
     Speed speed;
@@ -211,10 +213,10 @@ TEST_F(ReplayTest, TheLoopsPauseAfterEachReleaseIsOneSecondOfGameTime) {
   };
   for (const Case& c : {Case{Speed::x2, 0.5}, Case{Speed::half, 2}}) {
     director->SetReplaySpeed(c.speed);
-    const int32_t from = board->StepIndex();
-    for (int i = 0; i < 400 && board->StepIndex() == from; ++i) runtime.Step(0.05);
+    const int32_t from = BoardTree::StepIndex();
+    for (int i = 0; i < 400 && BoardTree::StepIndex() == from; ++i) runtime.Step(0.05);
     const double start = runtime.UnscaledTime();
-    for (int i = 0; i < 400 && board->StepIndex() == from + 1; ++i) runtime.Step(0.05);
+    for (int i = 0; i < 400 && BoardTree::StepIndex() == from + 1; ++i) runtime.Step(0.05);
     EXPECT_NEAR(runtime.UnscaledTime() - start, c.seconds, 0.051) << static_cast<int>(c.speed);
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_keys.h"
 #include "engine/input/input.h"
 #include "mahjong/table/director_fixture.h"
 #include "ui/windows/controller/ui_window.h"
@@ -25,7 +26,7 @@ class SelectTest : public DirectorTest {
     NetworkController::Instance()->SetState(NetworkState::Connected);
     for (int i = 0; i < 3; ++i) runtime.Step(0.05);  // the board answers; the hand is rebuilt
     AimAtHand();
-    Store::Root()->Register(&plain, BoardController::DISCARD, [this](Store*, ObserverCallbackEventArgs& e) {
+    Store::Root()->Register(&plain, BoardKeys::DISCARD, [this](Store*, ObserverCallbackEventArgs& e) {
       discards.push_back(WriteJson(e.Context.Json()));
     }, 1);
     selecting = SelectObjectListener::OnSelecting().Subscribe(

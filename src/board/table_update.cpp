@@ -1,28 +1,30 @@
-// One table update applied to the "board" subtree, part by part in a fixed order: the
-// seats exist before any per-seat write, the moves see "board.tails" and "board.state"
-// of the previous message (the controls come after them), and the declarations, results
-// and vote see the seats as this message left them.
+#include "board/table_update.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "board/board_controller.h"
+#include "board/board_events.h"
+#include "board/board_keys.h"
 #include "board/board_read.h"
+#include "board/board_tree.h"
+#include "board/seat_moves.h"
+#include "board/step_queue.h"
+#include "core/json_util.h"
+#include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "net/commands/command_controller.h"
+#include "store/store.h"
 
-#define PATCH_CLASS BoardController
+#define PATCH_CLASS TableUpdate
 
 namespace qemo {
 
 namespace {
 
-std::string SeatPath(int32_t index) { return "board.players[" + std::to_string(index) + "]"; }
-
 // A member merged into a seat becomes one path step: a name with a separator would reach
 // a deeper path or an array element of the seat, so the server cannot steer it there.
-bool IsPlainKey(std::string_view name) {
-  return !name.empty() && name.find_first_of(".[]") == std::string_view::npos;
-}
+bool IsPlainKey(std::string_view name) { return !name.empty() && name.find_first_of(".[]") == std::string_view::npos; }
 
 JsonObjectPtr PlainMembers(const JsonObjectPtr& seat) {
   auto plain = MakeObject();
@@ -38,39 +40,42 @@ JsonObjectPtr PlainMembers(const JsonObjectPtr& seat) {
 
 }  // namespace
 
-bool BoardController::ProcessBoardUpdated(const StepPtr& step) {
-  PATCHABLE(ProcessBoardUpdated, step);
-  if (!Verify(*step)) return false;
+TableUpdate::TableUpdate(const StepQueue& queue, SeatMoves& moves, BoardEvents& events)
+    : _queue(queue), _moves(moves), _events(events) {
+  PATCHABLE_VOID(TableUpdate);
+}
+
+void TableUpdate::Apply(const Step& step) {
+  PATCHABLE_VOID(Apply, step);
   // The processors take members out of what they read and rotate the seats; they work
   // on a copy so that the stored message stays as received.
-  JsonObjectPtr message = JsonUtil::Copy(step->Message);
+  JsonObjectPtr message = JsonUtil::Copy(step.Message);
   ProcessTimestamp(message);
   ProcessSeats(message);
   ProcessCommon(message);
   ProcessConfig(message);
-  ProcessPlayers(message);
+  _moves.ProcessPlayers(message);
   ProcessControls(message);
   ProcessDeclarations(message);
   ProcessResults(message);
   ProcessVote(message);
   ProcessPreparation(message);
-  ProcessEvents();
+  _events.ProcessEvents();
   CommandController::Instance()->ProcessMessage(message, "cmds");
-  return true;
 }
 
-void BoardController::ProcessTimestamp(const JsonObjectPtr& message) {
+void TableUpdate::ProcessTimestamp(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessTimestamp, message);
-  if (BoardRead::Has(message, "timestamp")) BoardSet("timestamp", BoardRead::Double(message, "timestamp"));
+  if (BoardRead::Has(message, "timestamp")) BoardTree::Set("timestamp", BoardRead::Double(message, "timestamp"));
 }
 
 // ---- Seats
 
-void BoardController::ProcessSeats(const JsonObjectPtr& message) {
+void TableUpdate::ProcessSeats(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessSeats, message);
   JsonArrayPtr seats = BoardRead::Array(message, "seats");
   if (!seats) return;
-  if (Initial()) {
+  if (_queue.Initial()) {
     SeatsSetOrientation(seats);
     OrderByTargetPlayer(seats);
     InitPlayersSeat(seats);
@@ -78,19 +83,19 @@ void BoardController::ProcessSeats(const JsonObjectPtr& message) {
   for (const JsonValue& element : *seats) {
     JsonObjectPtr seat = element.Object();
     if (!seat) continue;
-    const int32_t index = GetIndexWithSeat(seat);
+    const int32_t index = BoardTree::GetIndexWithSeat(seat);
     if (index == -1) continue;
     if (seat->Contains("uid")) {
       JsonUtil::Rename(seat, "avatar", "portrait");
-      Root()->Update(SeatPath(index), PlainMembers(seat));
+      Store::Root()->Update(BoardTree::SeatPath(index), PlainMembers(seat));
     } else {
       // An empty seat drops everything it held: hand, melds, result and the rest.
-      Root()->Set(SeatPath(index), seat);
+      Store::Root()->Set(BoardTree::SeatPath(index), seat);
     }
   }
 }
 
-void BoardController::SeatsSetOrientation(const JsonArrayPtr& seats) {
+void TableUpdate::SeatsSetOrientation(const JsonArrayPtr& seats) {
   PATCHABLE_VOID(SeatsSetOrientation, seats);
   int32_t position = 0;
   for (const JsonValue& element : *seats) {
@@ -99,18 +104,18 @@ void BoardController::SeatsSetOrientation(const JsonArrayPtr& seats) {
   }
 }
 
-void BoardController::OrderByTargetPlayer(const JsonArrayPtr& seats) {
+void TableUpdate::OrderByTargetPlayer(const JsonArrayPtr& seats) {
   PATCHABLE_VOID(OrderByTargetPlayer, seats);
   auto uidOf = [](const JsonValue& seat) { return BoardRead::Int(seat.Object(), "uid"); };
-  if (TargetUid() == 0) {
+  if (BoardTree::TargetUid() == 0) {
     for (const JsonValue& seat : *seats) {
       if (const int32_t uid = uidOf(seat); uid != 0) {
-        SetTargetUid(uid);
+        BoardTree::SetTargetUid(uid);
         break;
       }
     }
   }
-  const int32_t target = TargetUid();
+  const int32_t target = BoardTree::TargetUid();
   for (size_t moves = 0; moves < seats->size(); ++moves) {
     if (uidOf(seats->front()) == target) break;
     JsonValue first = seats->front();
@@ -119,87 +124,67 @@ void BoardController::OrderByTargetPlayer(const JsonArrayPtr& seats) {
   }
 }
 
-void BoardController::InitPlayersSeat(const JsonArrayPtr& seats) {
+void TableUpdate::InitPlayersSeat(const JsonArrayPtr& seats) {
   PATCHABLE_VOID(InitPlayersSeat, seats);
   const int32_t n = static_cast<int32_t>(seats->size());
-  for (int32_t i = 0; i < n; ++i) Root()->Set(SeatPath(i) + ".id", BoardRead::Int((*seats)[i].Object(), "id"));
+  for (int32_t i = 0; i < n; ++i) {
+    Store::Root()->Set(BoardTree::SeatPath(i) + ".id", BoardRead::Int((*seats)[i].Object(), "id"));
+  }
   // A previous table's surplus seats go: first announced as null, then removed.
-  JsonArrayPtr players = Players();
+  JsonArrayPtr players = BoardTree::Players();
   while (players && static_cast<int32_t>(players->size()) > n) {
     const int32_t last = static_cast<int32_t>(players->size()) - 1;
-    Root()->Set(SeatPath(last), JsonValue());
-    JsonArrayPtr trimmed = std::make_shared<JsonArray>(*Players());
+    Store::Root()->Set(BoardTree::SeatPath(last), JsonValue());
+    JsonArrayPtr trimmed = std::make_shared<JsonArray>(*BoardTree::Players());
     trimmed->pop_back();
-    BoardSet("players", trimmed);
-    players = Players();
+    BoardTree::Set("players", trimmed);
+    players = BoardTree::Players();
   }
-}
-
-int32_t BoardController::GetIndexWithSeat(const JsonObjectPtr& seat) const {
-  PATCHABLE(GetIndexWithSeat, seat);
-  JsonArrayPtr players = Players();
-  if (!players) return -1;
-  const int32_t id = BoardRead::Int(seat, "id");
-  for (size_t i = 0; i < players->size(); ++i) {
-    if (BoardRead::Int((*players)[i].Object(), "id") == id) return static_cast<int32_t>(i);
-  }
-  return -1;
-}
-
-int32_t BoardController::GetIndexWithUid(int32_t uid) const {
-  PATCHABLE(GetIndexWithUid, uid);
-  if (uid == 0) return -1;
-  JsonArrayPtr players = Players();
-  if (!players) return -1;
-  for (size_t i = 0; i < players->size(); ++i) {
-    if (BoardRead::Int((*players)[i].Object(), "uid") == uid) return static_cast<int32_t>(i);
-  }
-  return -1;
 }
 
 // ---- Round, room and configuration
 
-void BoardController::ProcessCommon(const JsonObjectPtr& message) {
+void TableUpdate::ProcessCommon(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessCommon, message);
   JsonObjectPtr commons = BoardRead::Object(message, "commons");
   if (!commons) return;
-  BoardSet("round", BoardRead::Int(commons, "round"));
-  BoardSet("totalRound", BoardRead::Int(commons, "maxRound"));
-  BoardSet("createDate", BoardRead::TextValue(commons, "time"));
-  BoardSet("total", BoardRead::Int(commons, "maxCards"));
-  BoardSet("recordId", BoardRead::TextValue(commons, "recordId"));
-  PlayersSetOwner(GetIndexWithUid(BoardRead::Int(commons, "ownerUid")));
-  const int32_t banker = GetIndexWithUid(BoardRead::Int(commons, "dealerUid"));
-  BoardSet("bankerIndex", banker);
-  PlayersSetBanker(banker, BoardRead::Array(commons, "dices"));
+  BoardTree::Set("round", BoardRead::Int(commons, "round"));
+  BoardTree::Set("totalRound", BoardRead::Int(commons, "maxRound"));
+  BoardTree::Set("createDate", BoardRead::TextValue(commons, "time"));
+  BoardTree::Set("total", BoardRead::Int(commons, "maxCards"));
+  BoardTree::Set("recordId", BoardRead::TextValue(commons, "recordId"));
+  _moves.PlayersSetOwner(BoardTree::GetIndexWithUid(BoardRead::Int(commons, "ownerUid")));
+  const int32_t banker = BoardTree::GetIndexWithUid(BoardRead::Int(commons, "dealerUid"));
+  BoardTree::Set("bankerIndex", banker);
+  _moves.PlayersSetBanker(banker, BoardRead::Array(commons, "dices"));
 }
 
-void BoardController::ProcessConfig(const JsonObjectPtr& message) {
+void TableUpdate::ProcessConfig(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessConfig, message);
   JsonObjectPtr config = BoardRead::Object(message, "config");
   if (!config) return;
   std::optional<std::string> type = BoardRead::DicText(config, "gameType");
-  BoardSet("type", type ? JsonValue(*type) : JsonValue());
-  BoardSet("config", config);
+  BoardTree::Set("type", type ? JsonValue(*type) : JsonValue());
+  BoardTree::Set("config", config);
 }
 
-void BoardController::ProcessControls(const JsonObjectPtr& message) {
+void TableUpdate::ProcessControls(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessControls, message);
   JsonObjectPtr controls = BoardRead::Object(message, "controls");
   if (!controls) return;
-  BoardSet("state", BoardRead::Int(controls, "playingState"));
-  BoardSet("turn", BoardRead::Int(controls, "turn"));
-  SetCountdown(BoardRead::Int(controls, "playingTimeLeft"));
-  BoardSet("tails", BoardRead::Int(controls, "tails"));
-  if (controls->Contains("cardsLeft")) BoardSet("remain", BoardRead::Int(controls, "cardsLeft"));
-  PlayersSetCanDiscardAndPlaying(BoardRead::Int(controls, "playingUid"));
+  BoardTree::Set("state", BoardRead::Int(controls, "playingState"));
+  BoardTree::Set("turn", BoardRead::Int(controls, "turn"));
+  BoardTree::SetCountdown(BoardRead::Int(controls, "playingTimeLeft"));
+  BoardTree::Set("tails", BoardRead::Int(controls, "tails"));
+  if (controls->Contains("cardsLeft")) BoardTree::Set("remain", BoardRead::Int(controls, "cardsLeft"));
+  _moves.PlayersSetCanDiscardAndPlaying(BoardRead::Int(controls, "playingUid"));
 }
 
 // ---- Decisions, results, vote and preparation
 
-void BoardController::ProcessDeclarations(const JsonObjectPtr& message) {
+void TableUpdate::ProcessDeclarations(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessDeclarations, message);
-  const int32_t seats = SeatCount();
+  const int32_t seats = BoardTree::SeatCount();
   std::vector<JsonArrayPtr> lists(static_cast<size_t>(seats));
   if (JsonArrayPtr decisions = BoardRead::Array(message, "decisions")) {
     for (const JsonValue& element : *decisions) {
@@ -207,36 +192,36 @@ void BoardController::ProcessDeclarations(const JsonObjectPtr& message) {
       if (!decision) continue;
       const int32_t uid = BoardRead::Int(decision, "uid");
       decision->Remove("uid");
-      const int32_t seat = uid == 0 ? 0 : GetIndexWithUid(uid);
+      const int32_t seat = uid == 0 ? 0 : BoardTree::GetIndexWithUid(uid);
       if (seat < 0 || seat >= seats) continue;
       if (!lists[seat]) lists[seat] = MakeArray();
       lists[seat]->push_back(decision);
     }
   }
-  PlayersSet("declarations", [&lists](int32_t i) {
+  BoardTree::PlayersSet("declarations", [&lists](int32_t i) {
     return static_cast<size_t>(i) < lists.size() && lists[i] ? JsonValue(lists[i]) : JsonValue();
   });
-  if (!Initial() && !_skipping && MyDeclarations()) OnDeciding();
+  if (!_queue.Initial() && !_events.Skipping() && BoardTree::MyDeclarations()) _events.OnDeciding();
 }
 
-void BoardController::ProcessResults(const JsonObjectPtr& message) {
+void TableUpdate::ProcessResults(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessResults, message);
   JsonObjectPtr finished = BoardRead::Object(message, "finished");
   if (!finished) {
-    BoardSet("gameOver", false);
-    PlayersSet("result", [](int32_t) { return JsonValue(); });
+    BoardTree::Set("gameOver", false);
+    BoardTree::PlayersSet("result", [](int32_t) { return JsonValue(); });
     return;
   }
   const int32_t type = BoardRead::Int(finished, "type");
   JsonArrayPtr winners = BoardRead::Array(finished, "winners");
-  BoardSet("gameOver", type == 1);
+  BoardTree::Set("gameOver", type == 1);
   auto changes = MakeArray();
   if (JsonArrayPtr results = BoardRead::Array(finished, "results")) {
     for (const JsonValue& element : *results) {
       JsonObjectPtr result = element.Object();
       if (!result) continue;
       const int32_t uid = BoardRead::Int(result, "uid");
-      const int32_t seat = GetIndexWithUid(uid);
+      const int32_t seat = BoardTree::GetIndexWithUid(uid);
       if (seat == -1) {
         engine::Log::Warning("Board result of uid " + std::to_string(uid) + " sits at no seat\r\n");
         continue;
@@ -246,75 +231,75 @@ void BoardController::ProcessResults(const JsonObjectPtr& message) {
       const JsonValue score = BoardRead::At(scores, 0).IsNumber() ? BoardRead::At(scores, 0) : JsonValue(0);
       const JsonValue total = BoardRead::At(scores, 1).IsNumber() ? BoardRead::At(scores, 1) : JsonValue(0);
       result->Set("score", score);
-      PlayerSet(seat, "score", total);
+      BoardTree::PlayerSet(seat, "score", total);
       bool isWinner = false;
       if (winners) {
         for (const JsonValue& winner : *winners) isWinner = isWinner || BoardRead::IntOf(winner) == uid;
       }
       result->Set("isWinner", isWinner);
-      ProcessResultMelds(seat, result);
-      PlayerSet(seat, "result", result);
+      _moves.ProcessResultMelds(seat, result);
+      BoardTree::PlayerSet(seat, "result", result);
       changes->push_back(MakeObject({{"index", seat}, {"score", score}, {"total", total}}));
     }
   }
-  if (Initial() || _skipping) return;
+  if (_queue.Initial() || _events.Skipping()) return;
   if (type == 2) {
-    OnScoreChanged(changes);
+    _events.OnScoreChanged(changes);
   } else {
-    OnFinished();
+    _events.OnFinished();
   }
 }
 
-void BoardController::ProcessVote(const JsonObjectPtr& message) {
+void TableUpdate::ProcessVote(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessVote, message);
   JsonObjectPtr vote = BoardRead::Object(message, "vote");
   if (!vote) {
     // A decided vote goes with the next message; an open one stays.
-    if (VotingState() != 0) BoardSet("voting", JsonValue());
+    if (BoardTree::VotingState() != 0) BoardTree::Set("voting", JsonValue());
     return;
   }
   const std::optional<std::string> id = BoardRead::Text(vote, "id");
-  JsonObjectPtr stored = Voting();
+  JsonObjectPtr stored = BoardTree::Voting();
   const bool newVote = !stored || id != BoardRead::Text(stored, "id");
-  if (newVote) PlayersSet("vote", [](int32_t) { return JsonValue(-1); });
-  Root()->Set("board.voting.id", id ? JsonValue(*id) : JsonValue());
-  Root()->Set("board.voting.state", BoardRead::Int(vote, "state"));
-  if (JsonArrayPtr info = BoardRead::Array(vote, "info")) Root()->Set("board.voting.info", info);
-  if (JsonArrayPtr options = BoardRead::Array(vote, "options")) Root()->Set("board.voting.options", options);
+  if (newVote) BoardTree::PlayersSet("vote", [](int32_t) { return JsonValue(-1); });
+  Store::Root()->Set(BoardKeys::VOTING_ID, id ? JsonValue(*id) : JsonValue());
+  Store::Root()->Set(BoardKeys::VOTING_STATE, BoardRead::Int(vote, "state"));
+  if (JsonArrayPtr info = BoardRead::Array(vote, "info")) Store::Root()->Set(BoardKeys::VOTING_INFO, info);
+  if (JsonArrayPtr options = BoardRead::Array(vote, "options")) Store::Root()->Set(BoardKeys::VOTING_OPTIONS, options);
   if (JsonArrayPtr results = BoardRead::Array(vote, "results")) {
     for (const JsonValue& element : *results) {
       JsonObjectPtr entry = element.Object();
-      const int32_t seat = GetIndexWithUid(BoardRead::Int(entry, "uid"));
+      const int32_t seat = BoardTree::GetIndexWithUid(BoardRead::Int(entry, "uid"));
       if (seat == -1) continue;
-      PlayerSet(seat, "vote", BoardRead::IntOf(BoardRead::At(BoardRead::Array(entry, "values"), 0)));
+      BoardTree::PlayerSet(seat, "vote", BoardRead::IntOf(BoardRead::At(BoardRead::Array(entry, "values"), 0)));
     }
   }
-  if (Initial() || _skipping) return;
+  if (_queue.Initial() || _events.Skipping()) return;
   if (newVote) {
-    OnVoting();
-  } else if (VotingState() != 0) {
-    OnVoted();
+    _events.OnVoting();
+  } else if (BoardTree::VotingState() != 0) {
+    _events.OnVoted();
   }
 }
 
-void BoardController::ProcessPreparation(const JsonObjectPtr& message) {
+void TableUpdate::ProcessPreparation(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessPreparation, message);
   JsonObjectPtr preparing = BoardRead::Object(message, "preparingData");
   if (!preparing) return;
   JsonArrayPtr numbers = BoardRead::Array(preparing, "numbers");
-  BoardSet("numbers", numbers ? JsonValue(numbers) : JsonValue());
+  BoardTree::Set("numbers", numbers ? JsonValue(numbers) : JsonValue());
   JsonArrayPtr players = BoardRead::Array(preparing, "players");
   if (!players) return;
   for (const JsonValue& element : *players) {
     JsonObjectPtr entry = element.Object();
-    const int32_t seat = GetIndexWithUid(BoardRead::Int(entry, "uid"));
+    const int32_t seat = BoardTree::GetIndexWithUid(BoardRead::Int(entry, "uid"));
     if (seat == -1) continue;
     JsonArrayPtr values = BoardRead::Array(entry, "values");
     // Missing elements read as 0.
     const JsonValue scramble = BoardRead::At(values, 0).IsNumber() ? BoardRead::At(values, 0) : JsonValue(0);
     const JsonValue bet = BoardRead::At(values, 1).IsNumber() ? BoardRead::At(values, 1) : JsonValue(0);
-    PlayerSet(seat, "scrambleBanker", scramble);
-    PlayerSet(seat, "bet", bet);
+    BoardTree::PlayerSet(seat, "scrambleBanker", scramble);
+    BoardTree::PlayerSet(seat, "bet", bet);
   }
 }
 

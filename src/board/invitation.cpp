@@ -1,14 +1,17 @@
-// Invitations from a private room's table: a join link to the room, and a title and a
-// text that describe its rules, handed to the native share dialog.
+#include "board/invitation.h"
+
 #include <cstddef>
-#include <string>
+#include <cstdint>
 
-#include "board/board_controller.h"
 #include "board/board_info.h"
+#include "board/board_keys.h"
 #include "board/board_read.h"
+#include "board/board_tree.h"
+#include "core/patch_slot.h"
 #include "services/bridge.h"
+#include "store/store.h"
 
-#define PATCH_CLASS BoardController
+#define PATCH_CLASS Invitation
 
 namespace qemo {
 
@@ -43,22 +46,22 @@ std::string MahjongText(const JsonObjectPtr& config) {
 
 }  // namespace
 
-std::optional<std::string> BoardController::GetConfigPaymentTypeText() const {
-  PATCHABLE(GetConfigPaymentTypeText);
+std::optional<std::string> Invitation::GetConfigPaymentTypeText() {
+  PATCHABLE_STATIC(GetConfigPaymentTypeText);
   JsonObjectPtr config = BoardInfo::Config();
   if (!config) return std::nullopt;
   return BoardRead::DicText(config, "paymentType") == std::optional<std::string>("aa") ? "（房费均摊）" : "";
 }
 
-void BoardController::Invite() {
-  PATCHABLE_VOID(Invite);
+void Invitation::Invite() {
+  PATCHABLE_STATIC_VOID(Invite);
   JsonObjectPtr config = BoardInfo::Config();
   if (!config) return;
-  const std::string code = Id();
-  const std::string url = Root()->GetString("resource.joinRoomUrl") + "?action=join&code=" + code +
+  const std::string code = BoardTree::Id();
+  const std::string url = Store::Root()->GetString("resource.joinRoomUrl") + "?action=join&code=" + code +
                           "&channel=" + Bridge::Instance()->GetChannel();
   int32_t seated = 0;
-  if (JsonArrayPtr players = Players()) {
+  if (JsonArrayPtr players = BoardTree::Players()) {
     for (const JsonValue& seat : *players) {
       if (BoardRead::Int(seat.Object(), "uid") != 0) ++seated;
     }
@@ -68,16 +71,16 @@ void BoardController::Invite() {
   const std::string count =
       "   人数：" + std::to_string(seated) + "/" + std::to_string(ConfigInt(config, "maxPlayers"));
   const std::string rounds = std::to_string(ConfigInt(config, "maxRound")) + "局";
-  const std::string game = Root()->GetString("board.type");
+  const std::string game = Store::Root()->GetString(BoardKeys::TYPE);
   std::string title, text, imageUrl;
   if (game == "sy" || game == "dhsy") {
     title = head + (game == "sy" ? "经典水鱼" : "大话水鱼") + payment + count;
     text = rounds + ShuiYuText(config) + "。";
-    imageUrl = Root()->GetString("resource.SyIconUrl");
+    imageUrl = Store::Root()->GetString("resource.SyIconUrl");
   } else {
     title = head + "Lindar麻将" + payment + count;
     text = rounds + MahjongText(config) + "。";
-    imageUrl = Root()->GetString("resource.IconUrl");
+    imageUrl = Store::Root()->GetString("resource.IconUrl");
   }
   Bridge::Instance()->ShareUrl(title, text, url, imageUrl);
 }

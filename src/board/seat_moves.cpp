@@ -1,17 +1,21 @@
-// The per-seat half of a table update: the "players" list becomes the seats' fields, and
-// a later message's moves (draws, discards, melds, the losing seat of a win, revealed
-// results) change hands and discard piles. Also the local echo of the viewing player's
-// own discard.
+#include "board/seat_moves.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "board/board_controller.h"
+#include "board/board_events.h"
+#include "board/board_info.h"
+#include "board/board_keys.h"
 #include "board/board_read.h"
+#include "board/board_tree.h"
+#include "board/step_queue.h"
+#include "core/patch_slot.h"
 #include "engine/runtime/log.h"
+#include "store/store.h"
 
-#define PATCH_CLASS BoardController
+#define PATCH_CLASS SeatMoves
 
 namespace qemo {
 
@@ -25,7 +29,8 @@ constexpr int32_t REVEALED_HAND_TYPE = 0;
 JsonArrayPtr CopyList(const JsonArrayPtr& list) { return list ? std::make_shared<JsonArray>(*list) : nullptr; }
 
 bool Contains(const JsonArrayPtr& tiles, int32_t tile) {
-  return tiles && std::any_of(tiles->begin(), tiles->end(), [tile](const JsonValue& t) { return BoardRead::IntOf(t) == tile; });
+  return tiles &&
+         std::any_of(tiles->begin(), tiles->end(), [tile](const JsonValue& t) { return BoardRead::IntOf(t) == tile; });
 }
 
 // The removal rules of a meld: the claimed tile once, and every known tile of the meld.
@@ -33,7 +38,8 @@ bool Contains(const JsonArrayPtr& tiles, int32_t tile) {
 bool RemoveMeldTiles(JsonArray& list, int32_t card, const JsonArrayPtr& tiles) {
   bool removed = false;
   if (card != 0) {
-    auto at = std::find_if(list.begin(), list.end(), [card](const JsonValue& t) { return BoardRead::IntOf(t) == card; });
+    auto at =
+        std::find_if(list.begin(), list.end(), [card](const JsonValue& t) { return BoardRead::IntOf(t) == card; });
     if (at != list.end()) {
       list.erase(at);
       removed = true;
@@ -63,50 +69,30 @@ JsonValue ListOrNull(const JsonArrayPtr& list) { return list ? JsonValue(list) :
 
 }  // namespace
 
-void BoardController::PlayerSet(int32_t index, const std::string& key, JsonValue value) {
-  PATCHABLE_VOID(PlayerSet, index, key, value);
-  // A seat index of -1 (a user at no seat) must not become a path.
-  if (index < 0) return;
-  JsonArrayPtr players = Players();
-  JsonObjectPtr seat = players && static_cast<size_t>(index) < players->size() ? (*players)[index].Object() : nullptr;
-  if (BoardRead::Same(seat ? seat->Find(key) : nullptr, value)) return;
-  Root()->Set("board.players[" + std::to_string(index) + "]." + key, std::move(value));
-}
-
-void BoardController::PlayersSet(const std::string& key, const std::function<JsonValue(int32_t index)>& valueOf) {
-  PATCHABLE_VOID(PlayersSet, key, valueOf);
-  JsonArrayPtr players = Players();
-  if (!players) return;
-  auto changes = MakeObject();
-  for (size_t i = 0; i < players->size(); ++i) {
-    JsonValue value = valueOf(static_cast<int32_t>(i));
-    JsonObjectPtr seat = (*players)[i].Object();
-    if (BoardRead::Same(seat ? seat->Find(key) : nullptr, value)) continue;
-    changes->Set("board.players[" + std::to_string(i) + "]." + key, std::move(value));
-  }
-  // One write announces every changed seat; the store takes the paths in order.
-  if (!changes->empty()) Root()->Set(changes);
+SeatMoves::SeatMoves(Store& board, const StepQueue& queue, BoardEvents& events)
+    : _board(board), _queue(queue), _events(events) {
+  PATCHABLE_VOID(SeatMoves);
 }
 
 // ---- The players list
 
-void BoardController::ProcessPlayers(const JsonObjectPtr& message) {
+void SeatMoves::ProcessPlayers(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessPlayers, message);
   JsonArrayPtr players = BoardRead::Array(message, "players");
   if (!players) return;
   PlayersSetStatuses(players);
-  if (Initial()) {
+  if (_queue.Initial()) {
     ProcessPlayersInitial(message, players);
   } else {
     ProcessPlayersLater(players, message);
   }
 }
 
-void BoardController::ProcessPlayersInitial(const JsonObjectPtr& message, const JsonArrayPtr& players) {
+void SeatMoves::ProcessPlayersInitial(const JsonObjectPtr& message, const JsonArrayPtr& players) {
   PATCHABLE_VOID(ProcessPlayersInitial, message, players);
   for (const JsonValue& element : *players) {
     JsonObjectPtr entry = element.Object();
-    const int32_t seat = GetIndexWithUid(BoardRead::Int(entry, "uid"));
+    const int32_t seat = BoardTree::GetIndexWithUid(BoardRead::Int(entry, "uid"));
     JsonArrayPtr melds = BoardRead::Array(entry, "fixedCardGroups");
     if (seat == -1 || !melds) continue;
     for (const JsonValue& meld : *melds) {
@@ -121,24 +107,24 @@ void BoardController::ProcessPlayersInitial(const JsonObjectPtr& message, const 
   });
   for (const JsonValue& element : *players) {
     JsonObjectPtr entry = element.Object();
-    const int32_t seat = GetIndexWithUid(BoardRead::Int(entry, "uid"));
+    const int32_t seat = BoardTree::GetIndexWithUid(BoardRead::Int(entry, "uid"));
     if (seat == -1) continue;
     JsonArrayPtr played = BoardRead::Array(entry, "playedCards");
-    PlayerSet(seat, "cards", ListOrNull(BoardRead::Array(entry, "cards")));
-    PlayerSet(seat, "melds", ListOrNull(BoardRead::Array(entry, "fixedCardGroups")));
-    PlayerSet(seat, "drawns", ListOrNull(BoardRead::Array(entry, "drawingCards")));
-    PlayerSet(seat, "discards", ListOrNull(played));
+    BoardTree::PlayerSet(seat, "cards", ListOrNull(BoardRead::Array(entry, "cards")));
+    BoardTree::PlayerSet(seat, "melds", ListOrNull(BoardRead::Array(entry, "fixedCardGroups")));
+    BoardTree::PlayerSet(seat, "drawns", ListOrNull(BoardRead::Array(entry, "drawingCards")));
+    BoardTree::PlayerSet(seat, "discards", ListOrNull(played));
     const bool discardLast = lastCards && !lastCards->empty() && Contains(played, BoardRead::IntOf(lastCards->front()));
-    PlayerSet(seat, "discardLast", discardLast);
-    PlayerSet(seat, "lastDiscards", discardLast && !someoneDraws ? JsonValue(lastCards) : JsonValue());
+    BoardTree::PlayerSet(seat, "discardLast", discardLast);
+    BoardTree::PlayerSet(seat, "lastDiscards", discardLast && !someoneDraws ? JsonValue(lastCards) : JsonValue());
   }
 }
 
-void BoardController::ProcessPlayersLater(const JsonArrayPtr& players, const JsonObjectPtr& message) {
+void SeatMoves::ProcessPlayersLater(const JsonArrayPtr& players, const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessPlayersLater, players, message);
   ProcessLose(players);
-  for (int32_t i = 0, n = SeatCount(); i < n; ++i) {
-    const int32_t uid = Root()->GetInt("board.players[" + std::to_string(i) + "].uid");
+  for (int32_t i = 0, n = BoardTree::SeatCount(); i < n; ++i) {
+    const int32_t uid = Store::Root()->GetInt(BoardTree::SeatPath(i) + ".uid");
     JsonObjectPtr entry;
     for (const JsonValue& element : *players) {
       JsonObjectPtr candidate = element.Object();
@@ -148,8 +134,9 @@ void BoardController::ProcessPlayersLater(const JsonArrayPtr& players, const Jso
       }
     }
     if (!entry) {
-      const std::string seat = "board.players[" + std::to_string(i) + "].";
-      Root()->Set(MakeObject({{seat + "drawns", JsonValue()}, {seat + "discardLast", false}, {seat + "lastDiscards", JsonValue()}}));
+      const std::string seat = BoardTree::SeatPath(i) + ".";
+      Store::Root()->Set(MakeObject(
+          {{seat + "drawns", JsonValue()}, {seat + "discardLast", false}, {seat + "lastDiscards", JsonValue()}}));
       continue;
     }
     ProcessDrawn(i, entry, message);
@@ -158,48 +145,50 @@ void BoardController::ProcessPlayersLater(const JsonArrayPtr& players, const Jso
   }
 }
 
-void BoardController::PlayersSetStatuses(const JsonArrayPtr& players) {
+void SeatMoves::PlayersSetStatuses(const JsonArrayPtr& players) {
   PATCHABLE_VOID(PlayersSetStatuses, players);
-  const bool initial = Initial();
+  const bool initial = _queue.Initial();
   for (const JsonValue& element : *players) {
     JsonObjectPtr entry = element.Object();
     if (!entry) continue;
     const int32_t uid = BoardRead::Int(entry, "uid");
-    const int32_t seat = GetIndexWithUid(uid);
+    const int32_t seat = BoardTree::GetIndexWithUid(uid);
     if (seat == -1) {
       // Its writes could name no seat; the entry is left out of this message.
       engine::Log::Warning("Board players: uid " + std::to_string(uid) + " sits at no seat\r\n");
       continue;
     }
-    if (entry->Contains("ready")) PlayerSet(seat, "ready", BoardRead::Bool(entry, "ready"));
-    if (entry->Contains("status")) PlayerSet(seat, "status", entry->Get("status"));
+    if (entry->Contains("ready")) BoardTree::PlayerSet(seat, "ready", BoardRead::Bool(entry, "ready"));
+    if (entry->Contains("status")) BoardTree::PlayerSet(seat, "status", entry->Get("status"));
     if (initial) {
-      PlayerSet(seat, "values", ListOrNull(BoardRead::Array(entry, "values")));
+      BoardTree::PlayerSet(seat, "values", ListOrNull(BoardRead::Array(entry, "values")));
     } else if (entry->Contains("values")) {
-      PlayerSet(seat, "values", entry->Get("values"));
+      BoardTree::PlayerSet(seat, "values", entry->Get("values"));
     }
   }
 }
 
-void BoardController::PlayersSetOwner(int32_t ownerIndex) {
+void SeatMoves::PlayersSetOwner(int32_t ownerIndex) {
   PATCHABLE_VOID(PlayersSetOwner, ownerIndex);
-  PlayersSet("isOwner", [ownerIndex](int32_t i) { return JsonValue(i == ownerIndex); });
+  BoardTree::PlayersSet("isOwner", [ownerIndex](int32_t i) { return JsonValue(i == ownerIndex); });
 }
 
-void BoardController::PlayersSetBanker(int32_t bankerIndex, const JsonArrayPtr& dices) {
+void SeatMoves::PlayersSetBanker(int32_t bankerIndex, const JsonArrayPtr& dices) {
   PATCHABLE_VOID(PlayersSetBanker, bankerIndex, dices);
-  PlayersSet("isBanker", [bankerIndex](int32_t i) { return JsonValue(i == bankerIndex); });
-  PlayersSet("dices", [bankerIndex, &dices](int32_t i) { return i == bankerIndex ? ListOrNull(dices) : JsonValue(); });
+  BoardTree::PlayersSet("isBanker", [bankerIndex](int32_t i) { return JsonValue(i == bankerIndex); });
+  BoardTree::PlayersSet(
+      "dices", [bankerIndex, &dices](int32_t i) { return i == bankerIndex ? ListOrNull(dices) : JsonValue(); });
 }
 
-void BoardController::PlayersSetCanDiscardAndPlaying(int32_t playingUid) {
+void SeatMoves::PlayersSetCanDiscardAndPlaying(int32_t playingUid) {
   PATCHABLE_VOID(PlayersSetCanDiscardAndPlaying, playingUid);
-  const int32_t playingSeat = GetIndexWithUid(playingUid);
-  const bool playing = State() == PLAYING_STATE;
-  JsonArrayPtr players = Players();
+  const int32_t playingSeat = BoardTree::GetIndexWithUid(playingUid);
+  const bool playing = BoardTree::State() == BoardInfo::PLAYING_STATE;
+  JsonArrayPtr players = BoardTree::Players();
   auto discardLast = [&players](int32_t i) { return BoardRead::Bool((*players)[i].Object(), "discardLast"); };
-  PlayersSet("canDiscard", [&](int32_t i) { return JsonValue(playing && playingUid != 0 && i == playingSeat); });
-  PlayersSet("playing", [&](int32_t i) {
+  BoardTree::PlayersSet("canDiscard",
+                        [&](int32_t i) { return JsonValue(playing && playingUid != 0 && i == playingSeat); });
+  BoardTree::PlayersSet("playing", [&](int32_t i) {
     if (!playing) return JsonValue(false);
     return JsonValue(playingUid != 0 ? i == playingSeat : discardLast(i));
   });
@@ -207,41 +196,41 @@ void BoardController::PlayersSetCanDiscardAndPlaying(int32_t playingUid) {
 
 // ---- Moves of a later message
 
-void BoardController::ProcessDrawn(int32_t index, const JsonObjectPtr& player, const JsonObjectPtr& message) {
+void SeatMoves::ProcessDrawn(int32_t index, const JsonObjectPtr& player, const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessDrawn, index, player, message);
   JsonArrayPtr drawn = BoardRead::Array(player, "drawingCards");
-  PlayerSet(index, "drawns", ListOrNull(drawn));
+  BoardTree::PlayerSet(index, "drawns", ListOrNull(drawn));
   if (!drawn) return;
-  const std::string seat = "board.players[" + std::to_string(index) + "]";
-  JsonArrayPtr cards = CopyList(Root()->GetArray(seat + ".cards"));
+  const std::string seat = BoardTree::SeatPath(index);
+  JsonArrayPtr cards = CopyList(Store::Root()->GetArray(seat + ".cards"));
   if (!cards) cards = MakeArray();
   cards->insert(cards->end(), drawn->begin(), drawn->end());
-  PlayerSet(index, "cards", cards);
+  BoardTree::PlayerSet(index, "cards", cards);
   JsonObjectPtr controls = BoardRead::Object(message, "controls");
-  const bool docking = controls && BoardRead::Int(controls, "tails") > Tails();
-  if (!_skipping) OnDrawn(index, drawn, docking);
+  const bool docking = controls && BoardRead::Int(controls, "tails") > BoardTree::Tails();
+  if (!_events.Skipping()) _events.OnDrawn(index, drawn, docking);
 }
 
-void BoardController::ProcessDiscard(int32_t index, const JsonObjectPtr& player) {
+void SeatMoves::ProcessDiscard(int32_t index, const JsonObjectPtr& player) {
   PATCHABLE_VOID(ProcessDiscard, index, player);
   JsonArrayPtr last = BoardRead::Array(player, "lastCards");
-  PlayerSet(index, "lastDiscards", ListOrNull(last));
-  PlayerSet(index, "discardLast", last != nullptr);
+  BoardTree::PlayerSet(index, "lastDiscards", ListOrNull(last));
+  BoardTree::PlayerSet(index, "discardLast", last != nullptr);
   if (!last) return;
-  const std::string seat = "board.players[" + std::to_string(index) + "]";
-  if (JsonArrayPtr cards = CopyList(Root()->GetArray(seat + ".cards"))) {
+  const std::string seat = BoardTree::SeatPath(index);
+  if (JsonArrayPtr cards = CopyList(Store::Root()->GetArray(seat + ".cards"))) {
     std::erase_if(*cards, [&last](const JsonValue& t) { return Contains(last, BoardRead::IntOf(t)); });
-    PlayerSet(index, "cards", cards);
+    BoardTree::PlayerSet(index, "cards", cards);
   }
-  JsonArrayPtr discards = CopyList(Root()->GetArray(seat + ".discards"));
+  JsonArrayPtr discards = CopyList(Store::Root()->GetArray(seat + ".discards"));
   if (!discards) discards = MakeArray();
   discards->insert(discards->end(), last->begin(), last->end());
-  PlayerSet(index, "discards", discards);
+  BoardTree::PlayerSet(index, "discards", discards);
   // A discard the table already showed through the local echo is not shown twice.
-  if (!_skipping && !HadPrediscard(index, last)) OnDiscarded(index, last);
+  if (!_events.Skipping() && !HadPrediscard(index, last)) _events.OnDiscarded(index, last);
 }
 
-void BoardController::ProcessDeclare(int32_t index, const JsonObjectPtr& player) {
+void SeatMoves::ProcessDeclare(int32_t index, const JsonObjectPtr& player) {
   PATCHABLE_VOID(ProcessDeclare, index, player);
   JsonArrayPtr melds = BoardRead::Array(player, "fixedCardGroups");
   if (!melds) return;
@@ -249,15 +238,15 @@ void BoardController::ProcessDeclare(int32_t index, const JsonObjectPtr& player)
     JsonObjectPtr meld = element.Object();
     if (!meld) continue;
     ProcessMeld(index, meld);
-    if (!_skipping) OnDeclared(index, meld);
+    if (!_events.Skipping()) _events.OnDeclared(index, meld);
   }
 }
 
-void BoardController::ProcessMeld(int32_t index, const JsonObjectPtr& meld) {
+void SeatMoves::ProcessMeld(int32_t index, const JsonObjectPtr& meld) {
   PATCHABLE_VOID(ProcessMeld, index, meld);
   MeldSetOriginIndex(index, meld);
   PlayersRemoveMeld(meld);
-  JsonArrayPtr melds = CopyList(Root()->GetArray("board.players[" + std::to_string(index) + "].melds"));
+  JsonArrayPtr melds = CopyList(Store::Root()->GetArray(BoardTree::SeatPath(index) + ".melds"));
   if (!melds) melds = MakeArray();
   const int32_t id = BoardRead::Int(meld, "id");
   auto same = std::find_if(melds->begin(), melds->end(),
@@ -268,32 +257,32 @@ void BoardController::ProcessMeld(int32_t index, const JsonObjectPtr& meld) {
   } else {
     melds->push_back(meld);
   }
-  PlayerSet(index, "melds", melds);
+  BoardTree::PlayerSet(index, "melds", melds);
 }
 
-void BoardController::MeldSetOriginIndex(int32_t index, const JsonObjectPtr& meld) {
+void SeatMoves::MeldSetOriginIndex(int32_t index, const JsonObjectPtr& meld) {
   PATCHABLE_VOID(MeldSetOriginIndex, index, meld);
   int32_t origin = index;
   if (meld->Contains("senderUid")) {
-    origin = GetIndexWithUid(BoardRead::Int(meld, "senderUid"));
+    origin = BoardTree::GetIndexWithUid(BoardRead::Int(meld, "senderUid"));
     meld->Remove("senderUid");
   }
   meld->Set("originIndex", origin);
 }
 
-void BoardController::PlayersRemoveMeld(const JsonObjectPtr& meld) {
+void SeatMoves::PlayersRemoveMeld(const JsonObjectPtr& meld) {
   PATCHABLE_VOID(PlayersRemoveMeld, meld);
   const int32_t card = BoardRead::Int(meld, "card");
   JsonArrayPtr tiles = BoardRead::Array(meld, "cards");
-  for (int32_t i = 0, n = SeatCount(); i < n; ++i) {
+  for (int32_t i = 0, n = BoardTree::SeatCount(); i < n; ++i) {
     for (const char* key : {"cards", "discards"}) {
-      JsonArrayPtr list = CopyList(Root()->GetArray("board.players[" + std::to_string(i) + "]." + key));
-      if (list && RemoveMeldTiles(*list, card, tiles)) PlayerSet(i, key, list);
+      JsonArrayPtr list = CopyList(Store::Root()->GetArray(BoardTree::SeatPath(i) + "." + key));
+      if (list && RemoveMeldTiles(*list, card, tiles)) BoardTree::PlayerSet(i, key, list);
     }
   }
 }
 
-void BoardController::PlayersDiscardsRemoveMeld(const JsonArrayPtr& players, const JsonObjectPtr& meld) {
+void SeatMoves::PlayersDiscardsRemoveMeld(const JsonArrayPtr& players, const JsonObjectPtr& meld) {
   PATCHABLE_STATIC_VOID(PlayersDiscardsRemoveMeld, players, meld);
   const int32_t card = BoardRead::Int(meld, "card");
   JsonArrayPtr tiles = BoardRead::Array(meld, "cards");
@@ -303,7 +292,7 @@ void BoardController::PlayersDiscardsRemoveMeld(const JsonArrayPtr& players, con
   }
 }
 
-void BoardController::ProcessLose(const JsonArrayPtr& players) {
+void SeatMoves::ProcessLose(const JsonArrayPtr& players) {
   PATCHABLE_VOID(ProcessLose, players);
   auto lostTypes = MakeArray();
   auto addType = [&lostTypes](int32_t type) {
@@ -318,7 +307,7 @@ void BoardController::ProcessLose(const JsonArrayPtr& players) {
       JsonObjectPtr meld = item.Object();
       const int32_t type = BoardRead::Int(meld, "type");
       if (!meld || type < WIN_TYPE_FIRST || type > WIN_TYPE_LAST || !meld->Contains("senderUid")) continue;
-      loser = GetIndexWithUid(BoardRead::Int(meld, "senderUid"));
+      loser = BoardTree::GetIndexWithUid(BoardRead::Int(meld, "senderUid"));
       ++winnerCount;
       addType(type);
       if (JsonArrayPtr types = BoardRead::Array(meld, "types")) {
@@ -326,10 +315,10 @@ void BoardController::ProcessLose(const JsonArrayPtr& players) {
       }
     }
   }
-  if (winnerCount > 0) OnLost(loser, winnerCount, lostTypes);
+  if (winnerCount > 0) _events.OnLost(loser, winnerCount, lostTypes);
 }
 
-void BoardController::ProcessResultMelds(int32_t index, const JsonObjectPtr& result) {
+void SeatMoves::ProcessResultMelds(int32_t index, const JsonObjectPtr& result) {
   PATCHABLE_VOID(ProcessResultMelds, index, result);
   JsonArrayPtr groups = JsonUtil::Extract<JsonArrayPtr>(result, "fixedCardGroups");
   if (!groups) return;
@@ -337,7 +326,7 @@ void BoardController::ProcessResultMelds(int32_t index, const JsonObjectPtr& res
     JsonObjectPtr group = element.Object();
     if (!group) continue;
     if (BoardRead::Int(group, "type") == REVEALED_HAND_TYPE) {
-      PlayerSet(index, "cards", ListOrNull(BoardRead::Array(group, "cards")));
+      BoardTree::PlayerSet(index, "cards", ListOrNull(BoardRead::Array(group, "cards")));
     } else {
       ProcessMeld(index, group);
     }
@@ -346,24 +335,31 @@ void BoardController::ProcessResultMelds(int32_t index, const JsonObjectPtr& res
 
 // ---- The local echo
 
-void BoardController::Prediscard(const JsonArrayPtr& discards) {
+void SeatMoves::Prediscard(const JsonArrayPtr& discards) {
   PATCHABLE_VOID(Prediscard, discards);
   if (_prediscard) return;
-  _prediscard = MakeObject({{"id", Id()}, {"round", Round()}, {"playerIndex", 0}, {"discards", ListOrNull(discards)}});
-  OnDiscarded(0, discards);
+  _prediscard = MakeObject(
+      {{"id", BoardTree::Id()}, {"round", BoardTree::Round()}, {"playerIndex", 0}, {"discards", ListOrNull(discards)}});
+  _events.OnDiscarded(0, discards);
 }
 
-bool BoardController::HadPrediscard(int32_t playerIndex, const JsonArrayPtr& discards) {
+bool SeatMoves::HadPrediscard(int32_t playerIndex, const JsonArrayPtr& discards) {
   PATCHABLE(HadPrediscard, playerIndex, discards);
   if (!_prediscard) return false;
   JsonObjectPtr pending = std::exchange(_prediscard, nullptr);
   // A pre-discard without tiles compares as an empty list.
-  const bool match = BoardRead::Text(pending, "id").value_or("") == Id() && BoardRead::Int(pending, "round") == Round() &&
+  const bool match = BoardRead::Text(pending, "id").value_or("") == BoardTree::Id() &&
+                     BoardRead::Int(pending, "round") == BoardTree::Round() &&
                      BoardRead::Int(pending, "playerIndex") == playerIndex &&
                      SortedTiles(BoardRead::Array(pending, "discards")) == SortedTiles(discards);
   if (match) return true;
-  Do(SYNC, MakeObject({{"forced", true}}));
+  _board.Do(BoardKeys::SYNC, MakeObject({{"forced", true}}));
   return false;
+}
+
+void SeatMoves::ForgetPrediscard() {
+  PATCHABLE_VOID(ForgetPrediscard);
+  _prediscard = nullptr;
 }
 
 }  // namespace qemo
