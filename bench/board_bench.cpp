@@ -20,6 +20,7 @@
 #include "median_reporter.h"
 #include "store/loom.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 namespace qemo {
 namespace {
@@ -56,7 +57,7 @@ class BoardBench {
   BoardBench() {
     engine::Log::SetEchoToStderr(false);
     Loom::Instantiate();
-    Store::Root()->Set(BoardController::USER_ID_PATH, bench::BoardRound::kUser);
+    Store::Root()->Set(StorePath::USER_ID, bench::BoardRound::kUser);
     board = BoardController::Instance();
     for (const char* key : {BoardKeys::INITED, BoardKeys::DEALT, BoardKeys::DRAWN,
                             BoardKeys::DISCARDED, BoardKeys::DECIDING, BoardKeys::DECLARED,

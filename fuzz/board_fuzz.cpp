@@ -17,6 +17,7 @@
 #include "engine/runtime/runtime.h"
 #include "store/loom.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void Run(std::string_view input) {
   int subscription = qemo::engine::Log::AddSubscriber([&](qemo::engine::LogLevel level, const std::string&) {
     if (level == qemo::engine::LogLevel::Exception || level == qemo::engine::LogLevel::Error) unexpected = true;
   });
-  qemo::Store::Root()->Set(qemo::BoardController::USER_ID_PATH, 9);
+  qemo::Store::Root()->Set(qemo::StorePath::USER_ID, 9);
   // A replay loads the table scene behind the loading scene: both are empty here.
   for (const char* scene : {"GameTable", "Loading"}) {
     qemo::engine::BuiltinResources::Add(qemo::engine::ResourceKind::Scene, scene, qemo::ParseJson(R"({"roots": []})"));

@@ -35,6 +35,7 @@
 #include "net/session/network_controller.h"
 #include "store/loom.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 using namespace qemo;
 
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const JsonObjectPtr& setup = lines.front().second;
-  Store::Root()->Set(BoardController::USER_ID_PATH, JsonUtil::Get<int32_t>(setup, "user"));
+  Store::Root()->Set(StorePath::USER_ID, JsonUtil::Get<int32_t>(setup, "user"));
   EnterScene(runtime, JsonUtil::Get<std::string>(setup, "scene"), JsonUtil::Get<std::string>(setup, "sceneId"));
   Recorder recorder(JsonUtil::GetObject(setup, "hold"));
   BoardController::Instance();

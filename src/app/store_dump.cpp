@@ -3,13 +3,13 @@
 #include <string_view>
 
 #include "core/json_util.h"
-#include "store/store_path.h"
+#include "lobby/services/user_controller.h"
 
 namespace qemo::app {
 
 namespace {
 
-constexpr std::string_view kMaskedPaths[] = {StorePath::USER_IDENTITY, StorePath::USER_PHONE};
+constexpr std::string_view MASKED_PATHS[] = {UserController::IDENTITY_PATH, UserController::PHONE_PATH};
 
 void Mask(JsonValue& value) {
   if (value.IsString() && !value.String()->empty()) value = JsonValue(kStoreDumpMask);
@@ -19,7 +19,7 @@ void Mask(JsonValue& value) {
 
 JsonValue MaskedStoreValue(const std::string& path, const JsonValue& value) {
   JsonValue copy = value.IsObject() ? JsonValue(JsonUtil::Copy(value.Object())) : value;
-  for (std::string_view masked : kMaskedPaths) {
+  for (std::string_view masked : MASKED_PATHS) {
     if (masked == path) {
       Mask(copy);
       continue;

@@ -33,7 +33,7 @@ ENGINE_CLASS(CreateRoomData, Store, "Qemo.CreateRoomData");
 
 namespace {
 
-int32_t UserId() { return Store::Root()->GetInt(BoardController::USER_ID_PATH); }
+int32_t UserId() { return Store::Root()->GetInt(StorePath::USER_ID); }
 
 bool IsTableScene(const std::string& scene) {
   return scene == BoardKeys::GAME_TABLE_SCENE_NAME || scene == BoardKeys::SY_GAME_TABLE_SCENE_NAME;

@@ -38,8 +38,6 @@ class BoardController : public SingletonStore<BoardController> {
   static constexpr double LOADING_TIMEOUT = 10.0;
   static constexpr float COUNTDOWN_INTERVAL = 0.2f;
   static constexpr const char* LOADING_TIMEOUT_TEXT = "牌桌加载超时。";
-  // The logged-in player's id, written by the account service; 0 while nobody is.
-  static constexpr const char* USER_ID_PATH = "user.id";
 
   ~BoardController() override;
 

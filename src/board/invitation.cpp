@@ -7,6 +7,7 @@
 #include "board/board_keys.h"
 #include "board/board_read.h"
 #include "board/board_tree.h"
+#include "content/resource_keys.h"
 #include "core/patch_slot.h"
 #include "services/bridge.h"
 #include "store/store.h"
@@ -58,7 +59,7 @@ void Invitation::Invite() {
   JsonObjectPtr config = BoardInfo::Config();
   if (!config) return;
   const std::string code = BoardTree::Id();
-  const std::string url = Store::Root()->GetString("resource.joinRoomUrl") + "?action=join&code=" + code +
+  const std::string url = Store::Root()->GetString(ResourceKeys::JOIN_ROOM_URL_PATH) + "?action=join&code=" + code +
                           "&channel=" + Bridge::Instance()->GetChannel();
   int32_t seated = 0;
   if (JsonArrayPtr players = BoardTree::Players()) {
@@ -76,11 +77,11 @@ void Invitation::Invite() {
   if (game == "sy" || game == "dhsy") {
     title = head + (game == "sy" ? "经典水鱼" : "大话水鱼") + payment + count;
     text = rounds + ShuiYuText(config) + "。";
-    imageUrl = Store::Root()->GetString("resource.SyIconUrl");
+    imageUrl = Store::Root()->GetString(ResourceKeys::SY_ICON_URL_PATH);
   } else {
     title = head + "Lindar麻将" + payment + count;
     text = rounds + MahjongText(config) + "。";
-    imageUrl = Store::Root()->GetString("resource.IconUrl");
+    imageUrl = Store::Root()->GetString(ResourceKeys::ICON_URL_PATH);
   }
   Bridge::Instance()->ShareUrl(title, text, url, imageUrl);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "board/board_controller.h"
+#include "store/store_path.h"
 #include "board/board_keys.h"
 #include "board/board_read.h"
 #include "board/board_tree.h"
@@ -23,7 +23,7 @@ namespace {
 // Every warning of the protocol ends with a carriage return and a line feed.
 std::string Warning(const std::string& text) { return text + "\r\n"; }
 
-int32_t UserId() { return Store::Root()->GetInt(BoardController::USER_ID_PATH); }
+int32_t UserId() { return Store::Root()->GetInt(StorePath::USER_ID); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/asset_bundle_manager.h"
+#include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -19,8 +20,6 @@ namespace qemo {
 ENGINE_CLASS(Navigation, Store, "Qemo.Navigation");
 
 namespace {
-
-constexpr const char* SCENE_CONTEXTS = "navigation.sceneContexts.";
 
 // A scene bundle request's operation, filled by its reports.
 using SceneRequest = std::shared_ptr<OperationPtr>;
@@ -47,13 +46,13 @@ void Navigation::Navigate(const std::string& sceneName, bool doseShowLoading, co
                            " is not a plain identifier");
       return;
     }
-    Set(SCENE_CONTEXTS + sceneName, sceneContext);
+    Set(SCENE_CONTEXTS_PREFIX + sceneName, sceneContext);
     if (const JsonValue* content = sceneContext->Find("content")) {
       if (id && !id->empty()) {
         JsonValue copy = *content;
         if (content->IsObject()) copy = JsonUtil::Copy(content->Object());
         else if (content->IsArray()) copy = JsonUtil::Copy(content->Array());
-        Set("resource." + *id, std::move(copy));
+        Set(std::string(ResourceKeys::RESOURCE_PATH) + "." + *id, std::move(copy));
       } else {
         engine::Log::Warning("Navigation: the context of scene \"" + sceneName +
                              "\" has content but no scene id; the content is not applied");
@@ -248,17 +247,17 @@ void Navigation::SetLoadingProgress(double progress) {
 
 JsonObjectPtr Navigation::CurrentSceneContext() const {
   PATCHABLE(CurrentSceneContext);
-  return GetObject(SCENE_CONTEXTS + _currentSceneName);
+  return GetObject(SCENE_CONTEXTS_PREFIX + _currentSceneName);
 }
 
 std::string Navigation::CurrentSceneContextSceneId() const {
   PATCHABLE(CurrentSceneContextSceneId);
-  return GetString(SCENE_CONTEXTS + _currentSceneName + ".sceneId");
+  return GetString(SCENE_CONTEXTS_PREFIX + _currentSceneName + ".sceneId");
 }
 
 JsonObjectPtr Navigation::CurrentSceneContextContent() const {
   PATCHABLE(CurrentSceneContextContent);
-  return GetObject(SCENE_CONTEXTS + _currentSceneName + ".content");
+  return GetObject(SCENE_CONTEXTS_PREFIX + _currentSceneName + ".content");
 }
 
 }  // namespace qemo

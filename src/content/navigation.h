@@ -25,6 +25,8 @@ class Navigation : public SingletonStore<Navigation> {
   static constexpr const char* NAVIGATED = "navigation.navigated";
   // A double from 0 to 1 in the root store; the loading scene shows it.
   static constexpr const char* LOADING_PROGRESS_PATH = "navigation.loadingProgress";
+  // Followed by a scene name: the context the scene was last opened with.
+  static constexpr const char* SCENE_CONTEXTS_PREFIX = "navigation.sceneContexts.";
   static constexpr const char* MAIN_SCENE_NAME = "Main";
   static constexpr const char* INIT_SCENE_NAME = "Init";
   static constexpr const char* LOGIN_SCENE_NAME = "Login";

@@ -7,6 +7,7 @@
 
 #include "content/asset_bundle_manager.h"
 #include "content/navigation.h"
+#include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/json.h"
 #include "core/json_util.h"
@@ -27,10 +28,6 @@ namespace qemo {
 ENGINE_CLASS(ResourceController, Store, "Qemo.ResourceController");
 
 namespace {
-
-constexpr const char* RESOURCE = "resource";
-constexpr const char* VERSION_PATH = "resource.version";
-constexpr const char* INTERNET_REACHABILITY_PATH = "resource.internetReachability";
 
 // A member name that is one path step: written under "resource." it must not reach a
 // deeper path or an array element.
@@ -65,39 +62,40 @@ void ResourceController::SetVersionCode(int32_t versionCode) {
 
 std::string ResourceController::Version() const {
   PATCHABLE(Version);
-  return GetString(VERSION_PATH);
+  return GetString(ResourceKeys::VERSION_PATH);
 }
 
 void ResourceController::SetVersion(const std::string& version) {
   PATCHABLE_VOID(SetVersion, version);
-  Set(VERSION_PATH, version);
+  Set(ResourceKeys::VERSION_PATH, version);
 }
 
 JsonObjectPtr ResourceController::Resource() const {
   PATCHABLE(Resource);
-  return GetObject(RESOURCE);
+  return GetObject(ResourceKeys::RESOURCE_PATH);
 }
 
 void ResourceController::SetResource(const JsonObjectPtr& resource) {
   PATCHABLE_VOID(SetResource, resource);
-  Set(RESOURCE, resource);
+  Set(ResourceKeys::RESOURCE_PATH, resource);
 }
 
 JsonObjectPtr ResourceController::InternetReachability() const {
   PATCHABLE(InternetReachability);
-  return GetObject(INTERNET_REACHABILITY_PATH);
+  return GetObject(ResourceKeys::INTERNET_REACHABILITY_PATH);
 }
 
 void ResourceController::SetInternetReachability(const JsonObjectPtr& reachability) {
   PATCHABLE_VOID(SetInternetReachability, reachability);
-  Update(INTERNET_REACHABILITY_PATH, reachability);
+  Update(ResourceKeys::INTERNET_REACHABILITY_PATH, reachability);
 }
 
 std::string ResourceController::GetEnvironmentPath(std::string_view sceneId, std::string_view key) const {
   PATCHABLE(GetEnvironmentPath, sceneId, key);
-  const std::string plain = std::string(RESOURCE) + '.' + std::string(key);
+  const std::string plain = std::string(ResourceKeys::RESOURCE_PATH) + '.' + std::string(key);
   if (sceneId.empty()) return plain;
-  std::string candidate = std::string(RESOURCE) + '.' + std::string(sceneId) + '.' + std::string(key);
+  std::string candidate =
+      std::string(ResourceKeys::RESOURCE_PATH) + '.' + std::string(sceneId) + '.' + std::string(key);
   return hasKey(candidate) ? candidate : plain;
 }
 
@@ -140,7 +138,7 @@ void ResourceController::SetEnvironment(const JsonObjectPtr& environment, std::s
                            "\": not a plain key");
       continue;
     }
-    context->Set(std::string(RESOURCE) + '.' + key, value);
+    context->Set(std::string(ResourceKeys::RESOURCE_PATH) + '.' + key, value);
   }
   if (!context->empty()) Set(std::move(context));
 }
@@ -185,10 +183,6 @@ std::string ResourceController::CurrentSceneName() {
 // steps that must succeed before the client connects.
 namespace {
 
-constexpr const char* HOSTS_PATH = "resource.assetBundle.hosts";
-constexpr const char* APP_STORE_REVIEWING_PATH = "resource.appStoreReviewing";
-constexpr const char* MANIFEST_BUNDLE_VERSION_PATH = "resource.assetBundle.manifestBundleVersion";
-constexpr const char* MANIFEST_BUNDLE_NAME_PATH = "resource.assetBundle.manifestBundleName";
 constexpr const char* INIT_SCENE = "Init";
 constexpr int32_t PROCESS_COUNT = 3;
 
@@ -202,7 +196,7 @@ bool ResourceController::InitAssetBundleHost() {
 
 bool ResourceController::SwitchAssetBundleHost() {
   PATCHABLE(SwitchAssetBundleHost);
-  const JsonArrayPtr hosts = GetArray(HOSTS_PATH);
+  const JsonArrayPtr hosts = GetArray(ResourceKeys::ASSET_BUNDLE_HOSTS_PATH);
   if (!hosts) {
     engine::Log::Warning("Asset bundle hosts is null.");
     return false;
@@ -227,7 +221,7 @@ OperationCallback ResourceController::ReportStep(const OperationPtr& operation, 
   PATCHABLE(ReportStep, operation, processCount, processIndex, finalReport);
   return [operation, processCount, processIndex, finalReport](const OperationPtr& report) {
     operation->Progress = DataUtil::CalculateProgress(processCount, processIndex, report->Progress);
-    Root()->Do(INITING, operation);
+    Root()->Do(ResourceKeys::INITING, operation);
     if (report->Done()) *finalReport = report;
   };
 }
@@ -251,13 +245,13 @@ engine::Routine ResourceController::Init(JsonObjectPtr message, OperationPtr ope
     if (operation) operation->SetState(OperationState::Canceled);
     co_return;
   }
-  const bool reviewing = GetBool(APP_STORE_REVIEWING_PATH);
+  const bool reviewing = GetBool(ResourceKeys::APP_STORE_REVIEWING_PATH);
   auto initOperation = std::make_shared<Operation>();
   initOperation->SetState(OperationState::Processing);
   auto args = MakeObject();
   args->Set("content", reviewing ? "正在加载..." : "正在检测版本...");
   initOperation->Args = args;
-  Root()->Do(INITING, initOperation);
+  Root()->Do(ResourceKeys::INITING, initOperation);
 
   engine::Routine manifest = InitManifest(initOperation, PROCESS_COUNT, 0);
   co_await manifest;
@@ -282,9 +276,9 @@ engine::Routine ResourceController::InitManifest(OperationPtr operation, int32_t
   PATCHABLE_ROUTINE(InitManifest, operation, processCount, processIndex);
   for (;;) {
     auto report = std::make_shared<OperationPtr>();
-    AssetBundleManager::InitManifest(Get<uint32_t>(MANIFEST_BUNDLE_VERSION_PATH),
+    AssetBundleManager::InitManifest(Get<uint32_t>(ResourceKeys::MANIFEST_BUNDLE_VERSION_PATH),
                                      ReportStep(operation, processCount, processIndex, report),
-                                     GetString(MANIFEST_BUNDLE_NAME_PATH));
+                                     GetString(ResourceKeys::MANIFEST_BUNDLE_NAME_PATH));
     auto reported = [report] { return *report != nullptr; };
     co_await engine::WaitUntil(reported);
     if ((*report)->State() == OperationState::Successful) co_return;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/resource_keys.h"
 #include "core/json.h"
 #include "core/operation.h"
 #include "core/patch_slot.h"
@@ -29,12 +30,11 @@ class ResourceController : public SingletonStore<ResourceController> {
   static constexpr const char* HOTFIX_LOADER_BUNDLE_NAME = "hotfix/hotfixloader";
   static constexpr const char* HOTFIX_LOADER_NAME = "HotfixLoader";
   static constexpr float INTERNET_REACHABILITY_UPDATE_INTERVAL = 2.0f;
-  static constexpr const char* INITING = "resource.initing";
 
   // The patch version installed by the last complete update; 0 before any.
   int32_t VersionCode() const;
   void SetVersionCode(int32_t versionCode);
-  // "resource.version": "p:{build version code} r:{resource version code}".
+  // ResourceKeys::VERSION_PATH: "p:{build version code} r:{resource version code}".
   std::string Version() const;
   void SetVersion(const std::string& version);
   JsonObjectPtr Resource() const;

@@ -6,6 +6,7 @@
 
 #include "content/asset_bundle_manager.h"
 #include "content/resource_controller.h"
+#include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
@@ -43,7 +44,7 @@ std::string MemberText(const JsonObject& object, std::string_view key) {
   return value->IsNull() ? std::string() : WriteJson(*value);
 }
 
-void RaiseIniting(const OperationPtr& download) { Store::Root()->Do(ResourceController::INITING, download); }
+void RaiseIniting(const OperationPtr& download) { Store::Root()->Do(ResourceKeys::INITING, download); }
 
 }  // namespace
 
@@ -163,7 +164,7 @@ engine::Routine HotfixLoader::PredownloadAssetBundles(OperationPtr operation) {
   PATCHABLE_ROUTINE(PredownloadAssetBundles, operation);
   co_await PromptPredownloadInfo(operation);
   if (operation && operation->Done()) co_return;
-  const bool reviewing = Store::Root()->GetBool("resource.appStoreReviewing");
+  const bool reviewing = Store::Root()->GetBool(ResourceKeys::APP_STORE_REVIEWING_PATH);
   auto download = std::make_shared<Operation>();
   download->SetState(OperationState::Processing);
   download->Args = MakeObject({{"content", reviewing ? "正在加载..." : "正在下载中，请稍候..."}});
@@ -212,7 +213,7 @@ engine::Routine HotfixLoader::PredownloadAssetBundles(OperationPtr operation) {
 
 engine::Routine HotfixLoader::PromptPredownloadInfo(OperationPtr operation) {
   PATCHABLE_ROUTINE(PromptPredownloadInfo, operation);
-  JsonArrayPtr info = Store::Root()->GetArray("resource.assetBundle.info");
+  JsonArrayPtr info = Store::Root()->GetArray(ResourceKeys::ASSET_BUNDLE_INFO_PATH);
   if (!info) co_return;
   auto box = std::make_shared<MessageBox>();
   box->Cancelable = false;
@@ -245,7 +246,7 @@ engine::Routine HotfixLoader::PromptPredownloadInfo(OperationPtr operation) {
 
 engine::Routine HotfixLoader::PromptRestart() {
   PATCHABLE_ROUTINE(PromptRestart);
-  if (!Store::Root()->GetBool("resource.assetBundle.needRestart")) co_return;
+  if (!Store::Root()->GetBool(ResourceKeys::ASSET_BUNDLE_NEED_RESTART_PATH)) co_return;
   auto box = MessageBox::Create("更新完成，需重启。", false,
                                 {ButtonData::Create("重启", [] { Bridge::Instance()->ForceQuit(); })});
   MessageBoxController::Instance()->Show(box);

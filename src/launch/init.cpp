@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/resource_controller.h"
+#include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -36,7 +37,7 @@ void Init::OnEnable() {
   root->Updated(this, NetworkController::STATE_PATH,
                 [this](Store* sender, ObserverCallbackEventArgs& e) { OnNetworkStateChanged(sender, e); });
   root->Register(
-      this, ResourceController::INITING,
+      this, ResourceKeys::INITING,
       [this](Store* sender, ObserverCallbackEventArgs& e) { OnResourceIniting(sender, e); }, 0);
 }
 
@@ -52,7 +53,7 @@ void Init::OnDisable() {
 
 bool Init::GuestAllowed() {
   PATCHABLE(GuestAllowed);
-  return Store::Root()->GetBool(UILoginScene::GUEST_LOGIN_PATH);
+  return Store::Root()->GetBool(ResourceKeys::GUEST_LOGIN_PATH);
 }
 
 void Init::GetProtocol() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "content/navigation.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "store/store.h"
@@ -34,7 +35,7 @@ void LoadingScene::Start() {
 
 void LoadingScene::OnEnable() {
   PATCHABLE_VOID(OnEnable);
-  Store::Root()->Updated(this, PROGRESS_PATH,
+  Store::Root()->Updated(this, Navigation::LOADING_PROGRESS_PATH,
                          [this](Store* sender, ObserverCallbackEventArgs& e) { OnLoadingProgressChanged(sender, e); });
 }
 

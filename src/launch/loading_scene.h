@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "content/navigation.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/widgets/label.h"
@@ -17,8 +16,6 @@ class Store;
 
 class LoadingScene : public engine::Component {
  public:
-  static constexpr const char* PROGRESS_PATH = Navigation::LOADING_PROGRESS_PATH;
-
   // Defined with the registration, so that any use of the class links it in.
   ~LoadingScene() override;
   static void Bind(engine::ClassBinder<LoadingScene>& c);

@@ -6,14 +6,13 @@
 
 #include "services/message_box.h"
 #include "store/store.h"
-#include "store/store_path.h"
 
 namespace qemo {
 
 class MessageBoxController : public SingletonStore<MessageBoxController> {
  public:
-  static constexpr const char* SHOWED = StorePath::MESSAGEBOX_SHOWED;
-  static constexpr const char* CLOSED = StorePath::MESSAGEBOX_CLOSED;
+  static constexpr const char* SHOWED = "messageBox.showed";
+  static constexpr const char* CLOSED = "messageBox.closed";
 
   // Raise SHOWED / CLOSED with the record itself as context.
   void Show(const std::shared_ptr<MessageBox>& messageBox);

@@ -17,6 +17,7 @@
 #include "engine/runtime/runtime.h"
 #include "net/session/network_controller.h"
 #include "store/loom.h"
+#include "store/store_path.h"
 #include "support/fake_pomelo_client.h"
 
 namespace qemo::test {
@@ -29,7 +30,7 @@ class BoardTest : public ::testing::Test {
     Loom::Instantiate();
     NetworkController::UseClientFactory([this] { return clients.Make(); });
     board = BoardController::Instance();
-    Store::Root()->Set(BoardController::USER_ID_PATH, USER);
+    Store::Root()->Set(StorePath::USER_ID, USER);
     for (const char* key : kEvents) Record(key);
     Record(BoardKeys::SYNC);
   }

@@ -119,7 +119,7 @@ class BoardIntegrationTest : public engine::test::DataFolderTest {
     ASSERT_TRUE(seats && !seats->empty());
     uid = static_cast<int32_t>((*seats)[0].NumberAsDouble());
     ASSERT_NE(uid, 0);
-    Store::Root()->Set(BoardController::USER_ID_PATH, uid);
+    Store::Root()->Set(StorePath::USER_ID, uid);
     ASSERT_TRUE(Until([&] { return BoardTree::PushCount() >= 1; }));
     // A stand-in for the table screens, which take every paced event at once.
     for (const char* key : {BoardKeys::INITED, BoardKeys::DEALT, BoardKeys::DRAWN,
@@ -291,7 +291,7 @@ TEST_F(BoardIntegrationTest, ADroppedMessageIsResynchronised) {
 }
 
 TEST_F(BoardIntegrationTest, TablePushesFromTheServerReachTheBoard) {
-  Store::Root()->Set(BoardController::USER_ID_PATH, 9);
+  Store::Root()->Set(StorePath::USER_ID, 9);
   Push("onGameRoomUpdated", R"({"init": true, "id": "r1", "pushCounts": [{"uid": 9, "current": 1, "last": 0}],
         "seats": [{"id": 1, "uid": 9}, {"id": 2, "uid": 5}], "controls": {"playingState": 30}})");
   ASSERT_TRUE(Until([&] { return BoardTree::StepIndex() == 0; }));

@@ -13,6 +13,7 @@
 #include "engine/platform/folders.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/scene_loader.h"
+#include "net/commands/command_controller.h"
 #include "services/cache.h"
 #include "store/store_path.h"
 #include "support/temp_folder.h"
@@ -25,7 +26,7 @@ class BoardRoomsTest : public BoardTableTest {
  protected:
   BoardRoomsTest() {
     engine::Folders::SetDataFolder(folder.path().string());
-    for (const char* key : {StorePath::COMMAND_BROADCASTED, BoardKeys::GOT_ROUNDS, StorePath::RECORD_GET_ROUNDS}) {
+    for (const char* key : {CommandController::BROADCASTED, BoardKeys::GOT_ROUNDS, StorePath::RECORD_GET_ROUNDS}) {
       Listen(key);
     }
     Store::Root()->Register(this, StorePath::BOARD_CREATED_ROOM, [this](Store*, ObserverCallbackEventArgs& e) {

@@ -11,6 +11,7 @@
 #include "content/navigation.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/resources/scene_loader.h"
+#include "store/store_path.h"
 
 namespace qemo {
 namespace {
@@ -119,13 +120,13 @@ TEST_F(BoardStepsTest, WithNoTableListeningTheBoardStopsAfterTheStep) {
 }
 
 TEST_F(BoardStepsTest, TableUpdatesWaitForTheLoginAndActionsDoNot) {
-  Store::Root()->Set(BoardController::USER_ID_PATH, 0);
+  Store::Root()->Set(StorePath::USER_ID, 0);
   Update(Message(3, 0, true));
   Act(Message(4, 3));
   for (int i = 0; i < 4; ++i) runtime.Step(0.125);
   EXPECT_EQ(BoardTree::StepCount(), 0);
   EXPECT_EQ(Warnings(), std::vector<std::string>{NO_COUNT});
-  Store::Root()->Set(BoardController::USER_ID_PATH, USER);
+  Store::Root()->Set(StorePath::USER_ID, USER);
   runtime.Step(0.125);
   EXPECT_EQ(BoardTree::StepIndex(), 0);
   EXPECT_EQ(BoardTree::PushCount(), 3);

@@ -13,6 +13,7 @@
 
 #include "content/navigation.h"
 #include "content/resource_controller.h"
+#include "content/resource_keys.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/input/input.h"
@@ -351,7 +352,7 @@ TEST_F(LaunchSequenceTest, InitShowsTheConnectionStateAndTheInitialisationProgre
     auto operation = std::make_shared<Operation>();
     if (c.args) operation->Args = c.args;
     operation->Progress = c.progress;
-    Store::Root()->Do(ResourceController::INITING, operation);
+    Store::Root()->Do(ResourceKeys::INITING, operation);
     EXPECT_EQ(label->Text(), c.label);
     EXPECT_FLOAT_EQ(bar->Value(), c.progress);
   }
@@ -566,7 +567,7 @@ TEST_F(LaunchSequenceTest, TheLoadingSceneShowsTheNavigationProgressTruncated) {
   };
   const Case cases[] = {{0.5, "载入中（50%）"}, {0.999, "载入中（99%）"}, {1.0, "载入中（100%）"}, {0.004, "载入中（0%）"}};
   for (const Case& c : cases) {
-    Store::Root()->Set(LoadingScene::PROGRESS_PATH, JsonValue(c.progress));
+    Store::Root()->Set(Navigation::LOADING_PROGRESS_PATH, JsonValue(c.progress));
     EXPECT_EQ(label->Text(), c.text);
     EXPECT_FLOAT_EQ(bar->Value(), static_cast<float>(c.progress));
   }
@@ -574,7 +575,7 @@ TEST_F(LaunchSequenceTest, TheLoadingSceneShowsTheNavigationProgressTruncated) {
   // Once the scene is gone its observer is too.
   ASSERT_TRUE(engine::SceneLoader::LoadScene("Empty"));
   Frames(1);
-  Store::Root()->Set(LoadingScene::PROGRESS_PATH, JsonValue(0.25));
+  Store::Root()->Set(Navigation::LOADING_PROGRESS_PATH, JsonValue(0.25));
   Frames(1);
 }
 
@@ -583,7 +584,7 @@ TEST_F(LaunchSequenceTest, ALoadingSceneWithoutItsBarLeavesItsLabel) {
   auto* label = object->AddComponent<engine::Label>();
   label->SetText("kept");
   object->AddComponent<LoadingScene>()->Progress = label;
-  Store::Root()->Set(LoadingScene::PROGRESS_PATH, JsonValue(0.5));
+  Store::Root()->Set(Navigation::LOADING_PROGRESS_PATH, JsonValue(0.5));
   Frames(1);
   EXPECT_EQ(label->Text(), "kept");
 }

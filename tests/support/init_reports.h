@@ -1,5 +1,5 @@
 // The progress reports of the resource initialisation and the pre-download
-// (ResourceController::INITING): the reporting operation, its text and its progress.
+// (ResourceKeys::INITING): the reporting operation, its text and its progress.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/resource_controller.h"
+#include "content/resource_keys.h"
 #include "core/json_util.h"
 #include "core/operation.h"
 #include "store/store.h"
@@ -23,7 +24,7 @@ struct InitReport {
 
 // Appends every report from now on to reports, until the runtime ends.
 inline void RecordInitReports(std::vector<InitReport>& reports) {
-  Store::Root()->Register(&reports, ResourceController::INITING, [&reports](Store*, ObserverCallbackEventArgs& e) {
+  Store::Root()->Register(&reports, ResourceKeys::INITING, [&reports](Store*, ObserverCallbackEventArgs& e) {
     const OperationPtr operation = e.Context.Operation();
     ASSERT_TRUE(operation);
     const auto* args = std::any_cast<JsonObjectPtr>(&operation->Args);

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "board/board_controller.h"
 #include "content/navigation.h"
 #include "content/resource_controller.h"
+#include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -39,7 +39,7 @@ const char* TypeName(LoginType type) {
 UserController::UserController() {
   PATCHABLE_VOID(UserController);
   Root()->Updated(
-      this, NETWORK_STATE_PATH,
+      this, NetworkController::STATE_PATH,
       [this](Store* sender, ObserverCallbackEventArgs& e) { OnNetworkStateUpdated(sender, e); }, 0);
   RegisterKeys();
   CommandController::Instance()->ProcessCurrency = [this](const JsonObjectPtr& message, bool isDelta) {
@@ -188,7 +188,7 @@ void UserController::OnLoginResponded(LoginType type, const JsonObjectPtr& answe
     ProcessToken(type, answer);
     ProcessPlayerInfo(answer);
     OnLogined(OperationState::Successful);
-    Do(ENTER_LOBBY, MakeObject({{"sceneId", ""}}));
+    Do(StorePath::USER_ENTER_LOBBY, MakeObject({{"sceneId", ""}}));
   } else {
     if (JsonUtil::IsCode(answer, 400)) RemoveToken(type);
     OnLogined(OperationState::Errored);
@@ -214,13 +214,13 @@ void UserController::OnLogined(OperationState state) {
   auto operation = std::make_shared<Operation>();
   operation->SetState(state);
   operation->Result = User();
-  Do(LOGINED, Context(operation));
+  Do(StorePath::USER_LOGINED, Context(operation));
   if (state == OperationState::Errored) Navigation::Instance()->NavigateToLogin(true);
 }
 
 void UserController::OnLogouted() {
   PATCHABLE_VOID(OnLogouted);
-  Do(LOGOUTED);
+  Do(StorePath::USER_LOGOUTED);
 }
 
 void UserController::OnNetworkStateUpdated(Store* sender, ObserverCallbackEventArgs& e) {
@@ -235,17 +235,6 @@ void UserController::OnNetworkStateUpdated(Store* sender, ObserverCallbackEventA
 // server's player information and currency updates.
 namespace {
 
-constexpr const char* ID_PATH = BoardController::USER_ID_PATH;
-constexpr const char* NICKNAME_PATH = "user.nickname";
-constexpr const char* SEX_PATH = "user.sex";
-constexpr const char* PORTRAIT_PATH = "user.portrait";
-constexpr const char* IDENTITY_PATH = StorePath::USER_IDENTITY;
-constexpr const char* IDENTITY_SUBMITTED_PATH = StorePath::USER_IDENTITY_SUBMITTED;
-constexpr const char* PHONE_PATH = StorePath::USER_PHONE;
-constexpr const char* LEVEL_PATH = "user.level";
-constexpr const char* EXPERIENCE_PATH = "user.experience";
-constexpr const char* NEXT_EXPERIENCE_PATH = "user.nextExperience";
-
 JsonValue TextOrNull(const std::optional<std::string>& text) { return text ? JsonValue(*text) : JsonValue(); }
 
 std::optional<std::string> Text(const JsonObjectPtr& object, const char* key) {
@@ -256,12 +245,12 @@ std::optional<std::string> Text(const JsonObjectPtr& object, const char* key) {
 
 int32_t UserController::Id() const {
   PATCHABLE(Id);
-  return GetInt(ID_PATH);
+  return GetInt(StorePath::USER_ID);
 }
 
 void UserController::SetId(int32_t id) {
   PATCHABLE_VOID(SetId, id);
-  Set(ID_PATH, id);
+  Set(StorePath::USER_ID, id);
 }
 
 std::string UserController::Nickname() const {
@@ -306,12 +295,12 @@ void UserController::SetIdentity(const std::optional<std::string>& identity) {
 
 bool UserController::IdentitySubmitted() const {
   PATCHABLE(IdentitySubmitted);
-  return GetBool(IDENTITY_SUBMITTED_PATH);
+  return GetBool(StorePath::USER_IDENTITY_SUBMITTED);
 }
 
 void UserController::SetIdentitySubmitted(bool submitted) {
   PATCHABLE_VOID(SetIdentitySubmitted, submitted);
-  Set(IDENTITY_SUBMITTED_PATH, submitted);
+  Set(StorePath::USER_IDENTITY_SUBMITTED, submitted);
 }
 
 std::string UserController::Phone() const {
@@ -473,10 +462,14 @@ void UserController::RegisterKeys() {
     void (UserController::*handler)(Store*, ObserverCallbackEventArgs&);
   };
   static constexpr Key kKeys[] = {
-      {SHOW_AGREEMENT, &UserController::OnShowAgreement}, {SHOW_LIVE800, &UserController::OnShowLive800},
-      {SUBMIT_IDENTITY, &UserController::OnSubmitIdentity}, {SUBMIT_FEEDBACK, &UserController::OnSubmitFeedback},
-      {ENTER_LOBBY, &UserController::OnEnterLobby},         {GO_BACK_LOBBY, &UserController::OnGoBackLobby},
-      {GET_ALMS, &UserController::OnGetAlms},               {GET_SHARE_REWARDS, &UserController::OnGetShareRewards},
+      {SHOW_AGREEMENT, &UserController::OnShowAgreement},
+      {SHOW_LIVE800, &UserController::OnShowLive800},
+      {SUBMIT_IDENTITY, &UserController::OnSubmitIdentity},
+      {SUBMIT_FEEDBACK, &UserController::OnSubmitFeedback},
+      {StorePath::USER_ENTER_LOBBY, &UserController::OnEnterLobby},
+      {StorePath::USER_GO_BACK_LOBBY, &UserController::OnGoBackLobby},
+      {GET_ALMS, &UserController::OnGetAlms},
+      {GET_SHARE_REWARDS, &UserController::OnGetShareRewards},
   };
   for (const Key& k : kKeys) {
     Root()->Register(
@@ -497,7 +490,7 @@ void UserController::OnShowAgreement(Store* sender, ObserverCallbackEventArgs& e
 
 void UserController::OnShowLive800(Store* sender, ObserverCallbackEventArgs& e) {
   PATCHABLE_VOID(OnShowLive800, sender, e.Context);
-  const std::string url = Root()->GetString(LIVE800_PATH);
+  const std::string url = Root()->GetString(ResourceKeys::LIVE800_PATH);
   if (url.empty()) return;
   if (auto& open = CommandController::Instance()->OpenBrowser) open(url);
 }
@@ -539,7 +532,7 @@ void UserController::OnEnterLobby(Store* sender, ObserverCallbackEventArgs& e) {
   const std::string lobbyContext = JsonUtil::Get<std::string>(context, "context");
   if (!lobbyContext.empty()) JsonUtil::Append(message, "context", lobbyContext);
   Send(ENTRY_ROUTE, message, [this, context](const NetworkRequestPtr&, const JsonObjectPtr& answer) {
-    if (JsonUtil::Ok(answer)) Do(ENTERED_LOBBY, context);
+    if (JsonUtil::Ok(answer)) Do(StorePath::USER_ENTERED_LOBBY, context);
     RunCommands(answer);
   });
 }
@@ -549,7 +542,7 @@ void UserController::OnGoBackLobby(Store* sender, ObserverCallbackEventArgs& e) 
   JsonObjectPtr context = e.Context.Object();
   if (!context) context = JsonUtil::CreateIdentity();
   context->Set("sceneId", JsonValue(Navigation::Instance()->CurrentSceneContextSceneId()));
-  Do(ENTER_LOBBY, context);
+  Do(StorePath::USER_ENTER_LOBBY, context);
 }
 
 void UserController::OnGetAlms(Store* sender, ObserverCallbackEventArgs& e) {

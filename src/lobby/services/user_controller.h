@@ -20,11 +20,8 @@
 
 #include "core/json.h"
 #include "core/operation.h"
-#include "net/commands/command_controller.h"
-#include "net/session/network_controller.h"
 #include "services/cache.h"
 #include "store/store.h"
-#include "store/store_path.h"
 
 namespace qemo {
 
@@ -38,12 +35,21 @@ struct EnumNames<LoginType> {
 class UserController : public SingletonStore<UserController> {
  public:
   static constexpr const char* USER_PATH = "user";
-  static constexpr const char* NETWORK_STATE_PATH = NetworkController::STATE_PATH;
   static constexpr const char* AUTO_LOGIN_TYPE_KEY = "AutoLoginType";
   static constexpr const char* TOKENS_KEY = "Tokens";
   static constexpr const char* GUEST_CREDENTIAL_PREFIX = "guest:";
   static constexpr const char* WECHAT_CREDENTIAL_PREFIX = "wx:";
   static constexpr const char* TOKEN_CREDENTIAL_PREFIX = "token:";
+  // The profile under "user" (its id is StorePath::USER_ID); the identity-card number and
+  // the phone are never shown in the clear.
+  static constexpr const char* NICKNAME_PATH = "user.nickname";
+  static constexpr const char* SEX_PATH = "user.sex";
+  static constexpr const char* PORTRAIT_PATH = "user.portrait";
+  static constexpr const char* IDENTITY_PATH = "user.identity";
+  static constexpr const char* PHONE_PATH = "user.phone";
+  static constexpr const char* LEVEL_PATH = "user.level";
+  static constexpr const char* EXPERIENCE_PATH = "user.experience";
+  static constexpr const char* NEXT_EXPERIENCE_PATH = "user.nextExperience";
   // The currencies under "user".
   static constexpr const char* GOLD_COINS_PATH = "user.goldCoins";
   static constexpr const char* LUCKS_PATH = "user.lucks";
@@ -62,19 +68,14 @@ class UserController : public SingletonStore<UserController> {
   static constexpr const char* SHOW_AGREEMENT = "user.show.agreement";
   static constexpr const char* SHOW_LIVE800 = "user.show.live800";
   static constexpr const char* SUBMIT_IDENTITY = "user.submit.identity";
-  static constexpr const char* SUBMIT_FEEDBACK = StorePath::SUBMIT_FEEDBACK;
-  static constexpr const char* ENTER_LOBBY = CommandController::USER_ENTER_LOBBY;
-  static constexpr const char* GO_BACK_LOBBY = StorePath::USER_GO_BACK_LOBBY;
+  static constexpr const char* SUBMIT_FEEDBACK = "user.submit.feedback";
   static constexpr const char* GET_ALMS = "user.get.alms";
   static constexpr const char* GET_SHARE_REWARDS = "user.get.shareRewards";
   // Events, raised from the service's store and heard on the root.
-  static constexpr const char* LOGINED = NetworkController::USER_LOGINED;
-  static constexpr const char* LOGOUTED = NetworkController::USER_LOGOUTED;
-  static constexpr const char* SUBMITTED_FEEDBACK = StorePath::SUBMITTED_FEEDBACK;
-  static constexpr const char* ENTERED_LOBBY = StorePath::USER_ENTERED_LOBBY;
+  static constexpr const char* SUBMITTED_FEEDBACK = "user.submitted.feedback";
   static constexpr const char* GOT_SHARE_REWARDS = "user.got.shareRewards";
-  // The customer-service page's address, from the server's configuration.
-  static constexpr const char* LIVE800_PATH = "resource.Live800";
+  // The layers below also name the id, the login and logout, entering and going back to the
+  // lobby and the identity flag: those are StorePath::USER_….
 
   ~UserController() override;
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "board/board_controller.h"
+#include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -82,7 +84,7 @@ void UICreateRoomWindow::FillRounds() {
     engine::Log::Warning("UICreateRoomWindow: the window has no rounds group");
     return;
   }
-  JsonArrayPtr values = Store::Root()->GetArray(MAX_ROUNDS_PATH);
+  JsonArrayPtr values = Store::Root()->GetArray(ResourceKeys::PRIVATE_ROOM_MAX_ROUNDS_PATH);
   if (!values) return;
   const std::vector<UITargetValue*> children = rounds->Children();
   for (size_t i = 0; i < children.size(); ++i) {
@@ -152,8 +154,8 @@ JsonObjectPtr UICreateRoomWindow::CollectionInfo() {
 
 JsonObjectPtr UICreateRoomWindow::GetCost(int32_t playerCount, int32_t rounds, const std::string& type) {
   PATCHABLE_STATIC(GetCost, playerCount, rounds, type);
-  const std::string path =
-      std::string(COSTS_PATH) + std::to_string(playerCount) + "-" + std::to_string(rounds) + "-" + type + ".cost";
+  const std::string path = std::string(ResourceKeys::PRIVATE_ROOM_COSTS_PREFIX) + std::to_string(playerCount) + "-" +
+                           std::to_string(rounds) + "-" + type + ".cost";
   return Store::Root()->GetObject(path);
 }
 

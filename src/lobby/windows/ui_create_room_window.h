@@ -22,8 +22,6 @@ namespace qemo {
 
 class UICreateRoomWindow : public UIStoreComponent {
  public:
-  static constexpr const char* MAX_ROUNDS_PATH = "resource.privateRoomRounds.qemo.maxRounds";
-  static constexpr const char* COSTS_PATH = "resource.privateRoomRounds.qemo.costs.";
   static constexpr const char* ROUNDS_KEY = "maxRound";
   static constexpr const char* HAS_ZI_KEY = "hasZi";
   static constexpr const char* PAYMENT_GROUP_KEY = "aa";

@@ -14,7 +14,7 @@ namespace qemo {
 
 namespace {
 
-constexpr const char* kMahjong = "qemo";
+constexpr const char* MAHJONG_SCENE_ID = "qemo";
 
 std::string SceneId() { return Navigation::Instance()->CurrentSceneContextSceneId(); }
 
@@ -62,7 +62,7 @@ void UIGoldenCoinRoomInfo::SetData(const JsonObjectPtr& data) {
                                             : AmountText(minScore) + "-" + AmountText(maxScore));
   }
   engine::GameObject* mark = Mark.Get();
-  if (SceneId() == kMahjong) {
+  if (SceneId() == MAHJONG_SCENE_ID) {
     const int32_t bonusCount = JsonUtil::Get<int32_t>(data, "bonusCount");
     if (mark) mark->SetActive(bonusCount > 0);
     if (engine::Label* bonus = Bonus.Get(); bonus && bonusCount >= 1) {

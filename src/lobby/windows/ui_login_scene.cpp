@@ -1,13 +1,16 @@
 #include "lobby/windows/ui_login_scene.h"
 
+#include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
 #include "lobby/services/user_controller.h"
+#include "net/session/network_controller.h"
 #include "net/session/network_state.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS UILoginScene
 
@@ -38,16 +41,16 @@ void UILoginScene::OnEnable() {
   PATCHABLE_VOID(OnEnable);
   Store* root = Store::Root();
   root->Updated(
-      this, UserController::NETWORK_STATE_PATH,
+      this, NetworkController::STATE_PATH,
       [this](Store* sender, ObserverCallbackEventArgs& e) { OnNetworkStateUpdated(sender, e); }, 0);
   root->Updated(
-      this, GUEST_LOGIN_PATH, [this](Store* sender, ObserverCallbackEventArgs& e) { OnGuestLoginUpdated(sender, e); },
-      0);
+      this, ResourceKeys::GUEST_LOGIN_PATH,
+      [this](Store* sender, ObserverCallbackEventArgs& e) { OnGuestLoginUpdated(sender, e); }, 0);
   root->Updated(
-      this, WECHAT_LOGIN_PATH,
+      this, ResourceKeys::WECHAT_LOGIN_PATH,
       [this](Store* sender, ObserverCallbackEventArgs& e) { OnWechatLoginUpdated(sender, e); }, 0);
   root->Register(
-      this, UserController::LOGINED, [this](Store* sender, ObserverCallbackEventArgs& e) { OnLogined(sender, e); }, 0);
+      this, StorePath::USER_LOGINED, [this](Store* sender, ObserverCallbackEventArgs& e) { OnLogined(sender, e); }, 0);
 }
 
 void UILoginScene::Start() {
@@ -77,7 +80,7 @@ void UILoginScene::GetProtocol() {
 
 bool UILoginScene::GuestAllowed() {
   PATCHABLE(GuestAllowed);
-  return Store::Root()->GetBool(GUEST_LOGIN_PATH);
+  return Store::Root()->GetBool(ResourceKeys::GUEST_LOGIN_PATH);
 }
 
 void UILoginScene::OnNetworkStateUpdated(Store* sender, ObserverCallbackEventArgs& e) {

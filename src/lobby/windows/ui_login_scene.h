@@ -28,8 +28,6 @@ class UILoginScene : public engine::Component {
   static constexpr const char* LOGINING_TEXT = "登录中...";
   // Followed by the name of the login's end state.
   static constexpr const char* LOGIN_STATE_PREFIX = "login ";
-  static constexpr const char* GUEST_LOGIN_PATH = "resource.enables.guestLogin";
-  static constexpr const char* WECHAT_LOGIN_PATH = "resource.enables.wxLogin";
 
   // Defined with the registration, so that any use of the class links it in.
   ~UILoginScene() override;

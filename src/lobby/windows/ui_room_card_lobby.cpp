@@ -6,23 +6,26 @@
 #include <memory>
 #include <utility>
 
+#include "board/board_controller.h"
 #include "content/navigation.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "lobby/services/user_controller.h"
+#include "net/commands/command_controller.h"
 #include "net/session/network_controller.h"
 #include "net/session/network_state.h"
 #include "services/bridge.h"
 #include "services/message_box.h"
 #include "store/store.h"
 #include "store/store_path.h"
-#include "ui/windows/helpers/game_helper.h"
 #include "ui/windows/helpers/background_music.h"
+#include "ui/windows/helpers/game_helper.h"
 #include "ui/windows/notices/game_broadcast_data.h"
 #include "ui/windows/notices/game_toast_data.h"
 #include "ui/windows/notices/ui_game_toast_controller.h"
+#include "ui/windows/notices/ui_mask_controller.h"
 #include "ui/windows/notices/ui_scroll_message_controller.h"
 #include "ui/windows/controller/ui_message_box.h"
 #include "ui/windows/controller/ui_window_controller.h"
@@ -68,15 +71,15 @@ void UIRoomCardLobby::OnEnable() {
   auto bind = [this](void (UIRoomCardLobby::*handler)(Store*, ObserverCallbackEventArgs&)) {
     return [this, handler](Store* sender, ObserverCallbackEventArgs& e) { (this->*handler)(sender, e); };
   };
-  root->Register(this, BROADCASTED, bind(&UIRoomCardLobby::OnBroadCastShow), 0);
+  root->Register(this, CommandController::BROADCASTED, bind(&UIRoomCardLobby::OnBroadCastShow), 0);
   root->Register(this, SHOW_RECORDS, bind(&UIRoomCardLobby::OnShowRecords), 0);
   root->Register(this, SHOW_ACTIVITIES, bind(&UIRoomCardLobby::OnShowActivities), 0);
-  root->Register(this, UserController::ENTERED_LOBBY, bind(&UIRoomCardLobby::OnEntered), 0);
+  root->Register(this, StorePath::USER_ENTERED_LOBBY, bind(&UIRoomCardLobby::OnEntered), 0);
   root->Updated(this, UserController::LUCKS_PATH, bind(&UIRoomCardLobby::LucksUpdated), 0);
   root->Updated(this, UserController::PK_CARDS_PATH, bind(&UIRoomCardLobby::PkCardsUpdated), 0);
   root->Updated(this, UserController::GOLD_COINS_PATH, bind(&UIRoomCardLobby::GoldCoinsUpdated), 0);
   root->Updated(this, UserController::PRACTICE_SCORE_PATH, bind(&UIRoomCardLobby::PracticeScoreUpdated), 0);
-  root->Updated(this, UserController::NETWORK_STATE_PATH, bind(&UIRoomCardLobby::OnNetworkStateUpdated), 0);
+  root->Updated(this, NetworkController::STATE_PATH, bind(&UIRoomCardLobby::OnNetworkStateUpdated), 0);
 }
 
 void UIRoomCardLobby::OnDisable() {
@@ -191,7 +194,7 @@ void UIRoomCardLobby::OnClickGotoLobby() {
   JsonObjectPtr context = JsonUtil::CreateIdentity();
   context->Set("sceneId", GoToLobbyName);
   _identity = JsonUtil::GetIdentity(context);
-  Store::Root()->Do(UserController::ENTER_LOBBY, context);
+  Store::Root()->Do(StorePath::USER_ENTER_LOBBY, context);
 }
 
 void UIRoomCardLobby::OnClickShare() {
@@ -257,7 +260,7 @@ void UIRoomCardLobby::OnEntered(Store* sender, ObserverCallbackEventArgs& e) {
   PATCHABLE_VOID(OnEntered, sender, e.Context);
   JsonObjectPtr context = e.Context.Object();
   if (!context) return;
-  if (JsonUtil::GetIdentity(context) == _identity) Store::Root()->Do(HIDE_MASK);
+  if (JsonUtil::GetIdentity(context) == _identity) Store::Root()->Do(UIMaskController::HIDE_MASK);
 }
 
 void UIRoomCardLobby::ShowCurrency(engine::Label* label, const JsonValue& value) {

@@ -17,7 +17,6 @@
 #include "engine/widgets/texture_widget.h"
 #include "engine/widgets/toggle.h"
 #include "store/observer.h"
-#include "store/store_path.h"
 
 namespace qemo {
 
@@ -27,10 +26,10 @@ class UIRoomCardLobby : public engine::Component {
  public:
   static constexpr const char* POKER_SCENE_ID = "sy";
 
-  static constexpr const char* BROADCASTED = StorePath::COMMAND_BROADCASTED;
-  static constexpr const char* SHOW_RECORDS = StorePath::RECORD_SHOW_RECORDS;
-  static constexpr const char* SHOW_ACTIVITIES = StorePath::SHOW_ACTIVITIES;
-  static constexpr const char* HIDE_MASK = "HideMask";
+  // Keys the lobby answers: open the records window {"identity", "code"}, and the
+  // activities window.
+  static constexpr const char* SHOW_RECORDS = "record.show.records";
+  static constexpr const char* SHOW_ACTIVITIES = "activity.show.activities";
   static constexpr const char* SHARE_INFO_ROUTE = "lobby.shareRewards.getInfo";
 
   static constexpr const char* SUBMIT_ID_WINDOW = "SubmitIDWindow";

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "content/navigation.h"
+#include "content/resource_keys.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
@@ -17,8 +18,8 @@ namespace qemo {
 
 namespace {
 
-constexpr const char* kMahjong = "qemo";
-constexpr const char* kPoker = "sy";
+constexpr const char* MAHJONG_SCENE_ID = "qemo";
+constexpr const char* POKER_SCENE_ID = "sy";
 
 std::string SceneId() { return Navigation::Instance()->CurrentSceneContextSceneId(); }
 
@@ -39,9 +40,10 @@ void UIShowGoldenRoomsWindow::Bind(engine::ClassBinder<UIShowGoldenRoomsWindow>&
 void UIShowGoldenRoomsWindow::SetWindowData(const engine::Argument& data) {
   PATCHABLE_VOID(SetWindowData, data);
   const std::string sceneId = SceneId();
-  if (sceneId == kMahjong || sceneId == kPoker) _data = Store::Root()->GetObject("resource." + sceneId);
+  if (sceneId == MAHJONG_SCENE_ID || sceneId == POKER_SCENE_ID)
+    _data = Store::Root()->GetObject(std::string(ResourceKeys::RESOURCE_PATH) + "." + sceneId);
   if (!_data) {
-    engine::Log::Info("resource." + sceneId + " is null");
+    engine::Log::Info(std::string(ResourceKeys::RESOURCE_PATH) + "." + sceneId + " is null");
     return;
   }
   // Shown anew, the window lists the levels once: the cells of an earlier call go first.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "board/board_info.h"
+#include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -23,8 +24,9 @@
 #include "mahjong/table/mahjong_view.h"
 #include "mahjong/table/select_card.h"
 #include "mahjong/table/select_object_listener.h"
-#include "ui/binding/store/ui_store.h"
+#include "net/session/network_controller.h"
 #include "store/store.h"
+#include "ui/binding/store/ui_store.h"
 #include "ui/windows/controller/ui_window.h"
 #include "ui/windows/controller/ui_window_controller.h"
 
@@ -145,7 +147,7 @@ MahjongTableView* UIGameTable::View() {
 void UIGameTable::Awake() {
   PATCHABLE_VOID(Awake);
   Store* table = GetStore();
-  SetTableActive(table && table->GetBool(ON_INITED));
+  SetTableActive(table && table->GetBool(GameTableData::ON_INITED));
 }
 
 void UIGameTable::OnEnable() {
@@ -169,10 +171,10 @@ void UIGameTable::OnEnable() {
   RootEvent(B::STATE_CHANGED, 0, [](const Context&) {});
   RootPath(SPEECH_VOLUME, [this](const Context& c) { OnVolumeUpdated(c.Json()); });
   RootPath(SPEECH_RECORDING, [this](const Context& c) { OnRecordingUpdated(c.Json()); });
-  RootPath(REACHABILITY_TYPE, [this](const Context&) { OnSetInternetIcon(); });
-  RootPath(REACHABILITY_STRENGTH, [this](const Context&) { OnSetInternetIcon(); });
-  RootPath(NETWORK_STATE, [this](const Context& c) { OnNetworkStateUpdated(c.Json()); });
-  TablePath(ON_INITED, [this](const Context& c) { OnInited(c.Json()); });
+  RootPath(ResourceKeys::INTERNET_REACHABILITY_TYPE_PATH, [this](const Context&) { OnSetInternetIcon(); });
+  RootPath(ResourceKeys::INTERNET_REACHABILITY_STRENGTH_PATH, [this](const Context&) { OnSetInternetIcon(); });
+  RootPath(NetworkController::STATE_PATH, [this](const Context& c) { OnNetworkStateUpdated(c.Json()); });
+  TablePath(GameTableData::ON_INITED, [this](const Context& c) { OnInited(c.Json()); });
   TablePath(BoardKeys::REMAIN, [this](const Context& c) { OnCardsLeftUpdated(c.Json()); });
   // The table store reads "players…" on the root's "board.players…".
   TablePath(Table() ? TABLE_READY_PATH : BoardKeys::MY_READY, [this](const Context& c) { OnReadyUpdated(c.Json()); });
@@ -180,11 +182,11 @@ void UIGameTable::OnEnable() {
   TablePath(BoardKeys::COUNTDOWN, [this](const Context& c) { OnTimeUpdated(c.Json()); });
   TablePath(BoardKeys::MY_TAKEN_OVER, [this](const Context& c) { OnTakeOverUpdated(c.Json()); });
   TablePath(BoardKeys::STATE, [this](const Context& c) { OnPlayingStateUpdated(c.Json()); });
-  TableKey(ON_SET_PLAYER_INFO, [this](const Context&) { SetPlayerInfo(); });
-  TableKey(ON_SEND_CARDS_FINISHED, [this](const Context&) { OnSendCardsFinished(); });
-  TableKey(WIN_PROMPT, [this](const Context&) { WinPrompt(); });
-  RootEvent(ON_SET_PLAYING_SIGNAL, 0, [this](const Context& c) { OnSetPlayingSignal(c.Json()); });
-  RootEvent(ON_SET_INVITE_BUTTON, 0, [this](const Context&) { OnSetInviteButton(); });
+  TableKey(GameTableData::ON_SET_PLAYER_INFO, [this](const Context&) { SetPlayerInfo(); });
+  TableKey(GameTableData::ON_SEND_CARDS_FINISHED, [this](const Context&) { OnSendCardsFinished(); });
+  TableKey(GameTableData::WIN_PROMPT, [this](const Context&) { WinPrompt(); });
+  RootEvent(UIGamePlayer::SET_PLAYING_SIGNAL, 0, [this](const Context& c) { OnSetPlayingSignal(c.Json()); });
+  RootEvent(GameTableData::ON_SET_INVITE_BUTTON, 0, [this](const Context&) { OnSetInviteButton(); });
   OnSetReadyButton();
   InitSeatIndex();
 }

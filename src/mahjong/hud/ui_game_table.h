@@ -37,20 +37,11 @@ class UIWaitingPanel;
 class UIGameTable : public UIStoreComponent {
  public:
   static constexpr int32_t kSeats = 4;
-  // Keys of the table store and of the seats.
-  static constexpr const char* ON_INITED = "OnInited";
-  static constexpr const char* ON_SET_PLAYER_INFO = "OnSetPlayerInfo";
-  static constexpr const char* ON_SEND_CARDS_FINISHED = "OnSendCardsFinished";
-  static constexpr const char* WIN_PROMPT = "WinPrompt";
-  static constexpr const char* ON_SET_PLAYING_SIGNAL = "OnSetPlayingSignal";
-  static constexpr const char* ON_SET_INVITE_BUTTON = "OnSetInviteButton";
+  // The keys of the table store and of the seats are GameTableData's and UIGamePlayer's.
   // Paths watched.
   static constexpr const char* SPEECH_INITED = "speech.inited";
   static constexpr const char* SPEECH_VOLUME = "speech.volume";
   static constexpr const char* SPEECH_RECORDING = "speech.recording";
-  static constexpr const char* REACHABILITY_TYPE = "resource.internetReachability.type";
-  static constexpr const char* REACHABILITY_STRENGTH = "resource.internetReachability.signalStrength";
-  static constexpr const char* NETWORK_STATE = "network.state";
   // Read on the table store, which passes it to the root.
   static constexpr const char* TABLE_READY_PATH = "players[0].ready";
   // Windows.

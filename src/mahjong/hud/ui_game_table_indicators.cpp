@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "content/resource_keys.h"
 #include "core/json_util.h"
 #include "core/operation.h"
 #include "core/patch_slot.h"
@@ -129,8 +130,8 @@ void UIGameTable::OnSetPlayingSignal(const JsonValue& context) {
 
 void UIGameTable::OnSetInternetIcon() {
   PATCHABLE_VOID(OnSetInternetIcon);
-  const std::string type = Store::Root()->GetString(REACHABILITY_TYPE);
-  const double strength = Store::Root()->GetDouble(REACHABILITY_STRENGTH);
+  const std::string type = Store::Root()->GetString(ResourceKeys::INTERNET_REACHABILITY_TYPE_PATH);
+  const double strength = Store::Root()->GetDouble(ResourceKeys::INTERNET_REACHABILITY_STRENGTH_PATH);
   engine::Label* label = NetLabel.Get();
   engine::Sprite* icon = NetIcon.Get();
   const bool wifi = type == "wifi";

@@ -8,6 +8,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/tween/tweens.h"
+#include "mahjong/table/game_table_data.h"
 #include "store/store.h"
 #include "ui/windows/controller/ui_window_controller.h"
 #include "ui/windows/helpers/game_helper.h"
@@ -327,7 +328,7 @@ void UIPlayerInfo::OnPlayingUpdated(const JsonValue& value) {
 void UIPlayerInfo::OnUidUpdated(const JsonValue& value) {
   PATCHABLE_VOID(OnUidUpdated, value);
   const int32_t uid = UID();
-  Store::Root()->Do(SET_INVITE_BUTTON, MakeObject({{"uid", uid}}));
+  Store::Root()->Do(GameTableData::ON_SET_INVITE_BUTTON, MakeObject({{"uid", uid}}));
   if (uid != _lastUID) {
     _lastUID = uid;
     _lastScore = Store::Root()->GetInt(Key + ".score");

@@ -21,7 +21,6 @@ namespace qemo::mahjong {
 class UIPlayerInfo : public engine::Component {
  public:
   static constexpr const char* KICK_WINDOW = "KickUserWindow";
-  static constexpr const char* SET_INVITE_BUTTON = "OnSetInviteButton";
   static constexpr const char* ELLIPSIS = "…";
 
   // Defined with the registration, so that any use of the class links it in.

@@ -8,6 +8,7 @@
 #include "engine/runtime/routine_patch.h"
 #include "engine/tween/tweens.h"
 #include "mahjong/hud/ui_waiting_panel.h"
+#include "mahjong/table/game_table_data.h"
 #include "store/store.h"
 #include "ui/windows/controller/ui_window_controller.h"
 #include "ui/windows/helpers/game_helper.h"
@@ -138,7 +139,7 @@ void UIWaitingPlayer::OnUidUpdated() {
     FadeTexts(0);
   }
   Store::Root()->Do(UIWaitingPanel::UPDATE_LOCATION);
-  Store::Root()->Do("OnSetInviteButton");
+  Store::Root()->Do(GameTableData::ON_SET_INVITE_BUTTON);
 }
 
 void UIWaitingPlayer::OnReadyUpdated(const JsonValue& value) {

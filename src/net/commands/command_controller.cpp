@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/navigation.h"
+#include "content/resource_keys.h"
 #include "core/decimal.h"
 #include "core/json_util.h"
 #include "core/operation.h"
@@ -127,8 +128,8 @@ void CommandController::OnLinkClicked(const std::string& url) {
 // malformed argument) ends its own command only: the interpreter logs the failure.
 namespace {
 
-constexpr const char* kGetItemsWindow = "GetItemsWindow";
-constexpr const char* kCallbackRoute = "lobby.command.callback";
+constexpr const char* GET_ITEMS_WINDOW = "GetItemsWindow";
+constexpr const char* CALLBACK_ROUTE = "lobby.command.callback";
 
 std::string Text(const JsonObjectPtr& dic, std::string_view key) { return JsonUtil::GetDicValue<std::string>(dic, key); }
 int32_t Int(const JsonObjectPtr& dic, std::string_view key) { return JsonUtil::GetDicValue<int32_t>(dic, key); }
@@ -311,7 +312,7 @@ void CommandController::ProcessCall(const JsonObjectPtr& dic) {
 void CommandController::ProcessCallback(const JsonObjectPtr& dic) {
   PATCHABLE_VOID(ProcessCallback, dic);
   NetworkController::Instance()->Request(
-      kCallbackRoute,
+      CALLBACK_ROUTE,
       MakeObject({{"session", Text(dic, "session")},
                   {"serverId", Text(dic, "serverId")},
                   {"serverType", Text(dic, "serverType")}}),
@@ -364,7 +365,7 @@ void CommandController::ProcessRewards(const JsonObjectPtr& dic) {
 
   JsonObjectPtr context =
       MakeObject({{"rewards", JsonValue(rewards)}, {"buttons", JsonValue(buttons)}, {"content", Text(dic, "content")}});
-  Root()->Do(StorePath::WINDOW_SHOW, MakeObject({{"name", kGetItemsWindow}, {"context", JsonValue(context)}}));
+  Root()->Do(StorePath::WINDOW_SHOW, MakeObject({{"name", GET_ITEMS_WINDOW}, {"context", JsonValue(context)}}));
 }
 
 void CommandController::ProcessCurrencyCommand(const JsonObjectPtr& dic) {
@@ -412,7 +413,7 @@ void CommandController::ProcessEntry(const JsonObjectPtr& dic) {
   PATCHABLE_VOID(ProcessEntry, dic);
   JsonObjectPtr context = MakeObject({{"sceneId", Text(dic, "sceneId")}, {"scene", Text(dic, "scene")}});
   if (JsonUtil::DicContainKey<std::string>(dic, "context")) context->Set("context", Text(dic, "context"));
-  Root()->Do(USER_ENTER_LOBBY, context);
+  Root()->Do(StorePath::USER_ENTER_LOBBY, context);
 }
 
 }  // namespace qemo

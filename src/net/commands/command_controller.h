@@ -10,18 +10,18 @@
 
 #include "core/json.h"
 #include "store/store.h"
-#include "store/store_path.h"
 
 namespace qemo {
 
 class CommandController : public SingletonStore<CommandController> {
  public:
   static constexpr const char* COMMANDED_NETWORK_EVENT_NAME = "onCommands";
-  static constexpr const char* BROADCASTED = StorePath::COMMAND_BROADCASTED;
-  // Actions the commands raise for services above them (besides a board action,
-  // StorePath::BOARD_DO {"type", "action"}): an advert; entering the lobby.
+  // A "broadcast" command, for the marquee.
+  static constexpr const char* BROADCASTED = "command.broadcasted";
+  // Actions the commands raise for services above them: a board action
+  // (StorePath::BOARD_DO {"type", "action"}); an advert. Entering the lobby is
+  // StorePath::USER_ENTER_LOBBY.
   static constexpr const char* ADS_SHOW = "ads.show";
-  static constexpr const char* USER_ENTER_LOBBY = "user.enter.lobby";
   // A "toast" command, for the toast areas: {"type", "duration" (seconds), "content"}.
   static constexpr const char* TOASTED = "command.toasted";
 

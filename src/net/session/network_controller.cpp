@@ -4,6 +4,7 @@
 
 #include "content/navigation.h"
 #include "content/resource_controller.h"
+#include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/operation.h"
@@ -20,6 +21,7 @@
 #include "services/message_box.h"
 #include "services/message_box_controller.h"
 #include "store/loom.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS NetworkController
 
@@ -46,8 +48,10 @@ NetworkController::NetworkController()
           [this](NetworkError error, const NetworkRequestPtr& request) { Network_Errored(error, request); },
           ClientFactory() ? ClientFactory() : net::PomeloClientFactory([] { return net::MakePomeloClient(); }))) {
   PATCHABLE_VOID(NetworkController);
-  Store::Root()->Register(this, USER_LOGINED, [this](Store* s, ObserverCallbackEventArgs& a) { OnLogined(s, a); });
-  Store::Root()->Register(this, USER_LOGOUTED, [this](Store* s, ObserverCallbackEventArgs& a) { OnLogouted(s, a); });
+  Store::Root()->Register(this, StorePath::USER_LOGINED,
+                          [this](Store* s, ObserverCallbackEventArgs& a) { OnLogined(s, a); });
+  Store::Root()->Register(this, StorePath::USER_LOGOUTED,
+                          [this](Store* s, ObserverCallbackEventArgs& a) { OnLogouted(s, a); });
   Store::Root()->Register(this, Cache::NETWORK_REQUESTED, [this](Store*, ObserverCallbackEventArgs& a) {
     if (const auto* asked = a.Context.Get<Cache::CachedRequest>()) {
       Request(asked->route, asked->message, asked->responded, asked->loginedOnly, true, true);
@@ -68,7 +72,7 @@ NetworkRequestPtr NetworkController::Request(const std::string& route, JsonObjec
   request->LoginedOnly = loginedOnly;
   request->RetryWhenErrord = retryWhenErrord;
   request->ConnectedOnly = connectedOnly;
-  const double timeout = Store::Root()->GetDouble("resource.requestTimeout");
+  const double timeout = Store::Root()->GetDouble(ResourceKeys::REQUEST_TIMEOUT_PATH);
   if (timeout > 0) request->Timeout = timeout;
   Request(request);
   return request;
@@ -175,7 +179,7 @@ void NetworkController::SetGateServerIndex(int32_t index) {
 
 int32_t NetworkController::AutoReconnectCount() const {
   PATCHABLE(AutoReconnectCount);
-  return Root()->GetInt("resource.autoReconnectCount");
+  return Root()->GetInt(ResourceKeys::AUTO_RECONNECT_COUNT_PATH);
 }
 
 JsonObjectPtr NetworkController::GetClientInfo() {
@@ -346,7 +350,7 @@ void NetworkController::OnGameServerChanged(const JsonObjectPtr& message) {
 void NetworkController::Network_Errored(NetworkError error, const NetworkRequestPtr& request) {
   PATCHABLE_VOID(Network_Errored, static_cast<int32_t>(error), request.get());
   if (request && request->RetryWhenErrord &&
-      request->SendCount <= Root()->GetInt("resource.requestErrorRetryCount")) {
+      request->SendCount <= Root()->GetInt(ResourceKeys::REQUEST_ERROR_RETRY_COUNT_PATH)) {
     Request(request);
     return;
   }

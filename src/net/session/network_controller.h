@@ -24,9 +24,6 @@ class NetworkController : public SingletonStore<NetworkController> {
   static constexpr const char* GAME_SERVER_CHANGED_NETWORK_EVENT_NAME = "onChangeGameServer";
   static constexpr float AUTO_RECONNECT_INTERVAL = 1.0f;
   static constexpr const char* STATE_PATH = "network.state";
-  // The account service's login and logout, which the connection follows.
-  static constexpr const char* USER_LOGINED = "user.logined";
-  static constexpr const char* USER_LOGOUTED = "user.logouted";
   static constexpr const char* GATE_URL_PATH = "network.gateUrl";
   static constexpr const char* CONNECTOR_ENTRY_ROUTE = "connector.handler.entry";
   // Actions on the root store, for the services above the connection (the command

@@ -20,6 +20,7 @@
 #include "engine/resources/scene_loader.h"
 #include "lobby/services/user_controller.h"
 #include "store/store.h"
+#include "store/store_path.h"
 #include "support/served_client.h"
 
 namespace qemo {
@@ -40,7 +41,7 @@ class RoomRoadIntegrationTest : public test::ServedClientTest {
                           R"({"roots": [{"name": "Table Root"}]})");
     Serve(sources.string());
     Start();
-    Store::Root()->Register(this, UserController::ENTERED_LOBBY,
+    Store::Root()->Register(this, StorePath::USER_ENTERED_LOBBY,
                             [this](Store*, ObserverCallbackEventArgs&) { ++entered; });
   }
   // The run ends while the room's store and the observers' members still live.

@@ -19,6 +19,7 @@
 #include "net/session/network_controller.h"
 #include "services/bridge.h"
 #include "store/loom.h"
+#include "store/store_path.h"
 #include "support/data_folder_test.h"
 #include "support/fake_pomelo_client.h"
 #include "support/scripted_host.h"
@@ -57,13 +58,13 @@ class UserTest : public engine::test::DataFolderTest {
     network = NetworkController::Instance();
     CommandController::Instance()->RegisterProcessor("probe", [this](const JsonObjectPtr&) { ++probes; });
     CommandController::Instance()->OpenBrowser = [this](const std::string& url) { opened.push_back(url); };
-    Store::Root()->Register(this, UserController::LOGINED, [this](Store*, ObserverCallbackEventArgs& e) {
+    Store::Root()->Register(this, StorePath::USER_LOGINED, [this](Store*, ObserverCallbackEventArgs& e) {
       const OperationPtr operation = e.Context.Operation();
       const auto* result = operation ? std::any_cast<JsonObjectPtr>(&operation->Result) : nullptr;
       logins.push_back(UILoginScene::StateName(operation->State()) + " " +
                        (result && *result ? WriteJson(JsonValue(*result)) : "null"));
     });
-    Store::Root()->Register(this, UserController::LOGOUTED,
+    Store::Root()->Register(this, StorePath::USER_LOGOUTED,
                             [this](Store*, ObserverCallbackEventArgs&) { logins.push_back("logouted"); });
     // Made before the connection, as the application object makes it.
     UserController::Instance();

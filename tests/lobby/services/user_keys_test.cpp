@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "content/resource_keys.h"
 #include "lobby/services/user_fixture.h"
 #include "services/configuration.h"
+#include "store/store_path.h"
 
 namespace qemo {
 namespace {
@@ -14,8 +16,8 @@ class UserKeysTest : public test::UserTest {
  protected:
   // Every event of the keys, as "key context".
   void RecordEvents() {
-    for (const char* key : {UserController::SUBMITTED_FEEDBACK, UserController::ENTERED_LOBBY,
-                            UserController::GOT_SHARE_REWARDS}) {
+    for (const char* key :
+         {UserController::SUBMITTED_FEEDBACK, StorePath::USER_ENTERED_LOBBY, UserController::GOT_SHARE_REWARDS}) {
       Store::Root()->Register(this, key, [this, key](Store*, ObserverCallbackEventArgs& e) {
         events += std::string(events.empty() ? "" : " | ") + key + " " + WriteJson(e.Context.Json());
       });
@@ -27,8 +29,8 @@ class UserKeysTest : public test::UserTest {
 
 TEST_F(UserKeysTest, EveryAccountCallWaitsForTheLoginAndTheConnection) {
   Connect();
-  for (const char* key : {UserController::SUBMIT_IDENTITY, UserController::SUBMIT_FEEDBACK,
-                          UserController::ENTER_LOBBY, UserController::GET_ALMS, UserController::GET_SHARE_REWARDS}) {
+  for (const char* key : {UserController::SUBMIT_IDENTITY, UserController::SUBMIT_FEEDBACK, StorePath::USER_ENTER_LOBBY,
+                          UserController::GET_ALMS, UserController::GET_SHARE_REWARDS}) {
     Store::Root()->Do(key, MakeObject());
   }
   ASSERT_EQ(network->PendingRequests().size(), 5u);
@@ -56,16 +58,16 @@ TEST_F(UserKeysTest, TheLobbyEntryCarriesTheSceneVersionOfItsSceneAndOnlyAContex
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.context);
-    Store::Root()->Do(UserController::ENTER_LOBBY, ParseJsonObject(c.context));
+    Store::Root()->Do(StorePath::USER_ENTER_LOBBY, ParseJsonObject(c.context));
     std::string expected = c.message;
     expected.replace(expected.find('$'), 1, scene);
     EXPECT_EQ(SentMessage(UserController::ENTRY_ROUTE), expected);
   }
   // Only a 200 raises the event, with the caller's context; the commands run either way.
-  Store::Root()->Do(UserController::ENTER_LOBBY, ParseJsonObject(R"({"identity": 6, "sceneId": "qemo"})"));
+  Store::Root()->Do(StorePath::USER_ENTER_LOBBY, ParseJsonObject(R"({"identity": 6, "sceneId": "qemo"})"));
   Answer(UserController::ENTRY_ROUTE, R"({"code": 500, "cmds": [{"type": "probe"}]})");
   EXPECT_EQ(TakeEvents(), "");
-  Store::Root()->Do(UserController::ENTER_LOBBY, ParseJsonObject(R"({"identity": 7, "sceneId": "qemo"})"));
+  Store::Root()->Do(StorePath::USER_ENTER_LOBBY, ParseJsonObject(R"({"identity": 7, "sceneId": "qemo"})"));
   Answer(UserController::ENTRY_ROUTE, R"({"code": 200, "cmds": [{"type": "probe"}]})");
   EXPECT_EQ(TakeEvents(), R"(user.entered.lobby {"identity":7,"sceneId":"qemo"})");
   EXPECT_EQ(probes, 2);
@@ -76,7 +78,7 @@ TEST_F(UserKeysTest, GoingBackToTheLobbyTakesTheCurrentSceneIdIntoItsOwnOrANewCo
   RecordEvents();
   Store::Root()->Set("navigation.sceneContexts." + Navigation::Instance()->CurrentSceneName() + ".sceneId", "qemo");
   ASSERT_EQ(Navigation::Instance()->CurrentSceneContextSceneId(), "qemo");
-  Store::Root()->Do(UserController::GO_BACK_LOBBY);
+  Store::Root()->Do(StorePath::USER_GO_BACK_LOBBY);
   const JsonObjectPtr sent = clients.Newest().sent[Sent(UserController::ENTRY_ROUTE)].message;
   EXPECT_EQ(JsonUtil::Get<std::string>(sent, "sceneId"), "qemo");
   Answer(UserController::ENTRY_ROUTE, R"({"code": 200})");
@@ -84,7 +86,7 @@ TEST_F(UserKeysTest, GoingBackToTheLobbyTakesTheCurrentSceneIdIntoItsOwnOrANewCo
   EXPECT_EQ(event.rfind(R"(user.entered.lobby {"identity":)", 0), 0u) << event;
   EXPECT_NE(event.find(R"(,"sceneId":"qemo"})"), std::string::npos) << event;
 
-  Store::Root()->Do(UserController::GO_BACK_LOBBY, ParseJsonObject(R"({"identity": 12, "sceneId": "sy"})"));
+  Store::Root()->Do(StorePath::USER_GO_BACK_LOBBY, ParseJsonObject(R"({"identity": 12, "sceneId": "sy"})"));
   Answer(UserController::ENTRY_ROUTE, R"({"code": 200})");
   EXPECT_EQ(TakeEvents(), R"(user.entered.lobby {"identity":12,"sceneId":"qemo"})");
 }
@@ -92,7 +94,7 @@ TEST_F(UserKeysTest, GoingBackToTheLobbyTakesTheCurrentSceneIdIntoItsOwnOrANewCo
 TEST_F(UserKeysTest, GoingBackAsAStoreRequestIsAnsweredWithTheRequestsIdentity) {
   LoggedIn();
   int answered = 0;
-  Store::Root()->Request(UserController::GO_BACK_LOBBY, nullptr, UserController::ENTERED_LOBBY,
+  Store::Root()->Request(StorePath::USER_GO_BACK_LOBBY, nullptr, StorePath::USER_ENTERED_LOBBY,
                          [&](Store*, ObserverCallbackEventArgs& e) {
                            EXPECT_NE(JsonUtil::GetIdentity(e.Context.Object()), 0);
                            ++answered;
@@ -100,7 +102,7 @@ TEST_F(UserKeysTest, GoingBackAsAStoreRequestIsAnsweredWithTheRequestsIdentity) 
   Answer(UserController::ENTRY_ROUTE, R"({"code": 200})");
   EXPECT_EQ(answered, 1);
   // Answered once: a later entry does not reach the finished request.
-  Store::Root()->Do(UserController::GO_BACK_LOBBY);
+  Store::Root()->Do(StorePath::USER_GO_BACK_LOBBY);
   Answer(UserController::ENTRY_ROUTE, R"({"code": 200})");
   EXPECT_EQ(answered, 1);
 }
@@ -158,9 +160,9 @@ TEST_F(UserKeysTest, AlmsAndShareRewardsRunNoCommandsAndShareRewardsRaiseTheWhol
 TEST_F(UserKeysTest, ThePagesOpenInTheBrowserAndTheCustomerServicePageOnlyWhenConfigured) {
   Store::Root()->Do(UserController::SHOW_AGREEMENT);
   Store::Root()->Do(UserController::SHOW_LIVE800);
-  Store::Root()->Set(UserController::LIVE800_PATH, "");
+  Store::Root()->Set(ResourceKeys::LIVE800_PATH, "");
   Store::Root()->Do(UserController::SHOW_LIVE800);
-  Store::Root()->Set(UserController::LIVE800_PATH, "https://kf.example/chat");
+  Store::Root()->Set(ResourceKeys::LIVE800_PATH, "https://kf.example/chat");
   Store::Root()->Do(UserController::SHOW_LIVE800);
   EXPECT_EQ(opened, (std::vector<std::string>{Configuration::USER_AGREEMENT_URL, "https://kf.example/chat"}));
 }

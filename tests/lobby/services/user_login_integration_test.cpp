@@ -19,6 +19,7 @@
 #include "net/session/network_controller.h"
 #include "services/cache.h"
 #include "store/store.h"
+#include "store/store_path.h"
 #include "support/served_client.h"
 
 namespace qemo {
@@ -40,7 +41,7 @@ class UserLoginIntegrationTest : public test::ServedClientTest {
     Store::Root()->Register(this, Navigation::NAVIGATED, [this](Store*, ObserverCallbackEventArgs& e) {
       scenes.push_back(JsonUtil::Get<std::string>(e.Context.Object(), "currentScene"));
     });
-    Store::Root()->Register(this, UserController::ENTERED_LOBBY,
+    Store::Root()->Register(this, StorePath::USER_ENTERED_LOBBY,
                             [this](Store*, ObserverCallbackEventArgs&) { ++entered; });
     ASSERT_TRUE(engine::SceneLoader::LoadScene(Navigation::MAIN_SCENE_NAME));
   }

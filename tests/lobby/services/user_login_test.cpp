@@ -11,6 +11,7 @@
 #include "engine/platform/folders.h"
 #include "engine/platform/protected_storage.h"
 #include "lobby/services/user_fixture.h"
+#include "net/session/network_controller.h"
 #include "services/cache.h"
 
 namespace qemo {
@@ -68,8 +69,8 @@ TEST_F(UserLoginTest, AStoredTokenLogsInByItselfOnEveryConnectionAndLoginUsesItT
   EXPECT_EQ(Logins(), R"(Processing null | Successful {"id":3})");
 
   // A reconnection logs in again: the previous profile rides on Processing, a second entry follows.
-  Store::Root()->Set(UserController::NETWORK_STATE_PATH, static_cast<int32_t>(NetworkState::Connecting));
-  Store::Root()->Set(UserController::NETWORK_STATE_PATH, static_cast<int32_t>(NetworkState::Connected));
+  Store::Root()->Set(NetworkController::STATE_PATH, static_cast<int32_t>(NetworkState::Connecting));
+  Store::Root()->Set(NetworkController::STATE_PATH, static_cast<int32_t>(NetworkState::Connected));
   EXPECT_EQ(Logins(), R"(Processing {"id":3})");
   const size_t entries = static_cast<size_t>(std::count_if(clients.Newest().sent.begin(), clients.Newest().sent.end(),
                                                            [](const auto& s) { return s.route == UserController::ENTRY_ROUTE; }));

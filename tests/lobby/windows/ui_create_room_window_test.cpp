@@ -8,11 +8,13 @@
 #include <string>
 
 #include "board/board_rooms.h"
+#include "content/resource_keys.h"
 #include "engine/widgets/box_collider.h"
 #include "engine/widgets/sprite.h"
 #include "engine/widgets/toggle.h"
 #include "lobby/windows/lobby_fixture.h"
 #include "lobby/windows/ui_create_room_window.h"
+#include "net/session/network_controller.h"
 #include "services/cache.h"
 #include "support/shown_boxes.h"
 #include "ui/windows/limit/overdose_preventor.h"
@@ -74,7 +76,7 @@ TEST_F(UICreateRoomWindowTest, TheRoundsComeFromTheServersListAndTheSurplusOptio
 TEST_F(UICreateRoomWindowTest, RoundEntriesThatAreNoCountsAreNotOffered) {
   Tap(kWindow + std::string("Close"));
   Frames(6);
-  Store::Root()->Set(UICreateRoomWindow::MAX_ROUNDS_PATH, ParseJson(R"([4, "eight", 99999999999])"));
+  Store::Root()->Set(ResourceKeys::PRIVATE_ROOM_MAX_ROUNDS_PATH, ParseJson(R"([4, "eight", 99999999999])"));
   ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_EQ(Text(kWindow + std::string("Options/Rounds/R0/Caption")), "4局");
   for (const char* option : {"Options/Rounds/R1", "Options/Rounds/R2"}) {
@@ -127,7 +129,7 @@ TEST_F(UICreateRoomWindowTest, ARefusedCreationShowsTheToastAndAllowsANewAttempt
 
 TEST_F(UICreateRoomWindowTest, ALostConnectionHidesTheTipButTheAttemptGoesOn) {
   Tap(kWindow + std::string("Create"));
-  Store::Root()->Set(UserController::NETWORK_STATE_PATH, static_cast<int32_t>(NetworkState::Connecting));
+  Store::Root()->Set(NetworkController::STATE_PATH, static_cast<int32_t>(NetworkState::Connecting));
   EXPECT_FALSE(Shown(kWindow + std::string("Tip")));
   EXPECT_TRUE(window->Commiting());
   Tap(kWindow + std::string("Create"));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "content/resource_keys.h"
 #include "core/operation.h"
 #include "engine/input/input.h"
 #include "engine/resources/scene_loader.h"
@@ -14,6 +15,8 @@
 #include "engine/widgets/label.h"
 #include "lobby/services/user_fixture.h"
 #include "lobby/windows/ui_login_scene.h"
+#include "net/session/network_controller.h"
+#include "store/store_path.h"
 
 namespace qemo {
 namespace {
@@ -57,12 +60,12 @@ class UILoginSceneTest : public test::UserTest {
   UILoginScene* scene = nullptr;
 
   static void State(NetworkState state) {
-    Store::Root()->Set(UserController::NETWORK_STATE_PATH, static_cast<int32_t>(state));
+    Store::Root()->Set(NetworkController::STATE_PATH, static_cast<int32_t>(state));
   }
   static void Logined(OperationState state) {
     auto operation = std::make_shared<Operation>();
     operation->SetState(state);
-    Store::Root()->Do(UserController::LOGINED, Context(operation));
+    Store::Root()->Do(StorePath::USER_LOGINED, Context(operation));
   }
 };
 
@@ -111,17 +114,17 @@ TEST_F(UILoginSceneTest, TheLabelAndButtonsFollowTheLastOfConnectionAndLogin) {
 TEST_F(UILoginSceneTest, TheButtonsFollowTheServersSwitchesAndTheGridLaysOutTheShownOnes) {
   EXPECT_FALSE(Shown("LoginButtons/GuestLogin"));
   EXPECT_FALSE(Shown("LoginButtons/WechatLogin"));
-  Store::Root()->Set(UILoginScene::WECHAT_LOGIN_PATH, true);
+  Store::Root()->Set(ResourceKeys::WECHAT_LOGIN_PATH, true);
   EXPECT_TRUE(Shown("LoginButtons/WechatLogin"));
   EXPECT_FLOAT_EQ(Object("LoginButtons/WechatLogin")->LocalPosition().x, 0);
-  Store::Root()->Set(UILoginScene::GUEST_LOGIN_PATH, true);
+  Store::Root()->Set(ResourceKeys::GUEST_LOGIN_PATH, true);
   EXPECT_TRUE(Shown("LoginButtons/GuestLogin"));
   EXPECT_FLOAT_EQ(Object("LoginButtons/GuestLogin")->LocalPosition().x, 0);
   EXPECT_FLOAT_EQ(Object("LoginButtons/WechatLogin")->LocalPosition().x, 280);
   EXPECT_TRUE(scene->GuestAllowed());
   // Anything but true hides; with both hidden the grid itself stays shown, empty.
-  Store::Root()->Set(UILoginScene::GUEST_LOGIN_PATH, 1);
-  Store::Root()->Set(UILoginScene::WECHAT_LOGIN_PATH, nullptr);
+  Store::Root()->Set(ResourceKeys::GUEST_LOGIN_PATH, 1);
+  Store::Root()->Set(ResourceKeys::WECHAT_LOGIN_PATH, nullptr);
   EXPECT_FALSE(Shown("LoginButtons/GuestLogin"));
   EXPECT_FALSE(Shown("LoginButtons/WechatLogin"));
   EXPECT_TRUE(ButtonsShown());
@@ -129,7 +132,7 @@ TEST_F(UILoginSceneTest, TheButtonsFollowTheServersSwitchesAndTheGridLaysOutTheS
 
 TEST_F(UILoginSceneTest, TheGuestButtonLogsInAndTheLinkOpensTheAgreement) {
   Connect();
-  Store::Root()->Set(UILoginScene::GUEST_LOGIN_PATH, true);
+  Store::Root()->Set(ResourceKeys::GUEST_LOGIN_PATH, true);
   engine::Input::Tap("Login Root/LoginButtons/GuestLogin");
   Frames(1);
   EXPECT_EQ(JsonUtil::Get<std::string>(clients.Newest().sent[Sent(UserController::LOGIN_ROUTE)].message, "token"),

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "board/board_rooms.h"
+#include "content/resource_keys.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/widgets/label.h"
 #include "lobby/windows/lobby_fixture.h"
 #include "net/commands/command_controller.h"
+#include "net/session/network_controller.h"
 #include "store/store_path.h"
 #include "ui/windows/helpers/background_music.h"
+#include "ui/windows/notices/ui_mask_controller.h"
 #include "ui/windows/notices/ui_scroll_message_controller.h"
 
 namespace qemo::test {
@@ -29,7 +32,7 @@ class UIRoomCardLobbyTest : public LobbyTest {
           const JsonValue* data = message->Data.Json();
           requested.push_back(message->Name + " " + (data ? WriteJson(*data) : "(none)"));
         });
-    Store::Root()->Register(this, UIRoomCardLobby::HIDE_MASK,
+    Store::Root()->Register(this, UIMaskController::HIDE_MASK,
                             [this](Store*, ObserverCallbackEventArgs&) { requested.push_back("HideMask"); });
   }
   ~UIRoomCardLobbyTest() override {
@@ -112,20 +115,20 @@ TEST_F(UIRoomCardLobbyTest, TheMaskFollowsConnectingAndTheMarqueeQueuesBroadcast
   for (const Step& s : {Step{NetworkState::Connecting, true}, Step{NetworkState::Connected, false},
                         Step{NetworkState::Connecting, true}, Step{NetworkState::Errored, false},
                         Step{NetworkState::Connecting, true}, Step{NetworkState::Closed, false}}) {
-    Store::Root()->Set(UserController::NETWORK_STATE_PATH, static_cast<int32_t>(s.state));
+    Store::Root()->Set(NetworkController::STATE_PATH, static_cast<int32_t>(s.state));
     EXPECT_EQ(Shown("Lobby Root/NetworkMask"), s.mask) << static_cast<int>(s.state);
   }
   // No value changes nothing.
-  Store::Root()->Set(UserController::NETWORK_STATE_PATH, static_cast<int32_t>(NetworkState::Connecting));
-  Store::Root()->Set(UserController::NETWORK_STATE_PATH, nullptr);
+  Store::Root()->Set(NetworkController::STATE_PATH, static_cast<int32_t>(NetworkState::Connecting));
+  Store::Root()->Set(NetworkController::STATE_PATH, nullptr);
   EXPECT_TRUE(Shown("Lobby Root/NetworkMask"));
 
   // With the marquee put away the messages wait in the queue, where they can be read.
   Object("UI Root/Marquee")->SetActive(false);
-  Store::Root()->Do(UIRoomCardLobby::BROADCASTED, ParseJson(R"({"text": "a", "type": "", "speed": 50, "times": 0})"));
-  Store::Root()->Do(UIRoomCardLobby::BROADCASTED, ParseJson(R"({"text": "b", "times": 3})"));
-  Store::Root()->Do(UIRoomCardLobby::BROADCASTED, ParseJson(R"({"text": "c"})"));
-  Store::Root()->Do(UIRoomCardLobby::BROADCASTED);  // no context: nothing
+  Store::Root()->Do(CommandController::BROADCASTED, ParseJson(R"({"text": "a", "type": "", "speed": 50, "times": 0})"));
+  Store::Root()->Do(CommandController::BROADCASTED, ParseJson(R"({"text": "b", "times": 3})"));
+  Store::Root()->Do(CommandController::BROADCASTED, ParseJson(R"({"text": "c"})"));
+  Store::Root()->Do(CommandController::BROADCASTED);  // no context: nothing
   std::string queued;
   for (const auto& message : UIScrollMessageController::AllBroadcast()) {
     queued += message->Text + ":" + std::to_string(message->Times) + ":" + std::to_string(message->Speed()) + " ";
@@ -184,18 +187,18 @@ TEST_F(UIRoomCardLobbyTest, TheSwitchButtonsIdentityDecidesWhetherTheMasksHide) 
   ASSERT_NO_FATAL_FAILURE(EnterLobby());
   Requested();
   // Before any switch an entered event without identity hides the masks.
-  Store::Root()->Do(UserController::ENTERED_LOBBY, MakeObject());
+  Store::Root()->Do(StorePath::USER_ENTERED_LOBBY, MakeObject());
   EXPECT_EQ(Requested(), "HideMask");
   Tap("Lobby Root/Menu/GotoLobby");
   ASSERT_NE(lobby->Identity(), 0);
   const std::vector<std::string> entries = SentOn(UserController::ENTRY_ROUTE);
   ASSERT_FALSE(entries.empty());
   EXPECT_NE(entries.back().find(R"("sceneId":"sy")"), std::string::npos) << entries.back();
-  Store::Root()->Do(UserController::ENTERED_LOBBY, MakeObject({{"identity", lobby->Identity() + 1}}));
-  Store::Root()->Do(UserController::ENTERED_LOBBY, MakeObject());
-  Store::Root()->Do(UserController::ENTERED_LOBBY);
+  Store::Root()->Do(StorePath::USER_ENTERED_LOBBY, MakeObject({{"identity", lobby->Identity() + 1}}));
+  Store::Root()->Do(StorePath::USER_ENTERED_LOBBY, MakeObject());
+  Store::Root()->Do(StorePath::USER_ENTERED_LOBBY);
   EXPECT_EQ(Requested(), "");
-  Store::Root()->Do(UserController::ENTERED_LOBBY, MakeObject({{"identity", lobby->Identity()}}));
+  Store::Root()->Do(StorePath::USER_ENTERED_LOBBY, MakeObject({{"identity", lobby->Identity()}}));
   EXPECT_EQ(Requested(), "HideMask");
 }
 
@@ -252,7 +255,7 @@ TEST_F(UIRoomCardLobbyTest, TheMenuBoxSwitchesAccountOrAsksBeforeQuitting) {
 
 TEST_F(UIRoomCardLobbyTest, TheCustomerServiceButtonOpensTheServersPage) {
   ASSERT_NO_FATAL_FAILURE(EnterLobby());
-  Store::Root()->Set(UserController::LIVE800_PATH, "https://help.example/chat");
+  Store::Root()->Set(ResourceKeys::LIVE800_PATH, "https://help.example/chat");
   Tap("Lobby Root/Menu/CustomerService");
   EXPECT_EQ(opened, std::vector<std::string>{"https://help.example/chat"});
 }

@@ -26,6 +26,7 @@
 #include "mahjong/hud/ui_player_info.h"
 #include "mahjong/hud/ui_prompt_panel.h"
 #include "mahjong/hud/ui_waiting_panel.h"
+#include "mahjong/table/game_table_data.h"
 #include "mahjong/table/table_builder.h"
 #include "ui/binding/store/ui_store_button.h"
 #include "ui/windows/controller/ui_window.h"
@@ -101,7 +102,7 @@ class HudTest : public BoardTableTest {
   // The director arrives: it asks for the board, and its answer sets "OnInited".
   void DirectorArrives() {
     Store::Initiate(&director, BoardKeys::BOARD,
-                    [](Store*, ObserverCallbackEventArgs&) { Store::Root()->Set(UIGameTable::ON_INITED, true); });
+                    [](Store*, ObserverCallbackEventArgs&) { Store::Root()->Set(GameTableData::ON_INITED, true); });
     runtime.Step(0.125);
   }
   // The first message of a room with these members (config, controls, ...).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mahjong/hud/hud_fixture.h"
+#include "mahjong/table/game_table_data.h"
 
 namespace qemo::mahjong::test {
 namespace {
@@ -17,7 +18,7 @@ class SeatTest : public HudTest {
     Seated(config, CONTROLS);
     ASSERT_NO_FATAL_FAILURE(Build());
     DirectorArrives();
-    Director(UIGameTable::ON_SEND_CARDS_FINISHED);
+    Director(GameTableData::ON_SEND_CARDS_FINISHED);
   }
   std::string State(int i) const { return Text(SeatPath(i) + "/State"); }
   std::string InfoText(int i, const char* part) const { return Text(SeatPath(i) + "/Info/" + part); }

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/widgets/box_collider.h"
 #include "mahjong/hud/hud_fixture.h"
+#include "mahjong/table/game_table_data.h"
 
 namespace qemo::mahjong::test {
 namespace {
@@ -25,7 +26,7 @@ TEST_F(HeaderTest, TheDisplayStaysHiddenUntilTheBoardIsInitiatedThenShowsTheHead
   EXPECT_TRUE(Shown("GameRoot"));
   EXPECT_EQ(Text("GameRoot/Header/RoomID"), "房间号：r1");
   EXPECT_EQ(Text("GameRoot/Header/Remain"), "136");
-  Director(UIGameTable::ON_SET_PLAYER_INFO);
+  Director(GameTableData::ON_SET_PLAYER_INFO);
   EXPECT_EQ(Text("GameRoot/Header/Round"), "1/8");
   // The private room waits: ready button (not ready yet), waiting panel, other seats hidden.
   EXPECT_TRUE(Shown("GameRoot/Buttons/Ready"));
@@ -69,7 +70,7 @@ TEST_F(HeaderTest, TheCountdownWarnsOncePerTurnAndOnlyAfterTheDeal) {
   // Before the deal's end the label reads 0 and nothing sounds.
   Store::Root()->Set("board.countdown", 4.0);
   EXPECT_EQ(Text("GameRoot/Header/Countdown"), "0");
-  Director(UIGameTable::ON_SEND_CARDS_FINISHED);
+  Director(GameTableData::ON_SEND_CARDS_FINISHED);
   std::string labels;
   for (double v : {6.0, 5.4, 5.0, 4.8}) {
     Store::Root()->Set("board.countdown", v);
@@ -94,7 +95,7 @@ TEST_F(HeaderTest, TheRoundsEndTakesNothingOverInAGoldRoom) {
   ASSERT_NO_FATAL_FAILURE(Build());
   Seated(GOLD_CONFIG, R"("controls": {"playingState": 30, "turn": 1, "playingTimeLeft": 12, "cardsLeft": 83, "playingUid": 9})");
   DirectorArrives();
-  Director(UIGameTable::ON_SEND_CARDS_FINISHED);
+  Director(GameTableData::ON_SEND_CARDS_FINISHED);
   Later(R"("players": [{"uid": 9, "lastCards": [111]}],
            "controls": {"playingState": 30, "turn": 2, "playingTimeLeft": 12, "cardsLeft": 83, "playingUid": 0})");
   ASSERT_TRUE(Store::Root()->GetBool("board.players[0].playing"));
@@ -109,7 +110,7 @@ TEST_F(HeaderTest, ACountdownAtZeroTakesOverOnceOutsidePrivateRooms) {
     ASSERT_NO_FATAL_FAILURE(Build());
     Seated(config, R"("controls": {"playingState": 30, "turn": 1, "playingTimeLeft": 1, "cardsLeft": 83, "playingUid": 9})");
     DirectorArrives();
-    Director(UIGameTable::ON_SEND_CARDS_FINISHED);
+    Director(GameTableData::ON_SEND_CARDS_FINISHED);
     Asked();
     Run(3);
     const std::vector<std::string> expected =

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "board/board_keys.h"
+#include "content/resource_keys.h"
 #include "core/operation.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/widgets/sprite.h"
 #include "mahjong/hud/hud_fixture.h"
 #include "mahjong/hud/ui_mahjong_declaration_effect.h"
+#include "mahjong/table/game_table_data.h"
+#include "net/session/network_controller.h"
 #include "net/session/network_state.h"
 #include "ui/windows/notices/ui_game_toast_controller.h"
 
@@ -93,7 +96,7 @@ TEST_F(IndicatorTest, TheTurnIndicatorStaysUnlitUntilTheDealEnds) {
   Later(R"("controls": {"playingState": 30, "turn": 2, "playingTimeLeft": 9, "playingUid": 5})");
   EXPECT_FALSE(Shown("GameRoot/Signal/Lit3"));
   EXPECT_TRUE(Shown("GameRoot/Signal/Unlit3"));
-  Director(UIGameTable::ON_SEND_CARDS_FINISHED);
+  Director(GameTableData::ON_SEND_CARDS_FINISHED);
   EXPECT_TRUE(Shown("GameRoot/Signal/Lit3"));
   EXPECT_FALSE(Shown("GameRoot/Signal/Unlit3"));
   for (int o : {0, 1, 2}) EXPECT_TRUE(Shown("GameRoot/Signal/Unlit" + std::to_string(o))) << o;
@@ -149,8 +152,8 @@ TEST_F(IndicatorTest, TheNetworkIndicatorShowsTheGenerationOrTheWifiStrength) {
       {"5g", 1, "", nullptr},
   };
   for (const Case& c : cases) {
-    Store::Root()->Set(UIGameTable::REACHABILITY_STRENGTH, c.strength);
-    Store::Root()->Set(UIGameTable::REACHABILITY_TYPE, std::string(c.type));
+    Store::Root()->Set(ResourceKeys::INTERNET_REACHABILITY_STRENGTH_PATH, c.strength);
+    Store::Root()->Set(ResourceKeys::INTERNET_REACHABILITY_TYPE_PATH, std::string(c.type));
     const std::string what = std::string(c.type) + " " + std::to_string(c.strength);
     EXPECT_EQ(Shown("GameRoot/Header/Mobile"), c.label != nullptr) << what;
     if (c.label) {
@@ -164,9 +167,9 @@ TEST_F(IndicatorTest, TheNetworkIndicatorShowsTheGenerationOrTheWifiStrength) {
 }
 
 TEST_F(IndicatorTest, TheConnectingMaskAndTheVoiceIndicators) {
-  Store::Root()->Set(UIGameTable::NETWORK_STATE, static_cast<int32_t>(NetworkState::Connecting));
+  Store::Root()->Set(NetworkController::STATE_PATH, static_cast<int32_t>(NetworkState::Connecting));
   EXPECT_TRUE(Shown("NetworkMask"));
-  Store::Root()->Set(UIGameTable::NETWORK_STATE, static_cast<int32_t>(NetworkState::Connected));
+  Store::Root()->Set(NetworkController::STATE_PATH, static_cast<int32_t>(NetworkState::Connected));
   EXPECT_FALSE(Shown("NetworkMask"));
 
   Store::Root()->Set(UIGameTable::SPEECH_RECORDING, true);

@@ -12,6 +12,7 @@
 #include "engine/widgets/dump_tree.h"
 #include "mahjong/hud/hud_fixture.h"
 #include "mahjong/hud/ui_mahjong_desition_button.h"
+#include "mahjong/table/game_table_data.h"
 
 namespace qemo::mahjong::test {
 namespace {
@@ -55,8 +56,8 @@ TEST_F(TableRoundTest, FromSeatingToADoubleWin) {
   Run(1.25);
   for (int i = 1; i < 4; ++i) EXPECT_TRUE(Shown(SeatPath(i) + "/Info")) << i;
   Later(R"("controls": {"playingState": 30, "turn": 1, "playingTimeLeft": 10, "cardsLeft": 83, "playingUid": 5})");
-  Director(UIGameTable::ON_SET_PLAYER_INFO);
-  Director(UIGameTable::ON_SEND_CARDS_FINISHED);
+  Director(GameTableData::ON_SET_PLAYER_INFO);
+  Director(GameTableData::ON_SEND_CARDS_FINISHED);
   EXPECT_EQ(Text("GameRoot/Header/Round"), "1/8");
   EXPECT_TRUE(Shown("GameRoot/Signal/Lit3"));
   EXPECT_EQ(Text("GameRoot/Header/Countdown"), "10");

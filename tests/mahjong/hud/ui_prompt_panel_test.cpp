@@ -13,6 +13,7 @@
 #include "mahjong/hud/ui_prompt_board.h"
 #include "mahjong/hud/ui_prompt_hu.h"
 #include "mahjong/rules/lindar_rule.h"
+#include "mahjong/table/game_table_data.h"
 #include "mahjong/table/mahjong_hand_container.h"
 #include "mahjong/table/select_card.h"
 
@@ -59,14 +60,14 @@ class PromptTest : public HudTest {
 };
 
 TEST_F(PromptTest, AnArrowStandsOverEachTileWhoseDiscardLeavesAReadyHand) {
-  Director(UIGameTable::WIN_PROMPT);
+  Director(GameTableData::WIN_PROMPT);
   const std::multiset<int32_t> expected = ReadyDiscards();
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(ArrowTiles(), expected);
   EXPECT_EQ(expected.count(441), 1u);
   // Asked again, the arrows are reused, not doubled.
   const size_t made = Panel().Arrows().size();
-  Director(UIGameTable::WIN_PROMPT);
+  Director(GameTableData::WIN_PROMPT);
   EXPECT_EQ(Panel().Arrows().size(), made);
   for (const auto& arrow : Panel().Arrows()) EXPECT_FLOAT_EQ(arrow->gameObject()->LocalPosition().y, 136);
   // The arrows' pictures bob between 0 and 7 above them.
@@ -82,7 +83,7 @@ TEST_F(PromptTest, AnArrowStandsOverEachTileWhoseDiscardLeavesAReadyHand) {
 }
 
 TEST_F(PromptTest, SelectingAPromptedTileLiftsItsArrowAndListsItsWaits) {
-  Director(UIGameTable::WIN_PROMPT);
+  Director(GameTableData::WIN_PROMPT);
   SelectCard::SetSelectCode(441);
   UIPromptHu* north = nullptr;
   for (const auto& arrow : Panel().Arrows()) {
@@ -111,12 +112,12 @@ TEST_F(PromptTest, SelectingAPromptedTileLiftsItsArrowAndListsItsWaits) {
 }
 
 TEST_F(PromptTest, DrawsAndDiscardsHideThePromptsAndATableResetDestroysThem) {
-  Director(UIGameTable::WIN_PROMPT);
+  Director(GameTableData::WIN_PROMPT);
   SelectCard::SetSelectCode(441);
   Later(R"("players": [{"uid": 5, "drawingCards": [0]}], "controls": {"playingState": 30, "turn": 2, "playingUid": 5})");
   EXPECT_TRUE(ArrowTiles().empty());
   EXPECT_FALSE(Shown("GameRoot/PromptPanel/Waits"));
-  Director(UIGameTable::WIN_PROMPT);
+  Director(GameTableData::WIN_PROMPT);
   EXPECT_FALSE(ArrowTiles().empty());
   Seated(PRIVATE_CONFIG, CONTROLS);
   runtime.Step(0.125);

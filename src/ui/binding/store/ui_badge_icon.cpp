@@ -29,9 +29,11 @@ void UIBadgeIcon::Update() { PATCHABLE_VOID(Update); }
 
 void UIBadgeIcon::OnEnable() {
   PATCHABLE_VOID(OnEnable);
-  Store::Root()->Updated(this, "badges." + Key + ".value", [this](Store*, ObserverCallbackEventArgs& e) {
-    engine::Log::Guarded([this] { return Describe() + ".OnValueUpdated"; }, [&] { OnValueUpdated(e.Context.Json()); });
-  });
+  Store::Root()->Updated(this, std::string(BADGES_PATH) + "." + Key + ".value",
+                         [this](Store*, ObserverCallbackEventArgs& e) {
+                           engine::Log::Guarded([this] { return Describe() + ".OnValueUpdated"; },
+                                                [&] { OnValueUpdated(e.Context.Json()); });
+                         });
 }
 
 void UIBadgeIcon::OnDisable() {

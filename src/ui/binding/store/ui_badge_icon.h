@@ -13,6 +13,8 @@ namespace qemo {
 class UIBadgeIcon : public engine::Component {
  public:
   static constexpr const char* TRIGGER_KEY = "badge.trigger";
+  // The badges by key: "badges.<Key>.value".
+  static constexpr const char* BADGES_PATH = "badges";
 
   ~UIBadgeIcon() override;
   static void Bind(engine::ClassBinder<UIBadgeIcon>& c);

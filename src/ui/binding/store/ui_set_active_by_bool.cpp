@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/navigation.h"
+#include "content/resource_keys.h"
 #include "core/patch_slot.h"
 
 #define PATCH_CLASS UISetActiveByBool
@@ -35,10 +36,11 @@ void UISetActiveByBool::OnEnable() {
 std::string UISetActiveByBool::WatchedPath() const {
   PATCHABLE(WatchedPath);
   if (!GetEnvironmentVariable) return Key;
-  const std::string scenePath = "resource." + Navigation::Instance()->CurrentSceneContextSceneId() + "." + Key;
+  const std::string resource = std::string(ResourceKeys::RESOURCE_PATH) + ".";
+  const std::string scenePath = resource + Navigation::Instance()->CurrentSceneContextSceneId() + "." + Key;
   const Store* store = GetStore();
   if (store && hasKey(store, scenePath)) return scenePath;
-  return "resource." + Key;
+  return resource + Key;
 }
 
 bool UISetActiveByBool::hasKey(const Store* store, const std::string& path) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/resource_controller.h"
+#include "content/resource_keys.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/argument.h"
@@ -26,8 +27,7 @@ ENGINE_CLASS(UIGameEventListenerAcrossScenes, engine::Component, "Qemo.UIGameEve
 
 namespace {
 
-constexpr const char* kAlmsTag = "resource.alms.tag";
-constexpr const char* kAlmsWindow = "AlmsWindow";
+constexpr const char* ALMS_WINDOW = "AlmsWindow";
 
 // A context that is not a message box counts as none.
 std::shared_ptr<MessageBox> BoxOf(const Context& context) {
@@ -67,7 +67,8 @@ void UIGameEventListenerAcrossScenes::OnEnable() {
                  [this](Store* s, ObserverCallbackEventArgs& e) { OnMessageBoxClosed(s, e); });
   root->Register(this, StorePath::WINDOW_SHOW, [this](Store* s, ObserverCallbackEventArgs& e) { OnWindowShow(s, e); });
   root->Register(this, StorePath::WINDOW_HIDE, [this](Store* s, ObserverCallbackEventArgs& e) { OnWindowHide(s, e); });
-  root->Updated(this, kAlmsTag, [this](Store* s, ObserverCallbackEventArgs& e) { OnAlmsTagChanged(s, e); });
+  root->Updated(this, ResourceKeys::ALMS_TAG_PATH,
+                [this](Store* s, ObserverCallbackEventArgs& e) { OnAlmsTagChanged(s, e); });
 }
 
 void UIGameEventListenerAcrossScenes::OnDisable() {
@@ -142,14 +143,15 @@ void UIGameEventListenerAcrossScenes::OnAlmsTagChanged(Store* sender, ObserverCa
   const JsonValue& value = e.Context.Json();
   if (value.IsNull()) return;
   if (!value.IsBool()) {
-    engine::Log::Warning(std::string(kAlmsTag) + " is not a boolean; the alms window is left as it is");
+    engine::Log::Warning(std::string(ResourceKeys::ALMS_TAG_PATH) +
+                         " is not a boolean; the alms window is left as it is");
     return;
   }
   if (*value.If<bool>()) {
     JsonObjectPtr config = ResourceController::Instance()->GetEnvironmentVariable<JsonObjectPtr>("alms.config");
-    UIWindowController::CreateWindow(kAlmsWindow, UIWindowState::Show, UIWindowController::DataOf(config), nullptr);
+    UIWindowController::CreateWindow(ALMS_WINDOW, UIWindowState::Show, UIWindowController::DataOf(config), nullptr);
   } else {
-    UIWindowController::SetWindowState(kAlmsWindow, UIWindowState::Hide, engine::Argument());
+    UIWindowController::SetWindowState(ALMS_WINDOW, UIWindowState::Hide, engine::Argument());
   }
 }
 

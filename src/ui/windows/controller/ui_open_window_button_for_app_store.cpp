@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "content/resource_keys.h"
 #include "core/json_util.h"
 #include "engine/runtime/log.h"
 #include "net/commands/command_controller.h"
@@ -13,10 +14,6 @@
 namespace qemo {
 
 ENGINE_CLASS(UIOpenWindowButtonForAppStore, engine::Component, "Qemo.UIOpenWindowButtonForAppStore");
-
-namespace {
-constexpr const char* kAppStoreReviewing = "resource.appStoreReviewing";
-}  // namespace
 
 UIOpenWindowButtonForAppStore::~UIOpenWindowButtonForAppStore() = default;
 
@@ -29,12 +26,13 @@ void UIOpenWindowButtonForAppStore::Bind(engine::ClassBinder<UIOpenWindowButtonF
 }
 
 void UIOpenWindowButtonForAppStore::OnEnable() {
-  Store::Root()->Updated(this, kAppStoreReviewing, [this](Store*, ObserverCallbackEventArgs& e) {
+  Store::Root()->Updated(this, ResourceKeys::APP_STORE_REVIEWING_PATH, [this](Store*, ObserverCallbackEventArgs& e) {
     // An absent value leaves the picture and the action as they are.
     const JsonValue& value = e.Context.Json();
     if (value.IsNull()) return;
     if (!value.IsBool()) {
-      engine::Log::Warning(std::string(kAppStoreReviewing) + " is not a boolean; " + Describe() + " stays as it is");
+      engine::Log::Warning(std::string(ResourceKeys::APP_STORE_REVIEWING_PATH) + " is not a boolean; " + Describe() +
+                           " stays as it is");
       return;
     }
     SetValue(*value.If<bool>());

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/patch_slot.h"
 #include "engine/platform/preferences.h"
@@ -23,9 +24,6 @@ namespace qemo {
 ENGINE_CLASS(OverdosePreventor, Store, "Qemo.OverdosePreventor");
 
 namespace {
-
-constexpr const char* ENABLE_PATH = "resource.enables.fcm";
-constexpr const char* IDENTITY_SUBMITTED_PATH = StorePath::USER_IDENTITY_SUBMITTED;
 
 DateTime Now() { return engine::Runtime::CurrentFor("the online-time limit").Now(); }
 
@@ -53,13 +51,13 @@ OverdosePreventor::OverdosePreventor() {
 
 bool OverdosePreventor::Enable() const {
   PATCHABLE(Enable);
-  return IsTrue(GetObj(ENABLE_PATH));
+  return IsTrue(GetObj(ResourceKeys::FCM_ENABLED_PATH));
 }
 
 bool OverdosePreventor::Adult() const {
   PATCHABLE(Adult);
   if (ReadAdult) return ReadAdult();
-  return IsTrue(Root()->GetObj(IDENTITY_SUBMITTED_PATH));
+  return IsTrue(Root()->GetObj(StorePath::USER_IDENTITY_SUBMITTED));
 }
 
 bool OverdosePreventor::Overdosed() const {

@@ -22,7 +22,7 @@ class OverdosePreventor : public SingletonStore<OverdosePreventor> {
   static constexpr const char* WARING_TEXT = "您累计的在线时常已达到2小时。";
   static constexpr const char* TIME_OVER_TEXT = "您累计的在线时常已达到3小时。";
 
-  // The server's switch "resource.enables.fcm"; false unless it is the boolean true.
+  // The server's switch ResourceKeys::FCM_ENABLED_PATH; false unless it is the boolean true.
   bool Enable() const;
   bool Overdosed() const;
   // True: over the limit, the action must not go on. Room attempts pass true and show

@@ -36,8 +36,8 @@ void UIMaskController::OnEnable() {
   }
   if (Masks.empty()) return;
   Store* root = Store::Root();
-  root->Register(this, StorePath::SHOW_MASK, [this](Store* s, ObserverCallbackEventArgs& e) { OnShowMask(s, e); });
-  root->Register(this, StorePath::HIDE_MASK, [this](Store* s, ObserverCallbackEventArgs& e) { OnHideMask(s, e); });
+  root->Register(this, SHOW_MASK, [this](Store* s, ObserverCallbackEventArgs& e) { OnShowMask(s, e); });
+  root->Register(this, HIDE_MASK, [this](Store* s, ObserverCallbackEventArgs& e) { OnHideMask(s, e); });
   root->Updated(this, NetworkController::STATE_PATH, [this](Store* s, ObserverCallbackEventArgs& e) { OnNetworkStateChanged(s, e); });
   root->Register(this, StorePath::BOARD_INFO_SHOWED, [this](Store* s, ObserverCallbackEventArgs& e) { OnBoardAnswered(s, e); });
   root->Register(this, StorePath::BOARD_CREATED_ROOM, [this](Store* s, ObserverCallbackEventArgs& e) { OnBoardAnswered(s, e); });
@@ -54,7 +54,7 @@ void UIMaskController::OnShowMask(Store* sender, ObserverCallbackEventArgs& e) {
   if (e.Context.IsNull()) return;
   JsonObjectPtr context = e.Context.Object();
   if (!context) {
-    engine::Log::Warning(std::string(StorePath::SHOW_MASK) + " needs an object {\"key\", \"text\"}");
+    engine::Log::Warning(std::string(SHOW_MASK) + " needs an object {\"key\", \"text\"}");
     return;
   }
   auto it = Masks.find(JsonUtil::Get<std::string>(context, "key"));
@@ -73,7 +73,7 @@ void UIMaskController::OnHideMask(Store* sender, ObserverCallbackEventArgs& e) {
   }
   const std::string* key = e.Context.Json().String();
   if (!key) {
-    engine::Log::Warning(std::string(StorePath::HIDE_MASK) + " takes a mask key or nothing");
+    engine::Log::Warning(std::string(HIDE_MASK) + " takes a mask key or nothing");
     return;
   }
   if (key->empty()) {

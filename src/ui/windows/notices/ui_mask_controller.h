@@ -17,6 +17,10 @@ class UIMask;
 
 class UIMaskController : public engine::Component {
  public:
+  // Context {"key", "text"}; "HideMask" takes a mask key, or nothing for all.
+  static constexpr const char* SHOW_MASK = "ShowMask";
+  static constexpr const char* HIDE_MASK = "HideMask";
+
   ~UIMaskController() override;
   static void Bind(engine::ClassBinder<UIMaskController>& c);
 

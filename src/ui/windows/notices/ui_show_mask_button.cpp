@@ -3,7 +3,7 @@
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "store/store.h"
-#include "store/store_path.h"
+#include "ui/windows/notices/ui_mask_controller.h"
 
 #define PATCH_CLASS UIShowMaskButton
 
@@ -24,7 +24,7 @@ void UIShowMaskButton::OnClick() {
   JsonObjectPtr context = MakeObject();
   JsonUtil::Append(context, "key", Key);
   JsonUtil::Append(context, "text", Content);
-  Store::Root()->Do(StorePath::SHOW_MASK, context);
+  Store::Root()->Do(UIMaskController::SHOW_MASK, context);
 }
 
 }  // namespace qemo

@@ -1,0 +1,1 @@
+const char* Seat() { return "board.players[0]"; }

@@ -1,0 +1,6 @@
+#pragma once
+
+class StorePath {
+ public:
+  static constexpr const char* USER_PLANTED = "user.planted";
+};

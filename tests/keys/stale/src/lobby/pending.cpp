@@ -1,0 +1,1 @@
+const char* Planted() { return "user.planted"; }

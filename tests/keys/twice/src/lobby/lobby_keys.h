@@ -1,0 +1,6 @@
+#pragma once
+
+class LobbyKeys {
+ public:
+  static constexpr const char* PLANTED = "user.planted";
+};
