@@ -163,6 +163,7 @@ const commands = {
         uid: s.uid,
         remote: s.__socket__.remoteAddress,
         silenced: !!(s.__socket__.socket && s.__socket__.socket.silenced),
+        heartbeats: s.__socket__.heartbeats || 0,
       })),
     });
   },

@@ -12,7 +12,8 @@
 //   {"replay": [message, ...], "target": uid}   a recorded round handed to the board
 // Empty lines are skipped. At the end one JSON document goes to standard output:
 // {"board", "pushCount", "warnings" (the board's, in order), "actions" (each request the
-// board sent: route and message), "events" (each board event raised: key and context)}.
+// board sent: route and message), "events" (each board event raised, the paced ones, "board.sync"
+// and the chat relay's "board.emoted", "board.spoken" and "Send.Emoji": key and context)}.
 // Exit status: 0; 1 when the file cannot be read; 2, with the line's number on standard
 // error, for a line that is not one of the above.
 #include <fstream>
@@ -43,11 +44,13 @@ namespace {
 
 constexpr double FRAME = 0.125;
 
-const char* const kEvents[] = {BoardKeys::INITED,        BoardKeys::DEALT,    BoardKeys::DRAWN,
+const char* const EVENTS[] = {BoardKeys::INITED,        BoardKeys::DEALT,    BoardKeys::DRAWN,
                                BoardKeys::DISCARDED,     BoardKeys::DECIDING, BoardKeys::DECLARED,
                                BoardKeys::LOST,          BoardKeys::SCORE_CHANGED,
                                BoardKeys::FINISHED,      BoardKeys::VOTING,   BoardKeys::VOTED,
-                               BoardKeys::STATE_CHANGED, BoardKeys::SYNC};
+                               BoardKeys::STATE_CHANGED, BoardKeys::SYNC,
+                               // the chat relay's
+                               BoardKeys::EMOTED,        BoardKeys::SPOKEN,   BoardKeys::SEND_EMOJI};
 
 engine::Routine Hold(double seconds) { co_await engine::WaitSeconds(seconds); }
 
@@ -66,7 +69,7 @@ void EnterScene(engine::Runtime& runtime, const std::string& scene, const std::s
 class Recorder {
  public:
   explicit Recorder(const JsonObjectPtr& holds) {
-    for (const char* key : kEvents) {
+    for (const char* key : EVENTS) {
       Store::Root()->Register(this, key, [this, key](Store*, ObserverCallbackEventArgs& e) {
         events->push_back(MakeObject({{"key", key}, {"context", e.Context.Json()}}));
       });

@@ -90,7 +90,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     if (!name.starts_with("--")) return fail("unexpected argument '" + name + "'");
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
-                                                     "--target", "--speed"};
+                                                     "--target", "--speed",  "--play-seed"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
     // Taps come one after another, so that option may be given again.
     if (!seen.insert(name).second && name != "--tap") return fail(name + " is given twice");
@@ -130,6 +130,13 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
       std::optional<double> speed = PositiveSeconds(value);
       if (!speed) return fail("--speed needs a number above 0, not '" + value + "'");
       options.speed = *speed;
+    } else if (name == "--play-seed") {
+      uint32_t seed = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+      if (ec != std::errc() || end != value.data() + value.size()) {
+        return fail("--play-seed needs a whole number from 0 to 4294967295, not '" + value + "'");
+      }
+      options.playSeed = seed;
     } else if (name == "--target") {
       options.target = WholeNumber(value);
       if (!options.target) return fail("--target needs a player's uid, a whole number, not '" + value + "'");
@@ -137,6 +144,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
   }
   if (options.target && !options.replay) return fail("--target goes with --replay");
   if (options.play && options.replay) return fail("--play and --replay exclude each other");
+  if (options.playSeed && !options.play) return fail("--play-seed goes with --play");
   if (seen.contains("--seconds") && seen.contains("--frames")) return fail("--seconds and --frames exclude each other");
   return parsed;
 }
@@ -163,9 +171,11 @@ std::string AppUsage() {
          "                    instead of the main road; the screen dumps then show the table too\n"
          "  --target UID      the player whose seat the replay is seen from (default: the first seated)\n"
          "  --play            play the own seat at the table through the input queue: discard the drawn\n"
-         "                    tile, take wins, pass other offers, continue after each round and return to\n"
-         "                    the lobby after the final result; prints \"=== round <n> end ...\" with the\n"
-         "                    board, \"=== final result ...\" and \"=== lobby ...\" lines\n"
+         "                    tile, take wins, kongs, pungs and half the chows offered, pass the rest,\n"
+         "                    continue after each round and return to the lobby after the final result;\n"
+         "                    prints \"=== round <n> end ...\" with the board, \"=== final result ...\" and\n"
+         "                    \"=== lobby ...\" lines\n"
+         "  --play-seed N     with --play: seeds which chows the player takes (default: drawn, and logged)\n"
          "  --speed F         the engine's time scale (default 1); the network and timers keep real time\n"
          "  --help            this text\n";
 }

@@ -34,8 +34,10 @@ struct AppOptions {
   // the main road, seen from the player with uid `target`.
   std::optional<std::string> replay;
   std::optional<int32_t> target;
-  // The scripted player plays the client's own seat (ScriptedPlayer).
+  // The scripted player plays the client's own seat (ScriptedPlayer), its choices seeded by
+  // playSeed when given, else by a draw from the engine's random source.
   bool play = false;
+  std::optional<uint32_t> playSeed;
   // The engine's time scale for the whole run; real time (network, timers) is not scaled.
   double speed = 1;
   bool help = false;

@@ -27,6 +27,7 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
+#include "engine/runtime/random.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/dump_tree.h"
 #include "mahjong/table/mahjong_table_view.h"
@@ -135,7 +136,13 @@ int Run(const app::AppOptions& options) {
 
   PendingTaps tap(options.taps);
   std::optional<app::ScriptedPlayer> player;
-  if (options.play) player.emplace(std::cout);
+  if (options.play) {
+    // Logged, so that a run's choices can be repeated with --play-seed.
+    const uint32_t seed = options.playSeed.value_or(
+        static_cast<uint32_t>(engine::Random::Range(0, std::numeric_limits<int>::max())));
+    engine::Log::Info("qemo-client: play: seed " + std::to_string(seed));
+    player.emplace(std::cout, seed);
+  }
   const app::RunSpeed speed(options.speed);
   speed.Frame(runtime);
   const double dumpEvery = options.dumpEvery.value_or(0);

@@ -55,7 +55,7 @@ std::string ScriptedPlayer::Seconds(const engine::Runtime& runtime) const {
 
 void ScriptedPlayer::Act(const std::string& what) {
   engine::Log::Info(std::string(LOG_PREFIX) + what);
-  settle_ = kSettleFrames;
+  settle_ = SETTLE_FRAMES;
 }
 
 void ScriptedPlayer::Frame(const engine::Runtime& runtime) {
@@ -149,25 +149,41 @@ bool ScriptedPlayer::Decide(const engine::Runtime& runtime) {
   if (!board) return false;
   // Each decision the board shows carries the turn it answers; one answer a decision.
   const int32_t turn = board->BoardID();
-  // A win of several kinds opens a row of choices: the first will do.
+  // A button of several declarations (wins, kongs or chows) opens a row of choices: the
+  // first will do.
   if (engine::GameObject* choices = runtime.Find(CHOICES); Shown(choices) && chosenTurn_ != turn) {
     for (engine::GameObject* child : choices->Children()) {
       if (!Shown(child)) continue;
       engine::Input::Tap(child);
       chosenTurn_ = turn;
-      Act("taking the win (tapping the choice " + child->Name() + ")");
+      Act("taking " + taken_ + " (tapping the choice " + child->Name() + ")");
       return true;
     }
   }
   if (!Shown(runtime.Find(ACTION_BUTTONS)) || answeredTurn_ == turn) return false;
-  const bool win = Shown(runtime.Find(WIN_BUTTON));
-  const char* path = win ? WIN_BUTTON : PASS_BUTTON;
+  const auto [path, taken] = Choose(runtime, turn);
   engine::GameObject* button = runtime.Find(path);
   if (!Shown(button)) return false;
   engine::Input::Tap(button);
   answeredTurn_ = turn;
-  Act(std::string(win ? "taking the win" : "passing") + " (tapping " + path + ")");
+  taken_ = taken;
+  Act((taken.empty() ? std::string("passing") : "taking " + taken) + " (tapping " + path + ")");
   return true;
+}
+
+std::pair<const char*, std::string> ScriptedPlayer::Choose(const engine::Runtime& runtime, int32_t turn) {
+  for (const auto& [path, taken] : {std::pair{WIN_BUTTON, "the win"}, std::pair{KONG_BUTTON, "the kong"},
+                                    std::pair{PUNG_BUTTON, "the pung"}}) {
+    if (Shown(runtime.Find(path))) return {path, taken};
+  }
+  if (!Shown(runtime.Find(CHOW_BUTTON))) return {PASS_BUTTON, ""};
+  // One draw a chow offer, however many frames it is on show.
+  if (chowTurn_ != turn) {
+    chowTurn_ = turn;
+    chowTaken_ = static_cast<int>(choices_() % 100) < CHOW_PERCENT;
+  }
+  return chowTaken_ ? std::pair<const char*, std::string>{CHOW_BUTTON, "the chow"}
+                    : std::pair<const char*, std::string>{PASS_BUTTON, ""};
 }
 
 bool ScriptedPlayer::Discard(const engine::Runtime& runtime) {
@@ -185,7 +201,7 @@ bool ScriptedPlayer::Discard(const engine::Runtime& runtime) {
     misses_ = 0;
     sentAt_.reset();
   }
-  if (misses_ >= kPressesPerTile) return false;
+  if (misses_ >= PRESSES_PER_TILE) return false;
   engine::GameObject* viewObject = runtime.Find(TABLE_VIEW);
   auto* view = viewObject ? viewObject->GetComponent<mahjong::MahjongTableView>() : nullptr;
   mahjong::MahjongHandContainer* hand = view ? view->Player(0) : nullptr;
@@ -203,7 +219,7 @@ bool ScriptedPlayer::Discard(const engine::Runtime& runtime) {
   }
   if (sentAt_) {
     // A tile still in the hand a while after its press was not taken: it is pressed again.
-    if (!tile || runtime.UnscaledTime() - *sentAt_ < kAnswerSeconds) return false;
+    if (!tile || runtime.UnscaledTime() - *sentAt_ < ANSWER_SECONDS) return false;
     engine::Log::Warning(std::string(LOG_PREFIX) + "tile " + std::to_string(pressedTile_) +
                          " is still in the hand: pressing again");
     sentAt_.reset();
@@ -235,10 +251,10 @@ bool ScriptedPlayer::Discard(const engine::Runtime& runtime) {
     engine::Log::Warning(std::string(LOG_PREFIX) + "tile " + std::to_string(id) + " is not under its screen point " +
                          std::to_string(at.x) + "," + std::to_string(at.y) +
                          (hit ? " (" + hit->gameObject->Name() + " is)" : ""));
-    if (++misses_ == kPressesPerTile) {
+    if (++misses_ == PRESSES_PER_TILE) {
       engine::Log::Warning(std::string(LOG_PREFIX) + "tile " + std::to_string(id) + " cannot be reached this turn");
     }
-    settle_ = kSettleFrames;
+    settle_ = SETTLE_FRAMES;
     return false;
   }
   engine::Input::Press(at);

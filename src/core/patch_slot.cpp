@@ -17,7 +17,9 @@ struct Registry {
 };
 
 Registry& TheRegistry() {
-  static Registry registry;
+  // Never destroyed: a socket thread may still run a slotted function while the statics
+  // are torn down at the program's exit.
+  static Registry& registry = *new Registry;
   return registry;
 }
 

@@ -27,7 +27,9 @@ struct Gate {
 };
 
 Gate& TheGate() {
-  static Gate gate;
+  // Never destroyed: a socket thread may still queue work while the statics are torn down
+  // at the program's exit.
+  static Gate& gate = *new Gate;
   return gate;
 }
 

@@ -135,10 +135,35 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
   }
 }
 
+TEST(AppOptionsTest, ThePlayersSeedIsAWholeNumberBesidePlay) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string expected;  // "seed=<n>" or "seed=-", or the error's fragment
+  };
+  const Case cases[] = {
+      {{"--play"}, "seed=-"},
+      {{"--play", "--play-seed", "0"}, "seed=0"},
+      {{"--play-seed", "4294967295", "--play"}, "seed=4294967295"},
+      {{"--play-seed", "7"}, "error: --play-seed goes with --play"},
+      {{"--play", "--play-seed", "4294967296"}, "error: --play-seed needs a whole number from 0 to 4294967295, not '4294967296'"},
+      {{"--play", "--play-seed", "-1"}, "error: --play-seed needs a whole number"},
+      {{"--play", "--play-seed", "7x"}, "error: --play-seed needs a whole number"},
+      {{"--play", "--play-seed", "1", "--play-seed", "2"}, "error: --play-seed is given twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ParsedOptions parsed = ParseAppOptions(c.arguments);
+    const std::optional<uint32_t> seed = parsed.options.playSeed;
+    const std::string got = !parsed.error.empty() ? "error: " + parsed.error
+                                                  : "seed=" + (seed ? std::to_string(*seed) : std::string("-"));
+    EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << got;
+  }
+}
+
 TEST(AppOptionsTest, TheUsageNamesEveryOption) {
   const std::string usage = AppUsage();
   for (const char* option : {"--gate URL", "--data DIR", "--cache DIR", "--platform NAME", "--seconds S", "--frames N",
-                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--play", "--speed F", "--help",
+                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--play", "--play-seed N", "--speed F", "--help",
                              "WebGLPlayer"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }

@@ -71,7 +71,11 @@ class ClientReplayTest : public ::testing::Test {
 };
 
 TEST_F(ClientReplayTest, ARecordedRoundPlaysAtTheTableAndTheDumpsShowIt) {
-  const test::ToolRun run = Run("--replay " + Write("round.json", kRound).string() + " --target 9 --seconds 7");
+  // Frames, not seconds: the replay is paced in real time and each frame lasts at least
+  // 1/30 s, so a loaded machine, whose frames run long, stretches the run with the replay
+  // instead of cutting the replay short. 300 frames (10 s idle) leave the table at rest
+  // after its last step (about 7 s idle).
+  const test::ToolRun run = Run("--replay " + Write("round.json", kRound).string() + " --target 9 --frames 300");
   ASSERT_EQ(run.status, 0) << run.err;
   // The last picture of the table: the hand after the draw and the discard.
   const size_t table = run.out.rfind("=== table\n");

@@ -2,12 +2,15 @@
 // output and its messages on standard error.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/played_client.h"
 #include "support/temp_folder.h"
 #include "support/test_http_server.h"
 #include "support/tool_run.h"
@@ -16,6 +19,9 @@ namespace qemo {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Seconds a client has to end itself after the server's quit.
+constexpr int QUIT_SECONDS = 10;
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -76,16 +82,27 @@ TEST_F(ClientRunTest, TheScreenIsPrintedEverySoOftenAndOnceAtTheEnd) {
 }
 
 // Scene "Init" asks the gate; its answer's command makes the client quit itself, long
-// before the run's length.
+// before the run's length. Once the gate has answered, a client that does not quit fails
+// the test within seconds.
 TEST_F(ClientRunTest, AQuitFromTheServerEndsTheRunWell) {
   engine::test::TestHttpServer gate;
   gate.Answer("/gate/entry", {200, R"({"code":200,"cmds":"quit://"})"});
-  const test::ToolRun run = Run("--seconds 60 --data " + (temp.path() / "data").string() + " --cache " +
-                            (temp.path() / "cache").string() + " --gate " + gate.Url("/gate/entry"));
-  EXPECT_EQ(run.status, 0) << run.err;
+  test::PlayedClient client(QEMO_CLIENT,
+                            {"--seconds", "60", "--data", (temp.path() / "data").string(), "--cache",
+                             (temp.path() / "cache").string(), "--gate", gate.Url("/gate/entry")},
+                            temp.path() / "client.log");
+  const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(50);
+  while (gate.Requests().empty() && std::chrono::steady_clock::now() < asked) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(gate.Requests().size(), 1u) << client.Log();
+  const test::PlayReport end = client.Next(std::chrono::seconds(QUIT_SECONDS));
+  ASSERT_EQ(end.kind, test::PlayReport::Kind::Exited) << "no end " << QUIT_SECONDS << " s after the gate's answer\n"
+                                                      << client.Log();
+  EXPECT_EQ(end.status, 0) << client.Log();
   EXPECT_EQ(gate.Requests().size(), 1u);
-  EXPECT_NE(run.err.find("[log] qemo-client: the client quit itself\n"), std::string::npos) << run.err;
-  EXPECT_NE(run.out.find(", the end\n"), std::string::npos) << run.out;
+  EXPECT_NE(client.Log().find("[log] qemo-client: the client quit itself\n"), std::string::npos) << client.Log();
+  EXPECT_NE(client.Out().find(", the end\n"), std::string::npos) << client.Out();
 }
 
 TEST_F(ClientRunTest, UnusableCommandLinesStopBeforeTheRun) {

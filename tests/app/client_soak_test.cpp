@@ -6,7 +6,10 @@
 // of that round's end; every gap a fault made must be filled, and no sync may have any
 // other cause than a gap or the board's 10 s idle timer. With N >= 6, the client's peak
 // memory at the last round must be within 10% of that at round 5. QEMO_SOAK_SPEED sets
-// the engine speed (default 8). The figures go to standard output.
+// the engine speed (default 8). The player claims melds of its own (its choices seeded
+// from the run seed) and they are counted. At the end the client quits on the server's
+// "quit" command and must exit well, with no sanitizer report in its log (LeakSanitizer
+// reports at the exit). The figures go to standard output.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -66,6 +69,7 @@ TEST(ClientSoakTest, RoundsBackToBackUnderRandomFaultsEndEqualToTheServer) {
       MakeObject(
           {{"uid", uid}, {"random", MakeObject({{"rate", rate}, {"seed", "faults-" + seed}, {"seconds", 2.0}})}}));
 
+  size_t melds = 0;  // the player's own, over the rounds
   int64_t peakAtFive = 0;
   int64_t peakAtLast = 0;
   for (int n = 1; n <= rounds; ++n) {
@@ -86,6 +90,7 @@ TEST(ClientSoakTest, RoundsBackToBackUnderRandomFaultsEndEqualToTheServer) {
     const JsonArrayPtr open = JsonUtil::GetArray(ledger, "open");
     EXPECT_TRUE(open && open->empty()) << WriteJson(JsonValue(ledger));
     EXPECT_EQ(Member(ledger, "syncs", "other"), 0) << WriteJson(JsonValue(ledger));
+    melds += test::ViewerMelds(end.board);
     if (n == 5) peakAtFive = end.peakKb;
     peakAtLast = end.peakKb;
     if (!differences.empty() || HasFatalFailure()) return;
@@ -93,7 +98,15 @@ TEST(ClientSoakTest, RoundsBackToBackUnderRandomFaultsEndEqualToTheServer) {
   EXPECT_EQ(client->Next(std::chrono::seconds(60)).kind, Kind::FinalResult) << Tail(client->Log());
   EXPECT_EQ(client->Next(std::chrono::seconds(60)).kind, Kind::Lobby) << Tail(client->Log());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  client->Stop();
+  // The client ends itself, so that under the sanitizers LeakSanitizer reports at its exit.
+  const test::PlayReport exited = road.Quit(*client, std::chrono::seconds(60));
+  EXPECT_EQ(exited.kind, Kind::Exited) << Tail(client->Log());
+  EXPECT_EQ(exited.status, 0) << Tail(client->Log());
+  const std::string log = client->Log();
+  EXPECT_NE(log.find("qemo-client: the client quit itself"), std::string::npos) << Tail(log);
+  for (const char* report : {"ERROR: LeakSanitizer", "ERROR: AddressSanitizer", "runtime error:"}) {
+    EXPECT_EQ(log.find(report), std::string::npos) << log.substr(log.find(report), 12000);
+  }
 
   const JsonObjectPtr answer = road.View(uid, "", 0);
   const JsonObjectPtr faults = JsonUtil::GetObject(answer, "faults");
@@ -104,12 +117,13 @@ TEST(ClientSoakTest, RoundsBackToBackUnderRandomFaultsEndEqualToTheServer) {
   EXPECT_EQ(Member(ledger, "syncs", "other"), 0) << WriteJson(JsonValue(ledger));
   // A drop is a gap unless it hit a copy the client already had.
   EXPECT_LE(Member(ledger, "gaps", "asked"), made);
-  char figures[512];
+  char figures[640];
   std::snprintf(figures, sizeof figures,
-                "soak: %d rounds in %.0f s (seed %s); faults: %d dropped, %d duplicated, %d delayed; gaps %d made, "
+                "soak: %d rounds in %.0f s (seed %s); the player's own melds: %zu; faults: %d dropped, %d duplicated, "
+                "%d delayed; gaps %d made, "
                 "%d asked for, %d filled; syncs: %d for gaps, %d idle, %d other; peak memory %lld kB at round 5, "
                 "%lld kB at round %d",
-                rounds, seconds, seed.c_str(), JsonUtil::Get<int32_t>(faults, "dropped"),
+                rounds, seconds, seed.c_str(), melds, JsonUtil::Get<int32_t>(faults, "dropped"),
                 JsonUtil::Get<int32_t>(faults, "duplicated"), JsonUtil::Get<int32_t>(faults, "delayed"), made,
                 Member(ledger, "gaps", "asked"), Member(ledger, "gaps", "resolved"), Member(ledger, "syncs", "gap"),
                 Member(ledger, "syncs", "idle"), Member(ledger, "syncs", "other"), static_cast<long long>(peakAtFive),

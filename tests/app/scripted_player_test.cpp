@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,7 +80,7 @@ class ScriptedPlayerTest : public test::BoardTableTest {
     for (double t = 0; t < seconds - 1e-9; t += 1.0 / 30) {
       Serve();
       runtime.Step(1.0 / 30);
-      player.Frame(runtime);
+      player->Frame(runtime);
     }
   }
   // The table actions sent since the last call, "type action" each, joined by " | ".
@@ -108,12 +110,12 @@ class ScriptedPlayerTest : public test::BoardTableTest {
   }
 
   std::ostringstream out;
-  ScriptedPlayer player{out};
+  std::optional<ScriptedPlayer> player{std::in_place, out, 1u};
   int keys = 0;
   std::vector<std::string> asked;
 };
 
-TEST_F(ScriptedPlayerTest, DiscardsTheDrawnTileTakesAWinAndPassesOtherOffers) {
+TEST_F(ScriptedPlayerTest, DiscardsTheDrawnTileAndTakesAWinAKongOrAPungBeforeAnythingElse) {
   ASSERT_NO_FATAL_FAILURE(AtTheTable());
   // The server takes a discard to the pile and moves the turn on.
   script["play"] = [this](const JsonObjectPtr& message) {
@@ -129,17 +131,30 @@ TEST_F(ScriptedPlayerTest, DiscardsTheDrawnTileTakesAWinAndPassesOtherOffers) {
     const char* what;
     const char* decisions;
     const char* answer;
+    std::vector<std::string> lines;  // the player's log lines, after "qemo-client: play: "
   };
+  const std::string buttons = "GameTable/MahjongTableHud/GameRoot/ActionBoard/Buttons/";
   const Offer offers[] = {
-      {"a pung", R"([{"uid": 9, "id": 3, "type": 201, "turn": 4, "cards": [131, 132, 135]}])", R"(make {"id":0,"turn":4})"},
+      {"a pung", R"([{"uid": 9, "id": 3, "type": 201, "turn": 4, "cards": [131, 132, 135]}])", R"(make {"id":3,"turn":4})",
+       {"taking the pung (tapping " + buttons + "Peng)"}},
       {"a chow and a pung", R"([{"uid": 9, "id": 1, "type": 101, "turn": 6, "cards": [111, 112, 113]},
                                 {"uid": 9, "id": 2, "type": 201, "turn": 6, "cards": [111, 112, 113]}])",
-       R"(make {"id":0,"turn":6})"},
-      {"a win beside a pung", R"([{"uid": 9, "id": 5, "type": 201, "turn": 8, "cards": [131, 132, 135]},
-                                  {"uid": 9, "id": 7, "type": 401, "turn": 8, "cards": [135]}])",
-       R"(make {"id":7,"turn":8})"},
+       R"(make {"id":2,"turn":6})", {"taking the pung (tapping " + buttons + "Peng)"}},
+      {"a kong beside a pung", R"([{"uid": 9, "id": 4, "type": 201, "turn": 8, "cards": [131, 132, 135]},
+                                   {"uid": 9, "id": 5, "type": 301, "turn": 8, "cards": [131, 132, 133, 135]}])",
+       R"(make {"id":5,"turn":8})", {"taking the kong (tapping " + buttons + "Gang)"}},
+      {"two kongs: a row of choices, the first taken",
+       R"([{"uid": 9, "id": 6, "type": 303, "turn": 10, "cards": [131, 132, 133, 134]},
+           {"uid": 9, "id": 7, "type": 303, "turn": 10, "cards": [111, 112, 113, 114]}])",
+       R"(make {"id":6,"turn":10})",
+       {"taking the kong (tapping " + buttons + "Gang)", "taking the kong (tapping the choice "}},
+      {"a win beside a kong and a pung", R"([{"uid": 9, "id": 8, "type": 201, "turn": 12, "cards": [131, 132, 135]},
+                                             {"uid": 9, "id": 9, "type": 301, "turn": 12, "cards": [131, 132, 133, 135]},
+                                             {"uid": 9, "id": 10, "type": 401, "turn": 12, "cards": [135]}])",
+       R"(make {"id":10,"turn":12})", {"taking the win (tapping " + buttons + "Hu)"}},
   };
   int turn = 3;
+  size_t seen = PlayLines().size();
   for (const Offer& offer : offers) {
     Later(R"("players": [{"uid": 5, "lastCards": [135]}], "controls": {"playingState": 30, "playingUid": 0, "turn": )" +
           std::to_string(++turn) + R"(, "cardsLeft": 81}, "decisions": )" + offer.decisions);
@@ -148,12 +163,62 @@ TEST_F(ScriptedPlayerTest, DiscardsTheDrawnTileTakesAWinAndPassesOtherOffers) {
     // One answer a decision, however long it stays on show.
     Play(1);
     EXPECT_EQ(Actions(), "") << offer.what;
+    const std::vector<std::string> lines = PlayLines();
+    ASSERT_EQ(lines.size(), seen + offer.lines.size()) << offer.what;
+    for (size_t i = 0; i < offer.lines.size(); ++i) {
+      const std::string expected = ScriptedPlayer::LOG_PREFIX + offer.lines[i];
+      EXPECT_EQ(lines[seen + i].substr(0, expected.size()), expected) << offer.what;
+    }
+    seen = lines.size();
     ++turn;
   }
-  const std::vector<std::string> lines = PlayLines();
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0].rfind("qemo-client: play: pressing tile 134 (the drawn tile) at ", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[3], "qemo-client: play: taking the win (tapping GameTable/MahjongTableHud/GameRoot/ActionBoard/Buttons/Hu)");
+  EXPECT_EQ(PlayLines()[0].rfind("qemo-client: play: pressing tile 134 (the drawn tile) at ", 0), 0u) << PlayLines()[0];
+}
+
+TEST_F(ScriptedPlayerTest, TakesASeededShareOfTheChowsOffered) {
+  ASSERT_NO_FATAL_FAILURE(AtTheTable());
+  // A chow alone, then two chows (a row of choices when taken); the answers of two players
+  // of one seed, one after the other.
+  constexpr int OFFERS = 16;
+  int turn = 3;
+  auto answers = [&] {
+    std::vector<std::string> made;
+    for (int i = 0; i < OFFERS; ++i) {
+      turn += 2;
+      const std::string t = std::to_string(turn);
+      const std::string decisions =
+          i % 2 == 0 ? R"([{"uid": 9, "id": 1, "type": 101, "turn": )" + t + R"(, "cards": [111, 121, 131]}])"
+                     : R"([{"uid": 9, "id": 2, "type": 102, "turn": )" + t + R"(, "cards": [121, 131, 141]},
+                           {"uid": 9, "id": 3, "type": 103, "turn": )" + t + R"(, "cards": [131, 141, 151]}])";
+      Later(R"("players": [{"uid": 5, "lastCards": [131]}], "controls": {"playingState": 30, "playingUid": 0, "turn": )" +
+            t + R"(, "cardsLeft": 81}, "decisions": )" + decisions);
+      Play(1.5);
+      made.push_back(Actions());
+    }
+    return made;
+  };
+  // Each answer is the chow's (the first of a row of choices) or a pass.
+  auto took = [](const std::vector<std::string>& made, int firstTurn) {
+    std::vector<bool> takes;
+    for (int i = 0; i < OFFERS; ++i) {
+      const std::string t = std::to_string(firstTurn + 2 * i);
+      const std::string take = "make {\"id\":" + std::string(i % 2 == 0 ? "1" : "2") + ",\"turn\":" + t + "}";
+      EXPECT_TRUE(made[i] == take || made[i] == "make {\"id\":0,\"turn\":" + t + "}") << i << ": " << made[i];
+      takes.push_back(made[i] == take);
+    }
+    return takes;
+  };
+  const std::vector<bool> first = took(answers(), 5);
+  // The same seed, the same choices.
+  player.emplace(out, 1u);
+  EXPECT_EQ(took(answers(), 5 + 2 * OFFERS), first);
+  // About half: neither none nor all.
+  const auto takes = std::count(first.begin(), first.end(), true);
+  EXPECT_GT(takes, 0);
+  EXPECT_LT(takes, OFFERS);
+  // Another seed chooses otherwise somewhere (these two do).
+  player.emplace(out, 2u);
+  EXPECT_NE(took(answers(), 5 + 4 * OFFERS), first);
 }
 
 TEST_F(ScriptedPlayerTest, PrintsEachRoundsEndContinuesAndReturnsToTheLobbyAfterTheLast) {
@@ -180,7 +245,7 @@ TEST_F(ScriptedPlayerTest, PrintsEachRoundsEndContinuesAndReturnsToTheLobbyAfter
     EXPECT_GT(std::stoll(printed.substr(printed.find(", peak memory ") + 14)), 0);
     EXPECT_NE(printed.find(R"("result":{"uid":5,"types":["接炮","平胡"],"score":2)"), std::string::npos) << printed;
     EXPECT_EQ(printed.back(), '\n');
-    EXPECT_EQ(player.RoundsSeen(), round);
+    EXPECT_EQ(player->RoundsSeen(), round);
     // The result window opens once the hands are revealed; its continue button readies the
     // player at the server (through the table store), or opens the final result.
     Play(4);
@@ -239,7 +304,7 @@ TEST_F(ScriptedPlayerTest, DiscardsFromTheHandWhenNoTileWasDrawn) {
   EXPECT_NE(lines[0].find(" (from the hand) at "), std::string::npos) << lines[0];
   // The table took the tile out of the hand; however long the server takes to answer, the
   // turn has its one discard.
-  Play(ScriptedPlayer::kAnswerSeconds + 2);
+  Play(ScriptedPlayer::ANSWER_SECONDS + 2);
   EXPECT_EQ(Actions(), "");
   EXPECT_EQ(PlayLines().size(), 1u);
 }

@@ -219,13 +219,17 @@ TEST_F(LaunchSequenceTest, ThreeCachedAddressesWithOneFailingShowTheTwoPicturesI
     }
     return active;
   };
-  // Nothing is shown before every download has finished.
+  // Nothing is shown before every download has finished. Frames of whole binary fractions,
+  // so that however many the downloads take, the times below add up exactly.
   size_t madeAtFirstShow = 0;
-  ASSERT_TRUE(test::StepUntil(*runtime, [&] {
-    if (!main) return true;
-    madeAtFirstShow = main->Images.size();
-    return !shown().empty();
-  }));
+  ASSERT_TRUE(test::StepUntil(
+      *runtime,
+      [&] {
+        if (!main) return true;
+        madeAtFirstShow = main->Images.size();
+        return !shown().empty();
+      },
+      30, 1.0 / 128));
   ASSERT_TRUE(main);
   ASSERT_EQ(madeAtFirstShow, 2u);
   GameObject* root = runtime->Find("Main Root");
@@ -249,7 +253,7 @@ TEST_F(LaunchSequenceTest, ThreeCachedAddressesWithOneFailingShowTheTwoPicturesI
     sizes.push_back(std::to_string(now[0]->Width()) + "x" + std::to_string(now[0]->Height()));
     EXPECT_EQ(now[0], main->Images[static_cast<size_t>(picture)].Get());
     const double from = runtime->Time();
-    for (int frame = 0; frame < 30 && shown() == now; ++frame) runtime->Step(0.1);
+    for (int frame = 0; frame < 30 && shown() == now; ++frame) runtime->Step(0.125);
     EXPECT_GE(runtime->Time() - from, 1.0);
     EXPECT_LT(runtime->Time() - from, 1.25);
     if (picture == 0) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -30,7 +31,8 @@ class MainRoad {
   static constexpr int32_t kFirstRobotUid = 900001;
 
   // folder: the test's own; rounds: the private room's; seed: the run's.
-  MainRoad(const std::filesystem::path& folder, int rounds, const std::string& seed) : folder_(folder) {
+  MainRoad(const std::filesystem::path& folder, int rounds, const std::string& seed)
+      : folder_(folder), playSeed_(PlaySeed(seed)) {
     const std::string packed = TestServer::PackContent(TestServer::ContentSources(), (folder / "content").string());
     if (!packed.empty()) throw std::runtime_error(packed);
     const JsonObjectPtr scenario = ParseJsonObject(
@@ -48,18 +50,37 @@ class MainRoad {
 
   TestServer& Server() { return *server_; }
 
+  // The scripted player's seed of a run seed (FNV-1a), so that a run seed repeats its choices too.
+  static uint32_t PlaySeed(const std::string& seed) {
+    uint32_t hash = 2166136261u;
+    for (const char c : seed) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+  }
+
   // Starts the client program on the road; it runs at most `seconds` and plays at engine
-  // speed `speed`.
+  // speed `speed`, its choices seeded from the run's seed.
   std::unique_ptr<PlayedClient> StartClient(const std::string& program, double seconds, double speed) const {
     const std::string table = TABLE_HUD;
     std::vector<std::string> arguments = {
         "--gate", server_->Url("http") + "/gate/entry", "--data", (folder_ / "data").string(), "--cache",
-        (folder_ / "cache").string(), "--seconds", std::to_string(seconds), "--play", "--speed", std::to_string(speed),
+        (folder_ / "cache").string(), "--seconds", std::to_string(seconds), "--play", "--play-seed",
+        std::to_string(playSeed_), "--speed", std::to_string(speed),
         "--tap", "Login Root/LoginButtons/GuestLogin", "--tap", "Lobby Root/Rooms/CreateRoom", "--tap",
         "UI Root/WindowController/CreateRoomWindow/Create",
         // The header's clock adds a robot; the player gets ready itself.
         "--tap", table + "/Header/Clock", "--tap", table + "/Header/Clock", "--tap", table + "/Header/Clock"};
     return std::make_unique<PlayedClient>(program, arguments, folder_ / "client.log");
+  }
+
+  // The server's "quit" command to every client, and the client's end within limit: the
+  // client ends itself, so that a sanitizer's report at its exit (leaks) is in its log.
+  PlayReport Quit(PlayedClient& client, std::chrono::milliseconds limit) const {
+    server_->Control("push", MakeObject({{"route", "onCommands"},
+                                         {"msg", MakeObject({{"cmds", MakeArray({MakeObject({{"type", "quit"}})})}})}}));
+    for (;;) {
+      const PlayReport report = client.Next(limit);
+      if (report.kind == PlayReport::Kind::Exited || report.kind == PlayReport::Kind::TimedOut) return report;
+    }
   }
 
   // The uid of the one human seated in an open room, once there is one (0 after limit).
@@ -90,6 +111,7 @@ class MainRoad {
 
  private:
   std::filesystem::path folder_;
+  uint32_t playSeed_;
   std::optional<TestServer> server_;
 };
 
@@ -97,5 +119,11 @@ class MainRoad {
 inline int32_t BoardUid(const JsonObjectPtr& board) { return JsonUtil::Get<int32_t>(board, "targetUid"); }
 inline std::string BoardRoom(const JsonObjectPtr& board) { return JsonUtil::Get<std::string>(board, "id"); }
 inline int BoardRound(const JsonObjectPtr& board) { return JsonUtil::Get<int32_t>(board, "round"); }
+// The melds the viewer claimed (or declared) in the board's round.
+inline size_t ViewerMelds(const JsonObjectPtr& board) {
+  const JsonArrayPtr players = JsonUtil::GetArray(board, "players");
+  const JsonArrayPtr melds = players && !players->empty() ? JsonUtil::GetArray((*players)[0].Object(), "melds") : nullptr;
+  return melds ? melds->size() : 0;
+}
 
 }  // namespace qemo::test

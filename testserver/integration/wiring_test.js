@@ -115,8 +115,9 @@ test('the test server plays rooms on the wire', async (t) => {
     assert.deepEqual(table.seats.map((s) => s.uid || 0), [uid, guestUid, 0, 0]);
     const seen = await owner.nextPush('onGameRoomUpdated', (m) => !m.init && m.seats && m.seats[0].uid === guestUid);
     assert.equal(countsOf(seen).current, 2);
-    // Only the owner may remove a player: the guest's kick is refused and changes nothing.
-    assert.equal((await act(guest, 'kick', { uid })).code, 403);
+    // Only the owner may remove a player: the guest's kick is answered as a stale action
+    // (any other code would send the guest to the lobby) and changes nothing.
+    assert.equal((await act(guest, 'kick', { uid })).code, 200);
     assert.deepEqual((await server.control('tableView', { uid })).view.seats.map((x) => x.uid), [uid, guestUid, 0, 0]);
 
     // Full: the owner fills the free seats with robots.

@@ -4,8 +4,8 @@
 //   /kick     {"uid"?: U, "reason"?: "kick"}          kick every session or those of U
 //   /silence  {"uid"?: U}                             existing connections go silent
 //   /notifies {"clear"?: true}                        notifies received so far
-//   /stats    {}                                      sessions, request counts, handshake
-//                                                     users, gate hits
+//   /stats    {}                                      sessions (with the heartbeats answered),
+//                                                     request counts, handshake users, gate hits
 //   /contentKnob    {"path": P, "status"?, "stall"?, "drop"?, "trickle"?}  content host knobs
 //                   for path P (replacing earlier ones), see lib/contenthost.js
 //   /contentClear   {"path"?: P}                      clears P's knobs, or every knob

@@ -34,7 +34,8 @@ function fixTcpSend() {
 }
 
 // A silenced connection neither answers heartbeats nor drops the client for
-// missing ones, so the client's own silence detection is what ends it.
+// missing ones, so the client's own silence detection is what ends it. The
+// heartbeats answered are counted on the socket, for the control command "stats".
 function skipSilencedHeartbeats() {
   const Heartbeat = require('pomelo/lib/connectors/commands/heartbeat');
   const handle = Heartbeat.prototype.handle;
@@ -42,6 +43,7 @@ function skipSilencedHeartbeats() {
     if (socket.socket && socket.socket.silenced) {
       return;
     }
+    socket.heartbeats = (socket.heartbeats || 0) + 1;
     return handle.call(this, socket);
   };
 }

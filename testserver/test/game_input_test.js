@@ -54,7 +54,7 @@ test('random and malformed actions never throw; every board chains and stays equ
       if (r && r.phase === 'over' && rng.next() < 0.5) type = 'ready';
       if (type === 'leave' || type === 'takeOver') action = {};
       const result = t.act(uid, type, rng.next() < 0.1 ? junk() : action);
-      assert.equal(result.code, type === 'kick' && uid !== t.room.ownerUid ? 403 : 200);
+      assert.equal(result.code, 200);
     }
     assert.ok(t.room.played >= 1, 'seed ' + seed + ': a round was played through');
     for (const u of [1, 2, 3, 4]) {

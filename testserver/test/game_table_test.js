@@ -79,12 +79,30 @@ test('robots agree to a dissolve at once; a vote nobody answers passes when its 
   assert.ok(t.room.over);
 });
 
+test('a disallowed table action answers 200 and changes nothing: the client leaves the table on any other code', () => {
+  const t = makeTable({ users: [1, 2, 3], config: { maxPlayers: 4 }, ready: false });
+  const seats = () => t.room.seats.map((s) => (s ? s.uid : 0));
+  const before = seats();
+  for (const [uid, type, action] of [[2, 'kick', { uid: 3 }], [3, 'kick', { uid: 1 }], [2, 'addRobot', {}],
+    [3, 'start', {}], [2, 'updateRobot', {}]]) {
+    const refused = t.act(uid, type, action);
+    assert.equal(refused.code, 200, uid + ' ' + type);
+    assert.deepEqual(refused.pushes, [], uid + ' ' + type + ' pushes nothing');
+    assert.equal(refused.kicked, undefined);
+    assert.deepEqual(seats(), before, uid + ' ' + type + ' leaves the seats');
+  }
+  assert.equal(t.room.started(), false);
+  // The owner's own robot takes the free seat.
+  assert.equal(t.act(1, 'addRobot', {}).code, 200);
+  assert.ok(t.room.seats[3] && t.room.seats[3].robot);
+});
+
 test('kick: only the owner, only before the first deal; leaving an unstarted room frees the seat', () => {
   const t = makeTable({ ready: false });
   // Anyone else is refused, the target keeps the seat.
   for (const [uid, target] of [[2, 3], [3, 1], [4, 4]]) {
     const refused = t.act(uid, 'kick', { uid: target });
-    assert.equal(refused.code, 403, uid + ' kicks ' + target);
+    assert.equal(refused.code, 200, uid + ' kicks ' + target);
     assert.equal(refused.kicked, undefined);
     assert.ok(t.room.seatIndex(target) >= 0);
   }

@@ -74,8 +74,12 @@ test('refusals release at once and leave no hold; a user sits in one room at a t
   // The owner removes the player before the deal: that player is sent to the lobby.
   tables.join(player(2), second.room);
   tables.release(2);
-  assert.equal(act(2, 'kick', { uid: 1 }).code, 403, 'only the owner kicks');
+  const toLobby = () => sent.filter((p) => p.route === 'onCommands').length;
+  const sentBefore = toLobby();
+  assert.equal(act(2, 'kick', { uid: 1 }).code, 200, 'only the owner kicks; any other is answered as a stale action');
   assert.equal(tables.roomOf(1).code, second.room);
+  assert.equal(tables.roomOf(2).code, second.room);
+  assert.equal(toLobby(), sentBefore, 'nobody is sent to the lobby');
   assert.equal(act(1, 'kick', { uid: 2 }).code, 200);
   const last = sent.filter((p) => p.uid === 'b').pop();
   assert.equal(last.route, 'onCommands');

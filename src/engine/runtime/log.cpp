@@ -19,7 +19,9 @@ struct LogState {
 };
 
 LogState& State() {
-  static LogState state;
+  // Never destroyed: a socket thread may still log while the statics are torn down at the
+  // program's exit.
+  static LogState& state = *new LogState;
   return state;
 }
 

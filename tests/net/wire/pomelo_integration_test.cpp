@@ -72,7 +72,24 @@ class PomeloIntegrationTest : public ::testing::Test {
     return answer;
   }
 
+  // The heartbeats the server has answered on its one session, asked at most every 50 ms.
+  int Heartbeats() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastAsked < std::chrono::milliseconds(50)) return heartbeats;
+    lastAsked = now;
+    const JsonArrayPtr connectors = JsonUtil::GetArray(server.Control("stats"), "connectors");
+    for (const JsonValue& connector : connectors ? *connectors : JsonArray{}) {
+      const JsonArrayPtr sessions = JsonUtil::GetArray(connector.Object(), "sessions");
+      for (const JsonValue& session : sessions ? *sessions : JsonArray{}) {
+        heartbeats = JsonUtil::Get<int32_t>(session.Object(), "heartbeats");
+      }
+    }
+    return heartbeats;
+  }
+
   test::TestServer server{{"--heartbeat", "1"}};
+  std::chrono::steady_clock::time_point lastAsked;
+  int heartbeats = 0;
   engine::Runtime runtime;
   engine::LogCapture log;
   test::CallJournal calls;
@@ -162,16 +179,17 @@ TEST_F(PomeloIntegrationTest, ProtobufRoutesAreEncodedBothWays) {
 TEST_F(PomeloIntegrationTest, HeartbeatsKeepAnIdleConnectionAndSilenceBreaksIt) {
   Connect(server.Port("connector"));
   ASSERT_TRUE(Call("connector.handler.entry", MakeObject({{"deviceId", "dev-c"}})));
-  // Three heartbeat intervals of idling: the connection stays.
-  auto idleEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(3200);
-  Until([&] { return std::chrono::steady_clock::now() > idleEnd; }, 5, 0.001);
-  EXPECT_EQ(errors, 0);
+  // Three heartbeats answered by the server while idling (after the one the handshake's
+  // acknowledgement starts): the connection stays. Counted by the server, so that a slow
+  // machine only makes the wait longer.
+  ASSERT_TRUE(Until([&] { return errors > 0 || Heartbeats() >= 4; }, 60, 0.001)) << calls.Take();
+  EXPECT_EQ(errors, 0) << calls.Take();
+  EXPECT_GE(Heartbeats(), 4);
   EXPECT_TRUE(network->SocketConnected);
   server.Control("silence");
-  auto silencedAt = std::chrono::steady_clock::now();
-  ASSERT_TRUE(Until([&] { return errors > 0; }, 5, 0.001));
-  // Two heartbeat intervals, with room for a loaded machine.
-  EXPECT_LT(std::chrono::steady_clock::now() - silencedAt, std::chrono::milliseconds(4000));
+  ASSERT_TRUE(Until([&] { return errors > 0; }, 60, 0.001));
+  // The client's own detection of two silent heartbeat intervals broke it.
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no data from the server for two heartbeat intervals"), 1u);
   EXPECT_EQ(calls.Take(), "errored 5");
 }
 

@@ -17,14 +17,16 @@
 // Every call below returns {code, pushes: [{uid, route, msg}], ...}: the table
 // messages to push now, each already numbered for its user ("pushCounts"). The
 // route is "onGameRoomUpdated" (updates) or "onGameRoomAction" (chat, emoji).
-// A stale or repeated action answers 200 and changes nothing; code 500 means the
-// user has no seat here, 403 a kick from anyone but the owner.
+// A stale, repeated or disallowed action (a kick or a robot from anyone but the
+// owner, say) answers 200 and changes nothing, since the client takes any other
+// answer to a table action as a way back to the lobby; code 500 means the user has
+// no seat here.
 //
 //   room.join(uid, {nickname, avatar, sex})  seat the user (or resend the table
 //                                            to a seated one); the first is owner
 //   room.addRobot()                          a robot in the first free seat
 //   room.act(uid, type, action)              the "game.handler.action" types:
-//     ready, start (owner: robots fill the free seats), addRobot, updateRobot,
+//     ready, start (owner: robots fill the free seats), addRobot (owner), updateRobot,
 //     play {cards}, make {id, turn}, sync {inited, pushCount}, leave, kick {uid}
 //     (owner, before the first deal; the answer names "kicked"), vote {id, value},
 //     takeOver, cancelTakenOver, focus {on}, chat {type, ...}, emoji {type, target}
@@ -528,7 +530,9 @@ const ACTIONS = {
     while (this.addRobotSeat()) { /* fill every free seat */ }
     ACTIONS.ready.call(this, seat);
   },
-  addRobot() {
+  addRobot(seat) {
+    // Every player sees the robot button: only the owner's adds a robot.
+    if (this.seats[seat].uid !== this.ownerUid) return;
     if (this.addRobotSeat()) this.startIfReady();
   },
   updateRobot() {},
@@ -574,7 +578,7 @@ const ACTIONS = {
   },
   kick(seat, a) {
     // Every player sees the kick button: only the owner's kick may remove anyone.
-    if (this.seats[seat].uid !== this.ownerUid) return { code: 403 };
+    if (this.seats[seat].uid !== this.ownerUid) return;
     const target = this.seatIndex(Number(a.uid));
     if (this.started() || target < 0 || target === seat) return;
     const uid = this.seats[target].uid;
