@@ -534,6 +534,7 @@ void UserController::OnEnterLobby(Store* sender, ObserverCallbackEventArgs& e) {
   Send(ENTRY_ROUTE, message, [this, context](const NetworkRequestPtr&, const JsonObjectPtr& answer) {
     if (JsonUtil::Ok(answer)) Do(StorePath::USER_ENTERED_LOBBY, context);
     RunCommands(answer);
+    Do(StorePath::USER_ENTER_LOBBY_ANSWERED, context);
   });
 }
 
