@@ -193,7 +193,7 @@ void UserController::OnLoginResponded(LoginType type, const JsonObjectPtr& answe
 }
 
 void UserController::ProcessToken(LoginType type, const JsonObjectPtr& answer) {
-  PATCHABLE_VOID(ProcessToken, type);
+  PATCHABLE_VOID(ProcessToken, type, answer);
   std::optional<std::string> token = JsonUtil::Get<std::optional<std::string>>(answer, "token");
   if (!token) return;
   const std::string credential = TOKEN_CREDENTIAL_PREFIX + *token;

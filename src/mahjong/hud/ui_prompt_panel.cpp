@@ -33,7 +33,7 @@ void UIPromptPanel::Bind(engine::ClassBinder<UIPromptPanel>& c) {
 }
 
 void UIPromptPanel::CreatePrompt(float x, float y, float z, const Card& tile, PromptWaits waits) {
-  PATCHABLE_VOID(CreatePrompt, x, y, z, tile);
+  PATCHABLE_VOID(CreatePrompt, x, y, z, tile, waits);
   const engine::Vector3 world{x, y, z};
   const engine::Vector3 origin = gameObject()->WorldPosition();
   const engine::Vector3 scale = gameObject()->WorldScale();
@@ -85,7 +85,7 @@ void UIPromptPanel::Clear() {
 }
 
 void UIPromptPanel::OnShowPrompt(const Card& tile, const PromptWaits& waits) {
-  PATCHABLE_VOID(OnShowPrompt, tile);
+  PATCHABLE_VOID(OnShowPrompt, tile, waits);
   _currentShowCard = tile;
   const size_t count = waits ? waits->size() : 0;
   const size_t n = std::max(_mahjongs.size(), count);
@@ -142,7 +142,7 @@ UIPromptPanel* UIPromptHu::Panel() const {
 }
 
 void UIPromptHu::SetData(engine::GameObject* parent, const Card& tile, PromptWaits waits) {
-  PATCHABLE_VOID(SetData, parent, tile);
+  PATCHABLE_VOID(SetData, parent, tile, waits);
   _parent = parent;
   _tile = tile;
   _waits = std::move(waits);

@@ -129,7 +129,7 @@ void GameTableController::OnResetTable() {
 }
 
 void GameTableController::Raise(const engine::Handle<GameTableController>& self, const char* key) {
-  PATCHABLE_STATIC_VOID(Raise, key);
+  PATCHABLE_STATIC_VOID(Raise, self, key);
   GameTableController* director = self.Get();
   if (!director) return;
   if (GameTableData* table = director->Table()) table->Do(key);

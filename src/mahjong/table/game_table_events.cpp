@@ -68,7 +68,7 @@ MeldKind KindOf(int32_t type) {
 }  // namespace
 
 engine::Routine GameTableController::ReplayWaiting(Handle<GameTableController> self) {
-  PATCHABLE_STATIC_ROUTINE(ReplayWaiting);
+  PATCHABLE_STATIC_ROUTINE(ReplayWaiting, self);
   if (!BoardInfo::IsReplay()) co_return;
   if (!self) co_return;
   self->_isBeginWaiting = true;

@@ -10,6 +10,11 @@
 
 namespace qemo::mahjong {
 
+int32_t GameTableController::ReplayLoops() const {
+  PATCHABLE(ReplayLoops);
+  return _replayLoop.Valid() && !_replayLoop.Done() ? 1 : 0;
+}
+
 void GameTableController::ReplayGame() {
   PATCHABLE_VOID(ReplayGame);
   if (IsDestroyed()) return;

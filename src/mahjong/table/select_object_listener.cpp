@@ -248,14 +248,14 @@ void Send(const SelectObjectListener::ObjectList* list, const char* message, boo
 
 void SelectMahjongController::Card_OnSelecting(const SelectObjectListener::ObjectList* select,
                                                const SelectObjectListener::ObjectList* unSelect) {
-  PATCHABLE_STATIC_VOID(Card_OnSelecting);
+  PATCHABLE_STATIC_VOID(Card_OnSelecting, select, unSelect);
   Send(select, ON_PRESS_CARD, true);
   Send(unSelect, ON_PRESS_CARD, false);
 }
 
 void SelectMahjongController::Card_OnSelected(const SelectObjectListener::ObjectList* selected,
                                               const SelectObjectListener::ObjectList* unSelected) {
-  PATCHABLE_STATIC_VOID(Card_OnSelected);
+  PATCHABLE_STATIC_VOID(Card_OnSelected, selected, unSelected);
   Send(selected, ON_SELECTED, true);
   Send(unSelected, ON_SELECTED, false);
 }

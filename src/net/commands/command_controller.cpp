@@ -89,7 +89,7 @@ JsonObjectPtr CommandController::ParseCommand(std::string_view url) {
 }
 
 void CommandController::RegisterProcessor(const std::string& type, Processor processor) {
-  PATCHABLE_VOID(RegisterProcessor, type);
+  PATCHABLE_VOID(RegisterProcessor, type, processor);
   if (processor) {
     _processors[type] = std::move(processor);
   } else {

@@ -100,7 +100,7 @@ void CommandController::RegisterCommandTable() {
 }
 
 void CommandController::RegisterCallProcessor(const std::string& key, CallProcessor processor) {
-  PATCHABLE_VOID(RegisterCallProcessor, key);
+  PATCHABLE_VOID(RegisterCallProcessor, key, processor);
   if (processor) {
     _callProcessors[key] = std::move(processor);
   } else {

@@ -25,7 +25,7 @@ net::PomeloClientFactory& ClientFactory() {
 }  // namespace
 
 void NetworkController::UseClientFactory(net::PomeloClientFactory factory) {
-  PATCHABLE_STATIC_VOID(UseClientFactory);
+  PATCHABLE_STATIC_VOID(UseClientFactory, factory);
   ClientFactory() = std::move(factory);
 }
 
@@ -50,7 +50,7 @@ NetworkController::NetworkController()
 NetworkRequestPtr NetworkController::Request(const std::string& route, JsonObjectPtr message,
                                              NetworkRequest::RespondedCallback responded, bool loginedOnly,
                                              bool retryWhenErrord, bool connectedOnly) {
-  PATCHABLE(Request, route, message, loginedOnly, retryWhenErrord, connectedOnly);
+  PATCHABLE(Request, route, message, responded, loginedOnly, retryWhenErrord, connectedOnly);
   auto request = std::make_shared<NetworkRequest>();
   request->Route = route;
   request->Message = std::move(message);
@@ -66,7 +66,7 @@ NetworkRequestPtr NetworkController::Request(const std::string& route, JsonObjec
 
 NetworkRequestPtr NetworkController::Request(const std::string& route, NetworkRequest::RespondedCallback responded,
                                              bool loginedOnly, bool retryWhenErrord, bool connectedOnly) {
-  PATCHABLE(Request/4, route, loginedOnly, retryWhenErrord, connectedOnly);
+  PATCHABLE(Request/5, route, responded, loginedOnly, retryWhenErrord, connectedOnly);
   return Request(route, nullptr, std::move(responded), loginedOnly, retryWhenErrord, connectedOnly);
 }
 
@@ -102,7 +102,7 @@ void NetworkController::RequestPendingRequests() {
 
 int NetworkController::RegisterNetworkEvent(const void* registrant, const std::string& name,
                                             Network::EventHandler handler) {
-  PATCHABLE(RegisterNetworkEvent, registrant, name);
+  PATCHABLE(RegisterNetworkEvent, registrant, name, handler);
   return _network->RegisterEvent(registrant, name, std::move(handler));
 }
 
@@ -116,16 +116,16 @@ void NetworkController::UnregisterNetworkEvent(const void* registrant) {
   _network->UnregisterEvent(registrant);
 }
 
-void NetworkController::OnLogined(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnLogined, args.Context);
+void NetworkController::OnLogined(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnLogined, sender, args.Context);
   OperationPtr operation = args.Context.Operation();
   if (!operation || operation->State() != OperationState::Successful) return;
   _logined = true;
   RequestPendingRequests();
 }
 
-void NetworkController::OnLogouted(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnLogouted, args.Context);
+void NetworkController::OnLogouted(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnLogouted, sender, args.Context);
   _logined = false;
 }
 
