@@ -86,6 +86,7 @@ TEST_F(TableSceneTest, TheDisplayFollowsAReplayedRoundOverTheDirectorsTable) {
   ASSERT_NE(hud->Table(), nullptr);
   engine::GameObject* director = runtime.Find("GameTable/Director");
   ASSERT_NE(director, nullptr);
+  ASSERT_NE(director->GetComponent<GameTableController>(), nullptr);
   EXPECT_EQ(hud->View(), director->GetComponent<GameTableController>()->TableView.Get());
 
   for (int i = 0; i < 2000; ++i) {
@@ -93,14 +94,18 @@ TEST_F(TableSceneTest, TheDisplayFollowsAReplayedRoundOverTheDirectorsTable) {
     runtime.Step(0.05);
   }
   ASSERT_EQ(BoardTree::StepIndex() + 1, BoardTree::StepCount());
-  EXPECT_TRUE(runtime.Find("GameTable/MahjongTableHud/GameRoot")->ActiveSelf());
+  engine::GameObject* gameRoot = runtime.Find("GameTable/MahjongTableHud/GameRoot");
+  ASSERT_NE(gameRoot, nullptr);
+  EXPECT_TRUE(gameRoot->ActiveSelf());
   EXPECT_EQ(Text("GameRoot/Header/RoomID"), "房间号：r1");
   EXPECT_EQ(Text("GameRoot/Header/Round"), "3/8");  // the director's "OnSetPlayerInfo"
   EXPECT_EQ(Text("GameRoot/Header/Remain"), "81");
   EXPECT_TRUE(hud->HasSentCards);                   // its "OnSendCardsFinished"
   EXPECT_EQ(Text("GameRoot/Seats/Seat0/Info/Name").empty(), false);
   // The pung's effect on the viewer's seat; in a replay nothing is declared.
-  EXPECT_TRUE(runtime.Find("GameTable/MahjongTableHud/GameRoot/Seats/Seat0/Effects/Peng")->ActiveSelf());
+  engine::GameObject* pung = runtime.Find("GameTable/MahjongTableHud/GameRoot/Seats/Seat0/Effects/Peng");
+  ASSERT_NE(pung, nullptr);
+  EXPECT_TRUE(pung->ActiveSelf());
   for (const auto& line : log.Lines()) {
     EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
   }
