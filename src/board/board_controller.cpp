@@ -10,6 +10,7 @@
 #include "board/create_room_data.h"
 #include "board/player_info_data.h"
 #include "content/navigation.h"
+#include "core/json_util.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/runtime/runtime.h"
@@ -248,10 +249,19 @@ engine::Routine BoardController::OnScenePostloading(OperationPtr operation) {
   if (timedOut) {
     auto answered = std::make_shared<bool>(false);
     MessageBoxController::Instance()->Show(MessageBox::Create(LOADING_TIMEOUT_TEXT, [answered] {
-      Root()->Request(StorePath::USER_GO_BACK_LOBBY, nullptr, StorePath::USER_ENTERED_LOBBY,
+      JsonObjectPtr request = JsonUtil::CreateIdentity();
+      const int32_t identity = JsonUtil::GetIdentity(request);
+      // A refused entry raises no USER_ENTERED_LOBBY; its answer ends the wait all the same,
+      // so the navigation behind this scene is never held for good.
+      Root()->Register(answered.get(), StorePath::USER_ENTER_LOBBY_ANSWERED,
+                       [answered, identity](Store*, ObserverCallbackEventArgs& e) {
+                         if (JsonUtil::GetIdentity(e.Context.Object()) == identity) *answered = true;
+                       });
+      Root()->Request(StorePath::USER_GO_BACK_LOBBY, request, StorePath::USER_ENTERED_LOBBY,
                       [answered](Store*, ObserverCallbackEventArgs&) { *answered = true; });
     }));
     while (!*answered) co_await engine::NextFrame{};
+    Root()->Unregister(answered.get());
   }
   if (operation) operation->SetState(timedOut ? OperationState::Errored : OperationState::Successful);
 }

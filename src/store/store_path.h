@@ -32,6 +32,9 @@ class StorePath {
   static constexpr const char* USER_LOGOUTED = "user.logouted";
   static constexpr const char* USER_ENTER_LOBBY = "user.enter.lobby";
   static constexpr const char* USER_ENTERED_LOBBY = "user.entered.lobby";
+  // Raised after every answer to the lobby entry, whatever its code, with the caller's
+  // context: a refused entry raises no USER_ENTERED_LOBBY, and a wait must still end.
+  static constexpr const char* USER_ENTER_LOBBY_ANSWERED = "user.enter.lobby.answered";
   static constexpr const char* USER_GO_BACK_LOBBY = "user.goBack.lobby";
   // The profile's flag that the player submitted identity data (the adult check).
   static constexpr const char* USER_IDENTITY_SUBMITTED = "user.identitySubmitted";

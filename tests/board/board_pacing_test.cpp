@@ -178,6 +178,28 @@ TEST_F(BoardPacingTest, LeavingTheTableSceneForgetsItsPendingHandlers) {
   EXPECT_EQ(BoardTree::StepIndex(), 3);
 }
 
+TEST_F(BoardPacingTest, ARefusedLobbyEntryEndsTheTableScenesWaitToo) {
+  ShownBoxes boxes;
+  RecordShownBoxes(boxes);
+  Listen(StorePath::USER_GO_BACK_LOBBY);
+  auto waiting = std::make_shared<Operation>();
+  Navigation::Instance()->Do(Navigation::GetPostloadingDispatchKey("GameTable"), Context(waiting));
+  for (int i = 0; i < 82; ++i) runtime.Step(0.125);
+  ASSERT_EQ(boxes.size(), 1u);
+  ClickNewest(boxes, "确定");
+  const std::string asked = Events();
+  ASSERT_EQ(asked.rfind("user.goBack.lobby ", 0), 0u) << asked;
+  const int32_t identity = JsonUtil::GetIdentity(ParseJsonObject(asked.substr(asked.find(' ') + 1)));
+  // Another request's answer is not this one's.
+  Store::Root()->Do(StorePath::USER_ENTER_LOBBY_ANSWERED, JsonUtil::CreateIdentity(identity + 1));
+  runtime.Step(0.125);
+  EXPECT_FALSE(waiting->Done());
+  // The server refused the entry: no "user.entered.lobby", only the answer.
+  Store::Root()->Do(StorePath::USER_ENTER_LOBBY_ANSWERED, JsonUtil::CreateIdentity(identity));
+  runtime.Step(0.125);
+  EXPECT_EQ(waiting->State(), OperationState::Errored);
+}
+
 TEST_F(BoardPacingTest, TheTableSceneWaitsForTheBoardAtMostTenSeconds) {
   ShownBoxes boxes;
   RecordShownBoxes(boxes);

@@ -1,8 +1,8 @@
-#include "board/board_keys.h"
 #include "mahjong/hud/ui_game_table.h"
 
 #include <utility>
 
+#include "board/board_keys.h"
 #include "board/board_info.h"
 #include "content/resource_keys.h"
 #include "core/data_util.h"
@@ -29,6 +29,7 @@
 #include "ui/binding/store/ui_store.h"
 #include "ui/windows/controller/ui_window.h"
 #include "ui/windows/controller/ui_window_controller.h"
+#include "ui/windows/helpers/background_music.h"
 
 #define PATCH_CLASS UIGameTable
 
@@ -190,6 +191,7 @@ void UIGameTable::OnEnable() {
 void UIGameTable::Start() {
   PATCHABLE_VOID(Start);
   SetIsShow(false);
+  BackgroundMusic::SetBGM();
   if (engine::GameObject* back = ReturnLobbyButton.Get()) back->SetActive(false);
   if (engine::GameObject* invite = InviteButton.Get(); invite && IsShowInvite()) invite->SetActive(true);
   Relayout();

@@ -7,7 +7,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "mahjong/table/game_table_data.h"
 #include "store/store.h"
 #include "ui/windows/controller/ui_window_controller.h"

@@ -10,7 +10,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/runtime.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "engine/widgets/box_collider.h"
 #include "mahjong/rules/meld_code.h"
 #include "mahjong/table/mahjong_creater.h"

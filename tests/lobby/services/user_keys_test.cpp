@@ -73,6 +73,22 @@ TEST_F(UserKeysTest, TheLobbyEntryCarriesTheSceneVersionOfItsSceneAndOnlyAContex
   EXPECT_EQ(probes, 2);
 }
 
+TEST_F(UserKeysTest, EveryLobbyEntryAnswerIsAnnouncedWithTheCallersContextWhateverItsCode) {
+  LoggedIn();
+  std::string answered;
+  Store::Root()->Register(this, StorePath::USER_ENTER_LOBBY_ANSWERED, [&](Store*, ObserverCallbackEventArgs& e) {
+    answered += WriteJson(e.Context.Json()) + " ";
+  });
+  for (const char* code : {"500", "200", "403"}) {
+    const std::string before = answered;
+    Store::Root()->Do(StorePath::USER_ENTER_LOBBY, ParseJsonObject(R"({"identity": )" + std::string(code) + "}"));
+    EXPECT_EQ(answered, before) << code;  // not before the answer
+    Answer(UserController::ENTRY_ROUTE, R"({"code": )" + std::string(code) + "}");
+  }
+  EXPECT_EQ(answered, R"({"identity":500} {"identity":200} {"identity":403} )");
+  Store::Root()->Unregister(this);
+}
+
 TEST_F(UserKeysTest, GoingBackToTheLobbyTakesTheCurrentSceneIdIntoItsOwnOrANewContext) {
   LoggedIn();
   RecordEvents();

@@ -1,6 +1,6 @@
 // The join-room keypad from its built-in template: the placeholder, six digits sending
 // the join once, the hardware keys, a refused join (code cleared, window shaken, device
-// vibrated) and a successful one closing the window.
+// vibrated) and a successful one closing the window, the code kept, unshaken and silent.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +61,22 @@ TEST_F(UIJoinRoomWindowTest, TheSixthDigitSendsTheJoinOnce) {
   ASSERT_NO_FATAL_FAILURE(Answer(BoardRooms::JOIN_PRIVATE_ROOM_ROUTE, R"({"code": 200})"));
   Frames(6);
   EXPECT_EQ(WindowObject("JoinRoomWindow"), nullptr);
+}
+
+TEST_F(UIJoinRoomWindowTest, AnAcceptedJoinKeepsTheCodeAndNeitherShakesNorVibrates) {
+  const engine::Handle<engine::GameObject> object = window->gameObject();
+  const engine::Vector3 start = object->LocalPosition();
+  Keys("123456");
+  ASSERT_NO_FATAL_FAILURE(Answer(BoardRooms::JOIN_PRIVATE_ROOM_ROUTE, R"({"code": 200})"));
+  EXPECT_EQ(Code(), "123456 white");
+  EXPECT_EQ(HostCalls("vibrate"), "");
+  // While it closes (in short steps: it is gone within a frame), the window stays where it was.
+  int steps = 0;
+  for (; steps < 50 && object.Get(); ++steps) {
+    EXPECT_EQ(object->LocalPosition().x, start.x) << "step " << steps;
+    runtime->Step(0.02);
+  }
+  EXPECT_GT(steps, 1);
 }
 
 TEST_F(UIJoinRoomWindowTest, ARefusedJoinClearsTheCodeShakesAndVibrates) {

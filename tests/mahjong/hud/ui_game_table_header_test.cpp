@@ -10,6 +10,7 @@
 #include "engine/widgets/box_collider.h"
 #include "mahjong/hud/hud_fixture.h"
 #include "mahjong/table/game_table_data.h"
+#include "ui/windows/helpers/background_music.h"
 
 namespace qemo::mahjong::test {
 namespace {
@@ -35,6 +36,15 @@ TEST_F(HeaderTest, TheDisplayStaysHiddenUntilTheBoardIsInitiatedThenShowsTheHead
   EXPECT_TRUE(Shown(SeatPath(0) + "/Info"));
   EXPECT_FALSE(Shown("GameRoot/Waiting"));  // the coin rooms' notice
   EXPECT_EQ(Text("GameRoot/Header/Clock").size(), 5u);
+}
+
+TEST_F(HeaderTest, TheTablePlaysItsGamesMusicOnceWhenItStarts) {
+  ASSERT_NO_FATAL_FAILURE(Build());
+  Seated(PRIVATE_CONFIG, CONTROLS);
+  DirectorArrives();
+  // The mahjong table (scene id "qemo") plays the lobby's music, started once.
+  EXPECT_EQ(AudioMixer::CurrentMusic(), BackgroundMusic::LOBBY_BGM);
+  EXPECT_EQ(AudioMixer::Count(BackgroundMusic::LOBBY_BGM), 1);
 }
 
 TEST_F(HeaderTest, RoomHeadersByRoomType) {

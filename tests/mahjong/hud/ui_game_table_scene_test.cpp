@@ -17,8 +17,10 @@
 #include "mahjong/hud/ui_result_window.h"
 #include "mahjong/table/game_table_controller.h"
 #include "mahjong/table/game_table_data.h"
+#include "mahjong/table/hands_model_setter.h"
 #include "mahjong/table/hands_on_out_card.h"
 #include "mahjong/table/select_card.h"
+#include "mahjong/table/select_mahjong_controller.h"
 #include "mahjong/table/table_scene_builder.h"
 #include "ui/binding/store/ui_store_button.h"
 #include "ui/windows/controller/ui_window_controller.h"
@@ -53,6 +55,7 @@ class TableSceneTest : public qemo::test::BoardTest {
       TableSceneBuilder builder;
       HandsOnOutCard hands;
       HandsModelSetter setter;
+      SelectMahjongController select;
       UIStoreButton button;
     }
     engine::BuiltinResources::Add(engine::ResourceKind::Scene, "Loading", ParseJson(R"({"roots": []})"));
@@ -83,6 +86,7 @@ TEST_F(TableSceneTest, TheDisplayFollowsAReplayedRoundOverTheDirectorsTable) {
   ASSERT_NE(hud->Table(), nullptr);
   engine::GameObject* director = runtime.Find("GameTable/Director");
   ASSERT_NE(director, nullptr);
+  ASSERT_NE(director->GetComponent<GameTableController>(), nullptr);
   EXPECT_EQ(hud->View(), director->GetComponent<GameTableController>()->TableView.Get());
 
   for (int i = 0; i < 2000; ++i) {
@@ -90,14 +94,18 @@ TEST_F(TableSceneTest, TheDisplayFollowsAReplayedRoundOverTheDirectorsTable) {
     runtime.Step(0.05);
   }
   ASSERT_EQ(BoardTree::StepIndex() + 1, BoardTree::StepCount());
-  EXPECT_TRUE(runtime.Find("GameTable/MahjongTableHud/GameRoot")->ActiveSelf());
+  engine::GameObject* gameRoot = runtime.Find("GameTable/MahjongTableHud/GameRoot");
+  ASSERT_NE(gameRoot, nullptr);
+  EXPECT_TRUE(gameRoot->ActiveSelf());
   EXPECT_EQ(Text("GameRoot/Header/RoomID"), "房间号：r1");
   EXPECT_EQ(Text("GameRoot/Header/Round"), "3/8");  // the director's "OnSetPlayerInfo"
   EXPECT_EQ(Text("GameRoot/Header/Remain"), "81");
   EXPECT_TRUE(hud->HasSentCards);                   // its "OnSendCardsFinished"
   EXPECT_EQ(Text("GameRoot/Seats/Seat0/Info/Name").empty(), false);
   // The pung's effect on the viewer's seat; in a replay nothing is declared.
-  EXPECT_TRUE(runtime.Find("GameTable/MahjongTableHud/GameRoot/Seats/Seat0/Effects/Peng")->ActiveSelf());
+  engine::GameObject* pung = runtime.Find("GameTable/MahjongTableHud/GameRoot/Seats/Seat0/Effects/Peng");
+  ASSERT_NE(pung, nullptr);
+  EXPECT_TRUE(pung->ActiveSelf());
   for (const auto& line : log.Lines()) {
     EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
   }

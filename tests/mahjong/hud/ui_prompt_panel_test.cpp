@@ -11,6 +11,7 @@
 #include "mahjong/hud/hud_fixture.h"
 #include "mahjong/hud/ui_mahjong.h"
 #include "mahjong/hud/ui_prompt_board.h"
+#include "mahjong/hud/ui_prompt_hu.h"
 #include "mahjong/rules/lindar_rule.h"
 #include "mahjong/table/game_table_data.h"
 #include "mahjong/table/mahjong_hand_container.h"
@@ -93,7 +94,9 @@ TEST_F(PromptTest, SelectingAPromptedTileLiftsItsArrowAndListsItsWaits) {
   EXPECT_FLOAT_EQ(north->gameObject()->LocalPosition().y, 166);
   ASSERT_TRUE(Shown("GameRoot/PromptPanel/Waits"));
   const size_t waits = north->Waits()->size();
-  EXPECT_EQ(Find("GameRoot/PromptPanel/Waits")->GetComponent<engine::Sprite>()->Width(), 70 * static_cast<int>(waits) + 80);
+  const engine::Sprite* bg = Find("GameRoot/PromptPanel/Waits")->GetComponent<engine::Sprite>();
+  ASSERT_NE(bg, nullptr);
+  EXPECT_EQ(bg->Width(), 70 * static_cast<int>(waits) + 80);
   std::vector<std::string> shown;
   for (const auto& tile : Panel().Tiles()) {
     if (!tile->gameObject()->ActiveSelf()) continue;
@@ -110,6 +113,38 @@ TEST_F(PromptTest, SelectingAPromptedTileLiftsItsArrowAndListsItsWaits) {
   EXPECT_FLOAT_EQ(north->gameObject()->LocalPosition().y, 136);
 }
 
+TEST_F(PromptTest, ATileWithFewerWaitsAfterOneWithMoreHidesTheSurplusRows) {
+  // Characters 2 to 9 with a second 9, dots 1 2 3 and 5 5: discarding the second 9 waits on
+  // more tiles than discarding the 2.
+  Store::Root()->Set("board.players[0].cards", ParseJson("[121, 131, 141, 151, 161, 171, 181, 191, 192, 211, 221, 231, 251, 252]"));
+  table.view->Player(0)->UpdateHandContainer(Store::Root()->GetObject("board.players[0]"), 0, false);
+  runtime.Step(0.125);
+  Director(GameTableData::WIN_PROMPT);
+  const UIPromptHu* more = nullptr;
+  const UIPromptHu* fewer = nullptr;
+  for (const auto& arrow : Panel().Arrows()) {
+    if (!arrow->gameObject()->ActiveSelf() || !arrow->Waits()) continue;
+    if (!more || arrow->Waits()->size() > more->Waits()->size()) more = arrow.Get();
+    if (!fewer || arrow->Waits()->size() < fewer->Waits()->size()) fewer = arrow.Get();
+  }
+  ASSERT_NE(more, nullptr);
+  ASSERT_NE(fewer, nullptr);
+  ASSERT_GT(more->Waits()->size(), fewer->Waits()->size());
+  const auto shownRows = [this] {
+    size_t n = 0;
+    for (const auto& tile : Panel().Tiles()) n += tile->gameObject()->ActiveSelf() ? 1 : 0;
+    return n;
+  };
+  SelectCard::SetSelectCode(more->Tile().Id());
+  EXPECT_EQ(shownRows(), more->Waits()->size());
+  SelectCard::SetSelectCode(fewer->Tile().Id());
+  EXPECT_EQ(shownRows(), fewer->Waits()->size());
+  ASSERT_TRUE(Shown("GameRoot/PromptPanel/Waits"));
+  const engine::Sprite* bg = Find("GameRoot/PromptPanel/Waits")->GetComponent<engine::Sprite>();
+  ASSERT_NE(bg, nullptr);
+  EXPECT_EQ(bg->Width(), 70 * static_cast<int>(fewer->Waits()->size()) + 80);
+}
+
 TEST_F(PromptTest, DrawsAndDiscardsHideThePromptsAndATableResetDestroysThem) {
   Director(GameTableData::WIN_PROMPT);
   SelectCard::SetSelectCode(441);
@@ -124,7 +159,10 @@ TEST_F(PromptTest, DrawsAndDiscardsHideThePromptsAndATableResetDestroysThem) {
 }
 
 TEST_F(PromptTest, TheBoardButtonFollowsTheViewersOwnDiscards) {
-  UIPromptBoard& prompts = *Find("GameRoot/PromptBoard")->GetComponent<UIPromptBoard>();
+  engine::GameObject* promptBoard = Find("GameRoot/PromptBoard");
+  ASSERT_NE(promptBoard, nullptr);
+  ASSERT_NE(promptBoard->GetComponent<UIPromptBoard>(), nullptr);
+  UIPromptBoard& prompts = *promptBoard->GetComponent<UIPromptBoard>();
   EXPECT_FALSE(Shown("GameRoot/PromptBoard/Button"));
   // Another seat's discard changes nothing.
   Store::Root()->Do(BoardKeys::DISCARDED, ParseJson(R"({"index": 1, "cards": [441]})"));
@@ -136,7 +174,10 @@ TEST_F(PromptTest, TheBoardButtonFollowsTheViewersOwnDiscards) {
   const auto n = static_cast<int>(prompts.ItemCount());
   EXPECT_EQ(static_cast<size_t>(n), prompts.Prompt().size());
   EXPECT_GT(n, 0);
-  const engine::Sprite* bg = Find("GameRoot/PromptBoard/Board")->GetComponent<engine::Sprite>();
+  engine::GameObject* boardObject = Find("GameRoot/PromptBoard/Board");
+  ASSERT_NE(boardObject, nullptr);
+  const engine::Sprite* bg = boardObject->GetComponent<engine::Sprite>();
+  ASSERT_NE(bg, nullptr);
   EXPECT_EQ(bg->Width(), 70 * std::min(n, 14) + 10);
   EXPECT_EQ(bg->Height(), 100 * (n / 14 + 1) + 10);
   // Visible only while held.
@@ -156,7 +197,10 @@ TEST_F(PromptTest, TheTwoDimensionalTileCodes) {
     int32_t id;
     const char* sprite;
   };
-  UIMahjong& tile = *Find("GameRoot/PromptPanel/Tile")->GetComponent<UIMahjong>();
+  engine::GameObject* object = Find("GameRoot/PromptPanel/Tile");
+  ASSERT_NE(object, nullptr);
+  ASSERT_NE(object->GetComponent<UIMahjong>(), nullptr);
+  UIMahjong& tile = *object->GetComponent<UIMahjong>();
   const std::vector<Case> cases = {{111, "card_11"}, {191, "card_19"}, {251, "card_25"}, {391, "card_39"},
                                    {411, "card_41"}, {441, "card_44"}, {451, "card_45"}, {471, "card_47"}};
   for (const Case& c : cases) {

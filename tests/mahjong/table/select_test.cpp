@@ -52,11 +52,17 @@ class SelectTest : public DirectorTest {
   std::string Raised() {
     std::string text;
     for (MahjongView* v : table.view->Player(0)->Mahjongs()) {
-      if (v->gameObject()->GetComponent<SelectCard>()->IsSelect()) text += (text.empty() ? "" : " ") + v->Data().ToString();
+      const SelectCard* select = v->gameObject()->GetComponent<SelectCard>();
+      if (!select) ADD_FAILURE() << v->Data().ToString() << " has no selection";
+      if (select && select->IsSelect()) text += (text.empty() ? "" : " ") + v->Data().ToString();
     }
     return text;
   }
-  SelectCard* Select(int32_t id) { return HandTile(id)->gameObject()->GetComponent<SelectCard>(); }
+  // The selection of that hand tile, or null (the caller asserts it).
+  SelectCard* Select(int32_t id) {
+    MahjongView* tile = HandTile(id);
+    return tile ? tile->gameObject()->GetComponent<SelectCard>() : nullptr;
+  }
 
   int plain = 0;
   int selecting = 0;
@@ -72,15 +78,17 @@ TEST_F(SelectTest, TheOutLineIsSeventeenPercentOfTheScreenAboveTheBottom) {
 
 TEST_F(SelectTest, ATapRaisesATileLowersTheOtherAndASecondTapDiscardsIt) {
   ASSERT_EQ(Names(nullptr), "none");
+  MahjongView* two = HandTile(121);
+  ASSERT_NE(two, nullptr);
   Tap(121);
   Run(0.2);
   EXPECT_EQ(Raised(), "二万");
   EXPECT_EQ(SelectCard::SelectCode(), 121);
-  EXPECT_NEAR(HandTile(121)->gameObject()->LocalPosition().y, 0.01, 1e-4);
+  EXPECT_NEAR(two->gameObject()->LocalPosition().y, 0.01, 1e-4);
   Tap(131);
   Run(0.2);
   EXPECT_EQ(Raised(), "三万");
-  EXPECT_NEAR(HandTile(121)->gameObject()->LocalPosition().y, 0, 1e-4);
+  EXPECT_NEAR(two->gameObject()->LocalPosition().y, 0, 1e-4);
   EXPECT_EQ(AudioMixer::PlayedNames(), "CardCollision CardCollision CardCollision");
   // A tap beside the hand reports an empty selection: the raised tile stays up.
   Click({5, 5});
@@ -97,12 +105,18 @@ TEST_F(SelectTest, ADiscardTheBoardDoesNotAllowIsDropped) {
   Tap(121);
   DragTo(141, 500);
   EXPECT_TRUE(discards.empty());
-  EXPECT_EQ(Select(141)->FloatingCopy(), nullptr);
+  SelectCard* four = Select(141);
+  ASSERT_NE(four, nullptr);
+  EXPECT_EQ(four->FloatingCopy(), nullptr);
 }
 
 TEST_F(SelectTest, ASweepSelectsTheTilesBetweenUnlessOnlyOneIsSelected) {
-  const engine::Vector2 from = ScreenOf(HandTile(121));
-  const engine::Vector2 to = ScreenOf(HandTile(141));
+  MahjongView* two = HandTile(121);
+  MahjongView* four = HandTile(141);
+  ASSERT_NE(two, nullptr);
+  ASSERT_NE(four, nullptr);
+  const engine::Vector2 from = ScreenOf(two);
+  const engine::Vector2 to = ScreenOf(four);
   for (bool onlyOne : {false, true}) {
     SCOPED_TRACE(onlyOne);
     listener->OnlyOneSelect = onlyOne;
@@ -119,11 +133,14 @@ TEST_F(SelectTest, ASweepSelectsTheTilesBetweenUnlessOnlyOneIsSelected) {
 }
 
 TEST_F(SelectTest, ADragShowsAFloatingCopyAndDiscardsOnlyWhenReleasedAboveTheLine) {
+  MahjongView* four = HandTile(141);
+  ASSERT_NE(four, nullptr);
   SelectCard* card = Select(141);
+  ASSERT_NE(card, nullptr);
   card->ViewLayer = 9;
   int outs = 0;
   const int id = SelectCard::OnOutCard().Subscribe([&](const Card&) { ++outs; });
-  const engine::Vector2 at = ScreenOf(HandTile(141));
+  const engine::Vector2 at = ScreenOf(four);
   Input::SetMousePosition(at);
   Input::SetMouseButton(0, true);
   runtime.Step(0.05);
@@ -134,12 +151,12 @@ TEST_F(SelectTest, ADragShowsAFloatingCopyAndDiscardsOnlyWhenReleasedAboveTheLin
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(card->IsOverOutLine());
   EXPECT_EQ(copy->Layer(), 9);
-  EXPECT_EQ(copy->Parent(), HandTile(141)->gameObject());
+  EXPECT_EQ(copy->Parent(), four->gameObject());
   const engine::Quaternion turned = engine::Quaternion::Euler({0, 0, 90});
   const engine::Quaternion r = copy->LocalRotation();
   EXPECT_NEAR(std::abs(turned.x * r.x + turned.y * r.y + turned.z * r.z + turned.w * r.w), 1.0, 1e-4);
   const engine::Vector3 world = pointerCamera->ScreenToWorldPoint({at.x + 10, 400, 0});
-  ExpectNear(copy->WorldPosition(), {world.x, world.y, HandTile(141)->gameObject()->WorldPosition().z + 2});
+  ExpectNear(copy->WorldPosition(), {world.x, world.y, four->gameObject()->WorldPosition().z + 2});
   EXPECT_EQ(SelectCard::SelectCode(), 141);
 
   // Back below the line the copy stays until the release, which counts as a selection.
@@ -198,7 +215,9 @@ TEST_F(SelectTest, NothingIsSelectedWhileTheListenerIsIdle) {
     Tap(121);
     Run(0.2);
     EXPECT_EQ(Raised(), "二万");
-    Select(121)->SetIsSelect(false);
+    SelectCard* two = Select(121);
+    ASSERT_NE(two, nullptr);
+    two->SetIsSelect(false);
     Run(0.2);
   }
 }

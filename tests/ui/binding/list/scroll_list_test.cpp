@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -147,9 +148,20 @@ TEST_F(ScrollListTest, EmptyOrMissingArraysHideTheListAndSortedRowsShowInOrder) 
 TEST_F(ScrollListTest, RowUpdatesOutsideTheDataAreIgnored) {
   GameObject* win = List(500);
   Show(win, Rows(3));
-  auto* item = win->FindChild("View/Rows")->Child(1)->GetComponent<ScrollItemDataBinding>();
-  item->OnUpdateItem(3);
-  EXPECT_EQ(item->Index, 1);
+  GameObject* rows = win->FindChild("View/Rows");
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->ChildCount(), 3u);
+  auto* item = rows->Child(1)->GetComponent<ScrollItemDataBinding>();
+  ASSERT_NE(item, nullptr);
+  // An update at the list's size runs in a child process: were it to read past the rows,
+  // this test fails instead of the test program.
+  EXPECT_EXIT(
+      {
+        item->OnUpdateItem(3);
+        std::_Exit(item->Index == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "an update at the list's size changes the row (exit 1) or reads past the rows";
   MsgEvent::SendMessageToLogic(item->gameObject(), UIScrollList::ON_UPDATE_ITEM, JsonValue(2), true);
   EXPECT_EQ(item->Index, 2) << "the forwarding message reaches the row";
 
@@ -201,8 +213,14 @@ TEST_F(ScrollListTest, ListChildrenTakeTheirRowByIndexThroughTheForwardingMessag
   row->SetData(parent, (*parent->Datas())[0]);
   MsgEvent::SendMessageToLogic(row->gameObject(), UIScrollList::ON_UPDATE_ITEM, JsonValue(1), true);
   EXPECT_EQ(row->shown, "b");
-  MsgEvent::SendMessageToLogic(row->gameObject(), UIScrollList::ON_UPDATE_ITEM, JsonValue(2), true);
-  EXPECT_EQ(row->shown, "b") << "an index beyond the rows keeps the data";
+  // In a child process, so that a read past the rows fails this test, not the test program.
+  EXPECT_EXIT(
+      {
+        MsgEvent::SendMessageToLogic(row->gameObject(), UIScrollList::ON_UPDATE_ITEM, JsonValue(2), true);
+        std::_Exit(row->shown == "b" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "an index beyond the rows keeps the data (exit 1 when it changes it)";
   win->FindChild("Row")->SetActive(false);
   MsgEvent::SendMessageToLogic(row->gameObject(), UIScrollList::ON_UPDATE_ITEM, JsonValue(0), true);
   EXPECT_EQ(row->shown, "b") << "an inactive row receives nothing";

@@ -1,15 +1,15 @@
-#include "ui/binding/tree/ui_picture_data_bindings.h"
+#include "ui/binding/tree/ui_sprite_data_binding.h"
+
+#include <string>
 
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
 #include "engine/widgets/pivot.h"
-#include "ui/binding/tree/data_value.h"
-#include "ui/windows/helpers/game_helper.h"
-
-namespace qemo {
 
 #define PATCH_CLASS UISpriteDataBinding
+
+namespace qemo {
 
 UISpriteDataBinding::~UISpriteDataBinding() = default;
 
@@ -54,34 +54,6 @@ void UISpriteDataBinding::RefreshData() {
     const bool on = snap->IsBool() ? *snap->If<bool>() : (snap->IsNumber() && snap->NumberAsDouble() != 0);
     if (on) s->MakePixelPerfect();
   }
-}
-
-#undef PATCH_CLASS
-#define PATCH_CLASS UITextureDataBinding
-
-UITextureDataBinding::~UITextureDataBinding() = default;
-
-void UITextureDataBinding::SetUp() {
-  PATCHABLE_VOID(SetUp);
-  BaseDataBinding::SetUp();
-  texture = gameObject()->GetComponent<engine::TextureWidget>();
-}
-
-void UITextureDataBinding::RefreshData() {
-  PATCHABLE_VOID(RefreshData);
-  if (!HasData()) {
-    SetVisible(false);
-    return;
-  }
-  const JsonValue value = ReadValue();
-  if (value.IsNull()) {
-    CurData = JsonValue();
-    SetVisible(false);
-    return;
-  }
-  CurData = value;
-  SetVisible(true);
-  if (engine::TextureWidget* t = texture.Get()) GameHelper::SetTexture(t, DataValue::ToText(value));
 }
 
 }  // namespace qemo
