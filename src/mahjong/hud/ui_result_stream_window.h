@@ -12,6 +12,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/widgets/label.h"
 #include "mahjong/table/table_ref.h"
+#include "table_windows/ui_config_panel.h"
 #include "table_windows/ui_player_stream.h"
 #include "ui/binding/list/scroll_list_parent.h"
 
@@ -46,6 +47,7 @@ class UIResultStreamWindow : public ScrollListParent {
   std::vector<TableRef<UIPlayerStream>> Players;
   engine::Handle<UIGameRound> Template;
   engine::Handle<engine::GameObject> DragObject;
+  engine::Handle<UIConfigPanel> ConfigPanel;
 };
 
 }  // namespace qemo::mahjong
