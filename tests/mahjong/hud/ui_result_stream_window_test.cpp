@@ -126,12 +126,13 @@ TEST_F(UIResultStreamWindowTest, TheRuleSummaryShowsTheRoomsConfiguration) {
   ASSERT_NE(w, nullptr);
   w->SetWindowData(engine::Argument(ParseJson(Rounds(1))));
   runtime.Step(0.1);
-  UIConfigPanel* panel = w->ConfigPanel.Get();
+  engine::GameObject* panel = w->gameObject()->FindChild("Config");
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->Name->Text() + " " + panel->Round->Text() + " " + panel->Bonus->Text() + " " + panel->Rule->Text() +
-                " " + panel->PaymentType->Text(),
+  auto text = [panel](const char* path) { return panel->FindChild(path)->GetComponent<engine::Label>()->Text(); };
+  EXPECT_EQ(text("Owner/Name") + " " + text("Round") + " " + text("Bonus") + " " + text("Rule") + " " +
+                text("Payment/Type"),
             "Ann 16局 未买马 3人模式、平胡只能自摸、 无字模式 房费均摊");
-  EXPECT_TRUE(Shown(panel->gameObject()));
+  EXPECT_TRUE(Shown(panel));
 }
 
 TEST_F(UIResultStreamWindowTest, AnUnchangedAvatarAddressIsNotAskedForAgain) {
