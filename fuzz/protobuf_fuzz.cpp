@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/wire/protobuf.h"
+#include "net/wire/protobuf_schema.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "mahjong/hud/ui_mahjong_action_board.h"
 #include "mahjong/table/mahjong_hand_container.h"
 #include "mahjong/table/mahjong_table_view.h"

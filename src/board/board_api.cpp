@@ -41,7 +41,7 @@ JsonObjectPtr Merged(JsonObjectPtr fixed, const JsonObjectPtr& context) {
 
 BoardApi::BoardApi(Store& board, const StepQueue& queue, SeatMoves& moves)
     : _board(board), _queue(queue), _moves(moves) {
-  PATCHABLE_VOID(BoardApi);
+  PATCHABLE_VOID(BoardApi, &board, &queue, &moves);
 }
 
 void BoardApi::InitApi() {
@@ -84,41 +84,41 @@ void BoardApi::DoAction(const std::string& type, const JsonValue& action) {
   Store::Root()->Do(StorePath::BOARD_DO, context);
 }
 
-void BoardApi::OnSync(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnSync, args.Context);
+void BoardApi::OnSync(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnSync, sender, args.Context);
   JsonObjectPtr context = ObjectOf(args);
   const bool inited = !BoardRead::Bool(context, "forced") && !_queue.Steps().empty();
   DoAction("sync", MakeObject({{"inited", inited}, {"pushCount", BoardRead::Int(context, "pushCount")}}));
 }
 
-void BoardApi::OnReady(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnReady);
+void BoardApi::OnReady(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnReady, sender, args.Context);
   DoAction("ready");
 }
 
-void BoardApi::OnStart(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnStart);
+void BoardApi::OnStart(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnStart, sender, args.Context);
   DoAction("start");
 }
 
-void BoardApi::OnScrambleBanker(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnScrambleBanker, args.Context);
+void BoardApi::OnScrambleBanker(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnScrambleBanker, sender, args.Context);
   DoAction("scrambleForDealer", args.Context.Json());
 }
 
-void BoardApi::OnBet(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnBet, args.Context);
+void BoardApi::OnBet(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnBet, sender, args.Context);
   DoAction("bet", args.Context.Json());
 }
 
-void BoardApi::OnDiscard(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnDiscard, args.Context);
+void BoardApi::OnDiscard(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnDiscard, sender, args.Context);
   _moves.Prediscard(BoardRead::Array(args.Context.Object(), "cards"));
   DoAction("play", args.Context.Json());
 }
 
-void BoardApi::OnDeclare(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnDeclare, args.Context);
+void BoardApi::OnDeclare(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnDeclare, sender, args.Context);
   const int32_t turn = BoardRead::Int(args.Context.Object(), "turn");
   JsonObjectPtr request = MakeObject({{"identity", DataUtil::GenerateIdentity()}, {"type", "make"}});
   if (!args.Context.Json().IsNull()) request->Set("action", args.Context.Json());
@@ -127,8 +127,8 @@ void BoardApi::OnDeclare(Store*, ObserverCallbackEventArgs& args) {
   });
 }
 
-void BoardApi::OnLeave(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnLeave);
+void BoardApi::OnLeave(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnLeave, sender, args.Context);
   if (BoardTree::IsReplay()) {
     Navigation::Instance()->GoBack(true);
     return;
@@ -136,15 +136,15 @@ void BoardApi::OnLeave(Store*, ObserverCallbackEventArgs&) {
   DoAction("leave");
 }
 
-void BoardApi::OnKick(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnKick, args.Context);
+void BoardApi::OnKick(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnKick, sender, args.Context);
   const int32_t index = BoardRead::Int(args.Context.Object(), "index");
   const int32_t uid = BoardRead::IntOf(Store::Root()->GetObj(BoardTree::SeatPath(index) + ".uid"));
   DoAction("kick", MakeObject({{"uid", uid}}));
 }
 
-void BoardApi::OnVote(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnVote, args.Context);
+void BoardApi::OnVote(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnVote, sender, args.Context);
   const std::string id = BoardRead::Text(args.Context.Object(), "id").value_or("");
   JsonObjectPtr request = MakeObject({{"identity", DataUtil::GenerateIdentity()}, {"type", "vote"}});
   if (!args.Context.Json().IsNull()) request->Set("action", args.Context.Json());
@@ -153,53 +153,53 @@ void BoardApi::OnVote(Store*, ObserverCallbackEventArgs& args) {
   });
 }
 
-void BoardApi::OnTakeOver(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnTakeOver, args.Context);
+void BoardApi::OnTakeOver(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnTakeOver, sender, args.Context);
   DoAction(BoardRead::Bool(args.Context.Object(), "enable") ? "takeOver" : "cancelTakenOver");
 }
 
-void BoardApi::OnAddRobot(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnAddRobot);
+void BoardApi::OnAddRobot(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnAddRobot, sender, args.Context);
   DoAction("addRobot");
 }
 
-void BoardApi::OnUpdateRobot(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnUpdateRobot);
+void BoardApi::OnUpdateRobot(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnUpdateRobot, sender, args.Context);
   DoAction("updateRobot");
 }
 
-void BoardApi::OnEmote(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnEmote, args.Context);
+void BoardApi::OnEmote(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnEmote, sender, args.Context);
   Store::Root()->Do(BoardKeys::CHAT, Merged(MakeObject({{"type", "emote"}}), args.Context.Object()));
 }
 
-void BoardApi::OnSpeak(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnSpeak, args.Context);
+void BoardApi::OnSpeak(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnSpeak, sender, args.Context);
   Store::Root()->Do(BoardKeys::CHAT, Merged(MakeObject({{"type", "speak"}}), args.Context.Object()));
 }
 
-void BoardApi::OnChat(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnChat, args.Context);
+void BoardApi::OnChat(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnChat, sender, args.Context);
   DoAction("chat", args.Context.Json());
 }
 
-void BoardApi::OnFocus(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnFocus, args.Context);
+void BoardApi::OnFocus(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnFocus, sender, args.Context);
   DoAction("focus", args.Context.Json());
 }
 
-void BoardApi::OnCall(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnCall, args.Context);
+void BoardApi::OnCall(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnCall, sender, args.Context);
   DoAction("call", args.Context.Json());
 }
 
-void BoardApi::OnRematch(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnRematch);
+void BoardApi::OnRematch(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnRematch, sender, args.Context);
   DoAction("rematch");
 }
 
-void BoardApi::OnDo(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnDo, args.Context);
+void BoardApi::OnDo(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnDo, sender, args.Context);
   JsonObjectPtr context = ObjectOf(args);
   const int32_t identity = BoardRead::Int(context, JsonUtil::IDENTITY_KEY);
   // The caller's object stays as it was: the message is a new object without "identity".

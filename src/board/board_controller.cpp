@@ -195,8 +195,8 @@ void BoardController::Replay(const JsonArrayPtr& messages, int32_t targetUid) {
   navigation->Navigate(BoardKeys::GAME_TABLE_SCENE_NAME, true, navigation->CurrentSceneContext());
 }
 
-void BoardController::OnReplaySkip(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnReplaySkip, args.Context);
+void BoardController::OnReplaySkip(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnReplaySkip, sender, args.Context);
   if (!BoardTree::IsReplay()) return;
   const std::vector<StepPtr>& steps = _queue.Steps();
   const int32_t step = BoardRead::Int(args.Context.Object(), "step");
@@ -226,8 +226,8 @@ void BoardController::OnReplaySkip(Store*, ObserverCallbackEventArgs& args) {
 
 // ---- The board's hooks
 
-void BoardController::OnInitiating(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnInitiating);
+void BoardController::OnInitiating(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnInitiating, sender, args.Context);
   Initiated(BoardKeys::BOARD, BoardTree::Board());
   _events.Listened();
   // The events' done callbacks resume the step loop, but only once every event of the
@@ -235,8 +235,8 @@ void BoardController::OnInitiating(Store*, ObserverCallbackEventArgs&) {
   RaiseOutsideStep([this] { _events.DoInited(); });
 }
 
-void BoardController::OnNavigated(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnNavigated, args.Context);
+void BoardController::OnNavigated(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnNavigated, sender, args.Context);
   const std::optional<std::string> previous = BoardRead::Text(args.Context.Object(), "previousScene");
   if (previous && IsTableScene(*previous)) _events.DropPending();
 }

@@ -18,7 +18,7 @@ namespace qemo {
 
 BoardEvents::BoardEvents(Store& board, const StepQueue& queue, std::function<void()> resume)
     : _board(board), _queue(queue), _resume(std::move(resume)) {
-  PATCHABLE_VOID(BoardEvents);
+  PATCHABLE_VOID(BoardEvents, &board, &queue, _resume);
 }
 
 void BoardEvents::DoEvent(const std::string& key, Context context) {

@@ -23,7 +23,7 @@
 
 namespace qemo {
 
-BoardRooms::BoardRooms(Store& board) : _board(board) { PATCHABLE_VOID(BoardRooms); }
+BoardRooms::BoardRooms(Store& board) : _board(board) { PATCHABLE_VOID(BoardRooms, &board); }
 
 void BoardRooms::InitApi() {
   PATCHABLE_VOID(InitApi);
@@ -54,8 +54,8 @@ void BoardRooms::RequestRoom(const std::string& route, JsonObjectPtr message,
       true, true, true);
 }
 
-void BoardRooms::OnCreateRoom(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnCreateRoom, args.Context);
+void BoardRooms::OnCreateRoom(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnCreateRoom, sender, args.Context);
   if (OverdosePreventor::Instance()->CheckOverdosed(true)) return;
   Store* const* requester = args.Context.Get<Store*>();
   if (!requester || !*requester) {
@@ -71,8 +71,8 @@ void BoardRooms::OnCreateRoom(Store*, ObserverCallbackEventArgs& args) {
   });
 }
 
-void BoardRooms::OnJoinRoom(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnJoinRoom, args.Context);
+void BoardRooms::OnJoinRoom(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnJoinRoom, sender, args.Context);
   if (OverdosePreventor::Instance()->CheckOverdosed(true)) return;
   JsonObjectPtr context = args.Context.Object();
   const auto kind = DataUtil::ParseEnum<BoardType>(BoardRead::Int(context, "type"));
@@ -112,8 +112,8 @@ void BoardRooms::OnJoinRoom(Store*, ObserverCallbackEventArgs& args) {
   });
 }
 
-void BoardRooms::OnGetRounds(Store*, ObserverCallbackEventArgs& args) {
-  PATCHABLE_VOID(OnGetRounds, args.Context);
+void BoardRooms::OnGetRounds(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnGetRounds, sender, args.Context);
   const JsonValue recordId = Store::Root()->GetObj(BoardKeys::RECORD_ID);
   if (recordId.IsNull()) {
     _board.Do(BoardKeys::GOT_ROUNDS, args.Context);

@@ -26,7 +26,7 @@ JsonValue DicTextValue(const JsonObjectPtr& dic, const char* key) {
 
 }  // namespace
 
-ChatRelay::ChatRelay(Store& board) : _board(board) { PATCHABLE_VOID(ChatRelay); }
+ChatRelay::ChatRelay(Store& board) : _board(board) { PATCHABLE_VOID(ChatRelay, &board); }
 
 void ChatRelay::Apply(const Step& step) {
   PATCHABLE_VOID(Apply, step);

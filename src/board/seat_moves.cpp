@@ -71,7 +71,7 @@ JsonValue ListOrNull(const JsonArrayPtr& list) { return list ? JsonValue(list) :
 
 SeatMoves::SeatMoves(Store& board, const StepQueue& queue, BoardEvents& events)
     : _board(board), _queue(queue), _events(events) {
-  PATCHABLE_VOID(SeatMoves);
+  PATCHABLE_VOID(SeatMoves, &board, &queue, &events);
 }
 
 // ---- The players list

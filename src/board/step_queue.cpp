@@ -28,7 +28,7 @@ int32_t UserId() { return Store::Root()->GetInt(StorePath::USER_ID); }
 }  // namespace
 
 StepQueue::StepQueue(Store& board, std::function<void()> restart) : _board(board), _restart(std::move(restart)) {
-  PATCHABLE_VOID(StepQueue);
+  PATCHABLE_VOID(StepQueue, &board, _restart);
 }
 
 StepQueue::~StepQueue() {

@@ -42,7 +42,7 @@ JsonObjectPtr PlainMembers(const JsonObjectPtr& seat) {
 
 TableUpdate::TableUpdate(const StepQueue& queue, SeatMoves& moves, BoardEvents& events)
     : _queue(queue), _moves(moves), _events(events) {
-  PATCHABLE_VOID(TableUpdate);
+  PATCHABLE_VOID(TableUpdate, &queue, &moves, &events);
 }
 
 void TableUpdate::Apply(const Step& step) {

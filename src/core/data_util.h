@@ -68,9 +68,9 @@ class DataUtil {
            !std::is_same_v<U, char8_t> && !std::is_same_v<U, char16_t> && !std::is_same_v<U, char32_t> &&
            !std::is_same_v<U, wchar_t>;
   }
-  // The text form of a value as labels show it (data_util_text.cpp): text unchanged, whole
-  // numbers in decimal, doubles in the general format with at most 15 significant digits and
-  // floats with 7, booleans "True" or "False", objects and arrays as JSON text, null empty.
+  // The text form of a value as labels show it: text unchanged, whole numbers in decimal,
+  // doubles in the general format with at most 15 significant digits and floats with 7,
+  // booleans "True" or "False", objects and arrays as JSON text, null empty.
   static std::string ToText(const JsonValue& value);
   // At most that many significant digits, trailing zeros dropped, no group separators;
   // exponent form ("1.5E+07", "1E-06") from a decimal exponent of `significantDigits` up

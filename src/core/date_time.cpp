@@ -1,14 +1,12 @@
 #include "core/date_time.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <ctime>
-#include <mutex>
 #include <stdexcept>
-#include <vector>
+#include <string>
+#include <string_view>
 
 #include "core/patch_slot.h"
+#include "core/time_zone.h"
 
 namespace qemo {
 
@@ -65,60 +63,8 @@ Civil CivilOf(int64_t ticks) { return CivilFromDays(FloorDiv(ticks, DateTime::kT
 
 int64_t TimeOfDay(int64_t ticks) { return ticks - FloorDiv(ticks, DateTime::kTicksPerDay) * DateTime::kTicksPerDay; }
 
-// A conversion that would leave the date range stops at its ends.
-int64_t ClampTicks(int64_t ticks) {
-  if (ticks < 0) return 0;
-  if (ticks > DateTime::kMaxTicks) return DateTime::kMaxTicks;
-  return ticks;
-}
-
-#define PATCH_CLASS SystemTimeZone
-class SystemTimeZone : public TimeZone {
- public:
-  int64_t OffsetTicksAtUtc(int64_t utcTicks) const override {
-    PATCHABLE(OffsetTicksAtUtc, utcTicks);
-    const auto seconds = static_cast<time_t>(FloorDiv(utcTicks - DateTime::kUnixEpochTicks, DateTime::kTicksPerSecond));
-    std::tm local{};
-    if (localtime_r(&seconds, &local) == nullptr) return 0;
-    return static_cast<int64_t>(local.tm_gmtoff) * DateTime::kTicksPerSecond;
-  }
-};
-
-#undef PATCH_CLASS
-#define PATCH_CLASS FixedTimeZone
-class FixedTimeZone : public TimeZone {
- public:
-  explicit FixedTimeZone(int offsetMinutes) : offset_(offsetMinutes * kTicksPerMinute) {}
-  int64_t OffsetTicksAtUtc(int64_t utcTicks) const override {
-    PATCHABLE(OffsetTicksAtUtc, utcTicks);
-    return offset_;
-  }
-
- private:
-  int64_t offset_;
-};
-
-const SystemTimeZone& SystemZone() {
-  static const SystemTimeZone zone;
-  return zone;
-}
-
-// Local() hands out references, so every zone ever installed stays alive; tests install
-// only a handful.
-struct LocalZoneSetting {
-  std::atomic<const TimeZone*> current{&SystemZone()};
-  std::mutex mutex;
-  std::vector<std::shared_ptr<const TimeZone>> installed;
-};
-
-LocalZoneSetting& LocalSetting() {
-  static LocalZoneSetting setting;
-  return setting;
-}
-
 }  // namespace
 
-#undef PATCH_CLASS
 #define PATCH_CLASS DateTime
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second, int millisecond,
                              DateTimeKind kind) {
@@ -208,50 +154,143 @@ std::string DateTime::ToClockString() const {
   return text;
 }
 
-// No patch slot: a body cannot hand back a reference. SetLocal is the way to replace the zone.
-const TimeZone& TimeZone::Local() {
-  return *LocalSetting().current.load(std::memory_order_acquire);
+// The one date formatter: every pattern the client shows a date in (labels, list rows,
+// formatted window texts) goes through DateTime::ToString(format).
+namespace {
+
+constexpr const char* kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                       "July",    "August",   "September", "October", "November", "December"};
+
+void AppendNumber(std::string& out, int64_t value, int width) {
+  std::string digits = std::to_string(value < 0 ? -value : value);
+  if (value < 0) out += '-';
+  if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), '0');
+  out += digits;
 }
 
-#undef PATCH_CLASS
-#define PATCH_CLASS TimeZone
-void TimeZone::SetLocal(std::shared_ptr<const TimeZone> zone) {
-  PATCHABLE_STATIC_VOID(SetLocal, zone);
-  LocalZoneSetting& setting = LocalSetting();
-  std::lock_guard lock(setting.mutex);
-  if (!zone) {
-    setting.current.store(&SystemZone(), std::memory_order_release);
-    return;
+// The length of the run of `c` starting at `at`.
+size_t RunLength(std::string_view format, size_t at) {
+  size_t end = at;
+  while (end < format.size() && format[end] == format[at]) ++end;
+  return end - at;
+}
+
+// Offset of the date from UTC in minutes: none for a UTC date, else the local zone's.
+int64_t OffsetMinutes(const DateTime& date) {
+  if (date.kind == DateTimeKind::Utc) return 0;
+  const DateTime utc = TimeZone::Local().ToUtc(date);
+  return TimeZone::Local().OffsetTicksAtUtc(utc.ticks) / (60 * DateTime::kTicksPerSecond);
+}
+
+void AppendOffset(std::string& out, int64_t minutes, size_t letters) {
+  out += minutes < 0 ? '-' : '+';
+  const int64_t magnitude = minutes < 0 ? -minutes : minutes;
+  AppendNumber(out, magnitude / 60, letters == 1 ? 1 : 2);
+  if (letters >= 3) {
+    out += ':';
+    AppendNumber(out, magnitude % 60, 2);
   }
-  setting.installed.push_back(zone);
-  setting.current.store(zone.get(), std::memory_order_release);
 }
 
-std::shared_ptr<const TimeZone> TimeZone::Fixed(int offsetMinutes) {
-  PATCHABLE_STATIC(Fixed, offsetMinutes);
-  return std::make_shared<FixedTimeZone>(offsetMinutes);
-}
+}  // namespace
 
-DateTime TimeZone::ToLocal(const DateTime& utc) const {
-  PATCHABLE(ToLocal, utc);
-  if (utc.kind == DateTimeKind::Local) return utc;
-  return DateTime{ClampTicks(utc.ticks + OffsetTicksAtUtc(utc.ticks)), DateTimeKind::Local};
-}
-
-DateTime TimeZone::ToUtc(const DateTime& date) const {
-  PATCHABLE(ToUtc, date);
-  if (date.kind == DateTimeKind::Utc) return date;
-  // The offset in force at the instant whose local time this is. Guessing from the local
-  // ticks settles in one or two rounds; a wall time skipped by a change of offset has no
-  // such instant and is read with the offset from before the change.
-  const int64_t local = date.ticks;
-  const int64_t first = OffsetTicksAtUtc(local);
-  const int64_t second = OffsetTicksAtUtc(local - first);
-  int64_t offset = second;
-  if (second != first && OffsetTicksAtUtc(local - second) != second) {
-    offset = OffsetTicksAtUtc(std::min(local - first, local - second));
+std::string DateTime::ToString(std::string_view format) const {
+  PATCHABLE(ToString/1, format);
+  const int64_t fraction = ticks % kTicksPerSecond;  // 100-nanosecond units, 7 digits
+  const int64_t dayOfWeek = (ticks / kTicksPerDay + 1) % 7;  // 0001-01-01 was a Monday
+  std::string out;
+  size_t i = 0;
+  while (i < format.size()) {
+    const char c = format[i];
+    const size_t n = RunLength(format, i);
+    switch (c) {
+      case 'y': {
+        const int year = Year();
+        if (n <= 2) AppendNumber(out, year % 100, static_cast<int>(n));
+        else AppendNumber(out, year, static_cast<int>(n));
+        i += n;
+        continue;
+      }
+      case 'M':
+        if (n <= 2) AppendNumber(out, Month(), static_cast<int>(n));
+        else out += n == 3 ? std::string(kMonthNames[Month() - 1], 3) : kMonthNames[Month() - 1];
+        i += n;
+        continue;
+      case 'd':
+        if (n <= 2) AppendNumber(out, Day(), static_cast<int>(n));
+        else out += n == 3 ? std::string(kDayNames[dayOfWeek], 3) : kDayNames[dayOfWeek];
+        i += n;
+        continue;
+      case 'H':
+        AppendNumber(out, Hour(), n >= 2 ? 2 : 1);
+        i += n;
+        continue;
+      case 'h':
+        AppendNumber(out, Hour() % 12 == 0 ? 12 : Hour() % 12, n >= 2 ? 2 : 1);
+        i += n;
+        continue;
+      case 'm':
+        AppendNumber(out, Minute(), n >= 2 ? 2 : 1);
+        i += n;
+        continue;
+      case 's':
+        AppendNumber(out, Second(), n >= 2 ? 2 : 1);
+        i += n;
+        continue;
+      case 'f':
+      case 'F': {
+        if (n > 7) throw std::invalid_argument("date pattern: more than 7 fraction letters in \"" + std::string(format) + "\"");
+        std::string digits;
+        AppendNumber(digits, fraction, 7);
+        digits.resize(n);
+        if (c == 'F') {
+          while (!digits.empty() && digits.back() == '0') digits.pop_back();
+          // A fraction that shows nothing takes its separator with it.
+          if (digits.empty() && !out.empty() && out.back() == '.') out.pop_back();
+        }
+        out += digits;
+        i += n;
+        continue;
+      }
+      case 't':
+        out += n == 1 ? (Hour() < 12 ? "A" : "P") : (Hour() < 12 ? "AM" : "PM");
+        i += n;
+        continue;
+      case 'z':
+        AppendOffset(out, OffsetMinutes(*this), n);
+        i += n;
+        continue;
+      case 'K':
+        if (kind == DateTimeKind::Utc) out += 'Z';
+        else if (kind == DateTimeKind::Local) AppendOffset(out, OffsetMinutes(*this), 3);
+        ++i;
+        continue;
+      case '\'':
+      case '"': {
+        const size_t close = format.find(c, i + 1);
+        if (close == std::string_view::npos) {
+          throw std::invalid_argument("date pattern: unclosed quote in \"" + std::string(format) + "\"");
+        }
+        out += format.substr(i + 1, close - i - 1);
+        i = close + 1;
+        continue;
+      }
+      case '\\':
+        if (i + 1 < format.size()) out += format[i + 1];
+        i += 2;
+        continue;
+      case '%':
+        // Marks a lone letter as a pattern letter; the letter itself follows.
+        ++i;
+        continue;
+      default:
+        out += c;
+        ++i;
+        continue;
+    }
   }
-  return DateTime{ClampTicks(date.ticks - offset), DateTimeKind::Utc};
+  return out;
 }
 
 }  // namespace qemo

@@ -1,6 +1,5 @@
 // Dates as the client shows them: a count of 100-nanosecond ticks since 0001-01-01 00:00
-// with a mark telling whether it is UTC or the device's local time. The local time zone
-// is a setting so that tests can fix it.
+// with a mark telling whether it is UTC or the device's local time (TimeZone converts).
 #pragma once
 
 #include <cstdint>
@@ -39,28 +38,12 @@ struct DateTime {
   std::string ToString() const;
   // "HH:mm:ss.fff"
   std::string ToClockString() const;
-  // The text in a custom pattern (date_format.cpp): y, M, d, H, h, m, s, f, F, t, z, K, ':'
+  // The text in a custom pattern: y, M, d, H, h, m, s, f, F, t, z, K, ':'
   // and '/' as letters; quoted text, '\\' and '%' escapes; any other character copied. Day,
   // month and AM/PM names are English. An unclosed quote raises std::invalid_argument.
   std::string ToString(std::string_view format) const;
 
   friend bool operator==(const DateTime&, const DateTime&) = default;
-};
-
-// The device's local time zone. The default follows the system's; tests install a fixed one.
-class TimeZone {
- public:
-  virtual ~TimeZone() = default;
-  // The offset of local time from UTC, in ticks, at the given UTC instant.
-  virtual int64_t OffsetTicksAtUtc(int64_t utcTicks) const = 0;
-
-  static const TimeZone& Local();
-  static void SetLocal(std::shared_ptr<const TimeZone> zone);  // null restores the system's
-  static std::shared_ptr<const TimeZone> Fixed(int offsetMinutes);
-
-  DateTime ToLocal(const DateTime& utc) const;
-  // Local (or unmarked) to UTC; a UTC date is returned unchanged.
-  DateTime ToUtc(const DateTime& date) const;
 };
 
 }  // namespace qemo

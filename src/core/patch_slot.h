@@ -27,9 +27,14 @@
 //   instantiation has its own slot.
 // - Routines (engine/runtime/routine_patch.h): the same keys; see PATCHABLE_ROUTINE.
 //
-// qemo-patch-keys (tools/patch_keys.cpp) lists every key of src/; src/patch_keys.txt is
-// that list checked in, and a test fails when the two differ, so a rename that would
-// detach deployed patches is seen in review.
+// Arguments: the macro passes every argument of the operation, in order, so that a body
+// sees what the operation sees; one left out on purpose is marked on the macro's line or
+// the line before, "// patch: not passed handler (why)".
+//
+// qemo-patch-keys (tools/patch_keys.cpp) lists every key of src/, one list per library
+// (src/<folder>/patch_keys.txt, checked in), and a test fails when they differ, a macro
+// leaves an argument out unmarked, or an operation has no slot and no stated exemption
+// (src/patch_exemptions.txt), so a rename that would detach deployed patches is seen in review.
 #pragma once
 
 #include <atomic>

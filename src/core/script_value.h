@@ -60,6 +60,18 @@ struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
+// Whether ToScript keeps a value of T; any other type would reach a body as null.
+template <class T>
+constexpr bool IsScriptConvertible() {
+  using D = std::decay_t<T>;
+  if constexpr (IsOptional<D>::value) {
+    return IsScriptConvertible<typename D::value_type>();
+  } else {
+    return std::is_same_v<D, std::nullptr_t> || std::is_arithmetic_v<D> || std::is_enum_v<D> ||
+           std::is_convertible_v<const D&, std::string_view> || std::is_copy_constructible_v<D>;
+  }
+}
+
 template <class T>
 ScriptValue ToScript(const T& value) {
   using D = std::decay_t<T>;
@@ -147,6 +159,9 @@ T FromScript(const ScriptValue& v) {
 
 template <class... A>
 std::vector<ScriptValue> ScriptArgs(const A&... args) {
+  static_assert((IsScriptConvertible<A>() && ...),
+                "a patch slot's argument does not convert to a script value: leave it out and mark the line "
+                "// patch: not passed <name> (why)");
   return std::vector<ScriptValue>{ToScript(args)...};
 }
 

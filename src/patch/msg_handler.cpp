@@ -9,21 +9,6 @@
 
 namespace qemo {
 
-#define PATCH_CLASS MsgEvent
-void MsgEvent::SendMessageToLogic(engine::GameObject* target, const std::string& name, const JsonValue& value,
-                                  bool requireReceiver) {
-  PATCHABLE_STATIC_VOID(SendMessageToLogic, target, name, value, requireReceiver);
-  if (!target || target->IsDestroyed() || !target->ActiveInHierarchy()) return;
-  MsgEvent message{name, nullptr};
-  if (value.IsArray()) {
-    message.Args = value.Array();
-  } else if (!value.IsNull()) {
-    message.Args = MakeArray();
-    message.Args->push_back(value);
-  }
-  engine::SendMessage(target, MESSAGE, engine::Argument::Of(std::move(message)), requireReceiver);
-}
-
 #undef PATCH_CLASS
 #define PATCH_CLASS MsgHandler
 void MsgHandler::Invoke(const MsgEvent& message) {

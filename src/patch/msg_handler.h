@@ -10,6 +10,7 @@
 #include "core/json.h"
 #include "engine/runtime/object.h"
 #include "patch/logic_class.h"
+#include "patch/msg_event.h"
 
 namespace qemo {
 
@@ -17,20 +18,6 @@ namespace engine {
 class GameObject;
 struct MethodInfo;
 }  // namespace engine
-
-struct MsgEvent {
-  static constexpr const char* MESSAGE = "__MessageForwarding__";
-
-  std::string Name;
-  JsonArrayPtr Args;  // none for no arguments
-
-  // The event of that name: an array value is the argument list itself, any other value
-  // its one argument, null no arguments. It is sent to the components of the target as
-  // "__MessageForwarding__" (an error is logged when none takes it and requireReceiver is
-  // set); an inactive or missing target receives nothing.
-  static void SendMessageToLogic(engine::GameObject* target, const std::string& name, const JsonValue& value,
-                                 bool requireReceiver);
-};
 
 // An owner whose logic lives in logic objects rather than in its own operations.
 class LogicHolder {

@@ -19,7 +19,7 @@
 namespace qemo {
 
 DesktopHost::DesktopHost(DesktopHostSettings settings) : settings_(std::move(settings)) {
-  PATCHABLE_VOID(DesktopHost);
+  PATCHABLE_VOID(DesktopHost, settings_);
 }
 
 DesktopHost::DesktopHost() : DesktopHost(DesktopHostSettings{}) {}

@@ -62,7 +62,7 @@ std::vector<std::string_view> Dispatcher::KeysWithPrefix(std::string_view prefix
 size_t Dispatcher::SetIndexThreshold(size_t keys) { return g_indexThreshold.exchange(keys); }
 
 ObserverPtr Dispatcher::Register(const void* registrant, std::string key, ObserverCallback callback) {
-  PATCHABLE(Register, registrant, key);
+  PATCHABLE(Register, registrant, key, callback);
   auto observer = std::make_shared<Observer>();
   observer->Registrant = registrant;
   observer->Key = std::move(key);
@@ -72,7 +72,7 @@ ObserverPtr Dispatcher::Register(const void* registrant, std::string key, Observ
 
 ObserverPtr Dispatcher::RegisterRoutineCallback(const void* registrant, std::string key,
                                                 ObserverRoutineCallback callback) {
-  PATCHABLE(RegisterRoutineCallback, registrant, key);
+  PATCHABLE(RegisterRoutineCallback, registrant, key, callback);
   auto observer = std::make_shared<Observer>();
   observer->Registrant = registrant;
   observer->Key = std::move(key);
@@ -148,7 +148,7 @@ bool Dispatcher::IsStale(const ObserverPtr& observer) const {
 }
 
 bool Dispatcher::Dispatch(Store* sender, std::string_view key, Context context, std::function<void()> done) {
-  PATCHABLE(Dispatch, key);
+  PATCHABLE(Dispatch, sender, key, context, done);
   std::shared_ptr<ObserverList>* list = FindList(*state_, key);
   if (!list || (*list)->empty()) return false;
   return Start(sender, key, std::move(context), *list, state_->changes, std::move(done));
@@ -165,7 +165,7 @@ std::shared_ptr<Dispatcher::ObserverList>* Dispatcher::FindList(State& state, st
 }
 
 bool Dispatcher::Dispatch(Store* sender, const ObserverPtr& observer, Context context, std::function<void()> done) {
-  PATCHABLE(Dispatch/observer, observer.get());
+  PATCHABLE(Dispatch/observer, sender, observer.get(), context, done);
   if (!observer) return false;
   return Start(sender, observer->Key, std::move(context), std::make_shared<ObserverList>(1, observer), kDetached,
                std::move(done));
@@ -211,7 +211,7 @@ engine::Routine Dispatcher::DispatchRoutine(std::shared_ptr<State> state, Store*
                                             ObserverCallbackEventArgs args,
                                             std::shared_ptr<const ObserverList> snapshot, uint64_t liveAt,
                                             size_t next, std::function<void()> done) {
-  PATCHABLE_STATIC_ROUTINE(DispatchRoutine, state, sender, args, snapshot, next, done);
+  PATCHABLE_STATIC_ROUTINE(DispatchRoutine, state, sender, args, snapshot, liveAt, next, done);
   // Each turn runs the observer at `next` (live, with a routine callback), then the plain
   // ones behind it up to the next routine handler.
   do {

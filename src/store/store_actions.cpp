@@ -30,7 +30,7 @@ Store::~Store() {
 }
 
 bool Store::Do(const std::string& key, Context context, std::function<void()> done) {
-  PATCHABLE(Do, key, context);
+  PATCHABLE(Do, key, context, done);
   for (Store* store = this; store; store = store->Parent()) {
     // The root is the last store asked: it takes the context and callback themselves.
     if (store == RootIfAny()) return store->_doDispatcher.Dispatch(store, key, std::move(context), std::move(done));
@@ -40,7 +40,7 @@ bool Store::Do(const std::string& key, Context context, std::function<void()> do
 }
 
 ObserverPtr Store::Register(const void* registrant, std::string key, ObserverCallback callback, int32_t priority) {
-  PATCHABLE(Register, registrant, key, priority);
+  PATCHABLE(Register, registrant, key, callback, priority);
   auto observer = std::make_shared<Observer>();
   observer->Registrant = registrant;
   observer->Key = std::move(key);
@@ -51,7 +51,7 @@ ObserverPtr Store::Register(const void* registrant, std::string key, ObserverCal
 
 ObserverPtr Store::RegisterRoutineCallback(const void* registrant, std::string key, ObserverRoutineCallback callback,
                                            int32_t priority) {
-  PATCHABLE(RegisterRoutineCallback, registrant, key, priority);
+  PATCHABLE(RegisterRoutineCallback, registrant, key, callback, priority);
   auto observer = std::make_shared<Observer>();
   observer->Registrant = registrant;
   observer->Key = std::move(key);

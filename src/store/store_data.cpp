@@ -191,7 +191,7 @@ void CheckIndexes(JsonObject& origin, std::span<PathStep> steps, std::string_vie
 // ---- Making, root and parent
 
 Store::Store(std::vector<std::string> parentPaths) : _data(MakeObject()), _parentPaths(std::move(parentPaths)) {
-  PATCHABLE_VOID(Store);
+  PATCHABLE_VOID(Store, _parentPaths);
   _doDispatcher.Register(this, SET_DISPATCH_KEY,
                          [this](Store* sender, ObserverCallbackEventArgs& args) { OnSet(sender, args); });
   _doDispatcher.Register(this, UPDATED_DISPATCH_KEY,
@@ -234,7 +234,7 @@ Store* Store::ParentIfAny() const {
 // ---- Paths
 
 std::optional<Store::Accessor> Store::GetFirstAccessor(std::string_view path, std::string_view* rest) {
-  PATCHABLE_STATIC(GetFirstAccessor, path);
+  PATCHABLE_STATIC(GetFirstAccessor, path, rest);
   StepView view;
   if (!FirstStep(path, view)) return std::nullopt;
   Accessor step;
@@ -247,7 +247,7 @@ std::optional<Store::Accessor> Store::GetFirstAccessor(std::string_view path, st
 }
 
 std::optional<Store::Accessor> Store::GetLastAccessor(std::string_view path, std::string_view* container) {
-  PATCHABLE_STATIC(GetLastAccessor, path);
+  PATCHABLE_STATIC(GetLastAccessor, path, container);
   StepView view;
   std::string_view before;
   if (!LastStep(path, view, before)) return std::nullopt;
@@ -480,7 +480,7 @@ void Store::LocalSet(const JsonObjectPtr& context) {
 
 void Store::OriginForceSet(const JsonObjectPtr& origin, std::string_view path, JsonValue value,
                            std::vector<std::string>& recorded) {
-  PATCHABLE_STATIC_VOID(OriginForceSet, origin, path, value);
+  PATCHABLE_STATIC_VOID(OriginForceSet, origin, path, value, recorded);
   // The steps, outermost first, each with the length of the path up to its end; views
   // into `path`, which outlives this call.
   // Most paths have a few steps: those need no allocation.

@@ -22,6 +22,8 @@ class UndeadBehaviour : public engine::Component {
  public:
   // Made on the main thread by the first use; later reads from any thread only load it.
   static T* Instance() {
+    PATCH_TEMPLATE(T);
+    PATCHABLE_STATIC(Instance);
     T* instance = InstanceIfAny();
     return instance ? instance : Create();
   }
@@ -55,6 +57,8 @@ class UndeadBehaviour : public engine::Component {
 
  private:
   static std::string ObjectName() {
+    PATCH_TEMPLATE(T);
+    PATCHABLE_STATIC(ObjectName);
     const engine::ClassInfo* info = engine::ClassRegistry::Find(std::type_index(typeid(T)));
     return info ? std::string(info->ShortName()) : std::string(typeid(T).name());
   }

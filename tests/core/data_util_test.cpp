@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/time_zone.h"
 #include "support/temp_folder.h"
 
 namespace qemo {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/date_time.h"
+#include "core/time_zone.h"
 
 namespace qemo {
 namespace {

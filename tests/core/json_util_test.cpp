@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "core/data_util.h"
+#include "core/time_zone.h"
 
 namespace qemo {
 namespace {

@@ -2,12 +2,14 @@
 // list, and over small source folders that show each rule and each fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/file_util.h"
 #include "support/source_dir.h"
 #include "support/temp_folder.h"
 #include "support/tool_run.h"
@@ -46,9 +48,9 @@ class PatchKeysTest : public ::testing::Test {
 
 // A rename in src/ detaches deployed patches; it must show up here first.
 TEST_F(PatchKeysTest, TheCheckedInListMatchesTheCode) {
-  const test::ToolRun run = Run("--check " QEMO_SOURCE_DIR "/src/patch_keys.txt");
+  const test::ToolRun run = Run("--check " QEMO_SOURCE_DIR "/layers.txt");
   EXPECT_EQ(run.status, 0) << run.err << run.out
-                           << "regenerate with: build/default/tools/qemo-patch-keys --write src/patch_keys.txt";
+                           << "regenerate with: build/default/tools/qemo-patch-keys --write layers.txt";
 }
 
 TEST_F(PatchKeysTest, KeysFollowTheRule) {
@@ -155,11 +157,13 @@ TEST_F(PatchKeysTest, FaultsNameTheirPlace) {
 
 TEST_F(PatchKeysTest, CheckShowsBothSidesOfADifferenceAndWriteMakesAListThatPasses) {
   const fs::path src = temp.path() / "src";
-  Write(src / "a.cpp",
+  Write(src / "net" / "a.cpp",
         "#define PATCH_CLASS Net\nvoid Net::Send() { PATCHABLE_VOID(Send); }\nvoid Net::Open() { PATCHABLE_VOID(Open); "
         "}\n");
-  const fs::path list = temp.path() / "keys.txt";
-  const std::string checkLine = "--src " + src.string() + " --check " + list.string();
+  const fs::path layers = temp.path() / "layers.txt";
+  Write(layers, "net\n");
+  const fs::path list = src / "net" / "patch_keys.txt";
+  const std::string checkLine = "--src " + src.string() + " --check " + layers.string();
 
   Write(list, "# comment lines are not keys\nNet.Send\n\nNet.Close\n");
   test::ToolRun run = Run(checkLine);
@@ -167,11 +171,173 @@ TEST_F(PatchKeysTest, CheckShowsBothSidesOfADifferenceAndWriteMakesAListThatPass
   EXPECT_EQ(run.out, "+ Net.Open\n- Net.Close\n");
   EXPECT_EQ(Lines(run.err), 1u) << run.err;
 
-  run = Run("--src " + src.string() + " --write " + list.string());
+  run = Run("--src " + src.string() + " --write " + layers.string());
   EXPECT_EQ(run.status, 0) << run.err;
   run = Run(checkLine);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_EQ(run.out, "");
+}
+
+// The stricter check over a small client (tests/tools/patch_keys/): as checked in it
+// passes; each fault planted in a copy fails it and names its place.
+TEST_F(PatchKeysTest, TheCheckFindsSlotsLeavingArgumentsOutAndOperationsWithoutASlot) {
+  const fs::path fixture = fs::path(QEMO_SOURCE_DIR) / "tests" / "tools" / "patch_keys";
+  struct Case {
+    const char* what;
+    std::string file;  // relative to the fixture
+    std::string from;  // replaced by `to`; empty: `to` is the whole file (empty too: the file is removed)
+    std::string to;
+    int status;
+    std::string out;
+    std::vector<std::string> named;  // each in standard error
+    std::string at = "";             // the fault names the line of this text of `file` after the edit
+  } cases[] = {
+      {"as checked in", "", "", "", 0, "", {}},
+      {"a slot leaving out an argument of a signature over two lines, with defaults",
+       "src/net/session.cpp",
+       "PATCHABLE(Send, route, message, retries);",
+       "PATCHABLE(Send, route, retries);",
+       1,
+       "",
+       {"Session.Send", "does not pass message"},
+       "PATCHABLE(Send"},
+      {"a template's slot in a header leaving out a const& argument",
+       "src/net/session.h",
+       "PATCHABLE(Read, path);",
+       "PATCHABLE(Read);",
+       1,
+       "",
+       {"Session.Read<T>", "does not pass path"},
+       "PATCHABLE(Read"},
+      {"a slot leaving out a pointer to a member function",
+       "src/net/session.cpp",
+       "PATCHABLE_VOID(Watch, listener, method);",
+       "PATCHABLE_VOID(Watch, listener);",
+       1,
+       "",
+       {"Session.Watch", "does not pass method"},
+       "PATCHABLE_VOID(Watch"},
+      {"the mark on the line before the slot",
+       "src/net/session.cpp",
+       "  PATCHABLE_VOID(On, route);  // patch: not passed handler (a callback a patch file cannot call)",
+       "  // patch: not passed handler (a callback a patch file cannot call)\n  PATCHABLE_VOID(On, route);",
+       0,
+       "",
+       {}},
+      {"a mark naming another argument",
+       "src/net/session.cpp",
+       "not passed handler (",
+       "not passed route (",
+       1,
+       "",
+       {"Session.On", "marked not passed: route; not passed: handler"},
+       "PATCHABLE_VOID(On"},
+      {"a mark with no reason",
+       "src/net/session.cpp",
+       "(a callback a patch file cannot call)",
+       "()",
+       1,
+       "",
+       {"Session.On", "no reason"},
+       "PATCHABLE_VOID(On"},
+      {"a parameter with no name",
+       "src/app/runner.cpp",
+       "int Run(int frames, double speed) {\n    PATCHABLE(Run, frames, speed);\n    return static_cast<int>(frames * "
+       "speed);",
+       "int Run(int frames, double) {\n    PATCHABLE(Run, frames);\n    return frames;",
+       1,
+       "",
+       {"Runner.Run", "parameter 2"},
+       "PATCHABLE(Run"},
+      {"an out-of-line member without a slot",
+       "src/net/session.cpp",
+       "  PATCHABLE_VOID(Watch, listener, method);\n",
+       "",
+       1,
+       "- Session.Watch\n",
+       {"Session.Watch has no patch slot"},
+       "void Session::Watch("},
+      {"an inline member without a slot",
+       "src/net/session.h",
+       "  State Current() const { return state_; }",
+       "  State Current() const { return state_; }\n  int Retries() const { return LIMIT; }",
+       1,
+       "",
+       {"Session.Retries has no patch slot"},
+       "int Retries()"},
+      {"a nested class's member once its exemption is gone",
+       "src/patch_exemptions.txt",
+       "  Session.Entry.*\n",
+       "",
+       1,
+       "",
+       {"Session.Entry.Count has no patch slot"}},
+      {"an exemption that exempts nothing",
+       "src/patch_exemptions.txt",
+       "  Session.Host\n",
+       "  Session.Host\n  Session.Gone\n",
+       1,
+       "",
+       {"Session.Gone exempts no function"},
+       "Session.Gone"},
+      {"an exemption with no reason above it",
+       "src/patch_exemptions.txt",
+       "# What the fixture leaves without slots.\n",
+       "  Session.Gone\n",
+       1,
+       "",
+       {"Session.Gone", "why:"}},
+      {"a slot inside a lambda, not at the head of its operation",
+       "src/net/session.cpp",
+       "auto accepted = [&](int code) {",
+       "auto accepted = [&](int code) {\n    PATCHABLE(Accepted, code);",
+       1,
+       "+ Session.Accepted\n",
+       {"Session.Accepted is not the first statement"},
+       "PATCHABLE(Accepted"},
+      {"a library's list missing", "src/app/patch_keys.txt", "", "", 1, "+ Runner.Run\n", {"app/patch_keys.txt"}},
+      {"a list left in a folder that is no library",
+       "src/patch_keys.txt",
+       "",
+       "Runner.Run\n",
+       1,
+       "- Runner.Run\n",
+       {"src/patch_keys.txt"}},
+      {"a source file in no library", "src/loose.cpp", "", "int x;\n", 1, "", {"loose.cpp is in no library"}},
+  };
+  for (const Case& c : cases) {
+    const fs::path tree = temp.path() / "tree";
+    fs::remove_all(tree);
+    fs::copy(fixture, tree, fs::copy_options::recursive);
+    const fs::path file = tree / c.file;
+    if (c.from.empty() && c.to.empty() && !c.file.empty()) {
+      fs::remove(file);
+    } else if (c.from.empty() && !c.file.empty()) {
+      Write(file, c.to);
+    } else if (!c.file.empty()) {
+      std::string text = FileUtil::ReadString(file.string()).value_or("");
+      const size_t at = text.find(c.from);
+      ASSERT_NE(at, std::string::npos) << c.what;
+      text.replace(at, c.from.size(), c.to);
+      Write(file, text);
+    }
+    const test::ToolRun run = Run("--check " + (tree / "layers.txt").string());
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.what;
+    if (c.status == 0) {
+      EXPECT_EQ(run.err, "") << c.what;
+    }
+    for (const std::string& part : c.named)
+      EXPECT_NE(run.err.find(part), std::string::npos) << c.what << ": " << run.err;
+    if (!c.at.empty()) {
+      const std::string text = FileUtil::ReadString(file.string()).value_or("");
+      const size_t at = text.find(c.at);
+      ASSERT_NE(at, std::string::npos) << c.what;
+      const std::string place =
+          file.filename().string() + ":" + std::to_string(1 + std::count(text.begin(), text.begin() + at, '\n')) + ":";
+      EXPECT_NE(run.err.find(place), std::string::npos) << c.what << ": " << place << " in " << run.err;
+    }
+  }
 }
 
 TEST_F(PatchKeysTest, BadCommandLinesAndUnreadablePlaces) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/time_zone.h"
 #include "engine/runtime/log.h"
 
 namespace qemo::engine {

@@ -5,7 +5,7 @@
 #include "core/patch_slot.h"
 #include "engine/input/input.h"
 #include "engine/runtime/messages.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "services/bridge.h"
 #include "store/store.h"
 #include "store/store_path.h"

@@ -77,7 +77,7 @@ void UIGamePlayer::SetState(const std::string& text) {
 }
 
 void UIGamePlayer::Watch(const std::string& path, void (UIGamePlayer::*handler)(const JsonValue&)) {
-  PATCHABLE_VOID(Watch, path);
+  PATCHABLE_VOID(Watch, path, handler);
   Store::Root()->Updated(this, path, [this, handler](Store*, ObserverCallbackEventArgs& e) {
     engine::Log::Guarded([this] { return Describe() + ".Updated"; }, [&] { (this->*handler)(e.Context.Json()); });
   });

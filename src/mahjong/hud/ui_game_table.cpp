@@ -81,34 +81,34 @@ void UIGameTable::Bind(engine::ClassBinder<UIGameTable>& c) {
 // ---- Registrations.
 
 ObserverCallback UIGameTable::Guard(const std::string& key, Handler handler) {
-  PATCHABLE(Guard, key);
+  PATCHABLE(Guard, key, handler);
   return [this, key, handler = std::move(handler)](Store*, ObserverCallbackEventArgs& e) {
     engine::Log::Guarded([&] { return Describe() + " " + key; }, [&] { handler(e.Context); });
   };
 }
 
 void UIGameTable::RootEvent(const std::string& key, int32_t priority, Handler handler) {
-  PATCHABLE_VOID(RootEvent, key, priority);
+  PATCHABLE_VOID(RootEvent, key, priority, handler);
   Store::Root()->Register(this, key, Guard(key, std::move(handler)), priority);
 }
 
 void UIGameTable::RootRoutine(const std::string& key, int32_t priority,
                               engine::Routine (UIGameTable::*routine)(JsonValue)) {
-  PATCHABLE_VOID(RootRoutine, key, priority);
+  PATCHABLE_VOID(RootRoutine, key, priority, routine);
   Store::Root()->RegisterRoutineCallback(
       this, key, [this, routine](Store*, ObserverCallbackEventArgs& e) { return (this->*routine)(e.Context.Json()); },
       priority);
 }
 
 void UIGameTable::RootPath(const std::string& path, Handler handler) {
-  PATCHABLE_VOID(RootPath, path);
+  PATCHABLE_VOID(RootPath, path, handler);
   Store::Root()->Updated(this, path, Guard(path, std::move(handler)));
 }
 
 // The table store's paths and keys, held by the table store until the board has answered;
 // on a scope of another store (or none) they are registered there at once.
 void UIGameTable::TablePath(const std::string& path, Handler handler) {
-  PATCHABLE_VOID(TablePath, path);
+  PATCHABLE_VOID(TablePath, path, handler);
   if (GameTableData* table = Table()) {
     table->OnUpdated(this, path, Guard(path, std::move(handler)));
   } else if (Store* store = GetStore()) {
@@ -117,7 +117,7 @@ void UIGameTable::TablePath(const std::string& path, Handler handler) {
 }
 
 void UIGameTable::TableKey(const std::string& key, Handler handler) {
-  PATCHABLE_VOID(TableKey, key);
+  PATCHABLE_VOID(TableKey, key, handler);
   if (GameTableData* table = Table()) {
     table->RegisterCallBack(this, key, Guard(key, std::move(handler)));
   } else if (Store* store = GetStore()) {

@@ -10,7 +10,7 @@
 #include "core/patch_slot.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/runtime/routine_patch.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "engine/widgets/box_collider.h"
 #include "mahjong/hud/ui_game_player.h"
 #include "mahjong/hud/ui_game_table.h"

@@ -7,7 +7,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "mahjong/table/game_table_data.h"
 #include "store/store.h"
 #include "ui/windows/controller/ui_window_controller.h"
@@ -125,8 +125,8 @@ void UIPlayerInfo::UpdateScore() {
   }
 }
 
-void UIPlayerInfo::SetEffect(const JsonValue& /*data*/) {
-  PATCHABLE_VOID(SetEffect);
+void UIPlayerInfo::SetEffect(const JsonValue& data) {
+  PATCHABLE_VOID(SetEffect, data);
   if (engine::GameObject* effect = Effect.Get()) {
     effect->SetActive(BoardInfo::PlayingState() == BoardInfo::PLAYING_STATE && IsPlaying());
   }
@@ -155,7 +155,7 @@ void UIPlayerInfo::HideDeltaScore() {
 }
 
 void UIPlayerInfo::Watch(const std::string& suffix, void (UIPlayerInfo::*handler)(const JsonValue&)) {
-  PATCHABLE_VOID(Watch, suffix);
+  PATCHABLE_VOID(Watch, suffix, handler);
   Store::Root()->Updated(this, Key + suffix, [this, handler](Store*, ObserverCallbackEventArgs& e) {
     engine::Log::Guarded([this] { return Describe() + ".Updated"; }, [&] { (this->*handler)(e.Context.Json()); });
   });
@@ -287,7 +287,7 @@ void UIPlayerInfo::OnNicknameUpdated(const JsonValue& value) {
 }
 
 std::string UIPlayerInfo::FittingPart(const engine::Label& label, const std::string& text) {
-  PATCHABLE_STATIC(FittingPart, label, text);
+  PATCHABLE_STATIC(FittingPart, &label, text);
   size_t end = 0;
   for (size_t i = 0; i < text.size();) {
     const size_t next = i + CharLength(text, i);
@@ -298,7 +298,7 @@ std::string UIPlayerInfo::FittingPart(const engine::Label& label, const std::str
 }
 
 std::string UIPlayerInfo::FitName(const engine::Label& label, const std::string& name) {
-  PATCHABLE_STATIC(FitName, label, name);
+  PATCHABLE_STATIC(FitName, &label, name);
   const std::string fitting = FittingPart(label, name);
   if (fitting == name) return name;
   if (fitting.empty()) return "";

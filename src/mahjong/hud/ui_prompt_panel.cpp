@@ -7,9 +7,10 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/runtime/runtime.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "engine/widgets/label.h"
 #include "mahjong/hud/ui_mahjong.h"
+#include "mahjong/hud/ui_prompt_hu.h"
 #include "mahjong/table/select_card.h"
 #include "ui/windows/helpers/game_helper.h"
 
@@ -33,7 +34,7 @@ void UIPromptPanel::Bind(engine::ClassBinder<UIPromptPanel>& c) {
 }
 
 void UIPromptPanel::CreatePrompt(float x, float y, float z, const Card& tile, PromptWaits waits) {
-  PATCHABLE_VOID(CreatePrompt, x, y, z, tile);
+  PATCHABLE_VOID(CreatePrompt, x, y, z, tile, waits);
   const engine::Vector3 world{x, y, z};
   const engine::Vector3 origin = gameObject()->WorldPosition();
   const engine::Vector3 scale = gameObject()->WorldScale();
@@ -85,7 +86,7 @@ void UIPromptPanel::Clear() {
 }
 
 void UIPromptPanel::OnShowPrompt(const Card& tile, const PromptWaits& waits) {
-  PATCHABLE_VOID(OnShowPrompt, tile);
+  PATCHABLE_VOID(OnShowPrompt, tile, waits);
   _currentShowCard = tile;
   const size_t count = waits ? waits->size() : 0;
   const size_t n = std::max(_mahjongs.size(), count);
@@ -119,94 +120,6 @@ void UIPromptPanel::OnHidePrompt(const Card& tile) {
   PATCHABLE_VOID(OnHidePrompt, tile);
   if (_currentShowCard && _currentShowCard->Id() != tile.Id()) return;
   if (engine::Sprite* bg = ContainerBG.Get()) bg->gameObject()->SetActive(false);
-}
-
-#undef PATCH_CLASS
-#define PATCH_CLASS UIPromptHu
-
-ENGINE_CLASS(UIPromptHu, engine::Component, "Qemo.UIPromptHu");
-
-UIPromptHu::~UIPromptHu() = default;
-
-void UIPromptHu::Bind(engine::ClassBinder<UIPromptHu>& c) { c.Field("Arrow", &UIPromptHu::Arrow); }
-
-std::optional<int32_t>& UIPromptHu::ShowCode() {
-  static std::optional<int32_t> code;
-  return code;
-}
-
-UIPromptPanel* UIPromptHu::Panel() const {
-  PATCHABLE(Panel);
-  engine::GameObject* parent = _parent.Get();
-  return parent ? parent->GetComponent<UIPromptPanel>() : nullptr;
-}
-
-void UIPromptHu::SetData(engine::GameObject* parent, const Card& tile, PromptWaits waits) {
-  PATCHABLE_VOID(SetData, parent, tile);
-  _parent = parent;
-  _tile = tile;
-  _waits = std::move(waits);
-  SetIsSelect(false);
-}
-
-void UIPromptHu::SetIsSelect(bool selected) {
-  PATCHABLE_VOID(SetIsSelect, selected);
-  if (selected == _isSelect) return;
-  _isSelect = selected;
-  engine::Vector3 p = gameObject()->LocalPosition();
-  p.y += selected ? LIFT : -LIFT;
-  gameObject()->SetLocalPosition(p);
-}
-
-void UIPromptHu::ShowPrompt() {
-  PATCHABLE_VOID(ShowPrompt);
-  ShowCode() = _tile.Id();
-  if (UIPromptPanel* panel = Panel()) panel->OnShowPrompt(_tile, _waits);
-}
-
-void UIPromptHu::HidePrompt() {
-  PATCHABLE_VOID(HidePrompt);
-  ShowCode().reset();
-  if (UIPromptPanel* panel = Panel()) panel->OnHidePrompt(_tile);
-}
-
-void UIPromptHu::OnSelectCard(std::optional<int32_t> id) {
-  PATCHABLE_VOID(OnSelectCard, id);
-  if (id && *id == _tile.Id()) {
-    ShowPrompt();
-    SetIsSelect(true);
-    return;
-  }
-  if (ShowCode() && *ShowCode() == _tile.Id()) HidePrompt();
-  SetIsSelect(false);
-}
-
-void UIPromptHu::OnEnable() {
-  PATCHABLE_VOID(OnEnable);
-  engine::Handle<UIPromptHu> self = this;
-  _subscription = SelectCard::OnSelectedCard().Subscribe([self](std::optional<int32_t> id) {
-    if (UIPromptHu* arrow = self.Get()) arrow->OnSelectCard(id);
-  });
-  if (engine::GameObject* arrow = Arrow.Get()) arrow->SetLocalPosition({});
-  if (_tp.Done()) _tp = StartRoutine(Bob());
-}
-
-engine::Routine UIPromptHu::Bob() {
-  PATCHABLE_ROUTINE(Bob);
-  for (bool up = true;; up = !up) {
-    if (engine::GameObject* arrow = Arrow.Get()) {
-      engine::Tweens::LocalMove(arrow, {0, up ? BOB_HEIGHT : 0, 0}, BOB_LEG)->SetEase(engine::Ease::InOutQuad);
-    }
-    co_await engine::WaitSeconds(BOB_LEG);
-  }
-}
-
-void UIPromptHu::OnDisable() {
-  PATCHABLE_VOID(OnDisable);
-  SelectCard::OnSelectedCard().Unsubscribe(_subscription);
-  _isSelect = false;
-  StopRoutine(_tp);
-  if (engine::GameObject* arrow = Arrow.Get()) engine::Tweens::Kill(arrow);
 }
 
 }  // namespace qemo::mahjong

@@ -11,26 +11,13 @@
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/game_object.h"
 #include "engine/widgets/label.h"
+#include "mahjong/hud/ui_game_round.h"
 #include "mahjong/table/table_ref.h"
 #include "table_windows/ui_config_panel.h"
 #include "table_windows/ui_player_stream.h"
 #include "ui/binding/list/scroll_list_parent.h"
 
 namespace qemo::mahjong {
-
-class UIGameRound : public ScrollListChild {
- public:
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIGameRound() override;
-  static void Bind(engine::ClassBinder<UIGameRound>& c);
-
-  // A null parent keeps the row's earlier one.
-  void SetData(ScrollListParent* target, JsonObjectPtr round) override;
-
-  // Set in the row template: one score label per player column, and the round number.
-  std::vector<TableRef<engine::Label>> Scores;
-  engine::Handle<engine::Label> Round;
-};
 
 class UIResultStreamWindow : public ScrollListParent {
  public:

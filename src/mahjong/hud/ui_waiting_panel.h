@@ -13,14 +13,11 @@
 #include "engine/runtime/component.h"
 #include "engine/runtime/game_object.h"
 #include "engine/widgets/label.h"
-#include "engine/widgets/sprite.h"
-#include "engine/widgets/texture_widget.h"
+#include "mahjong/hud/ui_waiting_player.h"
 #include "mahjong/table/table_ref.h"
 #include "table_windows/ui_config_panel.h"
 
 namespace qemo::mahjong {
-
-class UIWaitingPlayer;
 
 class UIWaitingPanel : public engine::Component {
  public:
@@ -53,46 +50,6 @@ class UIWaitingPanel : public engine::Component {
 
  private:
   bool _registered = false;
-};
-
-class UIWaitingPlayer : public engine::Component {
- public:
-  enum class ViewState : int32_t { Open = 0, Close = 1 };
-  static constexpr const char* KICK_WINDOW = "KickUserWindow";
-
-  // Defined with the registration, so that any use of the class links it in.
-  ~UIWaitingPlayer() override;
-  static void Bind(engine::ClassBinder<UIWaitingPlayer>& c);
-
-  ViewState State() const { return _state; }
-  void SetState(ViewState state);
-  void HideAnimation(engine::Vector3 endScale, float duration);
-  void OnClickKick();
-  void TestSwitchState();
-  std::string RealKey() const;
-  int32_t UID() const;
-  // "city-district\nstreet".
-  static std::string LocationText(const JsonObjectPtr& location);
-
-  engine::Handle<engine::TextureWidget> Avatar;
-  engine::Handle<engine::Sprite> Container;
-  engine::Handle<engine::Label> Name;
-  engine::Handle<engine::Label> Position;
-  engine::Handle<engine::GameObject> ReadyIcon;
-  engine::Handle<engine::GameObject> Target;
-  int32_t SeatIndex = 0;
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  void OnUidUpdated();
-  void OnReadyUpdated(const JsonValue& value);
-  void OnLocationUpdated(const JsonValue& value);
-  void FadeTexts(float alpha);
-
-  ViewState _state = ViewState::Open;
 };
 
 }  // namespace qemo::mahjong

@@ -23,4 +23,10 @@ MeldCode::Kind MeldCode::Decode(int32_t code) {
   }
 }
 
+bool MeldCode::IsKong(Kind kind) {
+  PATCHABLE_STATIC(IsKong, kind);
+  return kind == Kind::ConcealedKong || kind == Kind::ExposedKong || kind == Kind::AddedKong ||
+         kind == Kind::OtherKong;
+}
+
 }  // namespace qemo::mahjong

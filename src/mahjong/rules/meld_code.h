@@ -25,10 +25,7 @@ class MeldCode {
 
   static Kind Decode(int32_t code);
 
-  static bool IsKong(Kind kind) {
-    return kind == Kind::ConcealedKong || kind == Kind::ExposedKong || kind == Kind::AddedKong ||
-           kind == Kind::OtherKong;
-  }
+  static bool IsKong(Kind kind);
 };
 
 }  // namespace qemo::mahjong

@@ -1,9 +1,17 @@
 #include "mahjong/rules/rule.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
+#include "core/json.h"
+#include "core/json_util.h"
 #include "core/patch_slot.h"
+#include "engine/runtime/log.h"
+#include "mahjong/rules/meld_code.h"
 #include "mahjong/rules/rule_util.h"
+#include "store/store.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS Rule
 
@@ -53,6 +61,150 @@ bool Rule::IsSevenPairs(const CardList& cards, const SortedCards& sortedCards) c
     if (sortedCards.CardsAt(i).size() % 2 != 0) return false;
   }
   return true;
+}
+
+// Seen tiles, unseen counts, waits and ready-hand prompts. A prompt runs when a table
+// attaches, on every own draw and after every non-winning meld: one board decode and up
+// to 14 x 34 win tests, so the waits search works on the caller's lists in place.
+namespace {
+
+std::string Where(size_t seat, const char* list = nullptr, size_t index = 0) {
+  std::string where = std::string(StorePath::BOARD_PLAYERS) + "[" + std::to_string(seat) + "]";
+  if (list) where += std::string(".") + list + "[" + std::to_string(index) + "]";
+  return where;
+}
+
+// Takes the face appended for one wait test out again, also when the test raises. The
+// face is interned, so it is its own group key: the map is changed directly rather than
+// through RuleUtil's add and remove, which would intern it again (34 times a hand tile).
+class TriedFace {
+ public:
+  TriedFace(CardList& hand, SortedCards& sortedHand, const Card* face)
+      : hand_(hand), sortedHand_(sortedHand), face_(face) {
+    sortedHand_.Add(face_, face_);
+    hand_.push_back(face_);
+  }
+  ~TriedFace() {
+    sortedHand_.Remove(face_, face_);
+    auto first = std::find(hand_.begin(), hand_.end(), face_);
+    if (first + 1 == hand_.end()) hand_.pop_back();
+    else if (first != hand_.end()) hand_.erase(first);
+  }
+  TriedFace(const TriedFace&) = delete;
+  TriedFace& operator=(const TriedFace&) = delete;
+
+ private:
+  CardList& hand_;
+  SortedCards& sortedHand_;
+  const Card* face_;
+};
+
+}  // namespace
+
+void Rule::UserdCardsAdd(UsedCardIds& list, int32_t item) const {
+  PATCHABLE_VOID(UserdCardsAdd, list, item);
+  if (item == 0) return;
+  if (!list.Add(item)) {
+    engine::Log::Error("Card is already in used cards: " + std::to_string(item) + " " + Card(item).ToString());
+  }
+}
+
+std::vector<Card> Rule::GetUsedCards() const {
+  PATCHABLE(GetUsedCards);
+  UsedCardIds ids;
+  const JsonArrayPtr players = Store::Root()->GetArray(StorePath::BOARD_PLAYERS);
+  if (!players) return {};
+  auto addAll = [this, &ids](const JsonArrayPtr& array) {
+    if (!array) return;
+    for (const JsonValue& id : *array) UserdCardsAdd(ids, JsonUtil::ReadAs<int32_t>(id));
+  };
+  for (size_t seat = 0; seat < players->size(); ++seat) {
+    const JsonObjectPtr player = (*players)[seat].Object();
+    if (!player) {
+      engine::Log::Error(Where(seat) + " is not a seat object; its tiles are not counted");
+      continue;
+    }
+    addAll(JsonUtil::GetArray(player, "cards"));
+    addAll(JsonUtil::GetArray(player, "discards"));
+    const JsonArrayPtr melds = JsonUtil::GetArray(player, "melds");
+    if (!melds) continue;
+    for (size_t m = 0; m < melds->size(); ++m) {
+      const JsonObjectPtr meld = (*melds)[m].Object();
+      if (!meld) {
+        engine::Log::Error(Where(seat, "melds", m) + " is not a meld object; its tiles are not counted");
+        continue;
+      }
+      const int32_t type = JsonUtil::Get<int32_t>(meld, "type");
+      if (MeldCode::Decode(type) == MeldCode::Kind::Win) {
+        UserdCardsAdd(ids, JsonUtil::Get<int32_t>(meld, "card"));
+        continue;
+      }
+      const JsonArrayPtr cards = JsonUtil::GetArray(meld, "cards");
+      if (!cards) engine::Log::Warning(Where(seat, "melds", m) + " of type " + std::to_string(type) + " has no cards");
+      addAll(cards);
+    }
+  }
+  std::vector<Card> used;
+  used.reserve(ids.Ids().size());
+  for (int32_t id : ids.Ids()) used.emplace_back(id);
+  return used;
+}
+
+FaceCounts Rule::GetRemain() const {
+  PATCHABLE(GetRemain);
+  FaceCounts deck = InitDeck();
+  std::string outside;
+  for (const Card& tile : GetUsedCards()) {
+    const Card* face = RuleUtil::GetStatic(tile);
+    if (deck.Find(face) == nullptr) {
+      outside += (outside.empty() ? "" : ", ") + std::to_string(tile.Id()) + " " + tile.ToString();
+      continue;
+    }
+    deck.Add(face, -1);
+  }
+  if (!outside.empty()) engine::Log::Warning("Seen tiles outside the deck are not counted: " + outside);
+  return deck;
+}
+
+ReadHandList Rule::GetReadHands(CardList& hand, SortedCards& sortedHand, const FaceCounts& remain) const {
+  PATCHABLE(GetReadHands, hand, sortedHand, remain);
+  ReadHandList result;
+  for (size_t i = 0; i < remain.Count(); ++i) {
+    const Card* face = remain.FaceAt(i);
+    bool win;
+    {
+      TriedFace tried(hand, sortedHand, face);
+      win = CanWin(hand, sortedHand);
+    }
+    if (win) result.push_back({face, remain.CountAt(i)});
+  }
+  return result;
+}
+
+ReadyHandPrompt Rule::GetReadyHandPrompt(const CardList& hand) const {
+  PATCHABLE(GetReadyHandPrompt, hand);
+  ReadyHandPrompt result;
+  result.reserve(hand.size());
+  CardList copy = hand;
+  SortedCards grouped = RuleUtil::SortBySame(copy);
+  const FaceCounts remain = GetRemain();
+  for (size_t i = 0; i < copy.size(); ++i) {
+    const Card* tile = copy[i];
+    std::shared_ptr<const ReadHandList> list;
+    for (const auto& [key, waits] : result) {
+      if (key == tile) throw std::invalid_argument("the hand holds the tile " + tile->ToString() + " twice");
+      if (!list && key->Same(tile)) list = waits;
+    }
+    if (!list) {
+      copy.erase(copy.begin() + static_cast<std::ptrdiff_t>(i));
+      RuleUtil::SortedCardsOfSortBySameRemove(grouped, tile);
+      list = std::make_shared<const ReadHandList>(GetReadHands(copy, grouped, remain));
+      RuleUtil::SortedCardsOfSortBySameAdd(grouped, tile);
+      copy.insert(copy.begin() + static_cast<std::ptrdiff_t>(i), tile);
+    }
+    result.emplace_back(tile, std::move(list));
+  }
+  return result;
 }
 
 }  // namespace qemo::mahjong

@@ -97,7 +97,7 @@ class GameTableController : public UIStoreComponent {
   bool IsBeginWaiting() const { return _isBeginWaiting; }
   bool IsStopped() const { return _stop; }
   // Replay loops running now (at most one).
-  int32_t ReplayLoops() const { return _replayLoop.Valid() && !_replayLoop.Done() ? 1 : 0; }
+  int32_t ReplayLoops() const;
 
   static float TimeScaleOf(ReplaySpeed speed, bool& known);
 

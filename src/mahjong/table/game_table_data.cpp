@@ -73,8 +73,8 @@ engine::Routine GameTableData::Init() {
                   [this](Store* s, ObserverCallbackEventArgs& e) { OnInited(s, e); });
 }
 
-void GameTableData::OnInited(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnInited);
+void GameTableData::OnInited(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnInited, sender, args.Context);
   SetLocal(ON_INITED, true);
   _isInited = true;
   // Registered one by one: a handler registered now may queue or register more.
@@ -90,19 +90,19 @@ void GameTableData::OnInited(Store*, ObserverCallbackEventArgs&) {
   }
 }
 
-void GameTableData::OnClickReady(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnClickReady);
+void GameTableData::OnClickReady(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnClickReady, sender, args.Context);
   Root()->Do(BoardKeys::READY);
 }
 
-void GameTableData::OnClickLeave(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnClickLeave);
+void GameTableData::OnClickLeave(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnClickLeave, sender, args.Context);
   if (Root()->GetBool(BoardKeys::GAME_OVER)) return;
   Root()->Do(BoardKeys::LEAVE);
 }
 
-void GameTableData::OnClickInvite(Store*, ObserverCallbackEventArgs&) {
-  PATCHABLE_VOID(OnClickInvite);
+void GameTableData::OnClickInvite(Store* sender, ObserverCallbackEventArgs& args) {
+  PATCHABLE_VOID(OnClickInvite, sender, args.Context);
   Invitation::Invite();
 }
 

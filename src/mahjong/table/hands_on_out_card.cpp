@@ -7,15 +7,12 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
-#include "mahjong/table/setting_controller.h"
 #include "mahjong/table/table_cards.h"
-#include "mahjong/table/ui_setting_window.h"
 #include "store/store.h"
 
 namespace qemo::mahjong {
 
 ENGINE_CLASS(HandsOnOutCard, engine::Component, "Qemo.HandsOnOutCard");
-ENGINE_CLASS(HandsModelSetter, engine::Component, "Qemo.HandsModelSetter");
 
 namespace {
 
@@ -100,30 +97,6 @@ engine::Routine HandsOnOutCard::ShowHand(int32_t index, Card card) {
   player->Play(clip);
   co_await engine::WaitSeconds(Speed > 0 ? player->Length(clip) / Speed : 0);
   if (player) player->gameObject()->SetActive(false);
-}
-
-#undef PATCH_CLASS
-#define PATCH_CLASS HandsModelSetter
-
-HandsModelSetter::~HandsModelSetter() = default;
-
-void HandsModelSetter::Bind(engine::ClassBinder<HandsModelSetter>& c) { c.Field("Model", &HandsModelSetter::Model); }
-
-void HandsModelSetter::OnEnable() {
-  PATCHABLE_VOID(OnEnable);
-  SetVoiceType(SettingController::HandsModelEnable());
-  _subscription = UISettingWindow::OnSetHandsEnable().Subscribe([this](bool enable) { SetVoiceType(enable); });
-}
-
-void HandsModelSetter::OnDisable() {
-  PATCHABLE_VOID(OnDisable);
-  UISettingWindow::OnSetHandsEnable().Unsubscribe(_subscription);
-  _subscription = 0;
-}
-
-void HandsModelSetter::SetVoiceType(bool isEnable) {
-  PATCHABLE_VOID(SetVoiceType, isEnable);
-  if (Model) Model->SetActive(isEnable);
 }
 
 }  // namespace qemo::mahjong

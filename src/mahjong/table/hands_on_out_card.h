@@ -50,21 +50,4 @@ class HandsOnOutCard : public engine::Component {
   void Start() override;
 };
 
-class HandsModelSetter : public engine::Component {
- public:
-  ~HandsModelSetter() override;
-  static void Bind(engine::ClassBinder<HandsModelSetter>& c);
-
-  engine::Handle<engine::GameObject> Model;
-
-  void SetVoiceType(bool isEnable);
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  int _subscription = 0;
-};
-
 }  // namespace qemo::mahjong

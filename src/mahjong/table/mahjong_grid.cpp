@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/patch_slot.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "mahjong/table/mahjong_view.h"
 
 #define PATCH_CLASS MahjongGrid

@@ -10,7 +10,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/runtime.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "engine/widgets/box_collider.h"
 #include "mahjong/rules/meld_code.h"
 #include "mahjong/table/mahjong_creater.h"
@@ -71,7 +71,7 @@ std::vector<Vector3> MahjongHandContainer::RowPositions(int32_t n, HandState sta
 }
 
 void MahjongHandContainer::SortViews(std::vector<Handle<MahjongView>>& list, HandState state) const {
-  PATCHABLE_VOID(SortViews, state);
+  PATCHABLE_VOID(SortViews, list, state);
   std::erase_if(list, [](const Handle<MahjongView>& v) { return !v; });
   auto byId = [](const Handle<MahjongView>& a, const Handle<MahjongView>& b) { return a->Code() < b->Code(); };
   MahjongView* drawn = _lastGetMahjong.Get();
@@ -167,7 +167,7 @@ void MahjongHandContainer::MakeSelectable(MahjongView* view) {
 }
 
 void MahjongHandContainer::DestroyAll(std::vector<Handle<MahjongView>>& list) {
-  PATCHABLE_VOID(DestroyAll);
+  PATCHABLE_VOID(DestroyAll, list);
   for (const auto& view : list) {
     if (view) view->gameObject()->runtime().Destroy(view->gameObject());
   }

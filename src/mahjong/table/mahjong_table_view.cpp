@@ -13,7 +13,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/routine_patch.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "mahjong/table/table_cards.h"
 #include "store/store.h"
 #include "store/store_path.h"

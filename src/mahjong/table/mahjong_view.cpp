@@ -3,6 +3,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
+#include "engine/tween/tweens.h"
 #include "mahjong/table/mahjong_creater.h"
 
 #define PATCH_CLASS MahjongView

@@ -6,7 +6,7 @@
 #include "engine/runtime/hierarchy.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/runtime/runtime.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "mahjong/table/mahjong_creater.h"
 #include "mahjong/table/mahjong_view.h"
 #include "store/store.h"

@@ -18,7 +18,6 @@
 namespace qemo::mahjong {
 
 ENGINE_CLASS(SelectObjectListener, engine::Component, "Qemo.SelectObjectListener");
-ENGINE_CLASS(SelectMahjongController, engine::Component, "Qemo.SelectMahjongController");
 
 using engine::GameObject;
 using engine::Handle;
@@ -212,52 +211,6 @@ void SelectObjectListener::OnButtonUp() {
     for (GameObject* c : Candidates()) all.emplace_back(c);
     OnSelected().Raise(nullptr, &all);
   }
-}
-
-#undef PATCH_CLASS
-#define PATCH_CLASS SelectMahjongController
-
-SelectMahjongController::~SelectMahjongController() = default;
-
-void SelectMahjongController::Bind(engine::ClassBinder<SelectMahjongController>&) {}
-
-void SelectMahjongController::OnEnable() {
-  PATCHABLE_VOID(OnEnable);
-  _selecting = SelectObjectListener::OnSelecting().Subscribe(&Card_OnSelecting);
-  _selected = SelectObjectListener::OnSelected().Subscribe(&Card_OnSelected);
-}
-
-void SelectMahjongController::OnDisable() {
-  PATCHABLE_VOID(OnDisable);
-  SelectObjectListener::OnSelecting().Unsubscribe(_selecting);
-  SelectObjectListener::OnSelected().Unsubscribe(_selected);
-}
-
-namespace {
-
-void Send(const SelectObjectListener::ObjectList* list, const char* message, bool value) {
-  if (!list) return;
-  // A receiver may change the lists (a discard re-lays the hand): walk a copy.
-  const SelectObjectListener::ObjectList objects = *list;
-  for (const auto& object : objects) {
-    if (object) engine::SendMessage(object.Get(), message, JsonValue(value), false);
-  }
-}
-
-}  // namespace
-
-void SelectMahjongController::Card_OnSelecting(const SelectObjectListener::ObjectList* select,
-                                               const SelectObjectListener::ObjectList* unSelect) {
-  PATCHABLE_STATIC_VOID(Card_OnSelecting);
-  Send(select, ON_PRESS_CARD, true);
-  Send(unSelect, ON_PRESS_CARD, false);
-}
-
-void SelectMahjongController::Card_OnSelected(const SelectObjectListener::ObjectList* selected,
-                                              const SelectObjectListener::ObjectList* unSelected) {
-  PATCHABLE_STATIC_VOID(Card_OnSelected);
-  Send(selected, ON_SELECTED, true);
-  Send(unSelected, ON_SELECTED, false);
 }
 
 }  // namespace qemo::mahjong

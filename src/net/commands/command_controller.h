@@ -68,7 +68,7 @@ class CommandController : public SingletonStore<CommandController> {
   friend class SingletonStore<CommandController>;
   CommandController() : CommandController(true) {}
 
-  // The server's command types (command_table.cpp).
+  // The server's command types.
   void RegisterCommandTable();
   void ProcessGate(const JsonObjectPtr& dic);
   void ProcessGoto(const JsonObjectPtr& dic);

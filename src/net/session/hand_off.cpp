@@ -14,7 +14,7 @@ HandOff::~HandOff() {
 }
 
 void HandOff::Post(Item item) {
-  PATCHABLE_VOID(Post);
+  PATCHABLE_VOID(Post, item);
   auto* node = new Node{std::move(item)};
   node->next = posted_.load(std::memory_order_relaxed);
   while (!posted_.compare_exchange_weak(node->next, node, std::memory_order_release, std::memory_order_relaxed)) {
@@ -96,7 +96,7 @@ void HandOff::Collect() {
 }
 
 void HandOff::Free(Node* nodes) {
-  PATCHABLE_STATIC_VOID(Free);
+  PATCHABLE_STATIC_VOID(Free, nodes);
   while (nodes) {
     Node* next = nodes->next;
     delete nodes;

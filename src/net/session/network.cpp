@@ -81,7 +81,7 @@ struct Network::Attempt {
 
 Network::Network(ErrorCallback errored, net::PomeloClientFactory clientFactory)
     : _errored(std::move(errored)), _factory(std::move(clientFactory)) {
-  PATCHABLE_VOID(Network);
+  PATCHABLE_VOID(Network, _errored, _factory);
   _updatedSubscription = Loom::Updated([this] { Updated(); });
 }
 
@@ -293,7 +293,7 @@ std::string Network::MaskedJson(const JsonValue& message) {
 
 void Network::ConnectSocket(const std::string& host, int port, const std::string& tag,
                             std::function<void()> onSocketConnected) {
-  PATCHABLE_VOID(ConnectSocket, host, port, tag);
+  PATCHABLE_VOID(ConnectSocket, host, port, tag, onSocketConnected);
   DisconnectSocket();
   if (!_factory) throw std::logic_error("the transport has no socket client factory");
   auto attempt = std::make_shared<Attempt>();
@@ -394,7 +394,7 @@ std::vector<NetworkRequestPtr> Network::ExtractRequestsForSocketReconnecting() {
 }
 
 void Network::OnSessionStateChanged(const std::shared_ptr<net::PomeloClient>& client, net::ClientState state) {
-  PATCHABLE_VOID(OnSessionStateChanged, static_cast<int32_t>(state));
+  PATCHABLE_VOID(OnSessionStateChanged, client, static_cast<int32_t>(state));
   std::weak_ptr<std::atomic<bool>> alive = _alive;
   _handOff->Post([this, alive, client, state] {
     if (!Alive(alive)) return;
@@ -421,7 +421,7 @@ bool Network::HandleSessionError(net::ClientState state) {
 }
 
 NetworkError Network::GetErrorWithSessionException(std::exception_ptr exception) {
-  PATCHABLE_STATIC(GetErrorWithSessionException);
+  PATCHABLE_STATIC(GetErrorWithSessionException, exception);
   if (!exception) return NetworkError::Unknown;
   try {
     std::rethrow_exception(exception);
@@ -440,7 +440,7 @@ NetworkError Network::GetErrorWithSessionException(std::exception_ptr exception)
 // ---- Pushes
 
 int Network::RegisterEvent(const void* registrant, const std::string& name, EventHandler handler) {
-  PATCHABLE(RegisterEvent, registrant, name);
+  PATCHABLE(RegisterEvent, registrant, name, handler);
   auto& registrants = _events[name];
   auto it = std::find_if(registrants.begin(), registrants.end(), [&](const auto& r) { return r.first == registrant; });
   if (it == registrants.end()) {

@@ -128,7 +128,7 @@ std::string MessageCodec::EncodePackage(const Message& message, std::string_view
 }
 
 void MessageCodec::EncodeInto(const Message& message, std::string_view bodyText, std::string& out) const {
-  PATCHABLE_VOID(EncodeInto, message, bodyText);
+  PATCHABLE_VOID(EncodeInto, message, bodyText, out);
   MessageType type = message.type;
   if (static_cast<uint8_t>(type) > static_cast<uint8_t>(MessageType::Push)) {
     Fail("unknown message type " + std::to_string(static_cast<int>(type)));

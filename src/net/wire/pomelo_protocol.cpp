@@ -21,7 +21,7 @@ std::string Package::Encode(PackageType type, std::string_view body) {
 }
 
 void Package::CloseHeader(PackageType type, std::string& package) {
-  PATCHABLE_STATIC_VOID(CloseHeader, type);
+  PATCHABLE_STATIC_VOID(CloseHeader, type, package);
   const size_t size = package.size() - HEADER_SIZE;
   if (size > MAX_BODY_SIZE) {
     throw ProtocolError("package body of " + std::to_string(size) + " bytes exceeds the " +

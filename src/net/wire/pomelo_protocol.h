@@ -14,7 +14,7 @@
 #include <unordered_map>
 
 #include "core/json.h"
-#include "net/wire/protobuf.h"
+#include "net/wire/protobuf_schema.h"
 
 namespace qemo::net {
 

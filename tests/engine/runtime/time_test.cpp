@@ -1,4 +1,5 @@
 #include "core/date_time.h"
+#include "core/time_zone.h"
 #include "support/engine_test_util.h"
 
 namespace qemo::engine::test {

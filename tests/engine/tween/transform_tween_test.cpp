@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/runtime/game_object.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "support/engine_test_util.h"
 
 namespace qemo::engine::test {

@@ -1,4 +1,4 @@
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 
 #include <cmath>
 #include <string>

@@ -11,7 +11,9 @@
 #include "core/operation.h"
 #include "engine/runtime/messages.h"
 #include "lobby/windows/lobby_fixture.h"
-#include "lobby/windows/ui_golden_rooms.h"
+#include "lobby/windows/ui_golden_coin_room_info.h"
+#include "lobby/windows/ui_show_golden_rooms_window.h"
+#include "lobby/windows/ui_show_room_info_window.h"
 
 namespace qemo::test {
 namespace {

@@ -17,8 +17,10 @@
 #include "mahjong/hud/ui_result_window.h"
 #include "mahjong/table/game_table_controller.h"
 #include "mahjong/table/game_table_data.h"
+#include "mahjong/table/hands_model_setter.h"
 #include "mahjong/table/hands_on_out_card.h"
 #include "mahjong/table/select_card.h"
+#include "mahjong/table/select_mahjong_controller.h"
 #include "mahjong/table/table_scene_builder.h"
 #include "ui/binding/store/ui_store_button.h"
 #include "ui/windows/controller/ui_window_controller.h"
@@ -53,6 +55,7 @@ class TableSceneTest : public qemo::test::BoardTest {
       TableSceneBuilder builder;
       HandsOnOutCard hands;
       HandsModelSetter setter;
+      SelectMahjongController select;
       UIStoreButton button;
     }
     engine::BuiltinResources::Add(engine::ResourceKind::Scene, "Loading", ParseJson(R"({"roots": []})"));

@@ -11,6 +11,7 @@
 #include "mahjong/hud/hud_fixture.h"
 #include "mahjong/hud/ui_mahjong.h"
 #include "mahjong/hud/ui_prompt_board.h"
+#include "mahjong/hud/ui_prompt_hu.h"
 #include "mahjong/rules/lindar_rule.h"
 #include "mahjong/table/game_table_data.h"
 #include "mahjong/table/mahjong_hand_container.h"

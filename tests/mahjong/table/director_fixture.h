@@ -21,6 +21,7 @@
 #include "mahjong/table/game_table_controller.h"
 #include "mahjong/table/game_table_data.h"
 #include "mahjong/table/select_card.h"
+#include "mahjong/table/select_mahjong_controller.h"
 #include "mahjong/table/table_builder.h"
 #include "mahjong/table/table_dump.h"
 #include "ui/binding/store/ui_store.h"

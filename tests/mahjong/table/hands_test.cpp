@@ -11,6 +11,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/render/clip_player.h"
 #include "engine/resources/scene_loader.h"
+#include "mahjong/table/hands_model_setter.h"
 #include "mahjong/table/hands_on_out_card.h"
 #include "mahjong/table/setting_controller.h"
 #include "mahjong/table/table_scene_builder.h"

@@ -14,6 +14,7 @@
 #include "engine/resources/scene_loader.h"
 #include "engine/runtime/random.h"
 #include "mahjong/table/game_table_controller.h"
+#include "mahjong/table/hands_model_setter.h"
 #include "mahjong/table/hands_on_out_card.h"
 #include "mahjong/table/select_card.h"
 #include "mahjong/table/table_dump.h"

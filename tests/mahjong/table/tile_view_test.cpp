@@ -1,4 +1,5 @@
 #include "engine/render/mesh_filter.h"
+#include "engine/tween/tweens.h"
 #include "table_fixture.h"
 
 namespace qemo::mahjong::test {

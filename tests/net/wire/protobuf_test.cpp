@@ -1,4 +1,4 @@
-#include "net/wire/protobuf.h"
+#include "net/wire/protobuf_schema.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include "core/data_util.h"
 #include "core/date_time.h"
+#include "core/time_zone.h"
 #include "engine/runtime/class_registry.h"
 #include "store/store.h"
 #include "support/window_test_util.h"

@@ -10,6 +10,7 @@
 #include "engine/widgets/panel.h"
 #include "ui/binding/tree/array_data_binding.h"
 #include "ui/binding/tree/base_data_binding.h"
+#include "ui/binding/tree/data_sort.h"
 #include "ui/windows/helpers/game_helper.h"
 
 namespace qemo {

@@ -16,6 +16,11 @@ ENGINE_CLASS(DataSource, BaseDataBinding, "Qemo.DataSource");
 
 DataSource::~DataSource() = default;
 
+bool DataSource::DisableButton() const {
+  PATCHABLE(DisableButton);
+  return !Data || Data->empty();
+}
+
 void DataSource::Bind(engine::ClassBinder<DataSource>& c) {
   c.Method("UpdateData", static_cast<void (DataSource::*)(JsonObjectPtr)>(&DataSource::UpdateData))
       .Method("RefreshData", &DataSource::RefreshData);

@@ -37,7 +37,7 @@ class DataSource : public BaseDataBinding {
   void ClearData();
   // The JSON text of Data to the log, or "Data is null".
   void PrintData();
-  bool DisableButton() const { return !Data || Data->empty(); }
+  bool DisableButton() const;
 
   // A binding's subscription to the change event of its source: the one set in scene data,
   // else the nearest on the binding's object or above (kept in source). A binding without

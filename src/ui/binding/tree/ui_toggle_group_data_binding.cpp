@@ -6,8 +6,8 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
+#include "ui/binding/tree/change_submit.h"
 #include "ui/binding/tree/data_source.h"
-#include "ui/binding/tree/ui_widget_data_bindings.h"
 
 namespace qemo::engine {
 

@@ -3,7 +3,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "engine/widgets/panel.h"
 #include "engine/widgets/spring_panel.h"
 #include "ui/windows/helpers/game_helper.h"

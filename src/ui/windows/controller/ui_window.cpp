@@ -7,6 +7,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/messages.h"
 #include "engine/runtime/runtime.h"
+#include "engine/tween/tweens.h"
 #include "ui/windows/helpers/game_helper.h"
 
 #define PATCH_CLASS UIWindow

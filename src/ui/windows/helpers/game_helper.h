@@ -19,7 +19,7 @@
 #include "engine/runtime/instantiate.h"
 #include "engine/runtime/json_convert.h"
 #include "engine/runtime/log.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/panel.h"
 #include "engine/widgets/sprite.h"

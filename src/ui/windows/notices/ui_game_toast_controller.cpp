@@ -6,7 +6,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/routine_patch.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "net/commands/command_controller.h"
 #include "store/store.h"
 #include "ui/windows/helpers/game_helper.h"

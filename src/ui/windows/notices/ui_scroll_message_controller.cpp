@@ -7,7 +7,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "ui/windows/helpers/game_helper.h"
 
 #define PATCH_CLASS UIScrollMessageController

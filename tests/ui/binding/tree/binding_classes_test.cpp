@@ -14,10 +14,14 @@
 #include "ui/binding/tree/data_behaviour.h"
 #include "ui/binding/tree/data_source.h"
 #include "ui/binding/tree/operation_value_binding.h"
-#include "ui/binding/tree/value_data_binding.h"
-#include "ui/binding/tree/ui_picture_data_bindings.h"
+#include "ui/binding/tree/ui_button_data_binding.h"
+#include "ui/binding/tree/ui_input_data_binding.h"
+#include "ui/binding/tree/ui_slider_data_binding.h"
+#include "ui/binding/tree/ui_sprite_data_binding.h"
+#include "ui/binding/tree/ui_texture_data_binding.h"
+#include "ui/binding/tree/ui_toggle_data_binding.h"
 #include "ui/binding/tree/ui_toggle_group_data_binding.h"
-#include "ui/binding/tree/ui_widget_data_bindings.h"
+#include "ui/binding/tree/value_data_binding.h"
 #include "ui/binding/tree/visible_data_binding.h"
 
 namespace qemo {

@@ -14,9 +14,13 @@
 #include "engine/widgets/toggle.h"
 #include "patch/logic_class.h"
 #include "ui/binding/data_binding_test_util.h"
-#include "ui/binding/tree/ui_picture_data_bindings.h"
+#include "ui/binding/tree/ui_button_data_binding.h"
+#include "ui/binding/tree/ui_input_data_binding.h"
+#include "ui/binding/tree/ui_slider_data_binding.h"
+#include "ui/binding/tree/ui_sprite_data_binding.h"
+#include "ui/binding/tree/ui_texture_data_binding.h"
+#include "ui/binding/tree/ui_toggle_data_binding.h"
 #include "ui/binding/tree/ui_toggle_group_data_binding.h"
-#include "ui/binding/tree/ui_widget_data_bindings.h"
 
 namespace qemo {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/resources/atlas.h"
 #include "engine/resources/scene_data.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 #include "engine/widgets/panel.h"
 #include "engine/widgets/scroll_bar.h"
 #include "engine/widgets/spring_panel.h"

@@ -6,6 +6,7 @@
 
 #include "core/date_time.h"
 #include "core/json.h"
+#include "core/time_zone.h"
 #include "engine/input/input.h"
 #include "engine/render/animator.h"
 #include "engine/render/mesh_filter.h"

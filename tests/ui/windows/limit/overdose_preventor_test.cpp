@@ -11,6 +11,7 @@
 #include "core/context.h"
 #include "core/data_util.h"
 #include "core/file_util.h"
+#include "core/time_zone.h"
 #include "engine/platform/preferences.h"
 #include "services/cache.h"
 #include "services/message_box.h"
