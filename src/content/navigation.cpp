@@ -57,6 +57,7 @@ void Navigation::Navigate(const std::string& sceneName, bool doseShowLoading, co
     }
   }
   if (_lastNavigateSceneName == sceneName) return;
+  BeginRequest();
   if (_lastNavigateSceneName) _navigations.push(*_lastNavigateSceneName);
   _lastNavigateSceneName = sceneName;
   LoadScene(sceneName, doseShowLoading, std::move(navigated));
@@ -65,6 +66,7 @@ void Navigation::Navigate(const std::string& sceneName, bool doseShowLoading, co
 void Navigation::NavigateToInit() {
   PATCHABLE_VOID(NavigateToInit);
   if (_currentSceneName == INIT_SCENE_NAME) return;
+  BeginRequest();
   ClearNavigations();
   _lastNavigateSceneName.reset();
   LoadScene(INIT_SCENE_NAME, false, {});
@@ -73,6 +75,7 @@ void Navigation::NavigateToInit() {
 void Navigation::NavigateToLogin(bool doseShowLoading, NavigatedCallback navigated) {
   PATCHABLE_VOID(NavigateToLogin, doseShowLoading, navigated);
   if (_currentSceneName == LOGIN_SCENE_NAME) return;
+  BeginRequest();
   ClearNavigations();
   _lastNavigateSceneName = LOGIN_SCENE_NAME;
   LoadScene(LOGIN_SCENE_NAME, doseShowLoading, std::move(navigated));
@@ -86,10 +89,25 @@ bool Navigation::CanGoBack() const {
 void Navigation::GoBack(bool doseShowLoading, NavigatedCallback navigated) {
   PATCHABLE_VOID(GoBack, doseShowLoading, navigated);
   if (_navigations.empty()) return;
+  BeginRequest();
   std::string sceneName = _navigations.top();
   _navigations.pop();
   _lastNavigateSceneName = sceneName;
   LoadScene(sceneName, doseShowLoading, std::move(navigated));
+}
+
+void Navigation::BeginRequest() {
+  PATCHABLE_VOID(BeginRequest);
+  ++_requests;
+  _navigationsBeforeRequest = _navigations;
+  _lastNavigateSceneNameBeforeRequest = _lastNavigateSceneName;
+}
+
+void Navigation::UndoRequest(uint64_t request) {
+  PATCHABLE_VOID(UndoRequest, request);
+  if (request != _requests) return;
+  _navigations = _navigationsBeforeRequest;
+  _lastNavigateSceneName = _lastNavigateSceneNameBeforeRequest;
 }
 
 void Navigation::ClearNavigations() {
@@ -109,7 +127,7 @@ std::string Navigation::GetPostloadingDispatchKey(const std::string& sceneName) 
 
 void Navigation::LoadScene(const std::string& sceneName, bool doseShowLoading, NavigatedCallback navigated) {
   PATCHABLE_VOID(LoadScene, sceneName, doseShowLoading, navigated);
-  Loom::Instance()->StartRoutine(LoadRoutine(sceneName, doseShowLoading, std::move(navigated)));
+  Loom::Instance()->StartRoutine(LoadRoutine(sceneName, doseShowLoading, std::move(navigated), _requests));
 }
 
 std::shared_ptr<engine::SceneLoadOperation> Navigation::LoadSceneAsync(const OperationPtr& bundle,
@@ -129,11 +147,14 @@ std::shared_ptr<engine::SceneLoadOperation> Navigation::LoadSceneAsync(const Ope
 
 // The waits are plain loops: g++ 12 destroys the captures of a lambda handed to
 // co_await engine::WaitUntil twice.
-engine::Routine Navigation::LoadRoutine(std::string sceneName, bool doseShowLoading, NavigatedCallback navigated) {
-  PATCHABLE_ROUTINE(LoadRoutine, sceneName, doseShowLoading, navigated);
+engine::Routine Navigation::LoadRoutine(std::string sceneName, bool doseShowLoading, NavigatedCallback navigated,
+                                        uint64_t request) {
+  PATCHABLE_ROUTINE(LoadRoutine, sceneName, doseShowLoading, navigated, request);
   while (_loading) co_await engine::NextFrame();
   _loading = true;
   std::string previousScene = engine::SceneLoader::ActiveSceneName();
+  // The scene the loading scene takes the place of; loaded back when the target is found nowhere.
+  std::string replacedScene;
   SetLoadingProgress(0);
   _currentSceneName = sceneName;
 
@@ -145,41 +166,59 @@ engine::Routine Navigation::LoadRoutine(std::string sceneName, bool doseShowLoad
     while (!loading->Done()) co_await engine::NextFrame();
     AssetBundleManager::UnloadScene(previousScene);
     OnNavigated(previousScene, LOADING_SCENE_NAME);
+    if (previousScene != LOADING_SCENE_NAME) replacedScene = previousScene;
     previousScene = LOADING_SCENE_NAME;
   }
 
-  // Two steps, the bundle and the scene load; a built-in scene has the load alone.
-  int32_t count = 2;
-  int32_t index = 0;
-  SceneRequest bundle = std::make_shared<OperationPtr>();
-  AssetBundleManager::GetScene(sceneName, [this, bundle](const OperationPtr& op) {
-    *bundle = op;
-    SetLoadingProgress(DataUtil::CalculateProgress(2, 0, op->Progress));
-  });
-  while (!IsDone(bundle)) co_await engine::NextFrame();
-  const bool fromBundle = (*bundle)->State() == OperationState::Successful;
-  if (fromBundle) {
-    index = 1;
-  } else {
-    count = 1;
-  }
-
-  std::shared_ptr<engine::SceneLoadOperation> load = LoadSceneAsync(*bundle, sceneName);
-  load->SetAllowSceneActivation(false);
+  std::shared_ptr<engine::SceneLoadOperation> load;
   for (;;) {
-    if (load->Done()) {
+    // Two steps, the bundle and the scene load; a built-in scene has the load alone.
+    int32_t count = 2;
+    int32_t index = 0;
+    SceneRequest bundle = std::make_shared<OperationPtr>();
+    AssetBundleManager::GetScene(_currentSceneName, [this, bundle](const OperationPtr& op) {
+      *bundle = op;
+      SetLoadingProgress(DataUtil::CalculateProgress(2, 0, op->Progress));
+    });
+    while (!IsDone(bundle)) co_await engine::NextFrame();
+    const bool fromBundle = (*bundle)->State() == OperationState::Successful;
+    if (fromBundle) {
+      index = 1;
+    } else {
+      count = 1;
+    }
+
+    load = LoadSceneAsync(*bundle, _currentSceneName);
+    load->SetAllowSceneActivation(false);
+    bool found = true;
+    for (;;) {
       // Done while activation is held back: the scene loader found no such scene.
-      if (fromBundle) AssetBundleManager::UnloadScene(sceneName);
-      OnLoadFailed(sceneName, previousScene);
+      if (load->Done()) {
+        found = false;
+        break;
+      }
+      SetLoadingProgress(DataUtil::CalculateProgress(count, index, load->Progress()));
+      if (load->Progress() == 0.9f) break;
+      co_await engine::NextFrame();
+    }
+    if (found) break;
+    if (fromBundle) AssetBundleManager::UnloadScene(_currentSceneName);
+    if (_currentSceneName != sceneName || replacedScene.empty() || replacedScene == sceneName) {
+      OnLoadFailed(_currentSceneName, previousScene, request);
       co_return;
     }
-    SetLoadingProgress(DataUtil::CalculateProgress(count, index, load->Progress()));
-    if (load->Progress() == 0.9f) break;
-    co_await engine::NextFrame();
+    // The loading scene is all that is shown: the player gets the scene it replaced back.
+    engine::Log::Error("Navigation: no scene \"" + sceneName + "\" in a bundle or built in; \"" + replacedScene +
+                       "\" is loaded back");
+    UndoRequest(request);
+    _currentSceneName = replacedScene;
+    // The callback belongs to the target, which is never shown.
+    navigated = {};
   }
 
+  const std::string target = _currentSceneName;
   auto postloading = std::make_shared<Operation>();
-  const bool hooked = Do(GetPostloadingDispatchKey(sceneName), Context(postloading),
+  const bool hooked = Do(GetPostloadingDispatchKey(target), Context(postloading),
                          [this, postloading, load, previousScene, navigated] {
                            Loom::Instance()->StartRoutine(OnLoaded(postloading, load, previousScene, navigated));
                          });
@@ -204,14 +243,13 @@ engine::Routine Navigation::OnLoaded(OperationPtr operation, std::shared_ptr<eng
   _loading = false;
 }
 
-void Navigation::OnLoadFailed(const std::string& sceneName, const std::string& shownScene) {
-  PATCHABLE_VOID(OnLoadFailed, sceneName, shownScene);
-  // Nothing was replaced: the names follow the scene still shown, so that a retry loads.
+void Navigation::OnLoadFailed(const std::string& sceneName, const std::string& shownScene, uint64_t request) {
+  PATCHABLE_VOID(OnLoadFailed, sceneName, shownScene, request);
   const std::string shown = shownScene.empty() ? std::string(MAIN_SCENE_NAME) : shownScene;
   engine::Log::Error("Navigation: no scene \"" + sceneName + "\" in a bundle or built in; \"" + shown +
                      "\" stays shown");
   _currentSceneName = shown;
-  if (_lastNavigateSceneName == sceneName) _lastNavigateSceneName = shown;
+  UndoRequest(request);
   _loading = false;
 }
 

@@ -5,6 +5,7 @@
 // {"previousScene", "currentScene"} after every change.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,18 +72,30 @@ class Navigation : public SingletonStore<Navigation> {
   friend class SingletonStore<Navigation>;
   Navigation();
 
-  engine::Routine LoadRoutine(std::string sceneName, bool doseShowLoading, NavigatedCallback navigated);
+  // request: the number of the request that started the load (see BeginRequest).
+  engine::Routine LoadRoutine(std::string sceneName, bool doseShowLoading, NavigatedCallback navigated,
+                              uint64_t request);
   // The scene is loaded in place of the current one: a bundle's scene or the built-in one.
   static std::shared_ptr<engine::SceneLoadOperation> LoadSceneAsync(const OperationPtr& bundle,
                                                                      const std::string& builtinName);
-  // A load that found no scene at all: the slot is freed and the scene shown stays.
-  void OnLoadFailed(const std::string& sceneName, const std::string& shownScene);
+  // A load that found no scene at all: the slot is freed, shownScene stays and the names
+  // are as before the request.
+  void OnLoadFailed(const std::string& sceneName, const std::string& shownScene, uint64_t request);
+  // Each request remembers the back stack and the last target before it changes them, so
+  // that a target found nowhere leaves them as they were.
+  void BeginRequest();
+  // Back to the names before that request, unless a later request has come since.
+  void UndoRequest(uint64_t request);
   void ClearNavigations();
 
   std::stack<std::string> _navigations;
   bool _loading = false;
   std::string _currentSceneName = MAIN_SCENE_NAME;
   std::optional<std::string> _lastNavigateSceneName = std::string(LOGIN_SCENE_NAME);
+  // The latest request's number, and the names as they were before it.
+  uint64_t _requests = 0;
+  std::stack<std::string> _navigationsBeforeRequest;
+  std::optional<std::string> _lastNavigateSceneNameBeforeRequest;
 };
 
 }  // namespace qemo

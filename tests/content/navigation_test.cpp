@@ -257,6 +257,9 @@ TEST_F(NavigationTest, ASceneFoundNowhereFreesTheSlotAndKeepsTheShownScene) {
   EXPECT_EQ(Events(), "");
   EXPECT_EQ(Active(), "Main");
   EXPECT_EQ(Nav()->CurrentSceneName(), "Main");
+  // The names are as before the request.
+  EXPECT_EQ(Nav()->LastNavigateSceneName(), "Login");
+  EXPECT_FALSE(Nav()->CanGoBack());
 
   // A retry loads again, and other navigations are not held.
   Nav()->Navigate("Nowhere");
@@ -265,6 +268,31 @@ TEST_F(NavigationTest, ASceneFoundNowhereFreesTheSlotAndKeepsTheShownScene) {
   Nav()->Navigate("Lobby");
   Frames();
   EXPECT_EQ(Events(), "Main>Lobby");
+}
+
+// With the loading scene shown, a target found nowhere gives the player back the scene the
+// loading scene replaced, and the names are as before the request.
+TEST_F(NavigationTest, ASceneFoundNowhereBehindTheLoadingSceneLoadsBackTheSceneItReplaced) {
+  Nav()->Navigate("Lobby");
+  Frames();
+  ASSERT_EQ(Events(), "Main>Lobby");
+  bool navigated = false;
+  Nav()->Navigate("Nowhere", true, nullptr, [&] { navigated = true; });
+  Frames();
+  EXPECT_EQ(log.Count(LogLevel::Error, "Navigation: no scene \"Nowhere\""), 1u);
+  EXPECT_EQ(Events(), "Lobby>Loading Loading>Lobby");
+  EXPECT_EQ(Active(), "Lobby");
+  EXPECT_NE(runtime->Find("Lobby Root"), nullptr);
+  EXPECT_EQ(runtime->Find("Loading Root"), nullptr);
+  EXPECT_EQ(Nav()->CurrentSceneName(), "Lobby");
+  EXPECT_EQ(Nav()->LastNavigateSceneName(), "Lobby");
+  EXPECT_FALSE(navigated) << "the callback belongs to the scene that was never shown";
+
+  // The back stack holds "Login" alone, as before; the slot is free.
+  Nav()->GoBack();
+  Frames();
+  EXPECT_EQ(Events(), "Lobby>Login");
+  EXPECT_FALSE(Nav()->CanGoBack());
 }
 
 TEST_F(NavigationTest, ACallbackThatFailsDoesNotHoldTheSlot) {

@@ -52,6 +52,9 @@ class Handle {
   T* operator->() const { return Get(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool IsDestroyed() const { return Get() == nullptr; }
+  // Whether this refers to that object, destroyed or not: an object that is being destroyed
+  // still takes itself out of the lists that hold it.
+  bool Refers(const Object* object) const { return object && life_ && life_ == object->life_; }
 
  private:
   T* target_ = nullptr;

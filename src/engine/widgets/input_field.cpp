@@ -30,7 +30,7 @@ void InputField::AddOnChange(Object* target, std::string method) {
 }
 
 void InputField::RemoveOnChange(const Object* target, const std::string& method) {
-  std::erase_if(onChange_, [&](const EventDelegate& d) { return d.target.Get() == target && d.method == method; });
+  std::erase_if(onChange_, [&](const EventDelegate& d) { return d.target.Refers(target) && d.method == method; });
 }
 
 void InputField::SetLabel(Label* label) {

@@ -25,6 +25,7 @@ class InputField : public Component {
   std::vector<EventDelegate>& OnChange() { return onChange_; }
   // Adds a change listener unless that target already has that method listed.
   void AddOnChange(Object* target, std::string method);
+  // By identity, so that a target being destroyed still takes itself out.
   void RemoveOnChange(const Object* target, const std::string& method);
 
   // As when the player confirms the entry; nothing while disabled or inactive.

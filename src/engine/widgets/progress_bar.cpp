@@ -37,7 +37,7 @@ void ProgressBar::AddOnChange(Object* target, std::string method) {
 }
 
 void ProgressBar::RemoveOnChange(const Object* target, const std::string& method) {
-  std::erase_if(onChange_, [&](const EventDelegate& d) { return d.target.Get() == target && d.method == method; });
+  std::erase_if(onChange_, [&](const EventDelegate& d) { return d.target.Refers(target) && d.method == method; });
 }
 
 void ProgressBar::Show() {

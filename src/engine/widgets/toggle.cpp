@@ -65,7 +65,7 @@ void Toggle::AddOnChange(Object* target, std::string method) {
 }
 
 void Toggle::RemoveOnChange(const Object* target, const std::string& method) {
-  std::erase_if(onChange_, [&](const EventDelegate& d) { return d.target.Get() == target && d.method == method; });
+  std::erase_if(onChange_, [&](const EventDelegate& d) { return d.target.Refers(target) && d.method == method; });
 }
 
 Toggle* Toggle::Current() { return current; }

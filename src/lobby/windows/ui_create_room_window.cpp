@@ -49,6 +49,14 @@ void UICreateRoomWindow::OnEnable() {
       this, NetworkController::STATE_PATH,
       [this](Store* sender, ObserverCallbackEventArgs& e) { OnNetworkStateUpdated(sender, e); }, 0);
   FillRounds();
+  _costPending = true;
+}
+
+void UICreateRoomWindow::Update() {
+  PATCHABLE_VOID(Update);
+  if (!_costPending) return;
+  _costPending = false;
+  OnClcikToggle(nullptr);
 }
 
 void UICreateRoomWindow::OnDestroy() {

@@ -62,6 +62,9 @@ class UICreateRoomWindow : public UIStoreComponent {
 
  protected:
   void OnEnable() override;
+  // The cost of the choice once the option groups have restored it (their Start comes
+  // before any Update of the frame).
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -71,6 +74,8 @@ class UICreateRoomWindow : public UIStoreComponent {
   void ShowTip(bool shown);
 
   bool _commiting = false;
+  // Set by each enabling: the cost is shown in the next Update.
+  bool _costPending = false;
   std::vector<engine::Handle<UITargetValueGroup>> groups;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board/board_info.h"
 #include "board/board_tree.h"
 #include "board/player_stream_data.h"
 #include "core/json_util.h"
@@ -22,6 +23,7 @@ void UIResultStreamWindow::Bind(engine::ClassBinder<UIResultStreamWindow>& c) {
   c.Field("Players", &UIResultStreamWindow::Players)
       .Field("Template", &UIResultStreamWindow::Template)
       .Field("DragObject", &UIResultStreamWindow::DragObject)
+      .Field("ConfigPanel", &UIResultStreamWindow::ConfigPanel)
       .Method("SetWindowData", &UIResultStreamWindow::SetWindowData)
       .Method("OnClickShare", &UIResultStreamWindow::OnClickShare);
 }
@@ -65,6 +67,7 @@ void UIResultStreamWindow::SetWindowData(const engine::Argument& data) {
     if (k < seated.size()) line->SetData(PlayerStreamData(seated[k]));
     else line->Clear();
   }
+  if (UIConfigPanel* config = ConfigPanel.Get()) config->SetData(BoardInfo::Config());
 }
 
 UIGameRound* UIResultStreamWindow::CreateItem(const JsonObjectPtr& round) {

@@ -13,6 +13,7 @@
 #include "engine/widgets/label.h"
 #include "mahjong/hud/ui_game_round.h"
 #include "mahjong/table/table_ref.h"
+#include "table_windows/ui_config_panel.h"
 #include "table_windows/ui_player_stream.h"
 #include "ui/binding/list/scroll_list_parent.h"
 
@@ -31,6 +32,7 @@ class UIResultStreamWindow : public ScrollListParent {
   std::vector<TableRef<UIPlayerStream>> Players;
   engine::Handle<UIGameRound> Template;
   engine::Handle<engine::GameObject> DragObject;
+  engine::Handle<UIConfigPanel> ConfigPanel;
 };
 
 }  // namespace qemo::mahjong

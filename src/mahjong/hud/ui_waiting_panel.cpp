@@ -62,6 +62,7 @@ void UIWaitingPanel::SetPlayerCount(int32_t count) {
     if (label) label->gameObject()->SetActive(four);
   }
   UpdateLocation();
+  if (UIConfigPanel* config = Config.Get()) config->SetData(BoardInfo::Config());
 }
 
 void UIWaitingPanel::UpdateLocation() {
@@ -84,7 +85,7 @@ engine::Routine UIWaitingPanel::Hide() {
   for (engine::Label* label : {Distance12.Get(), Distance23.Get(), Distance13.Get()}) {
     if (label) GameHelper::DOAlpha(label, 0, _duration / 2);
   }
-  if (engine::GameObject* config = Config.Get()) config->SetActive(false);
+  if (UIConfigPanel* config = Config.Get()) config->gameObject()->SetActive(false);
   for (const auto& seat : Players) {
     if (UIWaitingPlayer* p = seat.Get()) p->HideAnimation(_endScale, _duration);
   }

@@ -15,6 +15,7 @@
 #include "engine/widgets/label.h"
 #include "mahjong/hud/ui_waiting_player.h"
 #include "mahjong/table/table_ref.h"
+#include "table_windows/ui_config_panel.h"
 
 namespace qemo::mahjong {
 
@@ -35,8 +36,8 @@ class UIWaitingPanel : public engine::Component {
   engine::Handle<engine::Label> Distance12;
   engine::Handle<engine::Label> Distance23;
   engine::Handle<engine::Label> Distance13;
-  // The rule summary's object.
-  engine::Handle<engine::GameObject> Config;
+  // The room's rule summary.
+  engine::Handle<UIConfigPanel> Config;
   float _duration = 1;
   engine::Vector3 _endScale{0.76f, 0.76f, 0};
 

@@ -87,9 +87,27 @@ TEST_F(UICreateRoomWindowTest, RoundEntriesThatAreNoCountsAreNotOffered) {
   EXPECT_EQ(JsonUtil::Get<int32_t>(window->CollectionInfo(), "maxRound"), 4);
 }
 
+// The cost of the current choice shows as the window opens, with the choice the groups
+// restored, and again at each later enabling.
+TEST_F(UICreateRoomWindowTest, TheCostOfTheChoiceShowsFromTheOpening) {
+  EXPECT_EQ(Cost(), "消耗： x2 shown");
+  TapOption("Rounds/R1");
+  Tap(kWindow + std::string("Create"));
+  Tap(kWindow + std::string("Close"));
+  Frames(6);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_EQ(Cost(), "消耗： x4 shown");
+
+  engine::GameObject* object = window->gameObject();
+  object->SetActive(false);
+  Store::Root()->Set("resource.privateRoomRounds.qemo.costs.4-16-normal.cost.text", "x5");
+  object->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(Cost(), "消耗： x5 shown");
+}
+
 TEST_F(UICreateRoomWindowTest, TwoQuickPressesSendTheChosenConfigurationOnce) {
-  // The cost shows from the first change of an option on; three players switched FengHu-SanBi off.
-  EXPECT_EQ(Cost(), "消耗：  hidden");
+  // Three players switched FengHu-SanBi off.
   TapOption("Players/P3");
   TapOption("Players/P4");
   EXPECT_EQ(Cost(), "消耗： x2 shown");
@@ -145,8 +163,8 @@ TEST_F(UICreateRoomWindowTest, FengHuSanBiExistsOnlyInFourPlayerRooms) {
   TapOption("Players/P3");
   EXPECT_FALSE(On("FengHu/FengHu"));
   EXPECT_FALSE(touchable());
-  // No cost listed for three players: the count hides.
-  EXPECT_EQ(Cost(), "消耗：  hidden");
+  // No cost listed for three players: the count of the opening choice hides.
+  EXPECT_EQ(Cost(), "消耗： x2 hidden");
   TapOption("FengHu/FengHu");
   EXPECT_FALSE(On("FengHu/FengHu"));
   TapOption("Players/P4");

@@ -116,6 +116,25 @@ TEST_F(UIResultStreamWindowTest, TotalsOfTheSeatedPlayersAndClearedLines) {
   for (size_t k = 0; k < 4; ++k) EXPECT_EQ(Line(w->Players[k].Get()), expected[k]) << k;
 }
 
+TEST_F(UIResultStreamWindowTest, TheRuleSummaryShowsTheRoomsConfiguration) {
+  Store::Root()->Set("board.players", ParseJson(R"([{"uid": 9, "nickname": "Ann", "isOwner": true}, {"uid": 5}])"));
+  Room(1);
+  Store::Root()->Set("board.config", ParseJson(R"({"intData": [{"key": "maxPlayers", "values": [3]},
+      {"key": "maxRound", "values": [16]}, {"key": "hasZi", "values": [0]}, {"key": "phjp", "values": [0]}],
+      "strData": [{"key": "paymentType", "values": ["aa"]}]})"));
+  UIResultStreamWindow* w = Open<UIResultStreamWindow>("ResultStreamWindow");
+  ASSERT_NE(w, nullptr);
+  w->SetWindowData(engine::Argument(ParseJson(Rounds(1))));
+  runtime.Step(0.1);
+  engine::GameObject* panel = w->gameObject()->FindChild("Config");
+  ASSERT_NE(panel, nullptr);
+  auto text = [panel](const char* path) { return panel->FindChild(path)->GetComponent<engine::Label>()->Text(); };
+  EXPECT_EQ(text("Owner/Name") + " " + text("Round") + " " + text("Bonus") + " " + text("Rule") + " " +
+                text("Payment/Type"),
+            "Ann 16局 未买马 3人模式、平胡只能自摸、 无字模式 房费均摊");
+  EXPECT_TRUE(Shown(panel));
+}
+
 TEST_F(UIResultStreamWindowTest, AnUnchangedAvatarAddressIsNotAskedForAgain) {
   UIResultStreamWindow* w = Show("[]");
   UIPlayerStream* direct = w->Players[0].Get();

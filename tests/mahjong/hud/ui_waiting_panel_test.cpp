@@ -54,6 +54,19 @@ TEST_F(WaitingTest, WaitingSeatsShowThePlayersAndTheirDistances) {
   EXPECT_EQ(Text("WaitingPanel/Distance12"), "");
 }
 
+TEST_F(WaitingTest, TheRuleSummaryShowsTheRoomsConfiguration) {
+  ASSERT_NO_FATAL_FAILURE(Waiting(
+      R"("config": {"intData": [{"key": "roomType", "values": [1]}, {"key": "maxPlayers", "values": [4]},
+                                {"key": "maxRound", "values": [8]}, {"key": "bonusCount", "values": [2]},
+                                {"key": "hasZi", "values": [1]}, {"key": "canFengHuSanBi", "values": [1]},
+                                {"key": "phjp", "values": [1]}],
+                    "strData": [{"key": "paymentType", "values": ["aa"]}]})"));
+  ASSERT_TRUE(Shown("WaitingPanel/Config"));
+  EXPECT_EQ(Text("WaitingPanel/Config/Round") + " " + Text("WaitingPanel/Config/Bonus") + " " +
+                Text("WaitingPanel/Config/Rule") + " " + Text("WaitingPanel/Config/Payment/Type"),
+            "8局 买马2匹 平胡可以接炮 房费均摊");
+}
+
 TEST_F(WaitingTest, TappingAWaitingSeatOpensTheKickWindowOnlyWhenOccupied) {
   RecordWindows();
   ASSERT_NO_FATAL_FAILURE(Waiting(PRIVATE_CONFIG,

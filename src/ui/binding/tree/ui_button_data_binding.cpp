@@ -25,7 +25,7 @@ void UIButtonDataBinding::TearDown() {
   PATCHABLE_VOID(TearDown);
   BaseDataBinding::TearDown();
   if (engine::Button* b = button.Get()) {
-    std::erase_if(b->OnClickTargets(), [this](const engine::EventDelegate& d) { return d.target.Get() == this; });
+    std::erase_if(b->OnClickTargets(), [this](const engine::EventDelegate& d) { return d.target.Refers(this); });
   }
 }
 

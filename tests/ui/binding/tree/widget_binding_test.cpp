@@ -173,8 +173,11 @@ TEST_F(WidgetBindingTest, WriteBackBindingsListenToTheirWidgetUntilDestroyed) {
     EXPECT_EQ(Stored(win), c.stored);
     runtime.Destroy(win->FindChild("W")->GetComponent<BaseDataBinding>());
     runtime.Step(0);
+    EXPECT_EQ(c.listeners(win), 0u) << "the widget forgets the destroyed binding";
+    log.Clear();
     c.change(win, false);
     EXPECT_EQ(Stored(win), c.stored) << "a destroyed binding writes nothing back";
+    EXPECT_EQ(log.Count(LogLevel::Error, "the target is gone"), 0u);
 
     log.Clear();
     Build(Window(R"({"name": "W", "components": [{"class": ")" + std::string(c.binding) + R"("}]})"));
@@ -189,6 +192,15 @@ TEST_F(WidgetBindingTest, AButtonSubmitsItsObjectAndKey) {
   Show(win, R"({"goods": [1, 2, 3]})");
   Part<engine::Button>(win, "Buy")->Click();
   EXPECT_EQ(SubmitLogic::submits, std::vector<std::string>{R"(Buy goods/2 {"goods":[1,2,3]})"});
+
+  // Destroyed, the binding leaves the button's click targets.
+  runtime.Destroy(Part<UIButtonDataBinding>(win, "Buy"));
+  runtime.Step(0);
+  EXPECT_TRUE(Part<engine::Button>(win, "Buy")->OnClickTargets().empty());
+  log.Clear();
+  Part<engine::Button>(win, "Buy")->Click();
+  EXPECT_EQ(log.Count(LogLevel::Error, "the target is gone"), 0u);
+  EXPECT_EQ(SubmitLogic::submits.size(), 1u);
 }
 
 class ToggleGroupTest : public WidgetBindingTest {
