@@ -1,4 +1,3 @@
-#include "board/board_keys.h"
 #include "lobby/windows/ui_create_room_window.h"
 
 #include <memory>
@@ -6,6 +5,7 @@
 #include <string>
 
 #include "board/board_controller.h"
+#include "board/board_keys.h"
 #include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/json_util.h"

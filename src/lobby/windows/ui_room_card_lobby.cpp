@@ -1,4 +1,3 @@
-#include "board/board_keys.h"
 #include "lobby/windows/ui_room_card_lobby.h"
 
 #include <charconv>
@@ -7,6 +6,7 @@
 #include <utility>
 
 #include "board/board_controller.h"
+#include "board/board_keys.h"
 #include "content/navigation.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
@@ -20,6 +20,8 @@
 #include "services/message_box.h"
 #include "store/store.h"
 #include "store/store_path.h"
+#include "ui/windows/controller/ui_message_box.h"
+#include "ui/windows/controller/ui_window_controller.h"
 #include "ui/windows/helpers/background_music.h"
 #include "ui/windows/helpers/game_helper.h"
 #include "ui/windows/notices/game_broadcast_data.h"
@@ -27,8 +29,6 @@
 #include "ui/windows/notices/ui_game_toast_controller.h"
 #include "ui/windows/notices/ui_mask_controller.h"
 #include "ui/windows/notices/ui_scroll_message_controller.h"
-#include "ui/windows/controller/ui_message_box.h"
-#include "ui/windows/controller/ui_window_controller.h"
 
 #define PATCH_CLASS UIRoomCardLobby
 

@@ -1,7 +1,7 @@
-#include "board/board_keys.h"
 #include "mahjong/hud/ui_game_player.h"
 
 #include "board/board_info.h"
+#include "board/board_keys.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"

@@ -1,9 +1,9 @@
-#include "board/board_keys.h"
 #include "mahjong/hud/ui_mahjong_action_board.h"
 
 #include <string>
 
 #include "board/board_info.h"
+#include "board/board_keys.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"

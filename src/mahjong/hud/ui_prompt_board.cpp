@@ -1,9 +1,9 @@
-#include "board/board_keys.h"
 #include "mahjong/hud/ui_prompt_board.h"
 
 #include <algorithm>
 #include <string>
 
+#include "board/board_keys.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"

@@ -1,7 +1,7 @@
-#include "board/board_keys.h"
 #include "mahjong/hud/ui_result_window.h"
 
 #include "board/board_info.h"
+#include "board/board_keys.h"
 #include "core/composite_format.h"
 #include "core/data_util.h"
 #include "core/json_util.h"

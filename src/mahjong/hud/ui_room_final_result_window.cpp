@@ -1,4 +1,3 @@
-#include "board/board_keys.h"
 #include "mahjong/hud/ui_room_final_result_window.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <set>
 
 #include "board/board_info.h"
+#include "board/board_keys.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/render/camera.h"

@@ -1,9 +1,9 @@
-#include "board/board_keys.h"
-#include "board/invitation.h"
 #include "mahjong/table/game_table_data.h"
 
 #include <utility>
 
+#include "board/board_keys.h"
+#include "board/invitation.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/routine_patch.h"
 #include "store/store_path.h"

@@ -1,9 +1,9 @@
-#include "board/board_keys.h"
-#include "board/board_tree.h"
 #include "mahjong/table/hands_on_out_card.h"
 
 #include "board/board_info.h"
+#include "board/board_keys.h"
 #include "board/board_read.h"
+#include "board/board_tree.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"

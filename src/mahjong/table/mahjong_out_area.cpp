@@ -1,8 +1,8 @@
-#include "board/board_keys.h"
 #include "mahjong/table/mahjong_out_area.h"
 
 #include <any>
 
+#include "board/board_keys.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/audio/audio_mixer.h"

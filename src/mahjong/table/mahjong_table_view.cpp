@@ -1,6 +1,6 @@
+#include "mahjong/table/mahjong_table_view.h"
 #include "board/board_keys.h"
 #include "board/board_tree.h"
-#include "mahjong/table/mahjong_table_view.h"
 #include "mahjong/table/select_card.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "board/board_keys.h"
 #include "mahjong/table/select_card.h"
 
+#include "board/board_keys.h"
 #include "core/patch_slot.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/runtime/hierarchy.h"

@@ -1,8 +1,8 @@
-#include "board/board_keys.h"
 #include "mahjong/table/select_object_listener.h"
 
 #include <algorithm>
 
+#include "board/board_keys.h"
 #include "core/patch_slot.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
