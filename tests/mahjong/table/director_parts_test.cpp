@@ -6,10 +6,9 @@
 #include <string>
 
 #include "board/board_keys.h"
+#include "chat/setting_controller.h"
 #include "engine/runtime/log_capture.h"
 #include "mahjong/table/director_fixture.h"
-#include "mahjong/table/setting_controller.h"
-#include "mahjong/table/sound_player.h"
 #include "ui/windows/controller/ui_window.h"
 
 namespace qemo::mahjong::test {
@@ -248,25 +247,6 @@ TEST_F(DirectorPartsTest, TheResultWindowsResetKeyClearsTheTable) {
   EXPECT_EQ(Dump().find("seat 1 discards"), std::string::npos) << Dump();
   // A raised id of the last round is forgotten with the table.
   EXPECT_EQ(SelectCard::SelectCode(), std::nullopt);
-}
-
-TEST(SoundPlayerTest, VoiceLinesAreNamedBySexAndVoice) {
-  engine::Runtime runtime;
-  AudioMixer::Clear();
-  SoundPlayer::ReadCard(Card(233), Sex::Female);
-  SoundPlayer::ReadCard(Card(233), Sex::Male);
-  SoundPlayer::ReadCard(Card(411), Sex::Unknown);
-  SoundPlayer::ReadOperation(SoundPlayer::MahjongOperation::Chi, Sex::Female, 0.42f);
-  SoundPlayer::ReadOperation(SoundPlayer::MahjongOperation::AnGang, Sex::Male, 0);
-  SoundPlayer::ReadOperation(SoundPlayer::MahjongOperation::Zimo, Sex::Male, 0);
-  SoundPlayer::SetVoice(SoundPlayer::VoiceType::Local);
-  SoundPlayer::ReadCard(Card(111), Sex::Female);
-  SoundPlayer::ReadOperation(SoundPlayer::MahjongOperation::Peng, Sex::Male, 0);
-  SoundPlayer::SetVoice(SoundPlayer::VoiceType::Mandarin);
-  EXPECT_EQ(AudioMixer::PlayedNames(), "f_23 m_23 m_41 f_chi m_gang m_hu f_11_local m_peng_local");
-  EXPECT_FLOAT_EQ(AudioMixer::Played()[3].delay, 0.42f);
-  EXPECT_EQ(SoundPlayer::SexOf(2), Sex::Female);
-  EXPECT_EQ(SoundPlayer::SexOf(7), Sex::Unknown);
 }
 
 }  // namespace

@@ -7,15 +7,15 @@
 
 #include "board/board_fixture.h"
 #include "board/board_keys.h"
+#include "chat/setting_controller.h"
+#include "chat/ui_setting_window.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/clip_player.h"
 #include "engine/resources/scene_loader.h"
 #include "mahjong/table/hands_model_setter.h"
 #include "mahjong/table/hands_on_out_card.h"
-#include "mahjong/table/setting_controller.h"
 #include "mahjong/table/table_scene_builder.h"
-#include "mahjong/table/ui_setting_window.h"
 #include "support/temp_folder.h"
 
 namespace qemo::mahjong::test {

@@ -2,13 +2,13 @@
 // value (SettingController), then raises OnSetHandsEnable with it. Main thread only.
 #pragma once
 
-#include "mahjong/table/static_event.h"
+#include "chat/static_event.h"
 
 namespace qemo {
 
 class UISettingWindow {
  public:
-  static mahjong::StaticEvent<bool>& OnSetHandsEnable();
+  static StaticEvent<bool>& OnSetHandsEnable();
   // What the switch does.
   static void SetHandsEnable(bool enable);
 };

@@ -1,4 +1,4 @@
-#include "mahjong/table/sound_player.h"
+#include "chat/sound_player.h"
 
 #include "core/patch_slot.h"
 #include "engine/audio/audio_mixer.h"

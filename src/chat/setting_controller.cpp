@@ -1,4 +1,4 @@
-#include "mahjong/table/setting_controller.h"
+#include "chat/setting_controller.h"
 
 #include "core/patch_slot.h"
 #include "engine/platform/preferences.h"

@@ -1,14 +1,14 @@
-#include "mahjong/table/ui_setting_window.h"
+#include "chat/ui_setting_window.h"
 
 #include "core/patch_slot.h"
-#include "mahjong/table/setting_controller.h"
+#include "chat/setting_controller.h"
 
 namespace qemo {
 
 #define PATCH_CLASS UISettingWindow
 
-mahjong::StaticEvent<bool>& UISettingWindow::OnSetHandsEnable() {
-  static mahjong::StaticEvent<bool> event;
+StaticEvent<bool>& UISettingWindow::OnSetHandsEnable() {
+  static StaticEvent<bool> event;
   return event;
 }
 
