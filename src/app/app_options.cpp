@@ -59,6 +59,35 @@ std::optional<std::vector<std::string>> PathList(std::string_view text) {
   }
 }
 
+// A finite number (of either sign), the whole text.
+std::optional<double> FiniteNumber(std::string_view text) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// OBJECT:SECONDS[:UP], the numbers read from the right, so that an object's name may hold
+// a ':'.
+std::optional<Gesture> HoldGesture(std::string_view text) {
+  const size_t last = text.rfind(':');
+  if (last == std::string_view::npos) return std::nullopt;
+  const std::optional<double> lastNumber = FiniteNumber(text.substr(last + 1));
+  if (!lastNumber) return std::nullopt;
+  Gesture gesture{.target = {}, .hold = true, .seconds = *lastNumber, .up = 0};
+  std::string_view target = text.substr(0, last);
+  if (const size_t before = target.rfind(':'); before != std::string_view::npos) {
+    if (const std::optional<double> seconds = FiniteNumber(target.substr(before + 1))) {
+      gesture.seconds = *seconds;
+      gesture.up = *lastNumber;
+      target = target.substr(0, before);
+    }
+  }
+  if (target.empty() || gesture.seconds < 0) return std::nullopt;
+  gesture.target = std::string(target);
+  return gesture;
+}
+
 std::optional<int32_t> WholeNumber(std::string_view text) {
   int32_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -90,10 +119,10 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     if (!name.starts_with("--")) return fail("unexpected argument '" + name + "'");
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
-                                                     "--target", "--speed",  "--play-seed"};
+                                                     "--target", "--speed",  "--play-seed", "--hold"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
-    // Taps come one after another, so that option may be given again.
-    if (!seen.insert(name).second && name != "--tap") return fail(name + " is given twice");
+    // Gestures come one after another, so those options may be given again.
+    if (!seen.insert(name).second && name != "--tap" && name != "--hold") return fail(name + " is given twice");
     if (i + 1 >= arguments.size()) return fail(name + " needs a value");
     const std::string& value = arguments[++i];
 
@@ -122,7 +151,13 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
       options.dumpPaths = std::move(*paths);
     } else if (name == "--tap") {
       if (value.empty()) return fail("--tap needs the name or path of a scene object");
-      options.taps.push_back(value);
+      options.gestures.push_back({.target = value, .hold = false, .seconds = 0, .up = 0});
+    } else if (name == "--hold") {
+      std::optional<Gesture> hold = HoldGesture(value);
+      if (!hold) {
+        return fail("--hold needs OBJECT:SECONDS[:UP] (seconds from 0, an upward drag in units), not '" + value + "'");
+      }
+      options.gestures.push_back(std::move(*hold));
     } else if (name == "--replay") {
       if (value.empty()) return fail("--replay needs a file");
       options.replay = value;
@@ -167,6 +202,8 @@ std::string AppUsage() {
          "                    those store paths and their values (null when absent), e.g. user,resource.enables\n"
          "  --tap OBJECT      tap that scene object (name or path) once, when it is first shown and\n"
          "                    takes taps; given again, each waits for the tap before it\n"
+         "  --hold OBJECT:SECONDS[:UP]  in order with the taps: press that object, drag it UP units\n"
+         "                    upward when given, release it SECONDS real seconds after the press\n"
          "  --replay FILE     show the recorded round in FILE (a JSON array of table messages) at the table\n"
          "                    instead of the main road; the screen dumps then show the table too\n"
          "  --target UID      the player whose seat the replay is seen from (default: the first seated)\n"

@@ -1,6 +1,6 @@
 // The command line of qemo-client: which gate to ask, where the client keeps its files,
 // which device it claims to be, how long it runs, how often it prints the screen and which
-// store paths beside it, what it taps, whether it plays its seat and how fast.
+// store paths beside it, what it taps and holds, whether it plays its seat and how fast.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,15 @@
 #include "engine/runtime/application.h"
 
 namespace qemo::app {
+
+// One scripted gesture on a scene object: a tap, or a hold: pressed, dragged `up` units
+// upward (none when 0), released `seconds` real seconds after the press.
+struct Gesture {
+  std::string target;
+  bool hold = false;
+  double seconds = 0;
+  double up = 0;
+};
 
 struct AppOptions {
   // Replaces the built-in gate addresses when given.
@@ -27,9 +36,9 @@ struct AppOptions {
   std::optional<double> dumpEvery;
   // Store paths printed as one JSON object beside every screen dump.
   std::vector<std::string> dumpPaths;
-  // Scene objects (names or paths) tapped in order, each once, in the first frame after the
-  // tap before it in which it is shown and takes taps.
-  std::vector<std::string> taps;
+  // Gestures on scene objects (names or paths), in order, each once, in the first frame after
+  // the gesture before it has ended in which its object is shown and takes taps.
+  std::vector<Gesture> gestures;
   // A recorded round (a JSON array of table messages) shown at the table scene instead of
   // the main road, seen from the player with uid `target`.
   std::optional<std::string> replay;

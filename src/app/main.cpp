@@ -20,6 +20,7 @@
 #include "board/board_controller.h"
 #include "board/board_keys.h"
 #include "content/navigation.h"
+#include "core/data_util.h"
 #include "core/file_util.h"
 #include "engine/input/input.h"
 #include "engine/platform/folders.h"
@@ -88,24 +89,53 @@ std::string StartReplay(const std::string& path, int32_t target) {
   return "";
 }
 
-// Taps the objects in order, each once, in the first frame it is shown and takes taps; at
-// most one tap a frame, so each tap has been delivered before the next object is looked for.
-class PendingTaps {
+// Carries out the gestures in order, each once, in the first frame its object is shown and
+// takes taps; at most one a frame, so each has been delivered before the next object is
+// looked for. A hold presses (and drags) at once and keeps the next gesture waiting until
+// its release has been queued, `seconds` of real time later.
+class PendingGestures {
  public:
-  explicit PendingTaps(std::vector<std::string> targets) : targets_(std::move(targets)) {}
+  explicit PendingGestures(std::vector<app::Gesture> gestures) : gestures_(std::move(gestures)) {}
   void Check(const engine::Runtime& runtime) {
-    if (next_ >= targets_.size()) return;
-    const std::string& target = targets_[next_];
-    engine::GameObject* object = runtime.Find(target);
+    if (holding_) {
+      if (runtime.UnscaledTime() < releaseAt_) return;
+      Release();
+    }
+    if (next_ >= gestures_.size()) return;
+    const app::Gesture& gesture = gestures_[next_];
+    engine::GameObject* object = runtime.Find(gesture.target);
     if (!object || !object->ActiveInHierarchy() || !engine::Input::TakesTaps(object)) return;
-    engine::Log::Info("qemo-client: tapping " + target);
-    engine::Input::Tap(object);
     ++next_;
+    if (!gesture.hold) {
+      engine::Log::Info("qemo-client: tapping " + gesture.target);
+      engine::Input::Tap(object);
+      return;
+    }
+    engine::Log::Info("qemo-client: holding " + gesture.target + " for " + DataUtil::FormatGeneral(gesture.seconds, 15) +
+                      " s" + (gesture.up != 0 ? ", dragged up " + DataUtil::FormatGeneral(gesture.up, 15) : ""));
+    engine::Input::PressObject(object);
+    if (gesture.up != 0) engine::Input::Drag(object, {0, static_cast<float>(gesture.up)});
+    held_ = object;
+    holding_ = &gesture;
+    releaseAt_ = runtime.UnscaledTime() + gesture.seconds;
   }
 
  private:
-  std::vector<std::string> targets_;
+  // A drag ends before the finger leaves, as the toolkit reports it.
+  void Release() {
+    engine::Log::Info("qemo-client: releasing " + holding_->target);
+    if (engine::GameObject* object = held_.Get()) {
+      if (holding_->up != 0) engine::Input::DragEnd(object);
+      engine::Input::ReleaseObject(object);
+    }
+    holding_ = nullptr;
+  }
+
+  std::vector<app::Gesture> gestures_;
   size_t next_ = 0;
+  const app::Gesture* holding_ = nullptr;
+  engine::Handle<engine::GameObject> held_;
+  double releaseAt_ = 0;
 };
 
 std::string Describe(const app::AppOptions& options) {
@@ -135,7 +165,7 @@ int Run(const app::AppOptions& options) {
     return 1;
   }
 
-  PendingTaps tap(options.taps);
+  PendingGestures gestures(options.gestures);
   std::optional<app::ScriptedPlayer> player;
   if (options.play) {
     // Logged, so that a run's choices can be repeated with --play-seed.
@@ -153,7 +183,7 @@ int Run(const app::AppOptions& options) {
       return false;
     }
     speed.Frame(runtime);
-    tap.Check(runtime);
+    gestures.Check(runtime);
     if (player) player->Frame(runtime);
     if (runtime.UnscaledTime() >= nextDump) {
       PrintScreen(runtime, "", options.dumpPaths);

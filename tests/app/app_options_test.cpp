@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_util.h"
 #include "core/json_util.h"
 #include "engine/runtime/application.h"
 #include "net/session/network_controller.h"
@@ -118,6 +119,17 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
       {{"--tap", ""}, "error: --tap needs the name or path of a scene object"},
       // Taps are kept in order.
       {{"--tap", "A", "--tap", "B/C"}, " tap=A|B/C"},
+      // Holds go in order with them: seconds, then an upward drag.
+      {{"--tap", "A", "--hold", "Hud/Voice:2", "--tap", "B", "--hold", "Hud/Voice:1.5:150"},
+       " tap=A|hold Hud/Voice 2 0|B|hold Hud/Voice 1.5 150"},
+      {{"--hold", "Voice:0:-40"}, " tap=hold Voice 0 -40"},
+      {{"--hold", "Odd:name:2"}, " tap=hold Odd:name 2 0"},
+      {{"--hold", "Voice"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
+      {{"--hold", "Voice:"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
+      {{"--hold", ":2"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
+      {{"--hold", "Voice:-1"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
+      {{"--hold", "Voice:2:up"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
+      {{"--hold", "Voice:inf"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -128,7 +140,12 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
     } else {
       for (const std::string& path : parsed.options.dumpPaths) got += (got.empty() ? "" : "|") + path;
       std::string taps;
-      for (const std::string& tap : parsed.options.taps) taps += (taps.empty() ? "" : "|") + tap;
+      for (const Gesture& g : parsed.options.gestures) {
+        std::string text = g.target;
+        if (g.hold) text = "hold " + g.target + " " + DataUtil::FormatGeneral(g.seconds, 15) + " " +
+                           DataUtil::FormatGeneral(g.up, 15);
+        taps += (taps.empty() ? "" : "|") + text;
+      }
       got += " tap=" + (taps.empty() ? std::string("-") : taps);
     }
     EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << got;
@@ -163,7 +180,7 @@ TEST(AppOptionsTest, ThePlayersSeedIsAWholeNumberBesidePlay) {
 TEST(AppOptionsTest, TheUsageNamesEveryOption) {
   const std::string usage = AppUsage();
   for (const char* option : {"--gate URL", "--data DIR", "--cache DIR", "--platform NAME", "--seconds S", "--frames N",
-                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--play", "--play-seed N", "--speed F", "--help",
+                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--hold OBJECT:SECONDS[:UP]", "--play", "--play-seed N", "--speed F", "--help",
                              "WebGLPlayer"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
