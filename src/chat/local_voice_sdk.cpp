@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "content/resource_keys.h"
+#include "core/data_util.h"
 #include "core/json.h"
 #include "engine/platform/web_form.h"
 #include "engine/platform/web_request.h"
@@ -73,13 +74,6 @@ std::optional<std::string> UploadedUrl(const engine::WebResponse& response, std:
 }
 
 }  // namespace
-
-std::optional<LocalVoiceSdk::Call> LocalVoiceSdk::CallByName(const std::string& name) {
-  for (const auto& [call, callName] : CALL_NAMES) {
-    if (name == callName) return call;
-  }
-  return std::nullopt;
-}
 
 void LocalVoiceSdk::FailNext(Call call, int32_t times) {
   std::lock_guard lock(mutex_);
@@ -220,6 +214,11 @@ void LocalVoiceSdk::Download(const std::string& url, const std::string& path, co
     return;
   }
   Loom::InvokeOnMainThread([url, path, answer] {
+    // Web requests also read file addresses: an address from a peer must not copy a local file.
+    if (!DataUtil::IsUrl(url)) {
+      answer(1, "no http or https address");
+      return;
+    }
     engine::WebRequest::Send({.url = url,
                               .downloadPath = path,
                               .timeoutSeconds = TRANSFER_TIMEOUT,

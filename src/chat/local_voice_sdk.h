@@ -7,7 +7,7 @@
 //   the file to the upload address of the server configuration
 //   (ResourceKeys::VOICE_UPLOAD_URL_PATH) with "?name=" and the file's name, and answers with
 //   the "url" of the server's JSON answer; the recognition answers an empty text.
-// - Download: a GET of the address into the target path.
+// - Download: a GET of the http or https address into the target path.
 // - Playback: a timer of the file's duration (frames x 0.02 s), then the finish answer; a
 //   file that is no AMR, or longer than MAX_RECORD_SECONDS, fails to play.
 // - Files over MAX_FILE_BYTES are neither uploaded nor kept.
@@ -18,14 +18,12 @@
 // Thread-safe: its state is kept under one lock.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "chat/voice_sdk.h"
@@ -46,14 +44,6 @@ class LocalVoiceSdk : public IVoiceSdk, public std::enable_shared_from_this<Loca
 
   // The calls whose failure can be injected.
   enum class Call : int32_t { Init, Login, StartRecord, StopRecord, Upload, Download, Play };
-  static constexpr std::array<std::pair<Call, const char*>, 7> CALL_NAMES{{{Call::Init, "init"},
-                                                                          {Call::Login, "login"},
-                                                                          {Call::StartRecord, "record"},
-                                                                          {Call::StopRecord, "stop"},
-                                                                          {Call::Upload, "upload"},
-                                                                          {Call::Download, "download"},
-                                                                          {Call::Play, "play"}}};
-  static std::optional<Call> CallByName(const std::string& name);
 
   // The next `times` calls of that kind fail (their answer's result is not 0).
   void FailNext(Call call, int32_t times = 1);

@@ -12,7 +12,8 @@
 //   /voiceKnob  {"next": "upload"|"download", "fault": F, "ms"?: N}
 //     F "fail"     answered 500, nothing stored
 //     F "stall"    answered after N ms (default: never)
-//     F "drop"     the connection closes without an answer, nothing stored
+//     F "drop"     the headers and half the answer, then the connection closes; nothing
+//                  stored
 //     F "nonHttp"  (uploads) stored, and answered with an address that is not http
 //   /voiceFiles {"clear"?: true}  {"uploads": [names, in order], "fetches": {name: GETs}}
 //                                 ("clear" also forgets the stored files and the knobs)
@@ -48,6 +49,15 @@ function sendJson(res, status, value) {
   res.end(text);
 }
 
+// A broken answer: a client cannot take it for a connection that died before answering,
+// which it would try again.
+function dropHalfway(res) {
+  const text = 'voice knob: drop, the answer breaks off here';
+  res.writeHead(200, { 'Content-Type': 'text/plain', 'Content-Length': Buffer.byteLength(text) });
+  res.write(text.slice(0, text.length >> 1));
+  res.socket.end(() => res.socket.destroy());
+}
+
 function create() {
   const files = new Map();
   const uploads = [];
@@ -60,7 +70,7 @@ function create() {
     knobs.delete(kind);
     if (!knob) return answer(false);
     if (knob.fault === 'fail') return sendText(res, 500, 'voice knob: fail');
-    if (knob.fault === 'drop') return req.socket.destroy();
+    if (knob.fault === 'drop') return dropHalfway(res);
     if (knob.fault === 'nonHttp') return answer(true);
     if (knob.ms !== undefined) setTimeout(() => answer(false), knob.ms);
     return undefined;

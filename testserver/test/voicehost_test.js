@@ -21,7 +21,8 @@ function request(url, method, body) {
     const req = http.request(url, { method }, (res) => {
       const chunks = [];
       res.on('data', (c) => chunks.push(c));
-      res.on('end', () => resolve({ status: res.statusCode, body: Buffer.concat(chunks) }));
+      res.on('error', () => {});
+      res.on('close', () => resolve(res.complete ? { status: res.statusCode, body: Buffer.concat(chunks) } : { dropped: true }));
     });
     req.on('error', () => resolve({ dropped: true }));
     req.end(body);
