@@ -3,7 +3,6 @@
 #include "board/register_board_types.h"
 #include "chat/register_chat_types.h"
 #include "content/register_content_types.h"
-#include "engine/audio/register_engine_audio_types.h"
 #include "engine/render/register_engine_render_types.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/widgets/register_engine_widgets_types.h"
@@ -34,7 +33,6 @@
 namespace qemo {
 
 void RegisterClientTypes() {
-  engine::RegisterEngineAudioTypes();
   engine::RegisterEngineRenderTypes();
   engine::RegisterEngineWidgetsTypes();
   RegisterStoreTypes();
