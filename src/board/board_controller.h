@@ -40,8 +40,9 @@ class BoardController : public SingletonStore<BoardController> {
   static constexpr float COUNTDOWN_INTERVAL = 0.2f;
   static constexpr const char* LOADING_TIMEOUT_TEXT = "牌桌加载超时。";
   // The steps a replay holds at most: a recorded round has a few hundred, a whole room's
-  // rounds a few thousand.
-  static constexpr size_t MAX_REPLAY_STEPS = 50000;
+  // rounds a few thousand. Steps that raise no event are applied back to back, so the
+  // bound also bounds that stall (well under a second).
+  static constexpr size_t MAX_REPLAY_STEPS = 20000;
 
   ~BoardController() override;
 
