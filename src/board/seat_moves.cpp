@@ -1,6 +1,7 @@
 #include "board/seat_moves.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -37,25 +38,36 @@ bool Contains(const JsonArrayPtr& tiles, int32_t tile) {
          std::any_of(tiles->begin(), tiles->end(), [tile](const JsonValue& t) { return BoardRead::IntOf(t) == tile; });
 }
 
+// A tile id as BoardRead::IntOf reads it; a received whole number directly, since the
+// moves compare every tile of a hand with a meld's.
+int32_t TileId(const JsonValue& tile) {
+  if (const int64_t* id = tile.If<int64_t>(); id && *id >= INT32_MIN && *id <= INT32_MAX) {
+    return static_cast<int32_t>(*id);
+  }
+  return BoardRead::IntOf(tile);
+}
+
 // The ids of a tile list, looked up without a pass over the list: a list is taken out of
 // another in one pass over each.
 class TileSet {
  public:
   explicit TileSet(const JsonArrayPtr& tiles) {
     if (!tiles) return;
-    for (const JsonValue& t : *tiles) _ids.insert(BoardRead::IntOf(t));
+    _ids.reserve(tiles->size());
+    for (const JsonValue& t : *tiles) _ids.push_back(TileId(t));
+    std::sort(_ids.begin(), _ids.end());
   }
-  bool Has(int32_t tile) const { return _ids.contains(tile); }
+  bool Has(int32_t tile) const { return std::binary_search(_ids.begin(), _ids.end(), tile); }
 
  private:
-  std::unordered_set<int32_t> _ids;
+  std::vector<int32_t> _ids;
 };
 
 // The removal rules of a meld: the claimed tile once, and every known tile of the meld.
 // Hidden tiles (id 0) never leave a list through a meld's tiles.
 bool TakesFrom(const JsonArray& list, int32_t card, const TileSet& tiles) {
   return std::any_of(list.begin(), list.end(), [&](const JsonValue& t) {
-    const int32_t tile = BoardRead::IntOf(t);
+    const int32_t tile = TileId(t);
     return (card != 0 && tile == card) || (tile != 0 && tiles.Has(tile));
   });
 }
@@ -72,7 +84,7 @@ bool RemoveMeldTiles(JsonArray& list, int32_t card, const TileSet& tiles) {
   }
   const size_t before = list.size();
   std::erase_if(list, [&tiles](const JsonValue& t) {
-    const int32_t tile = BoardRead::IntOf(t);
+    const int32_t tile = TileId(t);
     return tile != 0 && tiles.Has(tile);
   });
   return removed || list.size() != before;
@@ -137,8 +149,7 @@ void SeatMoves::CheckEntries(const JsonObjectPtr& message, const JsonArrayPtr& p
       continue;
     }
     const std::string at = item + ".";
-    // An entry for nobody at the table is reported where it is skipped; its lists are not read.
-    if (BoardTree::GetIndexWithUid(_check.Int(entry, "uid", at)) == -1) continue;
+    _check.Int(entry, "uid", at);
     const char* const tiles[] = {"cards", "playedCards", "drawingCards"};
     const char* const moves[] = {"drawingCards", "lastCards"};
     for (const char* key : initial ? std::span<const char* const>(tiles) : std::span<const char* const>(moves)) {

@@ -24,7 +24,7 @@ class TableCheck {
   // holds a few melds. The bounds only keep a hostile message from costing the main
   // thread minutes.
   static constexpr size_t MAX_SEATS = 16;             // seats, and entries of "players"
-  static constexpr size_t MAX_MELDS_PER_SEAT = 64;     // a seat's melds
+  static constexpr size_t MAX_MELDS_PER_SEAT = 32;     // a seat's melds
   static constexpr size_t MAX_TILES_PER_AREA = 168;    // a hand, drawn tiles, discards, a meld's tiles
   static constexpr size_t MAX_RESULTS = MAX_SEATS;     // a round's results, and its winners
 

@@ -87,18 +87,18 @@ TEST_F(BoardBoundsTest, AHugeMessageIsCutToTheTablesBoundsAtOnce) {
        // Cut first, then rotated: the last seat is the server's second.
        "16 9 1011",
        {"seats holds 100000 elements, more than 16; the surplus is dropped"}},
-      {"50,000 melds for one player: the first 64",
+      {"50,000 melds for one player: the first 32",
        [&] {
          Initial();
          Apply(players(MakeArray({MakeObject({{"uid", 9}, {"fixedCardGroups", Many(50000, Meld)}})})));
        },
        [&] {
-         return Length("board.players[0].melds") + " " + Seat(0, "melds[63].id") + " " +
+         return Length("board.players[0].melds") + " " + Seat(0, "melds[31].id") + " " +
                 std::to_string(std::count_if(events.begin(), events.end(),
                                              [](const std::string& e) { return e.starts_with("board.declared "); }));
        },
-       "64 63 64",
-       {"players[0].fixedCardGroups holds 50000 elements, more than 64; the surplus is dropped"}},
+       "32 31 32",
+       {"players[0].fixedCardGroups holds 50000 elements, more than 32; the surplus is dropped"}},
       {"100,000 results and winners: one round's worth",
        [&] {
          Initial();
@@ -169,9 +169,9 @@ TEST_F(BoardBoundsTest, ASeatKeepsItsBoundsAcrossMessages) {
        MakeObject({{"lastCards", MakeArray({2000, 2001})}}), "discards", "168 2000", 0,
        "players[0].lastCards would pass 168 tiles in the seat's discards; the surplus is dropped"},
       // A meld that replaces one of the same id still finds its place.
-      {"melds fill the seat", MakeObject({{"fixedCardGroups", Many(64, Meld)}}),
-       MakeObject({{"fixedCardGroups", MakeArray({Meld(64), pung})}}), "melds", R"(64 {"id":63,"type":201,"card":0,"cards":[],"originIndex":0})",
-       1, "players[0].fixedCardGroups[0] would pass 64 melds at the seat; it is dropped"},
+      {"melds fill the seat", MakeObject({{"fixedCardGroups", Many(32, Meld)}}),
+       MakeObject({{"fixedCardGroups", MakeArray({Meld(32), pung})}}), "melds", R"(32 {"id":31,"type":201,"card":0,"cards":[],"originIndex":0})",
+       1, "players[0].fixedCardGroups[0] would pass 32 melds at the seat; it is dropped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
