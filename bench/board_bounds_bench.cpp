@@ -104,13 +104,14 @@ JsonObjectPtr ResultsAndWinners(size_t count) {
 
 // Every seat draws, discards and melds at the bounds; each meld's tiles are in every hand.
 JsonObjectPtr HeaviestWithinTheBounds() {
-  const size_t tiles = TableCheck::MAX_TILES_PER_AREA;
-  auto meld = [tiles](size_t i) {
+  auto meld = [](size_t i) {
     return MakeObject({{"id", static_cast<int32_t>(i)}, {"type", 201}, {"card", 1000 + static_cast<int32_t>(i)},
-                       {"cards", Tiles(tiles, 1000)}, {"senderUid", Uid(1)}});
+                       {"cards", Tiles(TableCheck::MAX_TILES_PER_AREA, 1000)}, {"senderUid", Uid(1)}});
   };
-  auto player = [&](size_t i) {
-    return MakeObject({{"uid", Uid(i)}, {"drawingCards", Tiles(tiles, 3000)}, {"lastCards", Tiles(tiles, 3000)},
+  auto player = [&meld](size_t i) {
+    return MakeObject({{"uid", Uid(i)},
+                       {"drawingCards", Tiles(TableCheck::MAX_TILES_PER_AREA, 3000)},
+                       {"lastCards", Tiles(TableCheck::MAX_TILES_PER_AREA, 3000)},
                        {"fixedCardGroups", Many(TableCheck::MAX_MELDS_PER_SEAT, meld)}});
   };
   return Later(MakeObject({{"players", Many(TableCheck::MAX_SEATS, player)}}));

@@ -295,7 +295,7 @@ void SeatMoves::ProcessDiscard(int32_t index, const JsonObjectPtr& player, const
   const std::string seat = BoardTree::SeatPath(index);
   if (JsonArrayPtr cards = CopyList(Store::Root()->GetArray(seat + ".cards"))) {
     const TileSet discarded(last);
-    std::erase_if(*cards, [&discarded](const JsonValue& t) { return discarded.Has(BoardRead::IntOf(t)); });
+    std::erase_if(*cards, [&discarded](const JsonValue& t) { return discarded.Has(TileId(t)); });
     BoardTree::PlayerSet(index, "cards", cards);
   }
   JsonArrayPtr discards = CopyList(Store::Root()->GetArray(seat + ".discards"));
