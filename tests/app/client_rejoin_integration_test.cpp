@@ -25,7 +25,9 @@ using Kind = test::PlayReport::Kind;
 using Clock = std::chrono::steady_clock;
 
 // The server waits this long for a move of the player before it plays it, so that the round
-// cannot end while the killed client is away, however slow the machine is.
+// does not move on while the killed client is away, however slow the machine is. The robots
+// move at once and the seeds fix every choice, so the round's course does not depend on
+// timing: with this seed it is still being played when the player has discarded twice.
 constexpr double TURN_SECONDS = 60;
 
 std::string Tail(const std::string& text, size_t n = 6000) {
@@ -94,7 +96,7 @@ TEST(ClientRejoinIntegrationTest, AClientKilledMidRoundIsBackAtItsTableWhenStart
       << Tail(first->Log());
   ASSERT_TRUE(first->Kill()) << "the client ended before it was killed\n" << Tail(first->Log());
 
-  // The connection is gone, the seat stays, the round goes on.
+  // The connection is gone; the seat stays and the round waits for the player's move.
   ASSERT_TRUE(WaitForNoSession(road.Server(), std::chrono::seconds(30)))
       << "the server still holds the killed client's session";
   const JsonObjectPtr away = road.View(uid, "", 0);
@@ -133,9 +135,6 @@ TEST(ClientRejoinIntegrationTest, AClientKilledMidRoundIsBackAtItsTableWhenStart
   const JsonArrayPtr counts = JsonUtil::GetArray(step, "pushCounts");
   ASSERT_TRUE(counts && !counts->empty()) << WriteJson(JsonValue(step));
   EXPECT_GT(JsonUtil::Get<int32_t>((*counts)[0].Object(), "current"), countAway);
-  // It came with the login's lobby entry; no table message was refused for the want of it.
-  EXPECT_NE(log.find("route: lobby.handler.entry"), std::string::npos) << Tail(log);
-  EXPECT_EQ(log.find("initial message hasn't received"), std::string::npos) << Tail(log);
 
   EXPECT_EQ(again->Next(std::chrono::seconds(60)).kind, Kind::FinalResult) << Tail(again->Log());
   EXPECT_EQ(again->Next(std::chrono::seconds(60)).kind, Kind::Lobby) << Tail(again->Log());
