@@ -21,6 +21,7 @@
 #include "board/board_keys.h"
 #include "content/navigation.h"
 #include "core/file_util.h"
+#include "core/patch_slot.h"
 #include "engine/input/input.h"
 #include "engine/platform/folders.h"
 #include "engine/resources/scene_loader.h"
@@ -204,6 +205,12 @@ int main(int argc, char** argv) {
   if (!options.cache.empty()) engine::Folders::SetCacheFolder(options.cache);
   if (options.gate) Configuration::GATE_SERVER_URLS = {*options.gate};
   if (options.platform) engine::Application::SetPlatform(*options.platform);
+  if (options.deviceId) {
+    // The client's own patch mechanism stands in the claimed id for the machine's.
+    PatchSlots::Install("DataUtil.GetDeviceId", [id = *options.deviceId](const ScriptValue&, std::vector<ScriptValue>&) {
+      return ToScript(id);
+    });
+  }
 
   RegisterClientTypes();
   try {

@@ -307,6 +307,20 @@ tables.commands = {
     }
     return answer;
   },
+  // {uid, entry}: relays the chat entry ({type, key?, url?, fileName?, duration?}) as uid's
+  // own, to everyone at uid's open room, with the room's counters.
+  tableChat(args) {
+    const uid = uidArg(args);
+    const room = registry.roomOf(uid);
+    if (!room) throw new Error(`player ${uid} sits at no open room`);
+    if (!args.entry || typeof args.entry !== 'object' || Array.isArray(args.entry)) {
+      throw new Error('needs "entry" (an object)');
+    }
+    const result = room.act(uid, 'chat', args.entry);
+    dispatch(result);
+    sweep();
+    return { code: result.code };
+  },
   // {}: the open rooms.
   tableRooms() {
     return {

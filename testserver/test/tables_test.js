@@ -249,3 +249,27 @@ test('the lobby entry of a seated player: its running room\'s table again, held 
   assert.equal(sent[sent.length - 1].msg.finished.type, 1);
   assert.equal(tables.rejoin(player(12), comeBack).code, 404, 'a player who never sat anywhere');
 });
+
+test('the chat control relays an entry as the seat\'s own to everyone at the table, counted', (t) => {
+  const sent = started();
+  t.after(() => tables.stop());
+  tables.address(7, { uid: 'device-7', sid: 's' });
+  tables.address(8, { uid: 'device-8', sid: 's' });
+  const { room } = tables.create(player(7), { maxPlayers: 2, maxRound: 1 });
+  tables.release(7);
+  tables.join(player(8), room);
+  tables.release(8);
+  sent.length = 0;
+  assert.equal(tables.commands.tableChat({ uid: 7, entry: { type: 'emote', key: 'm5', other: 'dropped' } }).code, 200);
+  assert.deepEqual(sent.map((p) => p.uid).sort(), ['device-7', 'device-8']);
+  for (const push of sent) {
+    assert.equal(push.route, 'onGameRoomAction');
+    const entry = push.msg.action.players[0];
+    assert.equal(entry.uid, 7);
+    assert.equal(JSON.stringify(entry).includes('dropped'), false);
+    assert.ok(push.msg.pushCounts, 'with the room\'s counters');
+  }
+  for (const bad of [{ uid: 7 }, { uid: 7, entry: [] }, { uid: 9, entry: { type: 'emote' } }, { entry: {} }]) {
+    assert.throws(() => tables.commands.tableChat(bad), JSON.stringify(bad));
+  }
+});

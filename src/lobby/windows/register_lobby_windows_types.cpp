@@ -1,5 +1,6 @@
 #include "lobby/windows/register_lobby_windows_types.h"
 
+#include "chat/register_chat_types.h"
 #include "engine/runtime/class_registry.h"
 #include "lobby/services/register_lobby_services_types.h"
 #include "lobby/windows/ui_create_room_window.h"
@@ -16,6 +17,7 @@
 namespace qemo {
 
 void RegisterLobbyWindowsTypes() {
+  RegisterChatTypes();
   RegisterLobbyServicesTypes();
   RegisterUIBindingStoreTypes();
   RegisterUIWindowsBehavioursTypes();
