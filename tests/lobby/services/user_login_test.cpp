@@ -192,7 +192,7 @@ TEST_F(UserLoginTest, AMalformedLoginAnswerWritesNoPartOfTheAccountAndNamesTheMe
     EXPECT_EQ(Logins(), std::string("Processing ") + kBefore + " | " + c.state + " " + (c.user ? c.user : kBefore));
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, std::string("UserController: ") + c.warning), 1u) << AllLog();
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "UserController: ") - warnings, 1u) << AllLog();
-    EXPECT_EQ(log.Count(engine::LogLevel::Exception, ""), 0u) << AllLog();
+    EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0u) << AllLog();
   }
 }
 
