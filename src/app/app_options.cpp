@@ -119,7 +119,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     if (!name.starts_with("--")) return fail("unexpected argument '" + name + "'");
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
-                                                     "--target", "--speed",  "--play-seed", "--hold"};
+                                                     "--target", "--speed",  "--play-seed", "--device-id",
+                                                     "--hold"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
     // Gestures come one after another, so those options may be given again.
     if (!seen.insert(name).second && name != "--tap" && name != "--hold") return fail(name + " is given twice");
@@ -172,6 +173,9 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
         return fail("--play-seed needs a whole number from 0 to 4294967295, not '" + value + "'");
       }
       options.playSeed = seed;
+    } else if (name == "--device-id") {
+      if (!DataUtil::IsPlainIdentifier(value)) return fail("--device-id needs letters, digits or '_', not '" + value + "'");
+      options.deviceId = value;
     } else if (name == "--target") {
       options.target = WholeNumber(value);
       if (!options.target) return fail("--target needs a player's uid, a whole number, not '" + value + "'");
@@ -195,6 +199,7 @@ std::string AppUsage() {
          "                    " +
          PlatformNames() +
          "\n"
+         "  --device-id ID    the device id to claim (letters, digits, '_'; default: from the machine's id)\n"
          "  --seconds S       run for S seconds (default 10)\n"
          "  --frames N        run for N frames instead\n"
          "  --dump-every S    print the screen every S seconds (it is always printed once at the end)\n"

@@ -49,6 +49,9 @@ struct AppOptions {
   std::optional<uint32_t> playSeed;
   // The engine's time scale for the whole run; real time (network, timers) is not scaled.
   double speed = 1;
+  // The device id the client claims (default: the digest of the machine's own), so that two
+  // clients on one machine are two guests.
+  std::optional<std::string> deviceId;
   bool help = false;
 };
 

@@ -22,6 +22,7 @@
 #include "content/navigation.h"
 #include "core/data_util.h"
 #include "core/file_util.h"
+#include "core/patch_slot.h"
 #include "engine/input/input.h"
 #include "engine/platform/folders.h"
 #include "engine/resources/scene_loader.h"
@@ -37,6 +38,7 @@
 #include "services/configuration.h"
 #include "store/loom.h"
 #include "store/store.h"
+#include "ui/windows/controller/ui_game_event_listener_across_scenes.h"
 
 using namespace qemo;
 
@@ -85,6 +87,12 @@ std::string StartReplay(const std::string& path, int32_t target) {
       engine::Log::Info(std::string("qemo-client: ") + key + " " + WriteJson(e.Context.Json()));
     });
   }
+  // Scene "Main" holds the kept listener on the main road; without it no message box of
+  // the table road (its load time-out) would reach the screen.
+  engine::Runtime* runtime = engine::Runtime::Current();
+  engine::GameObject* listener = runtime->CreateObject("GameEventListener");
+  listener->AddComponent<UIGameEventListenerAcrossScenes>();
+  runtime->DontDestroyOnLoad(listener);
   BoardController::Instance()->Replay(messages.Array(), target);
   return "";
 }
@@ -234,6 +242,12 @@ int main(int argc, char** argv) {
   if (!options.cache.empty()) engine::Folders::SetCacheFolder(options.cache);
   if (options.gate) Configuration::GATE_SERVER_URLS = {*options.gate};
   if (options.platform) engine::Application::SetPlatform(*options.platform);
+  if (options.deviceId) {
+    // The client's own patch mechanism stands in the claimed id for the machine's.
+    PatchSlots::Install("DataUtil.GetDeviceId", [id = *options.deviceId](const ScriptValue&, std::vector<ScriptValue>&) {
+      return ToScript(id);
+    });
+  }
 
   RegisterClientTypes();
   try {

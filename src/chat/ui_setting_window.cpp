@@ -1,7 +1,7 @@
 #include "chat/ui_setting_window.h"
 
-#include "core/patch_slot.h"
 #include "chat/setting_controller.h"
+#include "core/patch_slot.h"
 
 namespace qemo {
 
@@ -12,10 +12,21 @@ StaticEvent<bool>& UISettingWindow::OnSetHandsEnable() {
   return event;
 }
 
+StaticEvent<VoiceType>& UISettingWindow::OnSetVoiceType() {
+  static StaticEvent<VoiceType> event;
+  return event;
+}
+
 void UISettingWindow::SetHandsEnable(bool enable) {
   PATCHABLE_STATIC_VOID(SetHandsEnable, enable);
   SettingController::SetHandsModelEnable(enable);
   OnSetHandsEnable().Raise(SettingController::HandsModelEnable());
+}
+
+void UISettingWindow::SetVoiceType(VoiceType type) {
+  PATCHABLE_STATIC_VOID(SetVoiceType, type);
+  SettingController::SetVoiceType(type);
+  OnSetVoiceType().Raise(SettingController::VoiceType());
 }
 
 }  // namespace qemo

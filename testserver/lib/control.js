@@ -25,6 +25,9 @@
 //                                                     table (at that round's end with "round"), and
 //                                                     the gaps the faults made and the syncs received
 //   /tableRooms   {}                                  {"rooms": [{code, config, over, seats}]}
+//   /tableChat    {"uid", "entry"}                    relays the chat entry as that player's own
+//                                                     ({type, key?, url?, fileName?, duration?}), with
+//                                                     the room's counters
 //   /stop     {}                                      the whole process exits at once
 // Every answer is JSON with "ok".
 

@@ -11,6 +11,7 @@
 //   tables.act(uid, type, action)   a table action -> {code}; the actor's pushes wait
 //                                   for release(uid), once the answer is sent
 //   tables.release(uid)             sends the pushes held for uid since its request
+//   tables.rejoin(player, to)        the lobby entry of a player seated in a running room
 //   tables.rounds(recordId)         the rounds of the room with that record id
 //   tables.commands                 the control commands (app.js)
 //
@@ -211,6 +212,22 @@ const tables = {
 
   release: (uid) => release(Number(uid)),
 
+  // A player who comes back to the lobby while its room plays on (a restarted client)
+  // is sent back to that table: its pushes go to the asking session from now on and a
+  // fresh initial message is held for the release that follows the lobby's answer. The
+  // seat itself was kept all along: a disconnected player's turns time out as any other.
+  // A room that has not started yet, or has ended, is left alone.
+  // -> {code: 200, room, sceneId} or {code: 404}
+  rejoin(player, to) {
+    const uid = Number(player.uid);
+    const room = registry.roomOf(uid);
+    if (!room || !room.started()) return { code: 404 };
+    address(uid, to);
+    const seated = seatIn(room, player);
+    if (seated.code !== 200) return seated;
+    return { code: 200, room: seated.room, sceneId: room.config.gameType };
+  },
+
   // The actor's own pushes (a resend after "sync", say) are held for release, so that
   // they follow the action's answer.
   act(uid, type, action) {
@@ -289,6 +306,20 @@ tables.commands = {
       answer.pushCount = end ? end.pushCount : 0;
     }
     return answer;
+  },
+  // {uid, entry}: relays the chat entry ({type, key?, url?, fileName?, duration?}) as uid's
+  // own, to everyone at uid's open room, with the room's counters.
+  tableChat(args) {
+    const uid = uidArg(args);
+    const room = registry.roomOf(uid);
+    if (!room) throw new Error(`player ${uid} sits at no open room`);
+    if (!args.entry || typeof args.entry !== 'object' || Array.isArray(args.entry)) {
+      throw new Error('needs "entry" (an object)');
+    }
+    const result = room.act(uid, 'chat', args.entry);
+    dispatch(result);
+    sweep();
+    return { code: result.code };
   },
   // {}: the open rooms.
   tableRooms() {

@@ -7,6 +7,7 @@
 
 #include "board/board_keys.h"
 #include "chat/setting_controller.h"
+#include "engine/platform/preferences.h"
 #include "engine/runtime/log_capture.h"
 #include "mahjong/table/director_fixture.h"
 #include "ui/windows/controller/ui_window.h"
@@ -75,13 +76,17 @@ TEST_F(DirectorPartsTest, TheCamerasFollowTheScreensAspectRatio) {
 }
 
 TEST_F(DirectorPartsTest, TheFirstFrameAppliesTheAudioSettingsAndTheTestSwitchLogsTheScreenOnce) {
-  const int before = SettingController::InitCount();
+  // The stored settings reach the mixer again, whatever it was left at.
+  engine::Preferences::SetInt(SettingController::MUSIC_ENABLE_CACHE_KEY, 0);
+  AudioMixer::MuteAllPlaylists(false);
   engine::GameObject* other = runtime.CreateObject("Director2", sceneRoot);
   auto* second = other->AddComponent<GameTableController>();
   second->Test = true;
   runtime.Step(0.05);
   runtime.Step(0.05);
-  EXPECT_EQ(SettingController::InitCount(), before + 1);
+  EXPECT_TRUE(AudioMixer::PlaylistsMuted());
+  engine::Preferences::DeleteKey(SettingController::MUSIC_ENABLE_CACHE_KEY);
+  AudioMixer::Reset();
   EXPECT_EQ(log.Count(engine::LogLevel::Log, "1920  1080"), 1u);
   EXPECT_FALSE(second->Test);
 }

@@ -37,7 +37,7 @@ class HandsTest : public qemo::test::BoardTest {
     NoTable();
   }
   ~HandsTest() override {
-    engine::Preferences::DeleteKey(SettingController::HANDS_MODEL_ENABLE_KEY);
+    engine::Preferences::DeleteKey(SettingController::HANDS_MODEL_ENABLE_CACHE_KEY);
     engine::Preferences::Save();
     engine::Folders::SetDataFolder("");
   }
@@ -134,7 +134,7 @@ TEST_F(HandsTest, TheModelFollowsTheStoredSettingAndTheSettingsWindow) {
   UISettingWindow::SetHandsEnable(false);
   EXPECT_FALSE(Model()->ActiveSelf());
   EXPECT_FALSE(SettingController::HandsModelEnable());
-  EXPECT_EQ(engine::Preferences::GetInt(SettingController::HANDS_MODEL_ENABLE_KEY, 1), 0);
+  EXPECT_EQ(engine::Preferences::GetInt(SettingController::HANDS_MODEL_ENABLE_CACHE_KEY, 1), 0);
   UISettingWindow::SetHandsEnable(true);
   EXPECT_TRUE(Model()->ActiveSelf());
   // A new table scene starts with what is stored.

@@ -49,6 +49,12 @@ TableRemote.prototype.matchRoom = function (player, to, roomType, config, config
   });
 };
 
+// The lobby entry of a player who may still sit in a running room: {code: 200, room,
+// sceneId} with its table held for release, or {code: 404}.
+TableRemote.prototype.rejoin = function (player, to, cb) {
+  guarded(cb, () => tables.rejoin(player, to));
+};
+
 // After the lobby answered: the table's first message goes out.
 TableRemote.prototype.release = function (uid, cb) {
   guarded(cb, () => {
