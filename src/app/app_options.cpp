@@ -59,6 +59,12 @@ std::optional<std::vector<std::string>> PathList(std::string_view text) {
   }
 }
 
+std::string VoiceCallNames() {
+  std::string names;
+  for (const auto& [call, name] : LocalVoiceSdk::CALL_NAMES) names += (names.empty() ? "" : ", ") + std::string(name);
+  return names;
+}
+
 // A finite number (of either sign), the whole text.
 std::optional<double> FiniteNumber(std::string_view text) {
   double value = 0;
@@ -120,7 +126,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
                                                      "--target", "--speed",  "--play-seed", "--device-id",
-                                                     "--hold"};
+                                                     "--hold",   "--voice-fail"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
     // Gestures come one after another, so those options may be given again.
     if (!seen.insert(name).second && name != "--tap" && name != "--hold") return fail(name + " is given twice");
@@ -153,6 +159,14 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--tap") {
       if (value.empty()) return fail("--tap needs the name or path of a scene object");
       options.gestures.push_back({.target = value, .hold = false, .seconds = 0, .up = 0});
+    } else if (name == "--voice-fail") {
+      const std::optional<std::vector<std::string>> names = PathList(value);
+      if (!names) return fail("--voice-fail needs call names separated by commas, not '" + value + "'");
+      for (const std::string& call : *names) {
+        const std::optional<LocalVoiceSdk::Call> failing = LocalVoiceSdk::CallByName(call);
+        if (!failing) return fail("--voice-fail: unknown call '" + call + "' (known: " + VoiceCallNames() + ")");
+        options.voiceFailures.push_back(*failing);
+      }
     } else if (name == "--hold") {
       std::optional<Gesture> hold = HoldGesture(value);
       if (!hold) {
@@ -209,6 +223,9 @@ std::string AppUsage() {
          "                    takes taps; given again, each waits for the tap before it\n"
          "  --hold OBJECT:SECONDS[:UP]  in order with the taps: press that object, drag it UP units\n"
          "                    upward when given, release it SECONDS real seconds after the press\n"
+         "  --voice-fail C,D  the voice stand-in's next call of each kind named fails once: " +
+         VoiceCallNames() +
+         "\n"
          "  --replay FILE     show the recorded round in FILE (a JSON array of table messages) at the table\n"
          "                    instead of the main road; the screen dumps then show the table too\n"
          "  --target UID      the player whose seat the replay is seen from (default: the first seated)\n"

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chat/local_voice_sdk.h"
 #include "engine/runtime/application.h"
 
 namespace qemo::app {
@@ -47,6 +48,8 @@ struct AppOptions {
   // playSeed when given, else by a draw from the engine's random source.
   bool play = false;
   std::optional<uint32_t> playSeed;
+  // Calls of the voice stand-in that fail once each, in the order given (a name twice: twice).
+  std::vector<LocalVoiceSdk::Call> voiceFailures;
   // The engine's time scale for the whole run; real time (network, timers) is not scaled.
   double speed = 1;
   // The device id the client claims (default: the digest of the machine's own), so that two

@@ -19,6 +19,8 @@
 #include "app/store_dump.h"
 #include "board/board_controller.h"
 #include "board/board_keys.h"
+#include "chat/local_voice_sdk.h"
+#include "chat/speech_controller.h"
 #include "content/navigation.h"
 #include "core/data_util.h"
 #include "core/file_util.h"
@@ -242,6 +244,13 @@ int main(int argc, char** argv) {
   if (!options.cache.empty()) engine::Folders::SetCacheFolder(options.cache);
   if (options.gate) Configuration::GATE_SERVER_URLS = {*options.gate};
   if (options.platform) engine::Application::SetPlatform(*options.platform);
+  if (!options.voiceFailures.empty()) {
+    SpeechController::MakeSdk = [failures = options.voiceFailures] {
+      auto sdk = std::make_shared<LocalVoiceSdk>();
+      for (const LocalVoiceSdk::Call call : failures) sdk->FailNext(call);
+      return sdk;
+    };
+  }
   if (options.deviceId) {
     // The client's own patch mechanism stands in the claimed id for the machine's.
     PatchSlots::Install("DataUtil.GetDeviceId", [id = *options.deviceId](const ScriptValue&, std::vector<ScriptValue>&) {

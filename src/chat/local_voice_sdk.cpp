@@ -13,6 +13,7 @@
 #include "core/json.h"
 #include "engine/platform/web_form.h"
 #include "engine/platform/web_request.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "store/loom.h"
 #include "store/store.h"
@@ -75,9 +76,16 @@ std::optional<std::string> UploadedUrl(const engine::WebResponse& response, std:
 
 }  // namespace
 
+std::optional<LocalVoiceSdk::Call> LocalVoiceSdk::CallByName(std::string_view name) {
+  for (const auto& [call, callName] : CALL_NAMES) {
+    if (name == callName) return call;
+  }
+  return std::nullopt;
+}
+
 void LocalVoiceSdk::FailNext(Call call, int32_t times) {
   std::lock_guard lock(mutex_);
-  failures_[call] = std::max(0, times);
+  failures_[call] += std::max(0, times);
 }
 
 bool LocalVoiceSdk::Failing(Call call) {
@@ -250,6 +258,9 @@ void LocalVoiceSdk::StartPlay(const std::string& path, const std::string& /*url*
     onFinish(1);
     return;
   }
+  // The sound line a real player's output would be.
+  engine::Log::Info("LocalVoiceSdk: playing " + fs::path(path).filename().string() + " for " +
+                    std::to_string(std::lround(seconds * 1000)) + " ms");
   std::lock_guard lock(mutex_);
   playTimer_ = Loom::InvokeOnMainThread([onFinish] { onFinish(0); }, static_cast<float>(seconds));
 }

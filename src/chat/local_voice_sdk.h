@@ -8,8 +8,9 @@
 //   (ResourceKeys::VOICE_UPLOAD_URL_PATH) with "?name=" and the file's name, and answers with
 //   the "url" of the server's JSON answer; the recognition answers an empty text.
 // - Download: a GET of the http or https address into the target path.
-// - Playback: a timer of the file's duration (frames x 0.02 s), then the finish answer; a
-//   file that is no AMR, or longer than MAX_RECORD_SECONDS, fails to play.
+// - Playback: a timer of the file's duration (frames x 0.02 s), then the finish answer, and
+//   a log line for each playback ("LocalVoiceSdk: playing <name> for <ms> ms"); a file that
+//   is no AMR, or longer than MAX_RECORD_SECONDS, fails to play.
 // - Files over MAX_FILE_BYTES are neither uploaded nor kept.
 // Transfers run as web requests on the main thread (handed there through the main-thread
 // runner), so their answers come on the main thread; the others answer on the calling
@@ -18,12 +19,15 @@
 // Thread-safe: its state is kept under one lock.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chat/voice_sdk.h"
@@ -42,10 +46,19 @@ class LocalVoiceSdk : public IVoiceSdk, public std::enable_shared_from_this<Loca
   // bit set): the silence a frame of nothing plays.
   static constexpr unsigned char SILENT_FRAME = 0x7C;
 
-  // The calls whose failure can be injected.
+  // The calls whose failure can be injected, and their names on a command line.
   enum class Call : int32_t { Init, Login, StartRecord, StopRecord, Upload, Download, Play };
+  static constexpr std::array<std::pair<Call, const char*>, 7> CALL_NAMES{{{Call::Init, "init"},
+                                                                          {Call::Login, "login"},
+                                                                          {Call::StartRecord, "record"},
+                                                                          {Call::StopRecord, "stop"},
+                                                                          {Call::Upload, "upload"},
+                                                                          {Call::Download, "download"},
+                                                                          {Call::Play, "play"}}};
+  static std::optional<Call> CallByName(std::string_view name);
 
-  // The next `times` calls of that kind fail (their answer's result is not 0).
+  // The next `times` calls of that kind fail (their answer's result is not 0), after those
+  // already asked for.
   void FailNext(Call call, int32_t times = 1);
 
   int32_t Init(int32_t context, int32_t appId, const std::string& folder, bool test, bool overseas) override;

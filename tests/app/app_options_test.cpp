@@ -152,6 +152,42 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
   }
 }
 
+TEST(AppOptionsTest, VoiceFailuresAreCallNamesInOrderAndAnUnknownOneIsNamed) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string expected;  // the calls as numbers joined by ',', or the error's fragment
+  };
+  using Call = LocalVoiceSdk::Call;
+  auto number = [](Call c) { return std::to_string(static_cast<int>(c)); };
+  const Case cases[] = {
+      {{}, ""},
+      {{"--voice-fail", "login"}, number(Call::Login)},
+      {{"--voice-fail", "upload,login,upload"}, number(Call::Upload) + "," + number(Call::Login) + "," +
+                                                    number(Call::Upload)},
+      {{"--voice-fail", "init,record,stop,download,play"},
+       number(Call::Init) + "," + number(Call::StartRecord) + "," + number(Call::StopRecord) + "," +
+           number(Call::Download) + "," + number(Call::Play)},
+      {{"--voice-fail", "Login"}, "error: --voice-fail: unknown call 'Login' (known: init, login, record"},
+      {{"--voice-fail", "login,"}, "error: --voice-fail needs call names separated by commas"},
+      {{"--voice-fail", "login", "--voice-fail", "play"}, "error: --voice-fail is given twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ParsedOptions parsed = ParseAppOptions(c.arguments);
+    std::string got;
+    if (!parsed.error.empty()) {
+      got = "error: " + parsed.error;
+    } else {
+      for (Call call : parsed.options.voiceFailures) got += (got.empty() ? "" : ",") + number(call);
+    }
+    if (c.expected.empty()) {
+      EXPECT_EQ(got, "");
+    } else {
+      EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << got;
+    }
+  }
+}
+
 TEST(AppOptionsTest, ThePlayersSeedIsAWholeNumberBesidePlay) {
   struct Case {
     std::vector<std::string> arguments;
@@ -180,7 +216,7 @@ TEST(AppOptionsTest, ThePlayersSeedIsAWholeNumberBesidePlay) {
 TEST(AppOptionsTest, TheUsageNamesEveryOption) {
   const std::string usage = AppUsage();
   for (const char* option : {"--gate URL", "--data DIR", "--cache DIR", "--platform NAME", "--seconds S", "--frames N",
-                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--hold OBJECT:SECONDS[:UP]", "--play", "--play-seed N", "--speed F", "--help",
+                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--hold OBJECT:SECONDS[:UP]", "--voice-fail C,D", "--play", "--play-seed N", "--speed F", "--help",
                              "WebGLPlayer"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }

@@ -94,6 +94,7 @@ TEST_F(LocalVoiceSdkIntegrationTest, ARecordingIsARealFileOfItsLengthThatTheServ
   // Played by a timer of the file's length.
   std::optional<int32_t> finished;
   sdk->StartPlay(fetched, "", fetched, [&](int32_t r) { finished = r; });
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "LocalVoiceSdk: playing copy.amr for 2000 ms"), 1u);
   runtime->Step(1.875);
   EXPECT_FALSE(finished);
   runtime->Step(0.125);
