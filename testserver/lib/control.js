@@ -24,6 +24,10 @@
 //   /tableChat    {"uid", "entry"}                    relays the chat entry as that player's own
 //                                                     ({type, key?, url?, fileName?, duration?}), with
 //                                                     the room's counters
+//   /gps      {"uid"}                                 {"fixes", "last"}: the location fixes that player
+//                                                     sent ("lobby.gps.update"), oldest first
+//   /logLines {"clear"?: true}                        {"lines": [{host, store, query}]}: what reached
+//                                                     the log store on the HTTP host
 //   /stop     {}                                      the whole process exits at once
 // Every answer is JSON with "ok".
 
