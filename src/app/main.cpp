@@ -40,6 +40,7 @@
 #include "services/desktop_host.h"
 #include "store/loom.h"
 #include "store/store.h"
+#include "ui/windows/controller/ui_game_event_listener_across_scenes.h"
 
 using namespace qemo;
 
@@ -88,6 +89,12 @@ std::string StartReplay(const std::string& path, int32_t target) {
       engine::Log::Info(std::string("qemo-client: ") + key + " " + WriteJson(e.Context.Json()));
     });
   }
+  // Scene "Main" holds the kept listener on the main road; without it no message box of
+  // the table road (its load time-out) would reach the screen.
+  engine::Runtime* runtime = engine::Runtime::Current();
+  engine::GameObject* listener = runtime->CreateObject("GameEventListener");
+  listener->AddComponent<UIGameEventListenerAcrossScenes>();
+  runtime->DontDestroyOnLoad(listener);
   BoardController::Instance()->Replay(messages.Array(), target);
   return "";
 }
