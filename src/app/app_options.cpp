@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <exception>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -90,7 +91,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     if (!name.starts_with("--")) return fail("unexpected argument '" + name + "'");
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
-                                                     "--target", "--speed",  "--play-seed", "--device-id"};
+                                                     "--target", "--speed",  "--play-seed", "--device-id", "--location"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
     // Taps come one after another, so that option may be given again.
     if (!seen.insert(name).second && name != "--tap") return fail(name + " is given twice");
@@ -140,6 +141,13 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--device-id") {
       if (!DataUtil::IsPlainIdentifier(value)) return fail("--device-id needs letters, digits or '_', not '" + value + "'");
       options.deviceId = value;
+    } else if (name == "--location") {
+      try {
+        options.location = ParseJsonObject(value);
+      } catch (const std::exception& e) {
+        return fail(std::string("--location needs a JSON object, such as {\"latitude\":31.2,\"longitude\":121.5}: ") +
+                    e.what());
+      }
     } else if (name == "--target") {
       options.target = WholeNumber(value);
       if (!options.target) return fail("--target needs a player's uid, a whole number, not '" + value + "'");
@@ -164,6 +172,8 @@ std::string AppUsage() {
          PlatformNames() +
          "\n"
          "  --device-id ID    the device id to claim (letters, digits, '_'; default: from the machine's id)\n"
+         "  --location FIX    the location fix the desktop host delivers, a JSON object (\"latitude\",\n"
+         "                    \"longitude\", \"city\", \"district\", \"street\", ...); default: no location\n"
          "  --seconds S       run for S seconds (default 10)\n"
          "  --frames N        run for N frames instead\n"
          "  --dump-every S    print the screen every S seconds (it is always printed once at the end)\n"

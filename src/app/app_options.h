@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/runtime/application.h"
 
 namespace qemo::app {
@@ -43,6 +44,8 @@ struct AppOptions {
   // The device id the client claims (default: the digest of the machine's own), so that two
   // clients on one machine are two guests.
   std::optional<std::string> deviceId;
+  // The location fix the desktop host delivers (a JSON object); none: no location.
+  JsonObjectPtr location;
   bool help = false;
 };
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,9 @@
 #include "launch/register_client_types.h"
 #include "mahjong/table/mahjong_table_view.h"
 #include "mahjong/table/table_dump.h"
+#include "services/bridge.h"
 #include "services/configuration.h"
+#include "services/desktop_host.h"
 #include "store/loom.h"
 #include "store/store.h"
 #include "ui/windows/controller/ui_game_event_listener_across_scenes.h"
@@ -216,6 +219,14 @@ int main(int argc, char** argv) {
     // The client's own patch mechanism stands in the claimed id for the machine's.
     PatchSlots::Install("DataUtil.GetDeviceId", [id = *options.deviceId](const ScriptValue&, std::vector<ScriptValue>&) {
       return ToScript(id);
+    });
+  }
+
+  if (options.location) {
+    Bridge::UseHostFactory([location = options.location]() -> std::unique_ptr<INativeHost> {
+      DesktopHostSettings settings;
+      settings.Location = location;
+      return std::make_unique<DesktopHost>(std::move(settings));
     });
   }
 

@@ -59,7 +59,12 @@ JsonValue DesktopHost::Call(std::string_view method, const std::vector<JsonValue
     return {};
   }
   if (method == "startLocation") {
-    Answer("OnLocationUpdated", MakeObject({{"errorCode", -100}}));
+    JsonObjectPtr fix = MakeObject({{"errorCode", -100}});
+    if (settings_.Location) {
+      fix = ParseJsonObject(WriteJson(JsonValue(settings_.Location)));
+      fix->Set("errorCode", JsonValue(0));
+    }
+    Answer("OnLocationUpdated", fix);
     return {};
   }
   throw std::invalid_argument("the native host " + ClassName() + " has no method " + std::string(method));

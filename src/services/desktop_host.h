@@ -1,6 +1,8 @@
 // The native host of a desktop run: the channel and application identifier come from its
-// settings and reachability from the system's network interfaces. A desktop has no WeChat,
-// location or payment: those calls answer, in the next frame, as a phone without them does.
+// settings and reachability from the system's network interfaces. A desktop has no WeChat
+// or payment: those calls answer, in the next frame, as a phone without them does. Its
+// location is the fix of its settings, delivered once when updates start; without one it
+// answers as a phone whose location is off.
 #pragma once
 
 #include <string>
@@ -15,6 +17,9 @@ namespace qemo {
 struct DesktopHostSettings {
   std::string ApplicationIdentifier = "com.qemo.client";
   std::string Channel = "desktop";
+  // The fix delivered when location updates start (its members as a phone reports them:
+  // "latitude", "longitude", "city", "street", ...); none: location unavailable.
+  JsonObjectPtr Location{};
 };
 
 class DesktopHost : public INativeHost {
