@@ -90,7 +90,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     if (!name.starts_with("--")) return fail("unexpected argument '" + name + "'");
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
-                                                     "--target", "--speed",  "--play-seed", "--device-id"};
+                                                     "--target", "--speed",  "--play-seed", "--device-id", "--share-code"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
     // Taps come one after another, so that option may be given again.
     if (!seen.insert(name).second && name != "--tap") return fail(name + " is given twice");
@@ -140,6 +140,9 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--device-id") {
       if (!DataUtil::IsPlainIdentifier(value)) return fail("--device-id needs letters, digits or '_', not '" + value + "'");
       options.deviceId = value;
+    } else if (name == "--share-code") {
+      options.shareCode = WholeNumber(value);
+      if (!options.shareCode) return fail("--share-code needs a whole number (0 shared, -2 cancelled), not '" + value + "'");
     } else if (name == "--target") {
       options.target = WholeNumber(value);
       if (!options.target) return fail("--target needs a player's uid, a whole number, not '" + value + "'");
@@ -164,6 +167,8 @@ std::string AppUsage() {
          PlatformNames() +
          "\n"
          "  --device-id ID    the device id to claim (letters, digits, '_'; default: from the machine's id)\n"
+         "  --share-code N    the native code the desktop host answers every share with (0 shared,\n"
+         "                    -2 cancelled; default: no WeChat on a desktop)\n"
          "  --seconds S       run for S seconds (default 10)\n"
          "  --frames N        run for N frames instead\n"
          "  --dump-every S    print the screen every S seconds (it is always printed once at the end)\n"

@@ -43,6 +43,9 @@ struct AppOptions {
   // The device id the client claims (default: the digest of the machine's own), so that two
   // clients on one machine are two guests.
   std::optional<std::string> deviceId;
+  // What the desktop host answers every share with (the native code: 0 shared, -2
+  // cancelled); none: as a desktop without WeChat.
+  std::optional<int32_t> shareCode;
   bool help = false;
 };
 

@@ -1,8 +1,11 @@
 // The native host of a desktop run: the channel and application identifier come from its
 // settings and reachability from the system's network interfaces. A desktop has no WeChat,
-// location or payment: those calls answer, in the next frame, as a phone without them does.
+// location or payment: those calls answer, in the next frame, as a phone without them does;
+// shares answer with the settings' share code when one is given.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +18,9 @@ namespace qemo {
 struct DesktopHostSettings {
   std::string ApplicationIdentifier = "com.qemo.client";
   std::string Channel = "desktop";
+  // The native code every share answers with (0 shared, -2 cancelled); none: a desktop
+  // without WeChat.
+  std::optional<int32_t> ShareCode;
 };
 
 class DesktopHost : public INativeHost {
