@@ -15,6 +15,8 @@
 #include "lobby/windows/ui_show_room_info_window.h"
 #include "lobby/windows/ui_submit_id_card_window.h"
 #include "lobby/windows/ui_user_info_window.h"
+#include "lobby/windows/ui_sign_in_window_logic.h"
+#include "patch/logic_class.h"
 #include "ui/binding/store/register_ui_binding_store_types.h"
 #include "ui/binding/tree/register_ui_binding_tree_types.h"
 #include "ui/windows/behaviours/register_ui_windows_behaviours_types.h"
@@ -41,6 +43,10 @@ void RegisterLobbyWindowsTypes() {
   ENGINE_CLASS(UIShowRoomInfoWindow, UIStoreComponent, "Qemo.UIShowRoomInfoWindow");
   ENGINE_CLASS(UISubmitIDCardWindow, engine::Component, "Qemo.UISubmitIDCardWindow");
   ENGINE_CLASS(UIUserInfoWindow, engine::Component, "Qemo.UIUserInfoWindow");
+  // Logic classes are found by name; the list may be called again.
+  if (!LogicClasses::Find(UISignInWindowLogic::CLASS_NAME)) {
+    LogicClasses::Register<UISignInWindowLogic>(UISignInWindowLogic::CLASS_NAME);
+  }
 }
 
 }  // namespace qemo
