@@ -56,6 +56,8 @@ class ResourceKeys {
   static constexpr const char* JOIN_ROOM_URL_PATH = "resource.joinRoomUrl";
   static constexpr const char* ICON_URL_PATH = "resource.IconUrl";
   static constexpr const char* SY_ICON_URL_PATH = "resource.SyIconUrl";
+  static constexpr const char* DOWNLOAD_URL_PATH = "resource.DownloadUrl";
+  static constexpr const char* DOWNLOAD_QR_URL_PATH = "resource.DownloadQRUrl";
 
   // The mahjong game's private rooms: the round counts offered, and the cost table, whose
   // member "{players}-{rounds}-{type}.cost" follows this prefix.

@@ -51,7 +51,12 @@ JsonValue DesktopHost::Call(std::string_view method, const std::vector<JsonValue
     return {};
   }
   if (method == "shareImage" || method == "shareImageUrl" || method == "shareUrl") {
-    Answer("OnShared", MakeObject({{"code", -100}, {"error", Bridge::WECHAT_NOT_INSTALLED}}));
+    engine::Log::Info("DesktopHost: " + std::string(method));
+    if (settings_.ShareCode) {
+      Answer("OnShared", MakeObject({{"code", *settings_.ShareCode}}));
+    } else {
+      Answer("OnShared", MakeObject({{"code", -100}, {"error", Bridge::WECHAT_NOT_INSTALLED}}));
+    }
     return {};
   }
   if (method == "pay") {
