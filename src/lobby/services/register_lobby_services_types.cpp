@@ -2,6 +2,8 @@
 
 #include "board/register_board_types.h"
 #include "engine/runtime/class_registry.h"
+#include "lobby/services/captcha_controller.h"
+#include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
 
 namespace qemo {
@@ -9,6 +11,8 @@ namespace qemo {
 void RegisterLobbyServicesTypes() {
   RegisterBoardTypes();
   ENGINE_CLASS(UserController, Store, "Qemo.UserController");
+  ENGINE_CLASS(CaptchaController, Store, "Qemo.CaptchaController");
+  ENGINE_CLASS(RedemptionController, Store, "Qemo.RedemptionController");
 }
 
 }  // namespace qemo

@@ -3,10 +3,12 @@
 #include "chat/register_chat_types.h"
 #include "engine/runtime/class_registry.h"
 #include "lobby/services/register_lobby_services_types.h"
+#include "lobby/windows/ui_alms_window.h"
 #include "lobby/windows/ui_create_room_window.h"
 #include "lobby/windows/ui_golden_coin_room_info.h"
 #include "lobby/windows/ui_join_room_window.h"
 #include "lobby/windows/ui_login_scene.h"
+#include "lobby/windows/ui_redemption_window.h"
 #include "lobby/windows/ui_room_card_lobby.h"
 #include "lobby/windows/ui_show_golden_rooms_window.h"
 #include "lobby/windows/ui_show_room_info_window.h"
@@ -29,6 +31,10 @@ void RegisterLobbyWindowsTypes() {
   ENGINE_CLASS(UIRoomCardLobby, engine::Component, "Qemo.UIRoomCardLobby");
   ENGINE_CLASS(UIShowGoldenRoomsWindow, engine::Component, "Qemo.UIShowGoldenRoomsWindow");
   ENGINE_CLASS(UIShowRoomInfoWindow, UIStoreComponent, "Qemo.UIShowRoomInfoWindow");
+  // Logic classes, named by the windows' data-binding hosts; registered once, here, so that
+  // every program that lists this library's classes finds them.
+  LOGIC_CLASS(UIAlmsWindow, "Qemo.UIAlmsWindow");
+  LOGIC_CLASS(UIRedemptionWindow, "Qemo.UIRedemptionWindow");
 }
 
 }  // namespace qemo
