@@ -30,11 +30,12 @@ class ServedClientTest : public ::testing::Test {
     if (server) Configuration::GATE_SERVER_URLS = savedUrls_;
   }
 
-  // Packs the bundle sources, starts the server with them as its content and points the
-  // gate addresses at it.
-  void Serve(const std::string& sources = TestServer::ContentSources()) {
+  // Packs the bundle sources, starts the server with them as its content (and the extra
+  // arguments, such as "--scenario" FILE) and points the gate addresses at it.
+  void Serve(const std::string& sources = TestServer::ContentSources(), std::vector<std::string> extra = {}) {
     EXPECT_EQ(TestServer::PackContent(sources, content.string()), "");
-    server.emplace(std::vector<std::string>{"--content", content.string()});
+    extra.insert(extra.begin(), {"--content", content.string()});
+    server.emplace(std::move(extra));
     savedUrls_ = Configuration::GATE_SERVER_URLS;
     Configuration::GATE_SERVER_URLS = {server->Url("http") + "/gate/entry"};
   }

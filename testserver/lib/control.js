@@ -24,6 +24,9 @@
 //   /tableChat    {"uid", "entry"}                    relays the chat entry as that player's own
 //                                                     ({type, key?, url?, fileName?, duration?}), with
 //                                                     the room's counters
+//   /routeFault {"route", "code", "count"?}            the next "count" requests on that route (all
+//                                                     until count 0 clears it) answered {"code"}
+//                                                     by the connector, see lib/route_faults.js
 //   /stop     {}                                      the whole process exits at once
 // Every answer is JSON with "ok".
 
