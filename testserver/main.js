@@ -31,6 +31,7 @@ const path = require('path');
 const { Worker } = require('worker_threads');
 const contenthost = require('./lib/contenthost');
 const control = require('./lib/control');
+const signIn = require('./lib/sign_in');
 const tableControl = require('./lib/table_control');
 const webhost = require('./lib/webhost');
 
@@ -252,6 +253,11 @@ function makeRunner(connectors, webRecord, mute, content) {
   };
 }
 
+// The sign-in commands go to the lobby worker, every other one to run.
+function signInRunner(run, lobby) {
+  return (cmd, args) => (signIn.COMMANDS.has(cmd) ? ask(lobby, cmd, args) : run(cmd, args));
+}
+
 // ---- life ----
 
 function shutdown(code) {
@@ -333,7 +339,9 @@ async function main() {
   const connectors = await Promise.all(
     layout.connectors.map((s) => startServer(s, 'connector', [], workerData)));
 
-  const run = tableControl.runner(makeRunner(connectors, webRecord, mute, content), (cmd, args) => ask(game, cmd, args));
+  const lobby = backends[layout.backends.findIndex((b) => b.type === 'lobby')];
+  const run = signInRunner(
+    tableControl.runner(makeRunner(connectors, webRecord, mute, content), (cmd, args) => ask(game, cmd, args)), lobby);
   const controlServer = control.create(run, () => shutdown(0));
   ports.control = await listen(controlServer);
 

@@ -36,6 +36,7 @@ class ResourceKeys {
   static constexpr const char* FCM_ENABLED_PATH = "resource.enables.fcm";
   static constexpr const char* GUEST_LOGIN_PATH = "resource.enables.guestLogin";
   static constexpr const char* WECHAT_LOGIN_PATH = "resource.enables.wxLogin";
+  static constexpr const char* SIGN_IN_ENABLED_PATH = "resource.enables.signIn";
   static constexpr const char* ALMS_TAG_PATH = "resource.alms.tag";
 
   // Addresses.

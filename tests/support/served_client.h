@@ -30,12 +30,13 @@ class ServedClientTest : public ::testing::Test {
     if (server) Configuration::GATE_SERVER_URLS = savedUrls_;
   }
 
-  // Packs the bundle sources, starts the server with them as its content (and the extra
-  // arguments, such as "--scenario" FILE) and points the gate addresses at it.
-  void Serve(const std::string& sources = TestServer::ContentSources(), std::vector<std::string> extra = {}) {
+  // Packs the bundle sources, starts the server with them as its content (and the further
+  // arguments) and points the gate addresses at it.
+  void Serve(const std::string& sources = TestServer::ContentSources(), const std::vector<std::string>& more = {}) {
     EXPECT_EQ(TestServer::PackContent(sources, content.string()), "");
-    extra.insert(extra.begin(), {"--content", content.string()});
-    server.emplace(std::move(extra));
+    std::vector<std::string> arguments{"--content", content.string()};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    server.emplace(arguments);
     savedUrls_ = Configuration::GATE_SERVER_URLS;
     Configuration::GATE_SERVER_URLS = {server->Url("http") + "/gate/entry"};
   }

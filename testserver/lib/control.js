@@ -24,6 +24,8 @@
 //   /tableChat    {"uid", "entry"}                    relays the chat entry as that player's own
 //                                                     ({type, key?, url?, fileName?, duration?}), with
 //                                                     the room's counters
+//   /signDay      {"uid"?}                          a new day of the sign-in for that player, or all
+//   /signState    {"uid", "isSign", "signCount"}    sets that player's sign-in state
 //   /routeFault {"route", "code", "count"?}            the next "count" requests on that route (all
 //                                                     until count 0 clears it) answered {"code"}
 //                                                     by the connector, see lib/route_faults.js

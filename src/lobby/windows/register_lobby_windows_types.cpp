@@ -12,6 +12,8 @@
 #include "lobby/windows/ui_room_card_lobby.h"
 #include "lobby/windows/ui_show_golden_rooms_window.h"
 #include "lobby/windows/ui_show_room_info_window.h"
+#include "lobby/windows/ui_sign_in_window_logic.h"
+#include "patch/logic_class.h"
 #include "ui/binding/store/register_ui_binding_store_types.h"
 #include "ui/windows/behaviours/register_ui_windows_behaviours_types.h"
 #include "ui/windows/notices/register_ui_windows_notices_types.h"
@@ -31,8 +33,10 @@ void RegisterLobbyWindowsTypes() {
   ENGINE_CLASS(UIRoomCardLobby, engine::Component, "Qemo.UIRoomCardLobby");
   ENGINE_CLASS(UIShowGoldenRoomsWindow, engine::Component, "Qemo.UIShowGoldenRoomsWindow");
   ENGINE_CLASS(UIShowRoomInfoWindow, UIStoreComponent, "Qemo.UIShowRoomInfoWindow");
-  // Logic classes, named by the windows' data-binding hosts; registered once, here, so that
-  // every program that lists this library's classes finds them.
+  // Logic classes are found by name; the list may be called again.
+  if (!LogicClasses::Find(UISignInWindowLogic::CLASS_NAME)) {
+    LogicClasses::Register<UISignInWindowLogic>(UISignInWindowLogic::CLASS_NAME);
+  }
   LOGIC_CLASS(UIAlmsWindow, "Qemo.UIAlmsWindow");
   LOGIC_CLASS(UIRedemptionWindow, "Qemo.UIRedemptionWindow");
 }
