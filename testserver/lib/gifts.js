@@ -7,9 +7,10 @@
 //   "redemption": {"codes": {"<code>": {"PkCard": n, "cash": n, ...}}}  each usable once
 //                 per server run; the reward is added to the player's currencies
 // Gate env "alms.config" {"threshold", "amount", ...}: a lobby entry below "threshold"
-// coins sets the env alms tag true; "lobby.helpcash.give" adds "amount" coins, then pushes
+// coins is followed by a push setting the env alms tag true; "lobby.helpcash.give" adds "amount" coins, then pushes
 // the "currency" command and the tag false on "onCommands".
 
+const players = require('./players');
 const { currency, toast } = require('./room_commands');
 
 const DEFAULT_QUESTIONS = [{ question: '1+1=?', answer: '2' }];
@@ -78,21 +79,31 @@ function envTag(on) {
   return { type: 'env', strData: [{ key: 'data', values: [JSON.stringify({ alms: { tag: on } })] }] };
 }
 
-// The lobby entry's extra commands: the alms tag when the player's coins are below the
-// threshold.
-function entryCommands(scenario, profile) {
-  const config = almsConfig(scenario);
-  if (!config || !profile) return [];
-  const threshold = Number(config.threshold);
-  return Number(profile.currency.cash) < threshold ? [envTag(true)] : [];
+// After a lobby entry whose "goto" leads to the lobby: the alms tag true, pushed once the
+// client has had the time to show the lobby (a window opened while the scene is still
+// changing would go with the old scene), when the player's coins are below the threshold.
+const ENTRY_PUSH_DELAY_MS = 1000;
+
+function afterEntry(app, session, profile) {
+  const config = almsConfig(app.get('scenario'));
+  if (!config || !(Number(profile.currency.cash) < Number(config.threshold))) return;
+  const address = players.addressOf(session);
+  setTimeout(() => push(app, address, [envTag(true)]), ENTRY_PUSH_DELAY_MS);
 }
 
-// The alms: the coins added; the commands to push (the client runs none of this answer's).
-function give(scenario, profile) {
-  const config = almsConfig(scenario);
+function push(app, address, cmds) {
+  app.get('channelService').pushMessageByUids('onCommands', { cmds }, [address], (err) => {
+    if (err) console.error('gifts push: ' + (err.message || err));
+  });
+}
+
+// The alms: the coins added, then the new amounts and the tag false pushed (the client
+// runs none of the alms answer's commands).
+function give(app, session, profile) {
+  const config = almsConfig(app.get('scenario'));
   const amount = config && Number(config.amount) > 0 ? Number(config.amount) : DEFAULT_ALMS;
   profile.currency.cash = (Number(profile.currency.cash) || 0) + amount;
-  return [currency(amounts(profile)), envTag(false)];
+  push(app, players.addressOf(session), [currency(amounts(profile)), envTag(false)]);
 }
 
-module.exports = { generate, redeem, entryCommands, give };
+module.exports = { generate, redeem, afterEntry, give };

@@ -59,9 +59,10 @@ Handler.prototype.entry = function (msg, session, next) {
     return;
   }
   const sceneId = typeof msg.sceneId === 'string' && msg.sceneId !== '' ? msg.sceneId : DEFAULT_SCENE_ID;
-  const toLobby = () => next(null, {
-    code: 200, cmds: [goto(LOBBY_SCENE, sceneId)].concat(gifts.entryCommands(this.app.get('scenario'), profile)),
-  });
+  const toLobby = () => {
+    next(null, { code: 200, cmds: [goto(LOBBY_SCENE, sceneId)] });
+    gifts.afterEntry(this.app, session, profile);
+  };
   players.ofSession(session, (err, player) => {
     if (err) {
       toLobby();

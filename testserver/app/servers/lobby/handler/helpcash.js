@@ -3,7 +3,6 @@
 
 const accounts = require('../../../../lib/accounts');
 const gifts = require('../../../../lib/gifts');
-const players = require('../../../../lib/players');
 
 module.exports = function (app) {
   return new Handler(app);
@@ -21,9 +20,6 @@ Handler.prototype.give = function (msg, session, next) {
     next(null, { code: 401, cmds: [] });
     return;
   }
-  const cmds = gifts.give(this.app.get('scenario'), profile);
   next(null, { code: 200 });
-  this.app.get('channelService').pushMessageByUids('onCommands', { cmds }, [players.addressOf(session)], (err) => {
-    if (err) console.error('alms push: ' + (err.message || err));
-  });
+  gifts.give(this.app, session, profile);
 };
