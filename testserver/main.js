@@ -17,7 +17,8 @@
 //   connectorProtobuf  hybrid connector (TCP), route dictionary and protobuf
 //   content            bundles from --content DIR, see lib/contenthost.js
 //   control            control endpoint, see lib/control.js
-//   http               "/gate/entry" and "/files/<name>", see lib/webhost.js
+//   http               "/gate/entry", "/files/<name>" and the log store
+//                      "/logstores/<store>/track", see lib/webhost.js
 //   mute               accepts TCP connections and never answers
 // Logs go to stderr (warnings; --verbose adds pomelo's info lines).
 // It exits on SIGTERM, SIGINT, SIGHUP, the control command "stop", and when
@@ -220,6 +221,13 @@ function sum(results, key) {
   return results.reduce((n, r) => n + r[key], 0);
 }
 
+// The log store's lines so far ({host, store, query}), emptied with "clear".
+function logLines(webRecord, args) {
+  const lines = webRecord.logLines;
+  if (args.clear) webRecord.logLines = [];
+  return { lines };
+}
+
 function makeRunner(connectors, webRecord, mute, content) {
   const all = (cmd, args) => Promise.all(connectors.map((w) => ask(w, cmd, args)));
   return async (cmd, args) => {
@@ -247,6 +255,8 @@ function makeRunner(connectors, webRecord, mute, content) {
           lastGateRequest: webRecord.lastGateRequest,
           muteConnections: mute.count,
         };
+      case 'logLines':
+        return logLines(webRecord, args);
       default:
         throw new Error('unknown command "' + cmd + '"');
     }
@@ -306,7 +316,7 @@ async function main() {
     remote: [],
   };
   for (let i = serverCount(); i > 0; i--) ports.remote.push(await freePort());
-  const webRecord = { gateRequests: 0, lastGateRequest: null };
+  const webRecord = { gateRequests: 0, lastGateRequest: null, logLines: [] };
   let scenario = null;
   const web = webhost.create({
     gateAnswer: () => scenario.gate,

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <exception>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -90,7 +91,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     if (!name.starts_with("--")) return fail("unexpected argument '" + name + "'");
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
-                                                     "--target", "--speed",  "--play-seed", "--device-id", "--type"};
+                                                     "--target", "--speed",  "--play-seed", "--device-id", "--location",
+                                                     "--share-code", "--type"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
     // Taps and typing come one after another, so those options may be given again.
     if (!seen.insert(name).second && name != "--tap" && name != "--type") return fail(name + " is given twice");
@@ -147,6 +149,16 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--device-id") {
       if (!DataUtil::IsPlainIdentifier(value)) return fail("--device-id needs letters, digits or '_', not '" + value + "'");
       options.deviceId = value;
+    } else if (name == "--location") {
+      try {
+        options.location = ParseJsonObject(value);
+      } catch (const std::exception& e) {
+        return fail(std::string("--location needs a JSON object, such as {\"latitude\":31.2,\"longitude\":121.5}: ") +
+                    e.what());
+      }
+    } else if (name == "--share-code") {
+      options.shareCode = WholeNumber(value);
+      if (!options.shareCode) return fail("--share-code needs a whole number (0 shared, -2 cancelled), not '" + value + "'");
     } else if (name == "--target") {
       options.target = WholeNumber(value);
       if (!options.target) return fail("--target needs a player's uid, a whole number, not '" + value + "'");
@@ -171,6 +183,10 @@ std::string AppUsage() {
          PlatformNames() +
          "\n"
          "  --device-id ID    the device id to claim (letters, digits, '_'; default: from the machine's id)\n"
+         "  --location FIX    the location fix the desktop host delivers, a JSON object (\"latitude\",\n"
+         "                    \"longitude\", \"city\", \"district\", \"street\", ...); default: no location\n"
+         "  --share-code N    the native code the desktop host answers every share with (0 shared,\n"
+         "                    -2 cancelled; default: no WeChat on a desktop)\n"
          "  --seconds S       run for S seconds (default 10)\n"
          "  --frames N        run for N frames instead\n"
          "  --dump-every S    print the screen every S seconds (it is always printed once at the end)\n"

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/runtime/application.h"
 
 namespace qemo::app {
@@ -50,6 +51,11 @@ struct AppOptions {
   // The device id the client claims (default: the digest of the machine's own), so that two
   // clients on one machine are two guests.
   std::optional<std::string> deviceId;
+  // The location fix the desktop host delivers (a JSON object); none: no location.
+  JsonObjectPtr location;
+  // What the desktop host answers every share with (the native code: 0 shared, -2
+  // cancelled); none: as a desktop without WeChat.
+  std::optional<int32_t> shareCode;
   bool help = false;
 };
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,9 @@
 #include "launch/register_client_types.h"
 #include "mahjong/table/mahjong_table_view.h"
 #include "mahjong/table/table_dump.h"
+#include "services/bridge.h"
 #include "services/configuration.h"
+#include "services/desktop_host.h"
 #include "store/loom.h"
 #include "store/store.h"
 #include "ui/windows/controller/ui_game_event_listener_across_scenes.h"
@@ -53,7 +56,8 @@ void PrintScreen(const engine::Runtime& runtime, const char* when, const std::ve
   char header[96];
   std::snprintf(header, sizeof header, "=== screen at %.2f s, frame %lld%s\n", runtime.UnscaledTime(),
                 static_cast<long long>(runtime.FrameCount()), when);
-  std::cout << header << engine::DumpTree();
+  const auto read = [](const std::string& path) { return Store::Root()->GetObj(path); };
+  std::cout << header << app::MaskedScreen(engine::DumpTree(), read);
   // The 3D table is no widget: a replay shows it in its own picture.
   if (engine::GameObject* object = runtime.Find("GameTable/TableView")) {
     if (auto* view = object->GetComponent<mahjong::MahjongTableView>()) {
@@ -62,8 +66,7 @@ void PrintScreen(const engine::Runtime& runtime, const char* when, const std::ve
   }
   std::cout << std::flush;
   if (!paths.empty()) {
-    std::cout << app::StoreDump(paths, [](const std::string& path) { return Store::Root()->GetObj(path); })
-              << std::flush;
+    std::cout << app::StoreDump(paths, read) << std::flush;
   }
 }
 
@@ -226,6 +229,15 @@ int main(int argc, char** argv) {
     // The client's own patch mechanism stands in the claimed id for the machine's.
     PatchSlots::Install("DataUtil.GetDeviceId", [id = *options.deviceId](const ScriptValue&, std::vector<ScriptValue>&) {
       return ToScript(id);
+    });
+  }
+
+  if (options.location || options.shareCode) {
+    Bridge::UseHostFactory([location = options.location, code = options.shareCode]() -> std::unique_ptr<INativeHost> {
+      DesktopHostSettings settings;
+      settings.Location = location;
+      settings.ShareCode = code;
+      return std::make_unique<DesktopHost>(std::move(settings));
     });
   }
 

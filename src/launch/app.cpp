@@ -11,6 +11,8 @@
 #include "engine/runtime/runtime.h"
 #include "launch/hotfix_loader.h"
 #include "lobby/services/captcha_controller.h"
+#include "lobby/services/location_controller.h"
+#include "lobby/services/log_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
 #include "net/commands/command_controller.h"
@@ -40,9 +42,16 @@ void App::Start() {
   SingletonStore<UserController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
   SingletonStore<OverdosePreventor>::Instantiate()->ReadAdult = [] { return UserController::Instance()->Adult(); };
+  MakeReportServices();
   SingletonStore<CaptchaController>::Instantiate();
   SingletonStore<RedemptionController>::Instantiate();
   SingletonStore<MessageBoxController>::Instantiate();
+}
+
+void App::MakeReportServices() {
+  PATCHABLE_VOID(MakeReportServices);
+  SingletonStore<LocationController>::Instantiate();
+  SingletonStore<LogController>::Instantiate();
 }
 
 void App::Update() {

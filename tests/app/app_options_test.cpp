@@ -85,6 +85,8 @@ TEST(AppOptionsTest, BadCommandLinesGiveOneLineNamingTheFault) {
       {{"--data", "/a", "--data", "/b"}, "--data is given twice"},
       {{"--verbose"}, "unknown option '--verbose'"},
       {{"--gate=http://127.0.0.1:9/gate/entry"}, "unknown option '--gate=http"},
+      {{"--location", "[31.2, 121.5]"}, "--location needs a JSON object"},
+      {{"--location", "{\"latitude\": 31.2"}, "--location needs a JSON object"},
       {{"-h"}, "unexpected argument '-h'"},
       {{"--frames", "5", "extra"}, "unexpected argument 'extra'"},
       {{"--speed", "0"}, "--speed needs a number above 0, not '0'"},

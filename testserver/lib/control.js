@@ -26,6 +26,10 @@
 //                                                     the room's counters
 //   /signDay      {"uid"?}                          a new day of the sign-in for that player, or all
 //   /signState    {"uid", "isSign", "signCount"}    sets that player's sign-in state
+//   /gps      {"uid"}                                 {"fixes", "last"}: the location fixes that player
+//                                                     sent ("lobby.gps.update"), oldest first
+//   /logLines {"clear"?: true}                        {"lines": [{host, store, query}]}: what reached
+//                                                     the log store on the HTTP host
 //   /routeFault {"route", "code", "count"?}            the next "count" requests on that route (all
 //                                                     until count 0 clears it) answered {"code"}
 //                                                     by the connector, see lib/route_faults.js

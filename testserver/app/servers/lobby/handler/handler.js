@@ -82,7 +82,16 @@ Handler.prototype.entry = function (msg, session, next) {
   });
 };
 
-// {"realName", "idCard"}: both non-empty texts; the answer carries the new profile.
+// A toast and the identity form closed.
+function identityAcceptedCommands() {
+  return [
+    { type: 'toast', strData: [{ key: 'content', values: ['实名认证成功'] }] },
+    { type: 'window', strData: [{ key: 'name', values: ['SubmitIDWindow'] }], intData: [{ key: 'hide', values: [1] }] },
+  ];
+}
+
+// {"realName", "idCard"}: both non-empty texts; the answer carries the new profile and
+// the commands of identityAcceptedCommands.
 Handler.prototype.updateIdCardInfo = function (msg, session, next) {
   const profile = accounts.sessionProfile(session);
   if (!profile) {
@@ -95,5 +104,5 @@ Handler.prototype.updateIdCardInfo = function (msg, session, next) {
     return;
   }
   profile.identity.idCard = msg.idCard;
-  next(null, { code: 200, playerInfo: accounts.playerInfo(profile), cmds: [] });
+  next(null, { code: 200, playerInfo: accounts.playerInfo(profile), cmds: identityAcceptedCommands() });
 };
