@@ -6,6 +6,8 @@
 
 const { parentPort, workerData } = require('worker_threads');
 const patches = require('./lib/patches');
+const routeFaults = require('./lib/route_faults');
+const signIn = require('./lib/sign_in');
 const tables = require('./lib/tables');
 
 patches.apply();
@@ -49,11 +51,18 @@ app.configure('development', 'connector', () => {
       next();
     },
   });
+  // Faults set by the control command "routeFault", after the count above.
+  app.globalBefore(routeFaults.filter);
 });
 
 // The backends: "lobby.*" and "game.*" routes, forwarded by the connectors.
 app.configure('development', 'lobby|game', () => {
   app.set('scenario', workerData.scenario);
+});
+
+// The lobby keeps the players' sign-in states over the scenario's cycle.
+app.configure('development', 'lobby', () => {
+  signIn.configure(workerData.scenario);
 });
 
 // The game server keeps the tables; their pushes reach the clients through the
@@ -120,6 +129,9 @@ function sessionsOf(uid) {
 }
 
 const commands = {
+  routeFault(args, done) {
+    done(routeFaults.set(args));
+  },
   push(args, done) {
     const sids = sessionsOf(args.uid).map((s) => s.id);
     if (sids.length === 0) {
@@ -178,9 +190,22 @@ function tableCommand(m) {
   }
 }
 
+// The lobby's sign-in control commands (lib/sign_in.js).
+function signInCommand(m) {
+  try {
+    reply(m.id, signIn.commands[m.cmd](m.args || {}));
+  } catch (e) {
+    reply(m.id, { error: String(e && e.message) });
+  }
+}
+
 parentPort.on('message', (m) => {
   if (app.getServerType() === 'game' && Object.hasOwn(tables.commands, m.cmd)) {
     tableCommand(m);
+    return;
+  }
+  if (app.getServerType() === 'lobby' && Object.hasOwn(signIn.commands, m.cmd)) {
+    signInCommand(m);
     return;
   }
   const command = commands[m.cmd];

@@ -17,8 +17,9 @@
 //   connectorProtobuf  hybrid connector (TCP), route dictionary and protobuf
 //   content            bundles from --content DIR, see lib/contenthost.js
 //   control            control endpoint, see lib/control.js
-//   http               "/gate/entry", "/files/<name>" and "/voice/...", see lib/webhost.js
-//                      and lib/voicehost.js
+//   http               "/gate/entry", "/files/<name>", the log store
+//                      "/logstores/<store>/track" and "/voice/...", see lib/webhost.js and
+//                      lib/voicehost.js
 //   mute               accepts TCP connections and never answers
 // Logs go to stderr (warnings; --verbose adds pomelo's info lines).
 // It exits on SIGTERM, SIGINT, SIGHUP, the control command "stop", and when
@@ -32,6 +33,7 @@ const path = require('path');
 const { Worker } = require('worker_threads');
 const contenthost = require('./lib/contenthost');
 const control = require('./lib/control');
+const signIn = require('./lib/sign_in');
 const tableControl = require('./lib/table_control');
 const voicehost = require('./lib/voicehost');
 const webhost = require('./lib/webhost');
@@ -221,6 +223,13 @@ function sum(results, key) {
   return results.reduce((n, r) => n + r[key], 0);
 }
 
+// The log store's lines so far ({host, store, query}), emptied with "clear".
+function logLines(webRecord, args) {
+  const lines = webRecord.logLines;
+  if (args.clear) webRecord.logLines = [];
+  return { lines };
+}
+
 function makeRunner(connectors, webRecord, mute, hosts) {
   const all = (cmd, args) => Promise.all(connectors.map((w) => ask(w, cmd, args)));
   return async (cmd, args) => {
@@ -232,6 +241,8 @@ function makeRunner(connectors, webRecord, mute, hosts) {
         if (typeof args.route !== 'string' || args.route === '') throw new Error('push needs "route"');
         if (!args.msg || typeof args.msg !== 'object') throw new Error('push needs "msg" (an object)');
         return { sent: sum(await all('push', args), 'sent') };
+      case 'routeFault':
+        return (await all('routeFault', args))[0];
       case 'kick':
         return { kicked: sum(await all('kick', args), 'kicked') };
       case 'silence':
@@ -248,10 +259,17 @@ function makeRunner(connectors, webRecord, mute, hosts) {
           lastGateRequest: webRecord.lastGateRequest,
           muteConnections: mute.count,
         };
+      case 'logLines':
+        return logLines(webRecord, args);
       default:
         throw new Error('unknown command "' + cmd + '"');
     }
   };
+}
+
+// The sign-in commands go to the lobby worker, every other one to run.
+function signInRunner(run, lobby) {
+  return (cmd, args) => (signIn.COMMANDS.has(cmd) ? ask(lobby, cmd, args) : run(cmd, args));
 }
 
 // ---- life ----
@@ -302,7 +320,7 @@ async function main() {
     remote: [],
   };
   for (let i = serverCount(); i > 0; i--) ports.remote.push(await freePort());
-  const webRecord = { gateRequests: 0, lastGateRequest: null };
+  const webRecord = { gateRequests: 0, lastGateRequest: null, logLines: [] };
   let scenario = null;
   const voice = voicehost.create();
   const web = webhost.create({
@@ -337,7 +355,9 @@ async function main() {
   const connectors = await Promise.all(
     layout.connectors.map((s) => startServer(s, 'connector', [], workerData)));
 
-  const run = tableControl.runner(makeRunner(connectors, webRecord, mute, [content, voice]), (cmd, args) => ask(game, cmd, args));
+  const lobby = backends[layout.backends.findIndex((b) => b.type === 'lobby')];
+  const run = signInRunner(
+    tableControl.runner(makeRunner(connectors, webRecord, mute, [content, voice]), (cmd, args) => ask(game, cmd, args)), lobby);
   const controlServer = control.create(run, () => shutdown(0));
   ports.control = await listen(controlServer);
 

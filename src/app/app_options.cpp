@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <exception>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -75,23 +76,21 @@ std::optional<double> FiniteNumber(std::string_view text) {
 
 // OBJECT:SECONDS[:UP], the numbers read from the right, so that an object's name may hold
 // a ':'.
-std::optional<Gesture> HoldGesture(std::string_view text) {
+std::optional<InputStep> HoldStep(std::string_view text) {
   const size_t last = text.rfind(':');
   if (last == std::string_view::npos) return std::nullopt;
   const std::optional<double> lastNumber = FiniteNumber(text.substr(last + 1));
   if (!lastNumber) return std::nullopt;
-  Gesture gesture{.target = {}, .hold = true, .seconds = *lastNumber, .up = 0};
-  std::string_view target = text.substr(0, last);
-  if (const size_t before = target.rfind(':'); before != std::string_view::npos) {
-    if (const std::optional<double> seconds = FiniteNumber(target.substr(before + 1))) {
-      gesture.seconds = *seconds;
-      gesture.up = *lastNumber;
-      target = target.substr(0, before);
+  InputStep::Hold hold{*lastNumber, 0};
+  std::string_view object = text.substr(0, last);
+  if (const size_t before = object.rfind(':'); before != std::string_view::npos) {
+    if (const std::optional<double> seconds = FiniteNumber(object.substr(before + 1))) {
+      hold = {*seconds, *lastNumber};
+      object = object.substr(0, before);
     }
   }
-  if (target.empty() || gesture.seconds < 0) return std::nullopt;
-  gesture.target = std::string(target);
-  return gesture;
+  if (object.empty() || hold.seconds < 0) return std::nullopt;
+  return InputStep{std::string(object), std::nullopt, hold};
 }
 
 std::optional<int32_t> WholeNumber(std::string_view text) {
@@ -125,11 +124,13 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     if (!name.starts_with("--")) return fail("unexpected argument '" + name + "'");
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
-                                                     "--target", "--speed",  "--play-seed", "--device-id",
-                                                     "--hold",   "--voice-fail"};
+                                                     "--target", "--speed",  "--play-seed", "--device-id", "--location",
+                                                     "--share-code", "--type", "--hold", "--voice-fail"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
-    // Gestures come one after another, so those options may be given again.
-    if (!seen.insert(name).second && name != "--tap" && name != "--hold") return fail(name + " is given twice");
+    // Taps and typing come one after another, so those options may be given again.
+    if (!seen.insert(name).second && name != "--tap" && name != "--type" && name != "--hold") {
+      return fail(name + " is given twice");
+    }
     if (i + 1 >= arguments.size()) return fail(name + " needs a value");
     const std::string& value = arguments[++i];
 
@@ -158,7 +159,20 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
       options.dumpPaths = std::move(*paths);
     } else if (name == "--tap") {
       if (value.empty()) return fail("--tap needs the name or path of a scene object");
-      options.gestures.push_back({.target = value, .hold = false, .seconds = 0, .up = 0});
+      options.inputs.push_back({value, std::nullopt, std::nullopt});
+    } else if (name == "--type") {
+      // The object's name ends at the first '='; the text may hold any, or be empty.
+      const size_t equals = value.find('=');
+      if (equals == std::string::npos || equals == 0) {
+        return fail("--type needs OBJECT=TEXT, the name or path of an input field and its text, not '" + value + "'");
+      }
+      options.inputs.push_back({value.substr(0, equals), value.substr(equals + 1), std::nullopt});
+    } else if (name == "--hold") {
+      std::optional<InputStep> hold = HoldStep(value);
+      if (!hold) {
+        return fail("--hold needs OBJECT:SECONDS[:UP] (seconds from 0, an upward drag in units), not '" + value + "'");
+      }
+      options.inputs.push_back(std::move(*hold));
     } else if (name == "--voice-fail") {
       const std::optional<std::vector<std::string>> names = PathList(value);
       if (!names) return fail("--voice-fail needs call names separated by commas, not '" + value + "'");
@@ -167,12 +181,6 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
         if (!failing) return fail("--voice-fail: unknown call '" + call + "' (known: " + VoiceCallNames() + ")");
         options.voiceFailures.push_back(*failing);
       }
-    } else if (name == "--hold") {
-      std::optional<Gesture> hold = HoldGesture(value);
-      if (!hold) {
-        return fail("--hold needs OBJECT:SECONDS[:UP] (seconds from 0, an upward drag in units), not '" + value + "'");
-      }
-      options.gestures.push_back(std::move(*hold));
     } else if (name == "--replay") {
       if (value.empty()) return fail("--replay needs a file");
       options.replay = value;
@@ -190,6 +198,16 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--device-id") {
       if (!DataUtil::IsPlainIdentifier(value)) return fail("--device-id needs letters, digits or '_', not '" + value + "'");
       options.deviceId = value;
+    } else if (name == "--location") {
+      try {
+        options.location = ParseJsonObject(value);
+      } catch (const std::exception& e) {
+        return fail(std::string("--location needs a JSON object, such as {\"latitude\":31.2,\"longitude\":121.5}: ") +
+                    e.what());
+      }
+    } else if (name == "--share-code") {
+      options.shareCode = WholeNumber(value);
+      if (!options.shareCode) return fail("--share-code needs a whole number (0 shared, -2 cancelled), not '" + value + "'");
     } else if (name == "--target") {
       options.target = WholeNumber(value);
       if (!options.target) return fail("--target needs a player's uid, a whole number, not '" + value + "'");
@@ -214,13 +232,19 @@ std::string AppUsage() {
          PlatformNames() +
          "\n"
          "  --device-id ID    the device id to claim (letters, digits, '_'; default: from the machine's id)\n"
+         "  --location FIX    the location fix the desktop host delivers, a JSON object (\"latitude\",\n"
+         "                    \"longitude\", \"city\", \"district\", \"street\", ...); default: no location\n"
+         "  --share-code N    the native code the desktop host answers every share with (0 shared,\n"
+         "                    -2 cancelled; default: no WeChat on a desktop)\n"
          "  --seconds S       run for S seconds (default 10)\n"
          "  --frames N        run for N frames instead\n"
          "  --dump-every S    print the screen every S seconds (it is always printed once at the end)\n"
          "  --dump-paths P,Q  beside every screen dump, the line \"=== store\" and one JSON object of\n"
          "                    those store paths and their values (null when absent), e.g. user,resource.enables\n"
          "  --tap OBJECT      tap that scene object (name or path) once, when it is first shown and\n"
-         "                    takes taps; given again, each waits for the tap before it\n"
+         "                    takes taps; given again, each waits for the step before it\n"
+         "  --type OBJECT=TEXT  type TEXT into that object's input field, in order with the taps, when it\n"
+         "                    is first shown with its field enabled\n"
          "  --hold OBJECT:SECONDS[:UP]  in order with the taps: press that object, drag it UP units\n"
          "                    upward when given, release it SECONDS real seconds after the press\n"
          "  --voice-fail C,D  the voice stand-in's next call of each kind named fails once: " +

@@ -1,6 +1,6 @@
 // The command line of qemo-client: which gate to ask, where the client keeps its files,
 // which device it claims to be, how long it runs, how often it prints the screen and which
-// store paths beside it, what it taps and holds, whether it plays its seat and how fast.
+// store paths beside it, what it taps, types and holds, whether it plays its seat and how fast.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +10,22 @@
 #include <vector>
 
 #include "chat/local_voice_sdk.h"
+#include "core/json.h"
 #include "engine/runtime/application.h"
 
 namespace qemo::app {
 
-// One scripted gesture on a scene object: a tap, or a hold: pressed, dragged `up` units
-// upward (none when 0), released `seconds` real seconds after the press.
-struct Gesture {
-  std::string target;
-  bool hold = false;
-  double seconds = 0;
-  double up = 0;
+// One step of the player's input: a tap on the object, the text typed into its input field,
+// or a hold: pressed, dragged `up` units upward (none when 0), released `seconds` real
+// seconds after the press.
+struct InputStep {
+  struct Hold {
+    double seconds = 0;
+    double up = 0;
+  };
+  std::string object;
+  std::optional<std::string> text;
+  std::optional<Hold> hold;
 };
 
 struct AppOptions {
@@ -37,9 +42,10 @@ struct AppOptions {
   std::optional<double> dumpEvery;
   // Store paths printed as one JSON object beside every screen dump.
   std::vector<std::string> dumpPaths;
-  // Gestures on scene objects (names or paths), in order, each once, in the first frame after
-  // the gesture before it has ended in which its object is shown and takes taps.
-  std::vector<Gesture> gestures;
+  // Scene objects (names or paths) tapped, typed into or held in order, each once, in the
+  // first frame after the step before it (a hold: its release) in which it is shown and takes
+  // taps (a tap or a hold) or holds an enabled input field (typing).
+  std::vector<InputStep> inputs;
   // A recorded round (a JSON array of table messages) shown at the table scene instead of
   // the main road, seen from the player with uid `target`.
   std::optional<std::string> replay;
@@ -55,6 +61,11 @@ struct AppOptions {
   // The device id the client claims (default: the digest of the machine's own), so that two
   // clients on one machine are two guests.
   std::optional<std::string> deviceId;
+  // The location fix the desktop host delivers (a JSON object); none: no location.
+  JsonObjectPtr location;
+  // What the desktop host answers every share with (the native code: 0 shared, -2
+  // cancelled); none: as a desktop without WeChat.
+  std::optional<int32_t> shareCode;
   bool help = false;
 };
 

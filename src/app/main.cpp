@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,10 +35,13 @@
 #include "engine/runtime/random.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/dump_tree.h"
+#include "engine/widgets/input_field.h"
 #include "launch/register_client_types.h"
 #include "mahjong/table/mahjong_table_view.h"
 #include "mahjong/table/table_dump.h"
+#include "services/bridge.h"
 #include "services/configuration.h"
+#include "services/desktop_host.h"
 #include "store/loom.h"
 #include "store/store.h"
 #include "ui/windows/controller/ui_game_event_listener_across_scenes.h"
@@ -55,7 +59,8 @@ void PrintScreen(const engine::Runtime& runtime, const char* when, const std::ve
   char header[96];
   std::snprintf(header, sizeof header, "=== screen at %.2f s, frame %lld%s\n", runtime.UnscaledTime(),
                 static_cast<long long>(runtime.FrameCount()), when);
-  std::cout << header << engine::DumpTree();
+  const auto read = [](const std::string& path) { return Store::Root()->GetObj(path); };
+  std::cout << header << app::MaskedScreen(engine::DumpTree(), read);
   // The 3D table is no widget: a replay shows it in its own picture.
   if (engine::GameObject* object = runtime.Find("GameTable/TableView")) {
     if (auto* view = object->GetComponent<mahjong::MahjongTableView>()) {
@@ -64,8 +69,7 @@ void PrintScreen(const engine::Runtime& runtime, const char* when, const std::ve
   }
   std::cout << std::flush;
   if (!paths.empty()) {
-    std::cout << app::StoreDump(paths, [](const std::string& path) { return Store::Root()->GetObj(path); })
-              << std::flush;
+    std::cout << app::StoreDump(paths, read) << std::flush;
   }
 }
 
@@ -99,51 +103,62 @@ std::string StartReplay(const std::string& path, int32_t target) {
   return "";
 }
 
-// Carries out the gestures in order, each once, in the first frame its object is shown and
-// takes taps; at most one a frame, so each has been delivered before the next object is
-// looked for. A hold presses (and drags) at once and keeps the next gesture waiting until
-// its release has been queued, `seconds` of real time later.
-class PendingGestures {
+// Taps the objects, types into their input fields and holds them in order, each once, in
+// the first frame it is shown and takes taps or has its field enabled; at most one step a
+// frame, so each has been delivered before the next object is looked for. A hold presses
+// (and drags) at once and keeps the next step waiting until its release has been queued,
+// `seconds` of real time later.
+class PendingInputs {
  public:
-  explicit PendingGestures(std::vector<app::Gesture> gestures) : gestures_(std::move(gestures)) {}
+  explicit PendingInputs(std::vector<app::InputStep> steps) : steps_(std::move(steps)) {}
   void Check(const engine::Runtime& runtime) {
     if (holding_) {
       if (runtime.UnscaledTime() < releaseAt_) return;
       Release();
     }
-    if (next_ >= gestures_.size()) return;
-    const app::Gesture& gesture = gestures_[next_];
-    engine::GameObject* object = runtime.Find(gesture.target);
-    if (!object || !object->ActiveInHierarchy() || !engine::Input::TakesTaps(object)) return;
-    ++next_;
-    if (!gesture.hold) {
-      engine::Log::Info("qemo-client: tapping " + gesture.target);
-      engine::Input::Tap(object);
+    if (next_ >= steps_.size()) return;
+    const app::InputStep& step = steps_[next_];
+    engine::GameObject* object = runtime.Find(step.object);
+    if (!object || !object->ActiveInHierarchy()) return;
+    if (step.text) {
+      auto* field = object->GetComponent<engine::InputField>();
+      if (!field || !field->IsActiveAndEnabled()) return;
+      engine::Log::Info("qemo-client: typing into " + step.object);
+      field->SetValue(*step.text);
+    } else if (!engine::Input::TakesTaps(object)) {
       return;
+    } else if (step.hold) {
+      Hold(runtime, step, object);
+    } else {
+      engine::Log::Info("qemo-client: tapping " + step.object);
+      engine::Input::Tap(object);
     }
-    engine::Log::Info("qemo-client: holding " + gesture.target + " for " + DataUtil::FormatGeneral(gesture.seconds, 15) +
-                      " s" + (gesture.up != 0 ? ", dragged up " + DataUtil::FormatGeneral(gesture.up, 15) : ""));
-    engine::Input::PressObject(object);
-    if (gesture.up != 0) engine::Input::Drag(object, {0, static_cast<float>(gesture.up)});
-    held_ = object;
-    holding_ = &gesture;
-    releaseAt_ = runtime.UnscaledTime() + gesture.seconds;
+    ++next_;
   }
 
  private:
+  void Hold(const engine::Runtime& runtime, const app::InputStep& step, engine::GameObject* object) {
+    engine::Log::Info("qemo-client: holding " + step.object + " for " + DataUtil::FormatGeneral(step.hold->seconds, 15) +
+                      " s" + (step.hold->up != 0 ? ", dragged up " + DataUtil::FormatGeneral(step.hold->up, 15) : ""));
+    engine::Input::PressObject(object);
+    if (step.hold->up != 0) engine::Input::Drag(object, {0, static_cast<float>(step.hold->up)});
+    held_ = object;
+    holding_ = &step;
+    releaseAt_ = runtime.UnscaledTime() + step.hold->seconds;
+  }
   // A drag ends before the finger leaves, as the toolkit reports it.
   void Release() {
-    engine::Log::Info("qemo-client: releasing " + holding_->target);
+    engine::Log::Info("qemo-client: releasing " + holding_->object);
     if (engine::GameObject* object = held_.Get()) {
-      if (holding_->up != 0) engine::Input::DragEnd(object);
+      if (holding_->hold->up != 0) engine::Input::DragEnd(object);
       engine::Input::ReleaseObject(object);
     }
     holding_ = nullptr;
   }
 
-  std::vector<app::Gesture> gestures_;
+  std::vector<app::InputStep> steps_;
   size_t next_ = 0;
-  const app::Gesture* holding_ = nullptr;
+  const app::InputStep* holding_ = nullptr;
   engine::Handle<engine::GameObject> held_;
   double releaseAt_ = 0;
 };
@@ -175,7 +190,7 @@ int Run(const app::AppOptions& options) {
     return 1;
   }
 
-  PendingGestures gestures(options.gestures);
+  PendingInputs tap(options.inputs);
   std::optional<app::ScriptedPlayer> player;
   if (options.play) {
     // Logged, so that a run's choices can be repeated with --play-seed.
@@ -193,7 +208,7 @@ int Run(const app::AppOptions& options) {
       return false;
     }
     speed.Frame(runtime);
-    gestures.Check(runtime);
+    tap.Check(runtime);
     if (player) player->Frame(runtime);
     if (runtime.UnscaledTime() >= nextDump) {
       PrintScreen(runtime, "", options.dumpPaths);
@@ -255,6 +270,15 @@ int main(int argc, char** argv) {
     // The client's own patch mechanism stands in the claimed id for the machine's.
     PatchSlots::Install("DataUtil.GetDeviceId", [id = *options.deviceId](const ScriptValue&, std::vector<ScriptValue>&) {
       return ToScript(id);
+    });
+  }
+
+  if (options.location || options.shareCode) {
+    Bridge::UseHostFactory([location = options.location, code = options.shareCode]() -> std::unique_ptr<INativeHost> {
+      DesktopHostSettings settings;
+      settings.Location = location;
+      settings.ShareCode = code;
+      return std::make_unique<DesktopHost>(std::move(settings));
     });
   }
 

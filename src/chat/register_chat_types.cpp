@@ -6,6 +6,7 @@
 #include "chat/ui_chat_window.h"
 #include "chat/ui_play_sound_on_click.h"
 #include "chat/ui_play_sound_on_enable.h"
+#include "chat/ui_setting_window.h"
 #include "chat/ui_speak_button.h"
 #include "engine/audio/register_engine_audio_types.h"
 #include "engine/runtime/class_registry.h"
@@ -26,6 +27,7 @@ void RegisterChatTypes() {
   ENGINE_CLASS(UIChatWindow, engine::Component, "Qemo.UIChatWindow");
   ENGINE_CLASS(UIPlaySoundOnClick, engine::Component, "Qemo.UIPlaySoundOnClick");
   ENGINE_CLASS(UIPlaySoundOnEnable, engine::Component, "Qemo.UIPlaySoundOnEnable");
+  ENGINE_CLASS(UISettingWindow, engine::Component, "Qemo.UISettingWindow");
   ENGINE_CLASS(UISpeakButton, engine::Component, "Qemo.UISpeakButton");
 }
 

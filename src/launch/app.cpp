@@ -12,6 +12,10 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
 #include "launch/hotfix_loader.h"
+#include "lobby/services/captcha_controller.h"
+#include "lobby/services/location_controller.h"
+#include "lobby/services/log_controller.h"
+#include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
 #include "net/commands/command_controller.h"
 #include "net/session/network_controller.h"
@@ -41,9 +45,18 @@ void App::Start() {
   SingletonStore<BoardController>::Instantiate();
   SingletonStore<OverdosePreventor>::Instantiate()->ReadAdult = [] { return UserController::Instance()->Adult(); };
   SingletonStore<SpeechController>::Instantiate();
+  MakeReportServices();
+  SingletonStore<CaptchaController>::Instantiate();
+  SingletonStore<RedemptionController>::Instantiate();
   SingletonStore<MessageBoxController>::Instantiate();
   // The player's audio settings reach the mixer once the services are there.
   SettingController::Init();
+}
+
+void App::MakeReportServices() {
+  PATCHABLE_VOID(MakeReportServices);
+  SingletonStore<LocationController>::Instantiate();
+  SingletonStore<LogController>::Instantiate();
 }
 
 void App::Update() {

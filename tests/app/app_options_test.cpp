@@ -86,6 +86,8 @@ TEST(AppOptionsTest, BadCommandLinesGiveOneLineNamingTheFault) {
       {{"--data", "/a", "--data", "/b"}, "--data is given twice"},
       {{"--verbose"}, "unknown option '--verbose'"},
       {{"--gate=http://127.0.0.1:9/gate/entry"}, "unknown option '--gate=http"},
+      {{"--location", "[31.2, 121.5]"}, "--location needs a JSON object"},
+      {{"--location", "{\"latitude\": 31.2"}, "--location needs a JSON object"},
       {{"-h"}, "unexpected argument '-h'"},
       {{"--frames", "5", "extra"}, "unexpected argument 'extra'"},
       {{"--speed", "0"}, "--speed needs a number above 0, not '0'"},
@@ -119,11 +121,17 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
       {{"--tap", ""}, "error: --tap needs the name or path of a scene object"},
       // Taps are kept in order.
       {{"--tap", "A", "--tap", "B/C"}, " tap=A|B/C"},
+      // Typing goes in order with the taps; the object ends at the first '=', the text may be empty.
+      {{"--tap", "A", "--type", "W/Code=ab=c", "--tap", "B", "--type", "W/Answer="},
+       " tap=A|W/Code<-ab=c|B|W/Answer<-"},
+      {{"--type", "Code=中文 text"}, " tap=Code<-中文 text"},
+      {{"--type", "Code"}, "error: --type needs OBJECT=TEXT"},
+      {{"--type", "=text"}, "error: --type needs OBJECT=TEXT"},
       // Holds go in order with them: seconds, then an upward drag.
       {{"--tap", "A", "--hold", "Hud/Voice:2", "--tap", "B", "--hold", "Hud/Voice:1.5:150"},
-       " tap=A|hold Hud/Voice 2 0|B|hold Hud/Voice 1.5 150"},
-      {{"--hold", "Voice:0:-40"}, " tap=hold Voice 0 -40"},
-      {{"--hold", "Odd:name:2"}, " tap=hold Odd:name 2 0"},
+       " tap=A|Hud/Voice hold 2 0|B|Hud/Voice hold 1.5 150"},
+      {{"--hold", "Voice:0:-40"}, " tap=Voice hold 0 -40"},
+      {{"--hold", "Odd:name:2"}, " tap=Odd:name hold 2 0"},
       {{"--hold", "Voice"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
       {{"--hold", "Voice:"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
       {{"--hold", ":2"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
@@ -140,11 +148,12 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
     } else {
       for (const std::string& path : parsed.options.dumpPaths) got += (got.empty() ? "" : "|") + path;
       std::string taps;
-      for (const Gesture& g : parsed.options.gestures) {
-        std::string text = g.target;
-        if (g.hold) text = "hold " + g.target + " " + DataUtil::FormatGeneral(g.seconds, 15) + " " +
-                           DataUtil::FormatGeneral(g.up, 15);
-        taps += (taps.empty() ? "" : "|") + text;
+      for (const InputStep& step : parsed.options.inputs) {
+        taps += (taps.empty() ? "" : "|") + step.object + (step.text ? "<-" + *step.text : "");
+        if (step.hold) {
+          taps += " hold " + DataUtil::FormatGeneral(step.hold->seconds, 15) + " " +
+                  DataUtil::FormatGeneral(step.hold->up, 15);
+        }
       }
       got += " tap=" + (taps.empty() ? std::string("-") : taps);
     }
@@ -216,7 +225,8 @@ TEST(AppOptionsTest, ThePlayersSeedIsAWholeNumberBesidePlay) {
 TEST(AppOptionsTest, TheUsageNamesEveryOption) {
   const std::string usage = AppUsage();
   for (const char* option : {"--gate URL", "--data DIR", "--cache DIR", "--platform NAME", "--seconds S", "--frames N",
-                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--hold OBJECT:SECONDS[:UP]", "--voice-fail C,D", "--play", "--play-seed N", "--speed F", "--help",
+                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--type OBJECT=TEXT",
+                             "--hold OBJECT:SECONDS[:UP]", "--voice-fail C,D", "--play", "--play-seed N", "--speed F", "--help",
                              "WebGLPlayer"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }

@@ -28,6 +28,15 @@
 //   /tableChat    {"uid", "entry"}                    relays the chat entry as that player's own
 //                                                     ({type, key?, url?, fileName?, duration?}), with
 //                                                     the room's counters
+//   /signDay      {"uid"?}                          a new day of the sign-in for that player, or all
+//   /signState    {"uid", "isSign", "signCount"}    sets that player's sign-in state
+//   /gps      {"uid"}                                 {"fixes", "last"}: the location fixes that player
+//                                                     sent ("lobby.gps.update"), oldest first
+//   /logLines {"clear"?: true}                        {"lines": [{host, store, query}]}: what reached
+//                                                     the log store on the HTTP host
+//   /routeFault {"route", "code", "count"?}            the next "count" requests on that route (all
+//                                                     until count 0 clears it) answered {"code"}
+//                                                     by the connector, see lib/route_faults.js
 //   /stop     {}                                      the whole process exits at once
 // Every answer is JSON with "ok".
 

@@ -134,8 +134,28 @@ function address(playerUid, to) {
   addresses.set(uid, { uid: to.uid, sid: to.sid });
 }
 
+// player uid -> the location fixes the player sent, oldest first
+const fixes = new Map();
+
+function lastFix(uid) {
+  const list = fixes.get(Number(uid));
+  return list ? list[list.length - 1] : undefined;
+}
+
 function profileOf(player) {
-  return { nickname: player.nickname, avatar: player.avatar, sex: player.sex };
+  return { nickname: player.nickname, avatar: player.avatar, sex: player.sex, location: lastFix(player.uid) };
+}
+
+// Keeps the fix and puts it on the player's seat at the open room, for its next messages.
+function locate(playerUid, fix) {
+  const uid = Number(playerUid);
+  if (!uid || !fix || typeof fix !== 'object' || Array.isArray(fix)) return { code: 400 };
+  if (!fixes.has(uid)) fixes.set(uid, []);
+  fixes.get(uid).push(fix);
+  const room = registry.roomOf(uid);
+  const seat = room ? room.seatIndex(uid) : -1;
+  if (seat >= 0) room.seats[seat].location = fix;
+  return { code: 200 };
 }
 
 // Seats the player (or resends the table to a seated one); the first table message is
@@ -256,6 +276,8 @@ const tables = {
   },
 
   roomOf: (uid) => registry.roomOf(Number(uid)),
+
+  locate,
 };
 
 function uidArg(args) {
@@ -320,6 +342,12 @@ tables.commands = {
     dispatch(result);
     sweep();
     return { code: result.code };
+  },
+  // {uid}: {"fixes": every location fix uid sent, oldest first, "last": the newest or null}.
+  gps(args) {
+    const uid = uidArg(args);
+    const list = fixes.get(uid) || [];
+    return { fixes: list, last: list.length ? list[list.length - 1] : null };
   },
   // {}: the open rooms.
   tableRooms() {

@@ -69,3 +69,8 @@ TableRemote.prototype.getRounds = function (recordId, cb) {
     return rounds ? { code: 200, rounds } : { code: 404 };
   });
 };
+
+// The player's newest location fix: kept, and shown in the seats of the player's open room.
+TableRemote.prototype.locate = function (uid, fix, cb) {
+  guarded(cb, () => tables.locate(uid, fix));
+};
