@@ -17,8 +17,9 @@
 //   connectorProtobuf  hybrid connector (TCP), route dictionary and protobuf
 //   content            bundles from --content DIR, see lib/contenthost.js
 //   control            control endpoint, see lib/control.js
-//   http               "/gate/entry", "/files/<name>" and the log store
-//                      "/logstores/<store>/track", see lib/webhost.js
+//   http               "/gate/entry", "/files/<name>", the log store
+//                      "/logstores/<store>/track" and "/voice/...", see lib/webhost.js and
+//                      lib/voicehost.js
 //   mute               accepts TCP connections and never answers
 // Logs go to stderr (warnings; --verbose adds pomelo's info lines).
 // It exits on SIGTERM, SIGINT, SIGHUP, the control command "stop", and when
@@ -34,6 +35,7 @@ const contenthost = require('./lib/contenthost');
 const control = require('./lib/control');
 const signIn = require('./lib/sign_in');
 const tableControl = require('./lib/table_control');
+const voicehost = require('./lib/voicehost');
 const webhost = require('./lib/webhost');
 
 const HOST = '127.0.0.1';
@@ -228,10 +230,12 @@ function logLines(webRecord, args) {
   return { lines };
 }
 
-function makeRunner(connectors, webRecord, mute, content) {
+function makeRunner(connectors, webRecord, mute, hosts) {
   const all = (cmd, args) => Promise.all(connectors.map((w) => ask(w, cmd, args)));
   return async (cmd, args) => {
-    if (Object.prototype.hasOwnProperty.call(content.commands, cmd)) return content.commands[cmd](args);
+    for (const host of hosts) {
+      if (Object.prototype.hasOwnProperty.call(host.commands, cmd)) return host.commands[cmd](args);
+    }
     switch (cmd) {
       case 'push':
         if (typeof args.route !== 'string' || args.route === '') throw new Error('push needs "route"');
@@ -318,10 +322,12 @@ async function main() {
   for (let i = serverCount(); i > 0; i--) ports.remote.push(await freePort());
   const webRecord = { gateRequests: 0, lastGateRequest: null, logLines: [] };
   let scenario = null;
+  const voice = voicehost.create();
   const web = webhost.create({
     gateAnswer: () => scenario.gate,
     filesDir: opts.files,
     record: webRecord,
+    voice,
   });
   ports.http = await listen(web);
   let content;
@@ -351,7 +357,7 @@ async function main() {
 
   const lobby = backends[layout.backends.findIndex((b) => b.type === 'lobby')];
   const run = signInRunner(
-    tableControl.runner(makeRunner(connectors, webRecord, mute, content), (cmd, args) => ask(game, cmd, args)), lobby);
+    tableControl.runner(makeRunner(connectors, webRecord, mute, [content, voice]), (cmd, args) => ask(game, cmd, args)), lobby);
   const controlServer = control.create(run, () => shutdown(0));
   ports.control = await listen(controlServer);
 

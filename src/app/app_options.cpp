@@ -60,6 +60,39 @@ std::optional<std::vector<std::string>> PathList(std::string_view text) {
   }
 }
 
+std::string VoiceCallNames() {
+  std::string names;
+  for (const auto& [call, name] : LocalVoiceSdk::CALL_NAMES) names += (names.empty() ? "" : ", ") + std::string(name);
+  return names;
+}
+
+// A finite number (of either sign), the whole text.
+std::optional<double> FiniteNumber(std::string_view text) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// OBJECT:SECONDS[:UP], the numbers read from the right, so that an object's name may hold
+// a ':'.
+std::optional<InputStep> HoldStep(std::string_view text) {
+  const size_t last = text.rfind(':');
+  if (last == std::string_view::npos) return std::nullopt;
+  const std::optional<double> lastNumber = FiniteNumber(text.substr(last + 1));
+  if (!lastNumber) return std::nullopt;
+  InputStep::Hold hold{*lastNumber, 0};
+  std::string_view object = text.substr(0, last);
+  if (const size_t before = object.rfind(':'); before != std::string_view::npos) {
+    if (const std::optional<double> seconds = FiniteNumber(object.substr(before + 1))) {
+      hold = {*seconds, *lastNumber};
+      object = object.substr(0, before);
+    }
+  }
+  if (object.empty() || hold.seconds < 0) return std::nullopt;
+  return InputStep{std::string(object), std::nullopt, hold};
+}
+
 std::optional<int32_t> WholeNumber(std::string_view text) {
   int32_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -92,10 +125,12 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
                                                      "--target", "--speed",  "--play-seed", "--device-id", "--location",
-                                                     "--share-code", "--type"};
+                                                     "--share-code", "--type", "--hold", "--voice-fail"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
     // Taps and typing come one after another, so those options may be given again.
-    if (!seen.insert(name).second && name != "--tap" && name != "--type") return fail(name + " is given twice");
+    if (!seen.insert(name).second && name != "--tap" && name != "--type" && name != "--hold") {
+      return fail(name + " is given twice");
+    }
     if (i + 1 >= arguments.size()) return fail(name + " needs a value");
     const std::string& value = arguments[++i];
 
@@ -124,14 +159,28 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
       options.dumpPaths = std::move(*paths);
     } else if (name == "--tap") {
       if (value.empty()) return fail("--tap needs the name or path of a scene object");
-      options.inputs.push_back({value, std::nullopt});
+      options.inputs.push_back({value, std::nullopt, std::nullopt});
     } else if (name == "--type") {
       // The object's name ends at the first '='; the text may hold any, or be empty.
       const size_t equals = value.find('=');
       if (equals == std::string::npos || equals == 0) {
         return fail("--type needs OBJECT=TEXT, the name or path of an input field and its text, not '" + value + "'");
       }
-      options.inputs.push_back({value.substr(0, equals), value.substr(equals + 1)});
+      options.inputs.push_back({value.substr(0, equals), value.substr(equals + 1), std::nullopt});
+    } else if (name == "--hold") {
+      std::optional<InputStep> hold = HoldStep(value);
+      if (!hold) {
+        return fail("--hold needs OBJECT:SECONDS[:UP] (seconds from 0, an upward drag in units), not '" + value + "'");
+      }
+      options.inputs.push_back(std::move(*hold));
+    } else if (name == "--voice-fail") {
+      const std::optional<std::vector<std::string>> names = PathList(value);
+      if (!names) return fail("--voice-fail needs call names separated by commas, not '" + value + "'");
+      for (const std::string& call : *names) {
+        const std::optional<LocalVoiceSdk::Call> failing = LocalVoiceSdk::CallByName(call);
+        if (!failing) return fail("--voice-fail: unknown call '" + call + "' (known: " + VoiceCallNames() + ")");
+        options.voiceFailures.push_back(*failing);
+      }
     } else if (name == "--replay") {
       if (value.empty()) return fail("--replay needs a file");
       options.replay = value;
@@ -196,6 +245,11 @@ std::string AppUsage() {
          "                    takes taps; given again, each waits for the step before it\n"
          "  --type OBJECT=TEXT  type TEXT into that object's input field, in order with the taps, when it\n"
          "                    is first shown with its field enabled\n"
+         "  --hold OBJECT:SECONDS[:UP]  in order with the taps: press that object, drag it UP units\n"
+         "                    upward when given, release it SECONDS real seconds after the press\n"
+         "  --voice-fail C,D  the voice stand-in's next call of each kind named fails once: " +
+         VoiceCallNames() +
+         "\n"
          "  --replay FILE     show the recorded round in FILE (a JSON array of table messages) at the table\n"
          "                    instead of the main road; the screen dumps then show the table too\n"
          "  --target UID      the player whose seat the replay is seen from (default: the first seated)\n"

@@ -1,6 +1,6 @@
 // The command line of qemo-client: which gate to ask, where the client keeps its files,
 // which device it claims to be, how long it runs, how often it prints the screen and which
-// store paths beside it, what it taps and types, whether it plays its seat and how fast.
+// store paths beside it, what it taps, types and holds, whether it plays its seat and how fast.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +9,23 @@
 #include <string_view>
 #include <vector>
 
+#include "chat/local_voice_sdk.h"
 #include "core/json.h"
 #include "engine/runtime/application.h"
 
 namespace qemo::app {
 
-// One step of the player's input: a tap on the object, or the text typed into its input field.
+// One step of the player's input: a tap on the object, the text typed into its input field,
+// or a hold: pressed, dragged `up` units upward (none when 0), released `seconds` real
+// seconds after the press.
 struct InputStep {
+  struct Hold {
+    double seconds = 0;
+    double up = 0;
+  };
   std::string object;
   std::optional<std::string> text;
+  std::optional<Hold> hold;
 };
 
 struct AppOptions {
@@ -34,9 +42,9 @@ struct AppOptions {
   std::optional<double> dumpEvery;
   // Store paths printed as one JSON object beside every screen dump.
   std::vector<std::string> dumpPaths;
-  // Scene objects (names or paths) tapped or typed into in order, each once, in the first
-  // frame after the step before it in which it is shown and takes taps (a tap) or holds an
-  // enabled input field (typing).
+  // Scene objects (names or paths) tapped, typed into or held in order, each once, in the
+  // first frame after the step before it (a hold: its release) in which it is shown and takes
+  // taps (a tap or a hold) or holds an enabled input field (typing).
   std::vector<InputStep> inputs;
   // A recorded round (a JSON array of table messages) shown at the table scene instead of
   // the main road, seen from the player with uid `target`.
@@ -46,6 +54,8 @@ struct AppOptions {
   // playSeed when given, else by a draw from the engine's random source.
   bool play = false;
   std::optional<uint32_t> playSeed;
+  // Calls of the voice stand-in that fail once each, in the order given (a name twice: twice).
+  std::vector<LocalVoiceSdk::Call> voiceFailures;
   // The engine's time scale for the whole run; real time (network, timers) is not scaled.
   double speed = 1;
   // The device id the client claims (default: the digest of the machine's own), so that two

@@ -20,7 +20,10 @@
 #include "app/store_dump.h"
 #include "board/board_controller.h"
 #include "board/board_keys.h"
+#include "chat/local_voice_sdk.h"
+#include "chat/speech_controller.h"
 #include "content/navigation.h"
+#include "core/data_util.h"
 #include "core/file_util.h"
 #include "core/patch_slot.h"
 #include "engine/input/input.h"
@@ -100,13 +103,19 @@ std::string StartReplay(const std::string& path, int32_t target) {
   return "";
 }
 
-// Taps the objects and types into their input fields in order, each once, in the first
-// frame it is shown and takes taps or has its field enabled; at most one step a frame, so
-// each tap has been delivered before the next object is looked for.
+// Taps the objects, types into their input fields and holds them in order, each once, in
+// the first frame it is shown and takes taps or has its field enabled; at most one step a
+// frame, so each has been delivered before the next object is looked for. A hold presses
+// (and drags) at once and keeps the next step waiting until its release has been queued,
+// `seconds` of real time later.
 class PendingInputs {
  public:
   explicit PendingInputs(std::vector<app::InputStep> steps) : steps_(std::move(steps)) {}
   void Check(const engine::Runtime& runtime) {
+    if (holding_) {
+      if (runtime.UnscaledTime() < releaseAt_) return;
+      Release();
+    }
     if (next_ >= steps_.size()) return;
     const app::InputStep& step = steps_[next_];
     engine::GameObject* object = runtime.Find(step.object);
@@ -116,8 +125,11 @@ class PendingInputs {
       if (!field || !field->IsActiveAndEnabled()) return;
       engine::Log::Info("qemo-client: typing into " + step.object);
       field->SetValue(*step.text);
+    } else if (!engine::Input::TakesTaps(object)) {
+      return;
+    } else if (step.hold) {
+      Hold(runtime, step, object);
     } else {
-      if (!engine::Input::TakesTaps(object)) return;
       engine::Log::Info("qemo-client: tapping " + step.object);
       engine::Input::Tap(object);
     }
@@ -125,8 +137,30 @@ class PendingInputs {
   }
 
  private:
+  void Hold(const engine::Runtime& runtime, const app::InputStep& step, engine::GameObject* object) {
+    engine::Log::Info("qemo-client: holding " + step.object + " for " + DataUtil::FormatGeneral(step.hold->seconds, 15) +
+                      " s" + (step.hold->up != 0 ? ", dragged up " + DataUtil::FormatGeneral(step.hold->up, 15) : ""));
+    engine::Input::PressObject(object);
+    if (step.hold->up != 0) engine::Input::Drag(object, {0, static_cast<float>(step.hold->up)});
+    held_ = object;
+    holding_ = &step;
+    releaseAt_ = runtime.UnscaledTime() + step.hold->seconds;
+  }
+  // A drag ends before the finger leaves, as the toolkit reports it.
+  void Release() {
+    engine::Log::Info("qemo-client: releasing " + holding_->object);
+    if (engine::GameObject* object = held_.Get()) {
+      if (holding_->hold->up != 0) engine::Input::DragEnd(object);
+      engine::Input::ReleaseObject(object);
+    }
+    holding_ = nullptr;
+  }
+
   std::vector<app::InputStep> steps_;
   size_t next_ = 0;
+  const app::InputStep* holding_ = nullptr;
+  engine::Handle<engine::GameObject> held_;
+  double releaseAt_ = 0;
 };
 
 std::string Describe(const app::AppOptions& options) {
@@ -225,6 +259,13 @@ int main(int argc, char** argv) {
   if (!options.cache.empty()) engine::Folders::SetCacheFolder(options.cache);
   if (options.gate) Configuration::GATE_SERVER_URLS = {*options.gate};
   if (options.platform) engine::Application::SetPlatform(*options.platform);
+  if (!options.voiceFailures.empty()) {
+    SpeechController::MakeSdk = [failures = options.voiceFailures] {
+      auto sdk = std::make_shared<LocalVoiceSdk>();
+      for (const LocalVoiceSdk::Call call : failures) sdk->FailNext(call);
+      return sdk;
+    };
+  }
   if (options.deviceId) {
     // The client's own patch mechanism stands in the claimed id for the machine's.
     PatchSlots::Install("DataUtil.GetDeviceId", [id = *options.deviceId](const ScriptValue&, std::vector<ScriptValue>&) {

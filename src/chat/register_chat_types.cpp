@@ -7,6 +7,7 @@
 #include "chat/ui_play_sound_on_click.h"
 #include "chat/ui_play_sound_on_enable.h"
 #include "chat/ui_setting_window.h"
+#include "chat/ui_speak_button.h"
 #include "engine/audio/register_engine_audio_types.h"
 #include "engine/runtime/class_registry.h"
 #include "lobby/services/register_lobby_services_types.h"
@@ -27,6 +28,7 @@ void RegisterChatTypes() {
   ENGINE_CLASS(UIPlaySoundOnClick, engine::Component, "Qemo.UIPlaySoundOnClick");
   ENGINE_CLASS(UIPlaySoundOnEnable, engine::Component, "Qemo.UIPlaySoundOnEnable");
   ENGINE_CLASS(UISettingWindow, engine::Component, "Qemo.UISettingWindow");
+  ENGINE_CLASS(UISpeakButton, engine::Component, "Qemo.UISpeakButton");
 }
 
 }  // namespace qemo

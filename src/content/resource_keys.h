@@ -58,6 +58,8 @@ class ResourceKeys {
   static constexpr const char* SY_ICON_URL_PATH = "resource.SyIconUrl";
   static constexpr const char* DOWNLOAD_URL_PATH = "resource.DownloadUrl";
   static constexpr const char* DOWNLOAD_QR_URL_PATH = "resource.DownloadQRUrl";
+  // Where the voice stand-in posts recorded messages.
+  static constexpr const char* VOICE_UPLOAD_URL_PATH = "resource.voice.uploadUrl";
 
   // The mahjong game's private rooms: the round counts offered, and the cost table, whose
   // member "{players}-{rounds}-{type}.cost" follows this prefix.

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "board/board_controller.h"
+#include "chat/setting_controller.h"
+#include "chat/speech_controller.h"
 #include "content/resource_controller.h"
 #include "core/patch_slot.h"
 #include "engine/input/input.h"
@@ -42,10 +44,13 @@ void App::Start() {
   SingletonStore<UserController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
   SingletonStore<OverdosePreventor>::Instantiate()->ReadAdult = [] { return UserController::Instance()->Adult(); };
+  SingletonStore<SpeechController>::Instantiate();
   MakeReportServices();
   SingletonStore<CaptchaController>::Instantiate();
   SingletonStore<RedemptionController>::Instantiate();
   SingletonStore<MessageBoxController>::Instantiate();
+  // The player's audio settings reach the mixer once the services are there.
+  SettingController::Init();
 }
 
 void App::MakeReportServices() {

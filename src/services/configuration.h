@@ -25,8 +25,8 @@ class Configuration {
   static inline std::string GATE_TOKEN = "qemogate";
   // The user agreement page on the product's web host, opened in the browser.
   static inline std::string USER_AGREEMENT_URL = "http://www.qemo.example/agreement/qemo_agree.html";
-  // The voice SDK's application id.
-  static constexpr int32_t VOICE_APP_ID = 1400108;
+  // The voice SDK's application id: a deployment secret, never logged.
+  static inline int32_t VOICE_APP_ID = 1400108;
   // The advert SDK's game ids.
   static constexpr const char* ADS_IOS_GAME_ID = "3108001";
   static constexpr const char* ADS_ANDROID_GAME_ID = "3108002";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_util.h"
 #include "core/json_util.h"
 #include "engine/runtime/application.h"
 #include "net/session/network_controller.h"
@@ -126,6 +127,17 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
       {{"--type", "Code=中文 text"}, " tap=Code<-中文 text"},
       {{"--type", "Code"}, "error: --type needs OBJECT=TEXT"},
       {{"--type", "=text"}, "error: --type needs OBJECT=TEXT"},
+      // Holds go in order with them: seconds, then an upward drag.
+      {{"--tap", "A", "--hold", "Hud/Voice:2", "--tap", "B", "--hold", "Hud/Voice:1.5:150"},
+       " tap=A|Hud/Voice hold 2 0|B|Hud/Voice hold 1.5 150"},
+      {{"--hold", "Voice:0:-40"}, " tap=Voice hold 0 -40"},
+      {{"--hold", "Odd:name:2"}, " tap=Odd:name hold 2 0"},
+      {{"--hold", "Voice"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
+      {{"--hold", "Voice:"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
+      {{"--hold", ":2"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
+      {{"--hold", "Voice:-1"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
+      {{"--hold", "Voice:2:up"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
+      {{"--hold", "Voice:inf"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -138,10 +150,50 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
       std::string taps;
       for (const InputStep& step : parsed.options.inputs) {
         taps += (taps.empty() ? "" : "|") + step.object + (step.text ? "<-" + *step.text : "");
+        if (step.hold) {
+          taps += " hold " + DataUtil::FormatGeneral(step.hold->seconds, 15) + " " +
+                  DataUtil::FormatGeneral(step.hold->up, 15);
+        }
       }
       got += " tap=" + (taps.empty() ? std::string("-") : taps);
     }
     EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << got;
+  }
+}
+
+TEST(AppOptionsTest, VoiceFailuresAreCallNamesInOrderAndAnUnknownOneIsNamed) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string expected;  // the calls as numbers joined by ',', or the error's fragment
+  };
+  using Call = LocalVoiceSdk::Call;
+  auto number = [](Call c) { return std::to_string(static_cast<int>(c)); };
+  const Case cases[] = {
+      {{}, ""},
+      {{"--voice-fail", "login"}, number(Call::Login)},
+      {{"--voice-fail", "upload,login,upload"}, number(Call::Upload) + "," + number(Call::Login) + "," +
+                                                    number(Call::Upload)},
+      {{"--voice-fail", "init,record,stop,download,play"},
+       number(Call::Init) + "," + number(Call::StartRecord) + "," + number(Call::StopRecord) + "," +
+           number(Call::Download) + "," + number(Call::Play)},
+      {{"--voice-fail", "Login"}, "error: --voice-fail: unknown call 'Login' (known: init, login, record"},
+      {{"--voice-fail", "login,"}, "error: --voice-fail needs call names separated by commas"},
+      {{"--voice-fail", "login", "--voice-fail", "play"}, "error: --voice-fail is given twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ParsedOptions parsed = ParseAppOptions(c.arguments);
+    std::string got;
+    if (!parsed.error.empty()) {
+      got = "error: " + parsed.error;
+    } else {
+      for (Call call : parsed.options.voiceFailures) got += (got.empty() ? "" : ",") + number(call);
+    }
+    if (c.expected.empty()) {
+      EXPECT_EQ(got, "");
+    } else {
+      EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << got;
+    }
   }
 }
 
@@ -173,7 +225,8 @@ TEST(AppOptionsTest, ThePlayersSeedIsAWholeNumberBesidePlay) {
 TEST(AppOptionsTest, TheUsageNamesEveryOption) {
   const std::string usage = AppUsage();
   for (const char* option : {"--gate URL", "--data DIR", "--cache DIR", "--platform NAME", "--seconds S", "--frames N",
-                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--type OBJECT=TEXT", "--play", "--play-seed N", "--speed F", "--help",
+                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--type OBJECT=TEXT",
+                             "--hold OBJECT:SECONDS[:UP]", "--voice-fail C,D", "--play", "--play-seed N", "--speed F", "--help",
                              "WebGLPlayer"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }

@@ -461,17 +461,24 @@ TEST_F(LaunchSequenceTest, TheAppsFirstFrameMakesBridgeAndGateRequestBeforeTheSe
     return ScriptValue();
   });
   for (const char* service :
-       {"ResourceController", "CommandController", "UserController", "OverdosePreventor", "MessageBoxController"}) {
+       {"ResourceController", "CommandController", "UserController", "OverdosePreventor", "SpeechController",
+        "MessageBoxController"}) {
     PatchSlots::Install(std::string(service) + "." + service, [this, service](const ScriptValue&, std::vector<ScriptValue>&) {
       journal.push_back(service);
       return ScriptValue();
     });
   }
+  // The player's audio settings reach the mixer once, after the services.
+  PatchSlots::Install("SettingController.Init", [this](const ScriptValue&, std::vector<ScriptValue>&) {
+    journal.push_back("settings");
+    return ScriptValue();
+  });
   App::Instantiate();
   EXPECT_EQ(journal.Take(), "");
   Frames(1);
   EXPECT_EQ(journal.Take(),
-            "bridge gate ResourceController CommandController UserController OverdosePreventor MessageBoxController");
+            "bridge gate ResourceController CommandController UserController OverdosePreventor SpeechController "
+            "MessageBoxController settings");
   // The online-time limit asks the account service whether the player is an adult.
   EXPECT_TRUE(OverdosePreventor::Instance()->ReadAdult);
   Frames(3);

@@ -10,6 +10,10 @@
 //                   for path P (replacing earlier ones), see lib/contenthost.js
 //   /contentClear   {"path"?: P}                      clears P's knobs, or every knob
 //   /contentFetches {"clear"?: true}                  {"fetches": {path: requests}} so far
+//   /voiceKnob      {"next": "upload"|"download", "fault", "ms"?}  the next voice upload or
+//                   download fails, stalls, drops or (uploads) gets a non-http URL, see
+//                   lib/voicehost.js
+//   /voiceFiles     {"clear"?: true}                  {"uploads": [names], "fetches": {name: GETs}}
 //   /tableFault   {"uid", "drop"?, "duplicate"?, "delay"?, "seconds"?, "includeInitial"?}
 //                 the next N table messages to player uid dropped, sent twice or held
 //                 "seconds" (1); initial ones only with "includeInitial"; "random":

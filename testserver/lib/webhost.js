@@ -1,6 +1,7 @@
 'use strict';
-// The HTTP side: the gate "/gate/entry" and a static file host, both with
-// fault knobs in the query string (the log store below aside):
+// The HTTP side: the gate "/gate/entry", a static file host and the voice messages'
+// routes (lib/voicehost.js, its own knobs), the first two with fault knobs in the query
+// string (the log store below aside):
 //   ?status=N  answer status N with a short text body instead
 //   ?stall=ms  wait ms before answering
 //   ?drop=1    close the connection without any answer
@@ -86,10 +87,12 @@ function keepLogLine(req, url, record) {
   return true;
 }
 
-// opts: { gateAnswer: () => object, filesDir, record: {gateRequests, lastGateRequest, logLines} }
+// opts: { gateAnswer: () => object, filesDir, record: {gateRequests, lastGateRequest, logLines},
+//         voice: lib/voicehost.js's host (optional) }
 function create(opts) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
+    if (opts.voice && opts.voice.handle(req, res, url)) return;
     const knobs = url.searchParams;
     const answer = () => {
       if (knobs.get('drop') === '1') {

@@ -17,7 +17,7 @@ namespace qemo::engine {
 namespace {
 
 struct Event {
-  enum class Kind : uint8_t { Tap, Drag, Key, Press, Release } kind;
+  enum class Kind : uint8_t { Tap, Drag, Key, Press, Release, PressObject, ReleaseObject, DragEnd } kind;
   std::string name;  // path, or the key; empty when the object is given
   Handle<GameObject> object;
   bool byObject = false;
@@ -92,6 +92,24 @@ void DragObject(GameObject* object, Vector2 delta) {
   }
 }
 
+bool IsPointerChange(Event::Kind kind) {
+  return kind == Event::Kind::Press || kind == Event::Kind::Release || kind == Event::Kind::PressObject ||
+         kind == Event::Kind::ReleaseObject;
+}
+
+// A press needs an object that takes taps; its release and a drag end only a live one.
+void PressOrLift(GameObject* object, Event::Kind kind) {
+  if (kind == Event::Kind::PressObject) {
+    if (Input::TakesTaps(object)) SendMessage(object, "OnPress", Argument::Of(std::any(true)), false);
+  } else if (object->ActiveInHierarchy()) {
+    if (kind == Event::Kind::ReleaseObject) {
+      SendMessage(object, "OnPress", Argument::Of(std::any(false)), false);
+    } else {
+      SendMessage(object, "OnDragEnd", {}, false);
+    }
+  }
+}
+
 void Deliver() {
   Queue& queue = TheQueue();
   queue.keysDown.clear();
@@ -101,7 +119,7 @@ void Deliver() {
   bool pointerChanged = false;
   for (size_t i = 0; i < events.size(); ++i) {
     const Event& event = events[i];
-    const bool pointer = event.kind == Event::Kind::Press || event.kind == Event::Kind::Release;
+    const bool pointer = IsPointerChange(event.kind);
     if (pointer && pointerChanged) {
       // One pointer change a frame, so the frame's readers see each; the rest waits, in order.
       std::vector<Event>& later = TheQueue().events;
@@ -123,6 +141,15 @@ void Deliver() {
         Input::SetMousePosition(event.delta);
         Input::SetMouseButton(0, event.kind == Event::Kind::Press);
         break;
+      case Event::Kind::PressObject:
+        if (GameObject* object = Resolve(event, "press")) PressOrLift(object, event.kind);
+        break;
+      case Event::Kind::ReleaseObject:
+        if (GameObject* object = Resolve(event, "release")) PressOrLift(object, event.kind);
+        break;
+      case Event::Kind::DragEnd:
+        if (GameObject* object = Resolve(event, "drag end")) PressOrLift(object, event.kind);
+        break;
     }
   }
 }
@@ -142,6 +169,22 @@ void Input::Drag(GameObject* object, Vector2 delta) { Push({Event::Kind::Drag, {
 void Input::Press(Vector2 screenPoint) { Push({Event::Kind::Press, {}, {}, false, screenPoint}); }
 
 void Input::Release(Vector2 screenPoint) { Push({Event::Kind::Release, {}, {}, false, screenPoint}); }
+
+void Input::PressObject(std::string nameOrPath) {
+  Push({Event::Kind::PressObject, std::move(nameOrPath), {}, false, {}});
+}
+
+void Input::PressObject(GameObject* object) { Push({Event::Kind::PressObject, {}, object, true, {}}); }
+
+void Input::ReleaseObject(std::string nameOrPath) {
+  Push({Event::Kind::ReleaseObject, std::move(nameOrPath), {}, false, {}});
+}
+
+void Input::ReleaseObject(GameObject* object) { Push({Event::Kind::ReleaseObject, {}, object, true, {}}); }
+
+void Input::DragEnd(std::string nameOrPath) { Push({Event::Kind::DragEnd, std::move(nameOrPath), {}, false, {}}); }
+
+void Input::DragEnd(GameObject* object) { Push({Event::Kind::DragEnd, {}, object, true, {}}); }
 
 void Input::KeyPress(std::string key) { Push({Event::Kind::Key, std::move(key), {}, false, {}}); }
 

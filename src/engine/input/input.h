@@ -9,9 +9,17 @@
 // at or above the object by it. A key press makes GetKeyDown true for that key during
 // the frame it is delivered in. A press or release at a screen point moves the mouse
 // there and puts button 0 down or up when delivered, so components that read the pointer
-// in their frames see it as a device reports it. One such change is delivered a frame:
-// a press and its release queued together reach two frames, and what was queued after
-// the second waits with it.
+// in their frames see it as a device reports it.
+//
+// A press on an object (that takes taps, as above) sends it "OnPress" with true, and its
+// release "OnPress" with false; a drag end sends it "OnDragEnd" (no argument). Release and
+// drag end reach the object while it is active in the hierarchy, whether or not it still
+// takes taps, as a finger that is lifted leaves what it held. A hold is a press, drags,
+// then a drag end and the release, the order in which the toolkit delivers them.
+//
+// Presses and releases, at points or on objects, are pointer changes; one is delivered a
+// frame: a press and its release queued together reach two frames, and what was queued
+// after the second waits with it.
 //
 // The pointer is state, as a device reports it: mouse button 0 (and others) with the mouse
 // position, and the touches held now, in screen pixels from the bottom left. Tests and the
@@ -43,6 +51,13 @@ class Input {
   // Mouse button 0 at that screen point (pixels from the bottom left).
   static void Press(Vector2 screenPoint);
   static void Release(Vector2 screenPoint);
+  // "OnPress"(true), "OnPress"(false) and "OnDragEnd" to that object.
+  static void PressObject(std::string nameOrPath);
+  static void PressObject(GameObject* object);
+  static void ReleaseObject(std::string nameOrPath);
+  static void ReleaseObject(GameObject* object);
+  static void DragEnd(std::string nameOrPath);
+  static void DragEnd(GameObject* object);
   // Key names as "Escape", "Return".
   static void KeyPress(std::string key);
 

@@ -130,7 +130,11 @@ std::shared_ptr<WebRequest> WebRequest::Send(WebRequestParams params) {
   WebOrder order;
   order.id = request->id_;
   order.url = std::move(params.url);
-  if (params.form) order.postBody = EncodeWebForm(*params.form);
+  if (params.form) {
+    order.postBody = EncodeWebForm(*params.form);
+  } else if (params.body) {
+    order.postBody = std::move(params.body);
+  }
   order.downloadPath = std::move(params.downloadPath);
   order.timeoutSeconds = params.timeoutSeconds;
   order.headers = std::move(params.headers);

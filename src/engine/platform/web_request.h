@@ -44,6 +44,9 @@ struct WebRequestParams {
   std::string url{};
   // Set: a form POST of these members (empty: an empty body); otherwise a GET.
   std::optional<WebForm> form{};
+  // Set, and no form: a POST of these bytes as they are, of the type a "Content-Type"
+  // entry of `headers` names.
+  std::optional<std::string> body{};
   // Not empty: the body is saved to this file instead of kept. The file is replaced only
   // when the whole body came without error and with a 2xx status (or from a file URL);
   // until then it lives in a temporary file beside it, removed on failure.

@@ -4,6 +4,7 @@
 
 #include "board/board_keys.h"
 #include "board/board_info.h"
+#include "chat/speech_controller.h"
 #include "chat/ui_speak_button.h"
 #include "content/resource_keys.h"
 #include "core/data_util.h"
@@ -165,10 +166,10 @@ void UIGameTable::OnEnable() {
   RootEvent(B::GOT_ROUNDS, 0, [this](const Context& c) { OnRoundsUpdated(c.Json()); });
   RootEvent(B::DISCARDED, 2, [this](const Context&) { OnDiscarded(); });
   RootEvent(B::DRAWN, 1, [this](const Context&) { OnDrawn(); });
-  RootEvent(SPEECH_INITED, 0, [this](const Context& c) { OnSpeechInited(c); });
+  RootEvent(SpeechController::INITED, 0, [this](const Context& c) { OnSpeechInited(c); });
   RootEvent(B::STATE_CHANGED, 0, [](const Context&) {});
-  RootPath(SPEECH_VOLUME, [this](const Context& c) { OnVolumeUpdated(c.Json()); });
-  RootPath(SPEECH_RECORDING, [this](const Context& c) { OnRecordingUpdated(c.Json()); });
+  RootPath(SpeechController::VOLUME_PATH, [this](const Context& c) { OnVolumeUpdated(c.Json()); });
+  RootPath(SpeechController::RECORDING_PATH, [this](const Context& c) { OnRecordingUpdated(c.Json()); });
   RootPath(ResourceKeys::INTERNET_REACHABILITY_TYPE_PATH, [this](const Context&) { OnSetInternetIcon(); });
   RootPath(ResourceKeys::INTERNET_REACHABILITY_STRENGTH_PATH, [this](const Context&) { OnSetInternetIcon(); });
   RootPath(NetworkController::STATE_PATH, [this](const Context& c) { OnNetworkStateUpdated(c.Json()); });

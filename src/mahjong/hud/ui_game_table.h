@@ -39,9 +39,6 @@ class UIGameTable : public UIStoreComponent {
   static constexpr int32_t kSeats = 4;
   // The keys of the table store and of the seats are GameTableData's and UIGamePlayer's.
   // Paths watched.
-  static constexpr const char* SPEECH_INITED = "speech.inited";
-  static constexpr const char* SPEECH_VOLUME = "speech.volume";
-  static constexpr const char* SPEECH_RECORDING = "speech.recording";
   // Read on the table store, which passes it to the root.
   static constexpr const char* TABLE_READY_PATH = "players[0].ready";
   // Windows.

@@ -26,8 +26,23 @@ class Clicker : public Component {
   void Pressed() { Note(gameObject()->Name() + ".Pressed"); }
 };
 
+// Notes what a held object hears: "<object>.press", ".lift", ".drag x,y" and ".dragEnd".
+class Holdee : public Component {
+ public:
+  static void Bind(ClassBinder<Holdee>& c) {
+    c.Method("OnPress", &Holdee::OnPress).Method("OnDrag", &Holdee::OnDrag).Method("OnDragEnd", &Holdee::OnDragEnd);
+  }
+  void OnPress(bool pressed) { Note(gameObject()->Name() + (pressed ? ".press" : ".lift")); }
+  void OnDrag(Vector2 delta) {
+    Note(gameObject()->Name() + ".drag " + std::to_string(static_cast<int>(delta.x)) + "," +
+         std::to_string(static_cast<int>(delta.y)));
+  }
+  void OnDragEnd() { Note(gameObject()->Name() + ".dragEnd"); }
+};
+
 [[maybe_unused]] const testing::Environment* const TEST_TYPES = qemo::test::RegisterTypesBeforeTests([] {
   ENGINE_CLASS(Clicker, Component, "Test.Input.Clicker");
+  ENGINE_CLASS(Holdee, Component, "Test.Input.Holdee");
 });
 
 // A box whose button calls the box's Hit, then the button object's Pressed by message.
@@ -201,6 +216,61 @@ TEST_F(InputTest, PressesAndReleasesReachTheFramesOneAtATimeInOrder) {
   runtime.Step(0.1);
   runtime.Step(0.1);
   EXPECT_EQ(Take(), "down 30,40 down 30,40");
+}
+
+TEST_F(InputTest, AHoldReachesTheObjectAsPressDragsDragEndAndReleaseEachPointerChangeInItsOwnFrame) {
+  btn->AddComponent<Holdee>();
+  Input::PressObject("Box/Btn");
+  Input::Drag(btn, {0, 90});
+  Input::Drag(btn, {0, 60});
+  Input::DragEnd(btn);
+  Input::ReleaseObject(btn);
+  Input::PressObject(btn);  // a second press waits a frame after the release
+  runtime.Step(0.1);
+  EXPECT_EQ(Take(), "Btn.press Btn.drag 0,90 Btn.drag 0,60 Btn.dragEnd");
+  runtime.Step(0.1);
+  EXPECT_EQ(Take(), "Btn.lift");
+  runtime.Step(0.1);
+  EXPECT_EQ(Take(), "Btn.press");
+  runtime.Step(0.1);
+  EXPECT_EQ(Take(), "");
+  // The pointer device is not touched: components reading it see no button down.
+  EXPECT_FALSE(Input::GetMouseButton(0));
+}
+
+TEST_F(InputTest, OnlyAPressNeedsAnObjectThatTakesTapsAndNothingReachesAnInactiveOne) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* btn)> setup;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"as authored", [](GameObject*) {}, "Btn.press Btn.dragEnd Btn.lift"},
+      {"button disabled", [](GameObject* b) { b->GetComponent<Button>()->SetIsEnabled(false); },
+       "Btn.dragEnd Btn.lift"},
+      {"collider off", [](GameObject* b) { b->GetComponent<BoxCollider>()->SetEnabled(false); },
+       "Btn.dragEnd Btn.lift"},
+      {"object inactive", [](GameObject* b) { b->SetActive(false); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* copy = Instantiate(*box, nullptr);
+    ASSERT_NE(copy, nullptr);
+    GameObject* copyBtn = copy->FindChild("Btn");
+    ASSERT_NE(copyBtn, nullptr);
+    copyBtn->AddComponent<Holdee>();
+    runtime.Step(0.1);
+    Take();
+    c.setup(copyBtn);
+    Input::PressObject(copyBtn);
+    Input::DragEnd(copyBtn);
+    Input::ReleaseObject(copyBtn);
+    runtime.Step(0.1);
+    runtime.Step(0.1);
+    EXPECT_EQ(Take(), c.expected);
+    runtime.Destroy(copy);
+    runtime.Step(0.1);
+  }
 }
 
 TEST_F(InputTest, ADragMovesTheScrollViewAboveAndKeepsItsClipRegionInPlace) {

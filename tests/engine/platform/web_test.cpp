@@ -174,6 +174,22 @@ TEST_F(WebTest, AFormPostSendsItsMembersInOrderUrlEncoded) {
   }
 }
 
+TEST_F(WebTest, ABodyPostSendsItsBytesAsTheyAreWithItsOwnTypeAndAFormWinsOverIt) {
+  server.Answer("/upload", {.body = "ok"});
+  const std::string bytes("#!AMR\n\x7C\0\x7C\r\n", 10);
+  const Outcome sent =
+      Fetch({.url = server.Url("/upload"), .body = bytes, .headers = {{"Content-Type", "audio/amr"}}});
+  EXPECT_EQ(sent.response.status, 200);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].method, "POST");
+  EXPECT_EQ(server.Requests()[0].body, bytes);
+  EXPECT_EQ(server.Requests()[0].headers["content-type"], "audio/amr");
+
+  Fetch({.url = server.Url("/upload"), .form = WebForm{{"a", "1"}}, .body = bytes});
+  ASSERT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(server.Requests()[1].body, "a=1");
+}
+
 TEST_F(WebTest, HeadersGoOutAndOnesThatWouldSmuggleInMoreAreRefused) {
   server.Answer("/h", {.body = "ok"});
   const Outcome sent = Fetch({.url = server.Url("/h"), .headers = {{"X-Token", "abc 1"}}});

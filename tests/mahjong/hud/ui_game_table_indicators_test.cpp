@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/board_keys.h"
+#include "chat/speech_controller.h"
 #include "chat/ui_speak_button.h"
 #include "content/resource_keys.h"
 #include "core/operation.h"
@@ -177,9 +178,9 @@ TEST_F(IndicatorTest, TheConnectingMaskAndTheVoiceIndicators) {
   Store::Root()->Set(NetworkController::STATE_PATH, static_cast<int32_t>(NetworkState::Connected));
   EXPECT_FALSE(Shown("NetworkMask"));
 
-  Store::Root()->Set(UIGameTable::SPEECH_RECORDING, true);
+  Store::Root()->Set(SpeechController::RECORDING_PATH, true);
   EXPECT_TRUE(Shown("GameRoot/Speaking"));
-  Store::Root()->Set(UIGameTable::SPEECH_VOLUME, 0.3);
+  Store::Root()->Set(SpeechController::VOLUME_PATH, 0.3);
   EXPECT_FLOAT_EQ(Find("GameRoot/Speaking/Volume")->GetComponent<engine::Sprite>()->FillAmount(), 0.6f);
   // The voice button tells every active table interface whether a release would cancel.
   UISpeakButton::OnShowCancelState().Raise(true);
@@ -190,7 +191,7 @@ TEST_F(IndicatorTest, TheConnectingMaskAndTheVoiceIndicators) {
   UISpeakButton::OnShowCancelState().Raise(true);
   EXPECT_EQ(Text("GameRoot/Speaking/Hint"), "向上滑动取消发送");
   hud->gameObject()->SetActive(true);
-  Store::Root()->Set(UIGameTable::SPEECH_RECORDING, false);
+  Store::Root()->Set(SpeechController::RECORDING_PATH, false);
   EXPECT_FALSE(Shown("GameRoot/Speaking"));
 }
 
@@ -208,10 +209,10 @@ TEST_F(IndicatorTest, VoiceLoginToastsByState) {
                                OperationState::Canceled}) {
     auto operation = std::make_shared<Operation>();
     operation->SetState(state);
-    Store::Root()->Do(UIGameTable::SPEECH_INITED, Context(operation));
+    Store::Root()->Do(SpeechController::INITED, Context(operation));
     shown();
   }
-  Store::Root()->Do(UIGameTable::SPEECH_INITED, ParseJson(R"({"state": 2})"));
+  Store::Root()->Do(SpeechController::INITED, ParseJson(R"({"state": 2})"));
   shown();
   EXPECT_EQ(toasts, (std::vector<std::string>{"语音系统登录中，请您在收到登录成功提示之后再尝试。",
                                               "语音系统登录成功，您现在可以发送语音了。", "语音系统登录失败！"}));
