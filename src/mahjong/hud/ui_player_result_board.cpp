@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/board_tree.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "mahjong/rules/meld_code.h"
+#include "mahjong/rules/table_cards.h"
 #include "ui/windows/helpers/game_helper.h"
 
 #define PATCH_CLASS UIPlayerResultBoard
@@ -91,10 +93,7 @@ void UIPlayerResultBoard::SetData(const JsonObjectPtr& player, int32_t seatIndex
   ShowScore(WinScoreLabel.Get(), LoseScoreLabel.Get(), JsonUtil::Get<int32_t>(result, "score"));
   if (Head) Head->SetSpriteName(JsonUtil::Get<bool>(result, "isWinner") ? "Result_Win" : "Result_Lose");
 
-  std::vector<int32_t> hand;
-  if (JsonArrayPtr cards = JsonUtil::GetArray(player, "cards")) {
-    for (const JsonValue& id : *cards) hand.push_back(JsonUtil::ReadAs<int32_t>(id));
-  }
+  std::vector<int32_t> hand = TableCards::Ids(JsonUtil::GetArray(player, "cards"), BoardTree::SeatPath(seatIndex) + ".cards");
   std::sort(hand.begin(), hand.end());
   for (int32_t id : hand) CreateHandMahjong(id);
   if (HandMahjongContainer) HandMahjongContainer->Reposition();
@@ -132,7 +131,8 @@ UIFixedMahjong* UIPlayerResultBoard::FindGroup(UIFixedMahjong::ActionType type, 
 void UIPlayerResultBoard::CreateFixedMahjong(const JsonObjectPtr& meld, int32_t seatIndex) {
   PATCHABLE_VOID(CreateFixedMahjong, meld, seatIndex);
   const MeldCode::Kind kind = MeldCode::Decode(JsonUtil::Get<int32_t>(meld, "type"));
-  const int32_t card = JsonUtil::Get<int32_t>(meld, "card");
+  const std::string where = TableCards::Where(BoardTree::SeatPath(seatIndex) + ".melds", "card");
+  const int32_t card = TableCards::Id(JsonUtil::Get<JsonValue>(meld, "card"), where).value_or(0);
   if (kind == MeldCode::Kind::AddedKong) {
     if (UIFixedMahjong* pung = FindGroup(UIFixedMahjong::ActionType::Peng, card / 10)) {
       pung->SetPengGang(card);

@@ -10,6 +10,7 @@
 #include "engine/runtime/log.h"
 #include "mahjong/rules/meld_code.h"
 #include "mahjong/rules/rule_util.h"
+#include "mahjong/rules/table_cards.h"
 #include "store/store.h"
 #include "store/store_path.h"
 
@@ -74,6 +75,10 @@ std::string Where(size_t seat, const char* list = nullptr, size_t index = 0) {
   return where;
 }
 
+std::string ListOf(size_t seat, const char* list) {
+  return std::string(StorePath::BOARD_PLAYERS) + "[" + std::to_string(seat) + "]." + list;
+}
+
 // Takes the face appended for one wait test out again, also when the test raises. The
 // face is interned, so it is its own group key: the map is changed directly rather than
 // through RuleUtil's add and remove, which would intern it again (34 times a hand tile).
@@ -114,9 +119,9 @@ std::vector<Card> Rule::GetUsedCards() const {
   UsedCardIds ids;
   const JsonArrayPtr players = Store::Root()->GetArray(StorePath::BOARD_PLAYERS);
   if (!players) return {};
-  auto addAll = [this, &ids](const JsonArrayPtr& array) {
-    if (!array) return;
-    for (const JsonValue& id : *array) UserdCardsAdd(ids, JsonUtil::ReadAs<int32_t>(id));
+  // Ids that name no tile are skipped (TableCards), as at the rest of the table.
+  auto addAll = [this, &ids](const JsonArrayPtr& array, const std::string& where) {
+    for (int32_t id : TableCards::Ids(array, where)) UserdCardsAdd(ids, id);
   };
   for (size_t seat = 0; seat < players->size(); ++seat) {
     const JsonObjectPtr player = (*players)[seat].Object();
@@ -124,8 +129,8 @@ std::vector<Card> Rule::GetUsedCards() const {
       engine::Log::Error(Where(seat) + " is not a seat object; its tiles are not counted");
       continue;
     }
-    addAll(JsonUtil::GetArray(player, "cards"));
-    addAll(JsonUtil::GetArray(player, "discards"));
+    addAll(JsonUtil::GetArray(player, "cards"), ListOf(seat, "cards"));
+    addAll(JsonUtil::GetArray(player, "discards"), ListOf(seat, "discards"));
     const JsonArrayPtr melds = JsonUtil::GetArray(player, "melds");
     if (!melds) continue;
     for (size_t m = 0; m < melds->size(); ++m) {
@@ -136,12 +141,15 @@ std::vector<Card> Rule::GetUsedCards() const {
       }
       const int32_t type = JsonUtil::Get<int32_t>(meld, "type");
       if (MeldCode::Decode(type) == MeldCode::Kind::Win) {
-        UserdCardsAdd(ids, JsonUtil::Get<int32_t>(meld, "card"));
+        const auto id = TableCards::Id(meld->Get("card"), Where(seat, "melds", m) + ".card");
+        if (id) UserdCardsAdd(ids, *id);
         continue;
       }
       const JsonArrayPtr cards = JsonUtil::GetArray(meld, "cards");
-      if (!cards) engine::Log::Warning(Where(seat, "melds", m) + " of type " + std::to_string(type) + " has no cards");
-      addAll(cards);
+      if (!cards) {
+        engine::Log::Warning(Where(seat, "melds", m) + " of type " + std::to_string(type) + " has no cards");
+      }
+      addAll(cards, Where(seat, "melds", m) + ".cards");
     }
   }
   std::vector<Card> used;

@@ -15,9 +15,9 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/screen.h"
 #include "mahjong/rules/meld_code.h"
+#include "mahjong/rules/table_cards.h"
 #include "mahjong/table/setting_controller.h"
 #include "mahjong/table/sound_player.h"
-#include "mahjong/table/table_cards.h"
 #include "store/store.h"
 #include "store/store_path.h"
 #include "ui/windows/controller/ui_window.h"
@@ -159,10 +159,12 @@ Sex SeatSex(int32_t index) {
   return SoundPlayer::SexOf(Store::Root()->GetInt(BoardTree::SeatPath(index) + ".sex"));
 }
 
-// The first tile of "cards"; an empty or broken list is logged and gives none.
+// The first tile of "cards"; an empty or missing list is logged (an id that names no tile
+// is, by TableCards) and gives none.
 bool FirstCard(const JsonObjectPtr& context, const char* event, Card& card) {
-  if (TableCards::First(BoardRead::Array(context, "cards"), card)) return true;
-  engine::Log::Warning(std::string(event) + ": no tile in \"cards\"");
+  const JsonArrayPtr cards = BoardRead::Array(context, "cards");
+  if (TableCards::First(cards, TableCards::Where(event, "cards"), card)) return true;
+  if (!cards || cards->empty()) engine::Log::Warning(std::string(event) + ": no tile in \"cards\"");
   return false;
 }
 
@@ -186,6 +188,24 @@ MeldKind KindOf(int32_t type) {
     case MeldCode::Kind::Other: break;
   }
   return {ActionType::Chi, nullptr, false, Operation::Chi};
+}
+
+// The players as the bonus window gets them: a copy without the bonuses whose "card" is
+// a tile id that names no tile, since that window (outside the mahjong table) reads it
+// unchecked. A bonus without a "card" stays as it was.
+JsonArrayPtr BonusPlayers(const JsonArrayPtr& players) {
+  JsonArrayPtr copy = JsonUtil::Copy(players);
+  if (!copy) return copy;
+  for (size_t i = 0; i < copy->size(); ++i) {
+    const JsonArrayPtr bonuses = BoardRead::Array(BoardRead::Object((*copy)[i].Object(), "result"), "bonuses");
+    if (!bonuses) continue;
+    const std::string where = TableCards::Where(BoardKeys::FINISHED, "players[" + std::to_string(i) + "].result.bonuses");
+    std::erase_if(*bonuses, [&where](const JsonValue& bonus) {
+      const JsonValue card = JsonUtil::Get<JsonValue>(bonus.Object(), "card");
+      return !card.IsNull() && !TableCards::Id(card, where);
+    });
+  }
+  return copy;
 }
 
 }  // namespace
@@ -226,7 +246,8 @@ engine::Routine GameTableController::OnDeal(JsonObjectPtr context) {
   Raise(self, GameTableData::ON_SET_INVITE_BUTTON);
   Raise(self, GameTableData::ON_SET_PLAYER_INFO);
   const int32_t banker = BoardRead::Int(context, "bankerIndex");
-  const std::vector<Card> tiles = TableCards::FromIds(BoardRead::Array(context, "cards"));
+  const std::vector<Card> tiles =
+      TableCards::FromIds(BoardRead::Array(context, "cards"), TableCards::Where(BoardKeys::DEALT, "cards"));
   std::vector<int32_t> dice;
   if (JsonArrayPtr values = BoardRead::Array(context, "dices")) {
     for (const JsonValue& v : *values) dice.push_back(BoardRead::IntOf(v));
@@ -283,9 +304,11 @@ engine::Routine GameTableController::OnMahjongAction(JsonObjectPtr context) {
   Handle<GameTableController> self(this);
   const int32_t index = BoardRead::Int(context, "index");
   const JsonObjectPtr meld = BoardRead::Object(context, "meld");
-  Card card;
-  TableCards::First(MakeArray({JsonUtil::Get<JsonValue>(meld, "card")}), card);
-  const std::vector<Card> cards = TableCards::FromIds(BoardRead::Array(meld, "cards"));
+  const std::optional<int32_t> claimed =
+      TableCards::Id(JsonUtil::Get<JsonValue>(meld, "card"), TableCards::Where(BoardKeys::DECLARED, "meld.card"));
+  const Card card = claimed ? Card(*claimed) : Card();
+  const std::vector<Card> cards =
+      TableCards::FromIds(BoardRead::Array(meld, "cards"), TableCards::Where(BoardKeys::DECLARED, "meld.cards"));
   const int32_t origin = BoardRead::Int(meld, "originIndex");
   const int32_t type = BoardRead::Int(meld, "type");
   const int32_t id = BoardRead::Int(meld, "id");
@@ -313,11 +336,13 @@ engine::Routine GameTableController::OnFinished(JsonObjectPtr board) {
   if (!BoardRead::Bool(me, "ready")) {
     std::vector<std::vector<Card>> lists;
     bool bonuses = false;
+    const JsonArrayPtr shown = BonusPlayers(players);
     if (players) {
-      for (const JsonValue& player : *players) {
-        const JsonObjectPtr p = player.Object();
-        lists.push_back(TableCards::FromIds(BoardRead::Array(p, "cards")));
-        const JsonArrayPtr b = BoardRead::Array(BoardRead::Object(p, "result"), "bonuses");
+      for (size_t i = 0; i < players->size(); ++i) {
+        lists.push_back(TableCards::FromIds(
+            BoardRead::Array((*players)[i].Object(), "cards"),
+            TableCards::Where(BoardKeys::FINISHED, "players[" + std::to_string(i) + "].cards")));
+        const JsonArrayPtr b = BoardRead::Array(BoardRead::Object((*shown)[i].Object(), "result"), "bonuses");
         if (b && !b->empty()) bonuses = true;
       }
     }
@@ -325,7 +350,7 @@ engine::Routine GameTableController::OnFinished(JsonObjectPtr board) {
     if (view) view->ShowHandMahjongs(lists);
     co_await engine::WaitSeconds(kResultShowWait);
     if (bonuses) {
-      UIWindowController::CreateWindow(BONUS_WINDOW, UIWindowState::Show, JsonValue(players), [](UIWindow* window) {
+      UIWindowController::CreateWindow(BONUS_WINDOW, UIWindowState::Show, JsonValue(shown), [](UIWindow* window) {
         if (window) engine::Invoke(window, "HideWindow", kBonusWait);
       });
       co_await engine::WaitSeconds(kBonusWait);

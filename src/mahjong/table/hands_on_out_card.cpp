@@ -7,7 +7,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
-#include "mahjong/table/table_cards.h"
+#include "mahjong/rules/table_cards.h"
 #include "store/store.h"
 
 namespace qemo::mahjong {
@@ -61,9 +61,10 @@ engine::Routine HandsOnOutCard::OnOutCard(JsonObjectPtr context) {
   PATCHABLE_ROUTINE(OnOutCard, context);
   const int32_t index = BoardRead::Int(context, "index");
   Card card;
-  if (TableCards::First(BoardRead::Array(context, "cards"), card)) {
+  const JsonArrayPtr cards = BoardRead::Array(context, "cards");
+  if (TableCards::First(cards, TableCards::Where(BoardKeys::DISCARDED, "cards"), card)) {
     StartRoutine(ShowHand(index, card));
-  } else {
+  } else if (!cards || cards->empty()) {
     engine::Log::Warning(std::string(BoardKeys::DISCARDED) + ": no tile in \"cards\" for the hands");
   }
   // The dispatcher runs this; only the wait follows, which needs nothing of this object.

@@ -1,14 +1,15 @@
 #include "mahjong/table/mahjong_action_area.h"
 
 #include "board/board_info.h"
+#include "board/board_tree.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "mahjong/rules/meld_code.h"
+#include "mahjong/rules/table_cards.h"
 #include "mahjong/table/mahjong_creater.h"
 #include "mahjong/table/select_card.h"
-#include "mahjong/table/table_cards.h"
 
 namespace qemo::mahjong {
 
@@ -82,11 +83,12 @@ void MahjongActionArea::AddAction(int32_t id, ActionType type, const std::vector
 void MahjongActionArea::UpdateMahjongs(const JsonArrayPtr& melds, int32_t seatIndex) {
   PATCHABLE_VOID(UpdateMahjongs, melds, seatIndex);
   if (!melds) return;
-  for (const JsonValue& item : *melds) {
-    const JsonObjectPtr meld = item.Object();
+  for (size_t i = 0; i < melds->size(); ++i) {
+    const JsonObjectPtr meld = (*melds)[i].Object();
     if (!meld) continue;
     engine::Log::Guarded("MahjongActionArea.UpdateMahjongs", [&] {
-      const std::vector<Card> cards = TableCards::FromIds(JsonUtil::GetArray(meld, "cards"));
+      const std::string where = BoardTree::SeatPath(seatIndex) + ".melds[" + std::to_string(i) + "].cards";
+      const std::vector<Card> cards = TableCards::FromIds(JsonUtil::GetArray(meld, "cards"), where);
       const int32_t originIndex = JsonUtil::Get<int32_t>(meld, "originIndex");
       const int32_t type = JsonUtil::Get<int32_t>(meld, "type");
       const int32_t id = JsonUtil::Get<int32_t>(meld, "id");

@@ -14,7 +14,8 @@
 #include "engine/runtime/random.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/tween/tweens.h"
-#include "mahjong/table/table_cards.h"
+#include "mahjong/rules/lindar_rule.h"
+#include "mahjong/rules/table_cards.h"
 #include "store/store.h"
 #include "store/store_path.h"
 
@@ -81,8 +82,17 @@ void MahjongTableView::SetTailCatchIndex(int32_t value) {
 }
 
 int32_t MahjongTableView::MahjongTotalCount() {
-  PATCHABLE_STATIC(MahjongTotalCount);
-  return Store::Root()->GetInt(BoardKeys::TOTAL);
+  PATCHABLE(MahjongTotalCount);
+  const int32_t total = Store::Root()->GetInt(BoardKeys::TOTAL);
+  if (total >= 1 && total <= MAX_TOTAL) return total;
+  const int32_t fallback = LindarRule().InitDeck().Total();
+  if (_warnedTotal != total) {
+    _warnedTotal = total;
+    engine::Log::Warning(std::string(BoardKeys::TOTAL) + " (the commons' \"maxCards\") " + std::to_string(total) +
+                         " lies outside 1 to " + std::to_string(MAX_TOTAL) + "; the wall is sized for " +
+                         std::to_string(fallback) + " tiles");
+  }
+  return fallback;
 }
 
 int32_t MahjongTableView::PlayerCount() {
@@ -242,7 +252,8 @@ void MahjongTableView::DealTo(int32_t seat, int32_t n, const std::vector<Card>& 
   if (hand->IsMe) {
     hand->SendMahjong(n, MjState::Stand, next(datas));
   } else if (BoardInfo::IsReplay()) {
-    const std::vector<Card> cards = TableCards::FromIds(Store::Root()->GetArray(PlayerPath(seat, "cards")));
+    const std::string path = PlayerPath(seat, "cards");
+    const std::vector<Card> cards = TableCards::FromIds(Store::Root()->GetArray(path), path);
     hand->SendMahjong(n, MjState::Front, next(cards));
   } else {
     hand->SendMahjong(n, MjState::Stand, std::nullopt);

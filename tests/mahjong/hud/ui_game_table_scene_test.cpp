@@ -21,7 +21,9 @@
 #include "mahjong/table/hands_on_out_card.h"
 #include "mahjong/table/select_card.h"
 #include "mahjong/table/select_mahjong_controller.h"
+#include "mahjong/table/table_dump.h"
 #include "mahjong/table/table_scene_builder.h"
+#include "mahjong/table/mahjong_table_view.h"
 #include "ui/binding/store/ui_store_button.h"
 #include "ui/windows/controller/ui_window_controller.h"
 
@@ -130,6 +132,76 @@ TEST_F(TableSceneTest, WindowsOpenAtTheTableInsideTheTableStoresScope) {
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->GetStore(), Hud()->Table());
   EXPECT_NE(dynamic_cast<GameTableData*>(result->GetStore()), nullptr);
+}
+
+// A round whose tile ids go wrong on every road to the table: the hands, a draw, a
+// discard, a meld and its claimed tile, a win, the revealed hands and the bonus tiles. Ids
+// that name no tile never reach a view or handler: nothing raises, the warnings name the
+// message and member, and the tiles that are named are shown.
+TEST_F(TableSceneTest, TileIdsThatNameNoTileAreSkippedOnEveryRoadToTheTable) {
+  const std::vector<std::string> round = {
+      R"({"init": true, "id": "r1",
+          "seats": [{"id": 1, "uid": 7}, {"id": 2, "uid": 3}, {"id": 3, "uid": 9, "nickname": "me"}, {"id": 4, "uid": 5}],
+          "commons": {"round": 1, "maxRound": 8, "maxCards": 136, "dealerUid": 9, "dices": [3, 4]},
+          "controls": {"playingState": 20, "cardsLeft": 83},
+          "players": [{"uid": 9, "cards": [111, 99999, 112, 131, 132, 1e10, 133, 141, 151, 161, 171, 181, 191]},
+                      {"uid": 5, "cards": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]},
+                      {"uid": 7, "cards": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]},
+                      {"uid": 3, "cards": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}]})",
+      R"({"players": [{"uid": 9, "drawingCards": [2147483648]}], "controls": {"playingState": 30, "playingUid": 9}})",
+      R"({"players": [{"uid": 9, "lastCards": [950]}], "controls": {"playingState": 30, "playingUid": 5}})",
+      R"({"players": [{"uid": 5, "lastCards": [114]}], "controls": {"playingState": 30, "playingUid": 0}})",
+      R"({"players": [{"uid": 9, "fixedCardGroups": [{"id": 3, "type": 201, "card": -114, "cards": [111, 112, -114],
+          "senderUid": 5}]}], "controls": {"playingState": 30, "playingUid": 9}})",
+      R"({"players": [{"uid": 9, "fixedCardGroups": [{"id": 4, "type": 401, "card": 99999, "senderUid": 9}]}],
+          "controls": {"playingState": 40},
+          "finished": {"type": 1, "winners": [9], "results": [
+            {"uid": 9, "scores": [8, 108], "bonuses": [{"card": 1e10, "type": 1}, {"card": 211, "type": 0}],
+             "fixedCardGroups": [{"type": 0, "cards": [131, 5e9, 132]}, {"id": 5, "type": 201, "card": 9e9,
+                                 "cards": [141, 9e9, 142]}]},
+            {"uid": 5, "scores": [-8, 92]}]}})",
+  };
+  std::vector<std::string> windows;
+  const int handler = UIWindowController::AddOnCreateWindow(
+      [&windows](const UIWindowControllerMessagePtr& m, const UIWindowFinishedCallback&) {
+        windows.push_back(m->Name + " " + (m->Data.Json() ? WriteJson(*m->Data.Json()) : std::string("none")));
+      });
+  auto messages = MakeArray();
+  for (const std::string& m : round) messages->push_back(ParseJson(m));
+  board->Replay(messages, 9);
+  for (int i = 0; i < 2000; ++i) {
+    if (BoardTree::StepIndex() + 1 == BoardTree::StepCount() && !board->Events().StepProcessing()) break;
+    runtime.Step(0.05);
+  }
+  for (int i = 0; i < 100; ++i) runtime.Step(0.05);  // the reveal and the windows
+  UIWindowController::RemoveOnCreateWindow(handler);
+  ASSERT_EQ(BoardTree::StepIndex() + 1, BoardTree::StepCount());
+  for (const auto& line : log.Lines()) {
+    EXPECT_NE(line.level, engine::LogLevel::Exception) << line.text;
+    EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+  }
+  for (const char* warning : {
+           "board.dealt \"cards\": a tile id that names no tile is skipped: 99999, 1e+10",
+           "board.drawn \"cards\": a tile id that names no tile is skipped: 2147483648",
+           "board.discarded \"cards\": a tile id that names no tile is skipped: 950",
+           "board.declared \"meld.card\": a tile id that names no tile is skipped: -114",
+           "board.declared \"meld.cards\": a tile id that names no tile is skipped: -114",
+           "board.declared \"meld.card\": a tile id that names no tile is skipped: 99999",
+           "board.finished \"players[0].cards\": a tile id that names no tile is skipped: 5e+09",
+           "board.finished \"players[0].result.bonuses\": a tile id that names no tile is skipped: 1e+10",
+       }) {
+    EXPECT_GE(log.Count(engine::LogLevel::Warning, warning), 1u) << warning;
+  }
+  // The viewer's hand holds the named tiles only; the meld its two named ones.
+  engine::GameObject* view = runtime.Find("GameTable/TableView");
+  ASSERT_NE(view, nullptr);
+  const std::string table = TableDump::DumpTable(*view->GetComponent<MahjongTableView>());
+  EXPECT_EQ(table.find("99999"), std::string::npos) << table;
+  // The bonus window gets the bonus tile that is named, the result window the board.
+  ASSERT_FALSE(windows.empty());
+  EXPECT_EQ(windows.front().rfind("BonusWindow ", 0), 0u) << windows.front();
+  EXPECT_EQ(windows.front().find("1e+10"), std::string::npos) << windows.front();
+  EXPECT_NE(windows.front().find("211"), std::string::npos) << windows.front();
 }
 
 }  // namespace
