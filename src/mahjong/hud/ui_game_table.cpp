@@ -1,6 +1,8 @@
 #include "mahjong/hud/ui_game_table.h"
 
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "board/board_keys.h"
 #include "board/board_info.h"
@@ -466,14 +468,23 @@ void UIGameTable::WinPrompt() {
   engine::Camera* handCamera = me->SelectListener()->TargetCamera.Get();
   engine::Camera* main = engine::Camera::Main();
   if (!handCamera) handCamera = main;
+  // A prompt stands over the hand tile of its id; of tiles sharing an id (which the
+  // server should never send) the last one holds it, each id prompted once, so that
+  // duplicates cost nothing more than their number.
+  std::unordered_map<int32_t, MahjongView*> lastOfId;
+  for (MahjongView* view : views) lastOfId[view->Data().Id()] = view;
+  std::unordered_map<int32_t, size_t> promptOfId;
+  std::vector<std::pair<const Card*, PromptWaits>> shown;
   for (const auto& [tile, waits] : prompt) {
-    if (!waits || waits->empty()) continue;
-    for (MahjongView* view : views) {
-      if (view->Data().Id() != tile->Id()) continue;
-      engine::Vector3 point = view->gameObject()->WorldPosition();
-      if (handCamera && main) point = main->ScreenToWorldPoint(handCamera->WorldToScreenPoint(point));
-      prompts->CreatePrompt(point.x, point.y, point.z, *tile, waits);
-    }
+    if (!waits || waits->empty() || !lastOfId.count(tile->Id())) continue;
+    auto [at, added] = promptOfId.emplace(tile->Id(), shown.size());
+    if (added) shown.emplace_back(tile, waits);
+    else shown[at->second] = {tile, waits};
+  }
+  for (const auto& [tile, waits] : shown) {
+    engine::Vector3 point = lastOfId[tile->Id()]->gameObject()->WorldPosition();
+    if (handCamera && main) point = main->ScreenToWorldPoint(handCamera->WorldToScreenPoint(point));
+    prompts->CreatePrompt(point.x, point.y, point.z, *tile, waits);
   }
 }
 

@@ -117,15 +117,27 @@ void UIPlayerResultBoard::CreateHandMahjong(int32_t id) {
   UIFixedMahjong::ShowFace(GameHelper::CreateChild(HandMahjongContainer->gameObject(), MahjongTemplate.Get()), id);
 }
 
+namespace {
+
+int64_t KindKey(UIFixedMahjong::ActionType type, int32_t face) {
+  return static_cast<int64_t>(face) * 8 + static_cast<int64_t>(type);
+}
+
+}  // namespace
+
 UIFixedMahjong* UIPlayerResultBoard::FindGroup(UIFixedMahjong::ActionType type, int32_t face) const {
   PATCHABLE(FindGroup, type, face);
-  for (const auto& group : _fixedGroups) {
-    UIFixedMahjong* row = group.Get();
-    if (row && row->GetType() == type && !row->GetCards().empty() && row->GetCards().front().Id() / 10 == face) {
-      return row;
-    }
-  }
-  return nullptr;
+  auto found = _groupsByKind.find(KindKey(type, face));
+  if (found == _groupsByKind.end()) return nullptr;
+  auto& rows = found->second;
+  while (!rows.empty() && (!rows.front() || rows.front()->GetType() != type)) rows.pop_front();
+  return rows.empty() ? nullptr : rows.front().Get();
+}
+
+void UIPlayerResultBoard::AddGroup(UIFixedMahjong* row) {
+  PATCHABLE_VOID(AddGroup, row);
+  if (row->GetCards().empty()) return;
+  _groupsByKind[KindKey(row->GetType(), row->GetCards().front().Id() / 10)].emplace_back(row);
 }
 
 void UIPlayerResultBoard::CreateFixedMahjong(const JsonObjectPtr& meld, int32_t seatIndex) {
@@ -136,6 +148,7 @@ void UIPlayerResultBoard::CreateFixedMahjong(const JsonObjectPtr& meld, int32_t 
   if (kind == MeldCode::Kind::AddedKong) {
     if (UIFixedMahjong* pung = FindGroup(UIFixedMahjong::ActionType::Peng, card / 10)) {
       pung->SetPengGang(card);
+      AddGroup(pung);
       return;
     }
   } else if (kind == MeldCode::Kind::Pung) {
@@ -146,6 +159,7 @@ void UIPlayerResultBoard::CreateFixedMahjong(const JsonObjectPtr& meld, int32_t 
   if (!row) return;
   row->SetData(meld, seatIndex);
   _fixedGroups.emplace_back(row);
+  AddGroup(row);
 }
 
 }  // namespace qemo::mahjong

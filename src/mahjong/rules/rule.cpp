@@ -1,8 +1,10 @@
 #include "mahjong/rules/rule.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/json.h"
 #include "core/json_util.h"
@@ -119,9 +121,19 @@ std::vector<Card> Rule::GetUsedCards() const {
   UsedCardIds ids;
   const JsonArrayPtr players = Store::Root()->GetArray(StorePath::BOARD_PLAYERS);
   if (!players) return {};
-  // Ids that name no tile are skipped (TableCards), as at the rest of the table.
-  auto addAll = [this, &ids](const JsonArrayPtr& array, const std::string& where) {
-    for (int32_t id : TableCards::Ids(array, where)) UserdCardsAdd(ids, id);
+  // Ids that name no tile are skipped, as at the rest of the table; the list is named in
+  // TableCards' warning only then, since a prompt reads the board on every draw.
+  auto addAll = [this, &ids](const JsonArrayPtr& array, auto&& where) {
+    if (!array) return;
+    bool skipped = false;
+    for (const JsonValue& id : *array) {
+      if (const std::optional<int32_t> value = TableCards::IdOf(id)) {
+        UserdCardsAdd(ids, *value);
+      } else {
+        skipped = true;
+      }
+    }
+    if (skipped) TableCards::Ids(array, where());
   };
   for (size_t seat = 0; seat < players->size(); ++seat) {
     const JsonObjectPtr player = (*players)[seat].Object();
@@ -129,8 +141,8 @@ std::vector<Card> Rule::GetUsedCards() const {
       engine::Log::Error(Where(seat) + " is not a seat object; its tiles are not counted");
       continue;
     }
-    addAll(JsonUtil::GetArray(player, "cards"), ListOf(seat, "cards"));
-    addAll(JsonUtil::GetArray(player, "discards"), ListOf(seat, "discards"));
+    addAll(JsonUtil::GetArray(player, "cards"), [seat] { return ListOf(seat, "cards"); });
+    addAll(JsonUtil::GetArray(player, "discards"), [seat] { return ListOf(seat, "discards"); });
     const JsonArrayPtr melds = JsonUtil::GetArray(player, "melds");
     if (!melds) continue;
     for (size_t m = 0; m < melds->size(); ++m) {
@@ -149,7 +161,7 @@ std::vector<Card> Rule::GetUsedCards() const {
       if (!cards) {
         engine::Log::Warning(Where(seat, "melds", m) + " of type " + std::to_string(type) + " has no cards");
       }
-      addAll(cards, Where(seat, "melds", m) + ".cards");
+      addAll(cards, [seat, m] { return Where(seat, "melds", m) + ".cards"; });
     }
   }
   std::vector<Card> used;
@@ -196,13 +208,19 @@ ReadyHandPrompt Rule::GetReadyHandPrompt(const CardList& hand) const {
   CardList copy = hand;
   SortedCards grouped = RuleUtil::SortBySame(copy);
   const FaceCounts remain = GetRemain();
+  // A hand of any length is prompted in time linear in it (n log n for the check of
+  // tiles held twice): the waits are looked up among its faces, of which there are few.
+  CardList byAddress = copy;
+  std::sort(byAddress.begin(), byAddress.end(), std::less<const Card*>());
+  if (auto twice = std::adjacent_find(byAddress.begin(), byAddress.end()); twice != byAddress.end()) {
+    throw std::invalid_argument("the hand holds the tile " + TileOf(*twice).ToString() + " twice");
+  }
+  std::vector<std::pair<const Card*, std::shared_ptr<const ReadHandList>>> byFace;
   for (size_t i = 0; i < copy.size(); ++i) {
     const Card* tile = copy[i];
-    std::shared_ptr<const ReadHandList> list;
-    for (const auto& [key, waits] : result) {
-      if (key == tile) throw std::invalid_argument("the hand holds the tile " + tile->ToString() + " twice");
-      if (!list && key->Same(tile)) list = waits;
-    }
+    auto face = std::find_if(byFace.begin(), byFace.end(), [tile](const auto& entry) { return entry.first->Same(tile); });
+    if (face == byFace.end()) face = byFace.insert(byFace.end(), {tile, nullptr});
+    std::shared_ptr<const ReadHandList>& list = face->second;
     if (!list) {
       copy.erase(copy.begin() + static_cast<std::ptrdiff_t>(i));
       RuleUtil::SortedCardsOfSortBySameRemove(grouped, tile);
@@ -210,7 +228,7 @@ ReadyHandPrompt Rule::GetReadyHandPrompt(const CardList& hand) const {
       RuleUtil::SortedCardsOfSortBySameAdd(grouped, tile);
       copy.insert(copy.begin() + static_cast<std::ptrdiff_t>(i), tile);
     }
-    result.emplace_back(tile, std::move(list));
+    result.emplace_back(tile, list);
   }
   return result;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -35,17 +36,25 @@ class Skipped {
 
 std::optional<int32_t> TableCards::IdOf(const JsonValue& id) {
   PATCHABLE_STATIC(IdOf, id);
-  if (!id.IsNumber()) return std::nullopt;
-  // Ruled out before the conversion, which would raise on them.
-  const double number = id.NumberAsDouble();
-  constexpr double kLowest = static_cast<double>(std::numeric_limits<int32_t>::min()) - 0.5;
-  constexpr double kHighest = static_cast<double>(std::numeric_limits<int32_t>::max()) + 0.5;
-  if (!std::isfinite(number) || number <= kLowest || number >= kHighest) return std::nullopt;
   int32_t value = 0;
-  try {
-    value = JsonUtil::ReadAs<int32_t>(id);
-  } catch (const std::exception&) {
-    return std::nullopt;
+  // Whole numbers (as the reader makes them) directly: a prompt reads every id of the board.
+  if (const int64_t* whole = id.If<int64_t>()) {
+    if (!std::in_range<int32_t>(*whole)) return std::nullopt;
+    value = static_cast<int32_t>(*whole);
+  } else if (const int32_t* small = id.If<int32_t>()) {
+    value = *small;
+  } else {
+    if (!id.IsNumber()) return std::nullopt;
+    // Ruled out before the conversion, which would raise on them.
+    const double number = id.NumberAsDouble();
+    constexpr double kLowest = static_cast<double>(std::numeric_limits<int32_t>::min()) - 0.5;
+    constexpr double kHighest = static_cast<double>(std::numeric_limits<int32_t>::max()) + 0.5;
+    if (!std::isfinite(number) || number <= kLowest || number >= kHighest) return std::nullopt;
+    try {
+      value = JsonUtil::ReadAs<int32_t>(id);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
   }
   if (!Card::IsDefined(value)) return std::nullopt;
   return value;

@@ -1,5 +1,7 @@
 #include "mahjong/table/mahjong_action_area.h"
 
+#include <algorithm>
+
 #include "board/board_info.h"
 #include "board/board_tree.h"
 #include "core/json_util.h"
@@ -54,22 +56,16 @@ void MahjongActionArea::AddAction(int32_t id, ActionType type, const std::vector
   if (cards.empty()) return;
   const int32_t back = ComputerVic(seatIndex, originIndex);
   if (type == ActionType::QiangGang) {
-    for (const auto& c : _mjActionContainers) {
-      if (c && c->ID == id) {
-        c->SetQiangGang();
-        return;
-      }
+    auto found = _byId.find(id);
+    if (found != _byId.end() && found->second) {
+      found->second->SetQiangGang();
+      return;
     }
   }
   if (type == ActionType::PengGang) {
-    for (const auto& c : _mjActionContainers) {
-      if (!c || c->Type != ActionType::Peng) continue;
-      for (const auto& view : c->MjList) {
-        if (view && view->Code() / 10 == cards.front().Id() / 10) {
-          c->SetPengGang(cards.front());
-          return;
-        }
-      }
+    if (MahjongActionContainer* pung = PungOf(cards.front().Id() / 10)) {
+      pung->SetPengGang(cards.front());
+      return;
     }
   }
   MahjongActionContainer* container = CreateContainer();
@@ -78,6 +74,25 @@ void MahjongActionArea::AddAction(int32_t id, ActionType type, const std::vector
   container->gameObject()->SetLocalPosition({Offset, 0, 0});
   Offset = Offset + container->Width + CellWidth;
   _mjActionContainers.emplace_back(container);
+  _byId.emplace(id, container);
+  if (type == ActionType::Peng) {
+    std::vector<int32_t> faces;
+    for (const auto& view : container->MjList) {
+      const int32_t face = view ? view->Code() / 10 : 0;
+      if (view && std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
+    }
+    for (int32_t face : faces) _pungsByFace[face].emplace_back(container);
+  }
+}
+
+MahjongActionContainer* MahjongActionArea::PungOf(int32_t face) {
+  PATCHABLE(PungOf, face);
+  auto found = _pungsByFace.find(face);
+  if (found == _pungsByFace.end()) return nullptr;
+  std::deque<ContainerRef>& pungs = found->second;
+  // A pung that became a kong never becomes a pung again.
+  while (!pungs.empty() && (!pungs.front() || pungs.front()->Type != ActionType::Peng)) pungs.pop_front();
+  return pungs.empty() ? nullptr : pungs.front().Get();
 }
 
 void MahjongActionArea::UpdateMahjongs(const JsonArrayPtr& melds, int32_t seatIndex) {
@@ -103,6 +118,8 @@ void MahjongActionArea::Clear() {
     if (c) c->gameObject()->runtime().Destroy(c->gameObject());
   }
   _mjActionContainers.clear();
+  _byId.clear();
+  _pungsByFace.clear();
   Offset = 0;
 }
 

@@ -7,6 +7,8 @@
 
 #include "board/board_fixture.h"
 #include "board/board_tree.h"
+#include "core/json_util.h"
+#include "core/patch_slot.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/random.h"
@@ -202,6 +204,68 @@ TEST_F(TableSceneTest, TileIdsThatNameNoTileAreSkippedOnEveryRoadToTheTable) {
   EXPECT_EQ(windows.front().rfind("BonusWindow ", 0), 0u) << windows.front();
   EXPECT_EQ(windows.front().find("1e+10"), std::string::npos) << windows.front();
   EXPECT_NE(windows.front().find("211"), std::string::npos) << windows.front();
+}
+
+// The views' work while the table takes a board, counted rather than timed: the reads of
+// a tile's id (MahjongView's Code) and the prompts made over hand tiles (which are not
+// shown while counted).
+class TableWork {
+ public:
+  TableWork() {
+    PatchSlots::Install("MahjongView.Code", [this](const ScriptValue& self, std::vector<ScriptValue>&) {
+      ++count;
+      return ToScript(static_cast<const MahjongView*>(self.If<ScriptRef>()->object)->Data().Id());
+    });
+    PatchSlots::Install("UIPromptPanel.CreatePrompt", [this](const ScriptValue&, std::vector<ScriptValue>&) {
+      ++count;
+      return ScriptValue();
+    });
+  }
+  ~TableWork() { PatchSlots::RemoveAll(); }
+  TableWork(const TableWork&) = delete;
+  TableWork& operator=(const TableWork&) = delete;
+  size_t count = 0;
+};
+
+// A snapshot with k pungs, k added kongs that join none of them, and a hand of k runs and
+// a pair, every tile of which is a tile to wait on (the same ids again and again, as a
+// hostile server may send): the views' work for twice the message is about twice as much.
+TEST_F(TableSceneTest, TheTablesWorkForAMessageGrowsLinearlyWithIt) {
+  auto messages = MakeArray();
+  messages->push_back(ParseJson(kRound[0]));
+  board->Replay(messages, 9);
+  for (int i = 0; i < 40 && !Hud(); ++i) runtime.Step(0.05);
+  ASSERT_NE(Hud(), nullptr);
+  for (int i = 0; i < 100; ++i) runtime.Step(0.05);
+  auto* view = runtime.Find("GameTable/TableView")->GetComponent<MahjongTableView>();
+  auto workFor = [&](int k) {
+    std::string cards = "[251, 251";
+    for (int i = 0; i < k; ++i) cards += ", 111, 121, 131";
+    auto melds = MakeArray();
+    for (int i = 0; i < k; ++i) {
+      melds->push_back(ParseJson(R"({"id": )" + std::to_string(i + 1) + R"(, "type": 201, "card": 111,
+                                     "cards": [111, 112, 113], "originIndex": 1})"));
+    }
+    for (int i = 0; i < k; ++i) {
+      melds->push_back(ParseJson(R"({"id": )" + std::to_string(k + i + 1) + R"(, "type": 303, "card": 124,
+                                     "cards": [124, 123, 122, 121], "originIndex": 0})"));
+    }
+    Store::Root()->Set("board.state", 30);
+    Store::Root()->Set("board.players[0].cards", ParseJson(cards + "]"));
+    Store::Root()->Set("board.players[0].drawns", JsonValue());
+    Store::Root()->Set("board.players[0].melds", JsonValue(melds));
+    const JsonObjectPtr snapshot = JsonUtil::Copy(BoardTree::Board());
+    TableWork work;
+    Store::Root()->Do("board.inited", snapshot, [] {});
+    for (int i = 0; i < 4; ++i) runtime.Step(0.05);
+    EXPECT_EQ(view->Player(0)->GetActionArea()->Containers().size(), static_cast<size_t>(2 * k));
+    EXPECT_EQ(view->Player(0)->HandMahjognCount(), 3 * k + 2);
+    return work.count;
+  };
+  const size_t once = workFor(100);
+  const size_t twice = workFor(200);
+  EXPECT_GT(once, 0u);
+  EXPECT_LE(twice, 3 * once) << once << " for k = 100, " << twice << " for k = 200";
 }
 
 }  // namespace
