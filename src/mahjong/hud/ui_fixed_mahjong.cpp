@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/board_read.h"
 #include "board/board_tree.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -65,8 +66,8 @@ void UIFixedMahjong::SetData(const JsonObjectPtr& meld, int32_t seatIndex) {
   for (int32_t id : _ids) Cards.emplace_back(id);
   const int32_t claimed =
       TableCards::Id(JsonUtil::Get<JsonValue>(meld, "card"), TableCards::Where(melds, "card")).value_or(0);
-  const int32_t vic = ComputerVic(seatIndex, JsonUtil::Get<int32_t>(meld, "originIndex"));
-  Type = KindOf(JsonUtil::Get<int32_t>(meld, "type"));
+  const int32_t vic = ComputerVic(seatIndex, BoardRead::Int(meld, "originIndex"));
+  Type = KindOf(BoardRead::Int(meld, "type"));
 
   if (Type == ActionType::Hu) {
     ShowFace(Slot(0), claimed);

@@ -6,6 +6,7 @@
 
 #include "board/board_keys.h"
 #include "board/board_info.h"
+#include "board/board_read.h"
 #include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
@@ -220,7 +221,7 @@ void UIGameTable::OnDisable() {
 void UIGameTable::InitSeatIndex() {
   PATCHABLE_VOID(InitSeatIndex);
   if (MahjongTableView* table = View()) {
-    table->InitSeatIndex(0, Store::Root()->GetInt(BoardKeys::MY_ORIENTATION));
+    table->InitSeatIndex(0, BoardRead::IntOf(Store::Root()->GetObj(BoardKeys::MY_ORIENTATION)));
   }
 }
 
@@ -245,7 +246,7 @@ bool UIGameTable::IsReady() const {
 
 bool UIGameTable::IsTakeOver() const {
   PATCHABLE(IsTakeOver);
-  return Store::Root()->GetInt(BoardKeys::MY_TAKEN_OVER) == 1;
+  return BoardRead::IntOf(Store::Root()->GetObj(BoardKeys::MY_TAKEN_OVER)) == 1;
 }
 
 int32_t UIGameTable::RoomType() {
@@ -382,7 +383,7 @@ engine::Routine UIGameTable::DeclaredSucessfullyRoutine(JsonValue context) {
 void UIGameTable::OnDeclaredSucessfully(const JsonValue& context) {
   PATCHABLE_VOID(OnDeclaredSucessfully, context);
   UIMahjongActionBoard* board = ActionBoard.Get();
-  if (board && context.IsInteger() && JsonUtil::ReadAs<int32_t>(context) == board->BoardID()) board->HideButtons();
+  if (board && context.IsInteger() && BoardRead::IntOf(context) == board->BoardID()) board->HideButtons();
 }
 
 void UIGameTable::OnVoting(const JsonValue& context) {
@@ -401,7 +402,7 @@ engine::Routine UIGameTable::OnVoted(JsonValue context) {
   auto* window = dynamic_cast<UIWindow*>(_DeleteRoomWindow.Get());
   if (!window) co_return;
   const JsonObjectPtr vote = context.Object();
-  if (vote && JsonUtil::Get<int32_t>(vote, "state") == 1) {
+  if (vote && BoardRead::Int(vote, "state") == 1) {
     window->SetCurrentWindowState(UIWindowState::Hide);
     co_return;
   }
@@ -414,7 +415,7 @@ void UIGameTable::OnEmotedUpdated(const JsonValue& context) {
   PATCHABLE_VOID(OnEmotedUpdated, context);
   const JsonObjectPtr emote = context.Object();
   if (!emote) return;
-  UIGamePlayer* seat = Seat(JsonUtil::Get<int32_t>(emote, "index"));
+  UIGamePlayer* seat = Seat(BoardRead::Int(emote, "index"));
   if (engine::GameObject* bubble = seat ? seat->Bubble.Get() : nullptr) {
     engine::SendMessage(bubble, "PopBubble", engine::Argument(JsonUtil::Get<std::string>(emote, "key")));
   }
@@ -423,7 +424,7 @@ void UIGameTable::OnEmotedUpdated(const JsonValue& context) {
 void UIGameTable::OnRoundsUpdated(const JsonValue& context) {
   PATCHABLE_VOID(OnRoundsUpdated, context);
   const JsonObjectPtr answer = context.Object();
-  if (!answer || JsonUtil::Get<int32_t>(answer, "identity") != _identity) return;
+  if (!answer || BoardRead::Int(answer, "identity") != _identity) return;
   const JsonValue* rounds = answer->Find("rounds");
   UIWindowController::CreateWindow(RESULT_STREAM_WINDOW, UIWindowState::Show,
                                    rounds && rounds->IsArray() ? engine::Argument(*rounds) : engine::Argument());

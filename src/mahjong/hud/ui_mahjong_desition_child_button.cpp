@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/board_keys.h"
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
@@ -22,7 +23,7 @@ void UIMahjongDesitionChildButton::Bind(engine::ClassBinder<UIMahjongDesitionChi
 void UIMahjongDesitionChildButton::SetData(const JsonObjectPtr& declaration, UIMahjongActionBoard* board) {
   PATCHABLE_VOID(SetData, declaration, board);
   _board = board;
-  _id = JsonUtil::Get<int32_t>(declaration, "id");
+  _id = BoardRead::Int(declaration, "id");
   const std::vector<int32_t> cards = TableCards::Ids(JsonUtil::GetArray(declaration, "cards"),
                                                      TableCards::Where(BoardKeys::DECIDING, "declarations.cards"));
   const size_t count = cards.size();

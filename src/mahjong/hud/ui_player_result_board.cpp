@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/board_read.h"
 #include "board/board_tree.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
@@ -80,17 +81,17 @@ void UIPlayerResultBoard::SetData(const JsonObjectPtr& player, int32_t seatIndex
   SetText(NicknameLabel.Get(), JsonUtil::Get<std::string>(player, "nickname"));
   Show(OwnerIcon.Get(), JsonUtil::Get<bool>(player, "isOwner"));
   Show(ZhuangIcon.Get(), JsonUtil::Get<bool>(player, "isBanker"));
-  SetText(TotalScoreLabel.Get(), std::to_string(JsonUtil::Get<int32_t>(player, "score")));
+  SetText(TotalScoreLabel.Get(), std::to_string(BoardRead::Int(player, "score")));
 
   static const char* const winds[] = {"Result_East", "Result_South", "Result_West", "Result_North"};
   const JsonValue orientation = JsonUtil::Get<JsonValue>(player, "orientation");
   if (Sign && orientation.IsNumber()) {
-    const int32_t wind = JsonUtil::ReadAs<int32_t>(orientation);
+    const int32_t wind = BoardRead::IntOf(orientation);
     if (wind >= 0 && wind <= 3) Sign->SetSpriteName(winds[wind]);
   }
 
   const JsonObjectPtr result = JsonUtil::GetObject(player, "result");
-  ShowScore(WinScoreLabel.Get(), LoseScoreLabel.Get(), JsonUtil::Get<int32_t>(result, "score"));
+  ShowScore(WinScoreLabel.Get(), LoseScoreLabel.Get(), BoardRead::Int(result, "score"));
   if (Head) Head->SetSpriteName(JsonUtil::Get<bool>(result, "isWinner") ? "Result_Win" : "Result_Lose");
 
   std::vector<int32_t> hand = TableCards::Ids(JsonUtil::GetArray(player, "cards"), BoardTree::SeatPath(seatIndex) + ".cards");
@@ -142,7 +143,7 @@ void UIPlayerResultBoard::AddGroup(UIFixedMahjong* row) {
 
 void UIPlayerResultBoard::CreateFixedMahjong(const JsonObjectPtr& meld, int32_t seatIndex) {
   PATCHABLE_VOID(CreateFixedMahjong, meld, seatIndex);
-  const MeldCode::Kind kind = MeldCode::Decode(JsonUtil::Get<int32_t>(meld, "type"));
+  const MeldCode::Kind kind = MeldCode::Decode(BoardRead::Int(meld, "type"));
   const std::string where = TableCards::Where(BoardTree::SeatPath(seatIndex) + ".melds", "card");
   const int32_t card = TableCards::Id(JsonUtil::Get<JsonValue>(meld, "card"), where).value_or(0);
   if (kind == MeldCode::Kind::AddedKong) {

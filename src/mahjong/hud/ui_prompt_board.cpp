@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/board_keys.h"
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
@@ -51,7 +52,7 @@ void UIPromptBoard::OnDisable() {
 void UIPromptBoard::OnDiscarded(const JsonValue& context) {
   PATCHABLE_VOID(OnDiscarded, context);
   const JsonObjectPtr discard = context.Object();
-  if (!discard || JsonUtil::Get<int32_t>(discard, "index") != 0) return;
+  if (!discard || BoardRead::Int(discard, "index") != 0) return;
   std::vector<Card> hand = TableCards::FromIds(Store::Root()->GetArray(BoardKeys::MY_CARDS), BoardKeys::MY_CARDS);
   Card discarded;
   if (TableCards::First(JsonUtil::GetArray(discard, "cards"), TableCards::Where(BoardKeys::DISCARDED, "cards"),

@@ -1,5 +1,6 @@
 #include "mahjong/hud/ui_result_detail_info.h"
 
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/math/color.h"
@@ -45,7 +46,7 @@ void UIResultDetailInfo::ShowSlot(size_t i, const JsonObjectPtr& bonus) {
     if (effect) effect->SetActive(false);
     return;
   }
-  const bool hit = JsonUtil::Get<int32_t>(bonus, "type") == 1;
+  const bool hit = BoardRead::Int(bonus, "type") == 1;
   if (slot) {
     slot->gameObject()->SetActive(true);
     slot->SetData(*card);
@@ -80,7 +81,7 @@ void UIResultDetailInfo::SetData(const JsonObjectPtr& player) {
     if (ScrollView) ScrollView->ResetPosition();
   }
 
-  UIPlayerResultBoard::ShowScore(WinScore.Get(), LoseScore.Get(), JsonUtil::Get<int32_t>(result, "score"));
+  UIPlayerResultBoard::ShowScore(WinScore.Get(), LoseScore.Get(), BoardRead::Int(result, "score"));
 }
 
 void UIResultDetailInfo::Create(const std::string& text) {

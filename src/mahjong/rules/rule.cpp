@@ -1,6 +1,7 @@
 #include "mahjong/rules/rule.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -77,6 +78,15 @@ std::string Where(size_t seat, const char* list = nullptr, size_t index = 0) {
   return where;
 }
 
+// A meld's type code; a number beyond 32 bits reads as 0, as the board reads it.
+int32_t TypeOf(const JsonObjectPtr& meld) {
+  try {
+    return JsonUtil::Get<int32_t>(meld, "type");
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 std::string ListOf(size_t seat, const char* list) {
   return std::string(StorePath::BOARD_PLAYERS) + "[" + std::to_string(seat) + "]." + list;
 }
@@ -151,7 +161,7 @@ std::vector<Card> Rule::GetUsedCards() const {
         engine::Log::Error(Where(seat, "melds", m) + " is not a meld object; its tiles are not counted");
         continue;
       }
-      const int32_t type = JsonUtil::Get<int32_t>(meld, "type");
+      const int32_t type = TypeOf(meld);
       if (MeldCode::Decode(type) == MeldCode::Kind::Win) {
         const auto id = TableCards::Id(meld->Get("card"), Where(seat, "melds", m) + ".card");
         if (id) UserdCardsAdd(ids, *id);

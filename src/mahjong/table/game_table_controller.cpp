@@ -1,5 +1,7 @@
 #include "mahjong/table/game_table_controller.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -156,7 +158,7 @@ using ActionType = MahjongTableView::ActionType;
 using Operation = SoundPlayer::MahjongOperation;
 
 Sex SeatSex(int32_t index) {
-  return SoundPlayer::SexOf(Store::Root()->GetInt(BoardTree::SeatPath(index) + ".sex"));
+  return SoundPlayer::SexOf(BoardRead::IntOf(Store::Root()->GetObj(BoardTree::SeatPath(index) + ".sex")));
 }
 
 // The first tile of "cards"; an empty or missing list is logged (an id that names no tile
@@ -252,15 +254,18 @@ engine::Routine GameTableController::OnDeal(JsonObjectPtr context) {
   if (JsonArrayPtr values = BoardRead::Array(context, "dices")) {
     for (const JsonValue& v : *values) dice.push_back(BoardRead::IntOf(v));
   }
-  int32_t sum = 0;
-  for (int32_t d : dice) sum += d;
+  // Faces of any size add up without overflow; the wall bounds what it takes of them.
+  int64_t total = 0;
+  for (int32_t d : dice) total += d;
+  int32_t sum = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
   // Without two dice there is no dice point: the wall breaks at none and nothing rolls.
   if (dice.size() < 2) {
     engine::Log::Warning(std::string(BoardKeys::DEALT) + ": " + std::to_string(dice.size()) + " dice instead of two");
     sum = 0;
   }
-  const int32_t left = BoardRead::Int(context, "remain") +
-                       static_cast<int32_t>(tiles.size()) * BoardInfo::MaxPlayerCount();
+  const int64_t standing = int64_t{BoardRead::Int(context, "remain")} +
+                           static_cast<int64_t>(tiles.size()) * BoardInfo::MaxPlayerCount();
+  const auto left = static_cast<int32_t>(std::clamp<int64_t>(standing, INT32_MIN, INT32_MAX));
   if (view) view->ShowMahjongsWall(sum, banker, left);
   if (mask) mask->SetActive(false);
   if (dices && dice.size() >= 2) dices->Play(dice[0], dice[1]);

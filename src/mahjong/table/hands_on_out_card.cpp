@@ -76,7 +76,7 @@ std::string HandsOnOutCard::ClipFor(int32_t index, const Card& card) const {
   MahjongHandContainer* seat = Table ? Table->Player(index) : nullptr;
   MahjongOutArea* area = seat ? seat->GetOutArea() : nullptr;
   if (!area) return "";
-  const bool male = Store::Root()->GetInt(BoardTree::SeatPath(index) + ".sex") == 1;
+  const bool male = BoardRead::IntOf(Store::Root()->GetObj(BoardTree::SeatPath(index) + ".sex")) == 1;
   const std::string prefix = male ? kMalePrefix : kFemalePrefix;
   return prefix + (area->IsFirstFloor() ? std::to_string(card.Id() % 2 + 1) : "1");
 }

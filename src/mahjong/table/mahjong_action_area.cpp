@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/board_info.h"
+#include "board/board_read.h"
 #include "board/board_tree.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -104,9 +105,9 @@ void MahjongActionArea::UpdateMahjongs(const JsonArrayPtr& melds, int32_t seatIn
     engine::Log::Guarded("MahjongActionArea.UpdateMahjongs", [&] {
       const std::string where = BoardTree::SeatPath(seatIndex) + ".melds[" + std::to_string(i) + "].cards";
       const std::vector<Card> cards = TableCards::FromIds(JsonUtil::GetArray(meld, "cards"), where);
-      const int32_t originIndex = JsonUtil::Get<int32_t>(meld, "originIndex");
-      const int32_t type = JsonUtil::Get<int32_t>(meld, "type");
-      const int32_t id = JsonUtil::Get<int32_t>(meld, "id");
+      const int32_t originIndex = BoardRead::Int(meld, "originIndex");
+      const int32_t type = BoardRead::Int(meld, "type");
+      const int32_t id = BoardRead::Int(meld, "id");
       if (const auto kind = KindOfType(type)) AddAction(id, *kind, cards, seatIndex, originIndex);
     });
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/board_info.h"
+#include "board/board_read.h"
 #include "board/board_tree.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -432,7 +433,7 @@ void MahjongHandContainer::UpdateHandContainer(const JsonObjectPtr& player, int3
     for (size_t i = 0; i < melds->size(); ++i) {
       const JsonObjectPtr meld = (*melds)[i].Object();
       if (!meld) continue;
-      if (MeldCode::Decode(JsonUtil::Get<int32_t>(meld, "type")) != MeldCode::Kind::Win) continue;
+      if (MeldCode::Decode(BoardRead::Int(meld, "type")) != MeldCode::Kind::Win) continue;
       const std::string where = seat + ".melds[" + std::to_string(i) + "].card";
       if (const std::optional<int32_t> id = TableCards::Id(meld->Get("card"), where)) wins.emplace_back(*id);
     }

@@ -206,6 +206,47 @@ TEST_F(TableSceneTest, TileIdsThatNameNoTileAreSkippedOnEveryRoadToTheTable) {
   EXPECT_NE(windows.front().find("211"), std::string::npos) << windows.front();
 }
 
+// Numbers beyond 32 bits wherever the server may put them (seat values, the room's
+// figures and options, decisions, meld codes and ids, scores, bonus kinds): the table reads
+// them as the board does, as 0, and none of its handlers or windows raises.
+TEST_F(TableSceneTest, NumbersBeyondThirtyTwoBitsRaiseNothingAtTheTable) {
+  const std::vector<std::string> round = {
+      R"({"init": true, "id": "r1",
+          "seats": [{"id": 1, "uid": 7, "score": 1e10, "sex": 1e10}, {"id": 2, "uid": 3, "focus": 1e10},
+                    {"id": 3, "uid": 9, "status": {"takenOver": 1e10}}, {"id": 4, "uid": 5}],
+          "commons": {"round": 1e10, "maxRound": 1e10, "maxCards": 136, "dealerUid": 9, "dices": [2147483647, 4]},
+          "controls": {"playingState": 20, "cardsLeft": 1e10, "turn": 1e10},
+          "config": {"intData": [{"key": "roomType", "values": [1e10]}, {"key": "maxPlayers", "values": [1e10]},
+                                 {"key": "ssy", "values": [1e10]}]},
+          "players": [{"uid": 9, "cards": [111, 112, 131, 132, 133, 141, 151, 161, 171, 181, 191, 211, 221]},
+                      {"uid": 5, "cards": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]},
+                      {"uid": 7, "cards": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]},
+                      {"uid": 3, "cards": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}]})",
+      R"({"players": [{"uid": 9, "drawingCards": [134]}], "controls": {"playingState": 30, "playingUid": 9, "tails": 1e10}})",
+      R"({"players": [{"uid": 5, "lastCards": [114]}], "controls": {"playingState": 30, "playingUid": 0, "turn": 1e10},
+          "decisions": [{"uid": 9, "id": 1e10, "type": 1e10, "cards": [111, 112, 114]}, {"uid": 9, "id": 4, "type": 201}]})",
+      R"({"players": [{"uid": 9, "fixedCardGroups": [{"id": 1e10, "type": 1e10, "card": 114, "cards": [111, 112, 114],
+          "senderUid": 5, "types": [1e10]}]}], "controls": {"playingState": 30, "playingUid": 9}})",
+      R"({"players": [{"uid": 9, "fixedCardGroups": [{"id": 4, "type": 401, "card": 131, "senderUid": 9, "types": [1e10]}]}],
+          "controls": {"playingState": 40},
+          "finished": {"type": 1, "winners": [9], "results": [
+            {"uid": 9, "scores": [1e10, 1e10], "bonuses": [{"card": 211, "type": 1e10}], "types": [1e10],
+             "fixedCardGroups": [{"type": 0, "cards": [131, 132]}, {"id": 5, "type": 1e10, "card": 141, "cards": [141, 142]}]},
+            {"uid": 5, "scores": [-1e10, 92]}]}})",
+  };
+  auto messages = MakeArray();
+  for (const std::string& m : round) messages->push_back(ParseJson(m));
+  board->Replay(messages, 9);
+  for (int i = 0; i < 2000; ++i) {
+    if (BoardTree::StepIndex() + 1 == BoardTree::StepCount() && !board->Events().StepProcessing()) break;
+    runtime.Step(0.05);
+  }
+  for (int i = 0; i < 100; ++i) runtime.Step(0.05);  // the reveal and the windows
+  ASSERT_EQ(BoardTree::StepIndex() + 1, BoardTree::StepCount());
+  ASSERT_NE(runtime.Find("GameTable/UI Root/WindowController/ResultWindow"), nullptr);
+  for (const auto& line : log.Lines()) EXPECT_NE(line.level, engine::LogLevel::Exception) << line.text;
+}
+
 // The views' work while the table takes a board, counted rather than timed: the reads of
 // a tile's id (MahjongView's Code) and the prompts made over hand tiles (which are not
 // shown while counted).
