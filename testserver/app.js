@@ -6,6 +6,7 @@
 
 const { parentPort, workerData } = require('worker_threads');
 const patches = require('./lib/patches');
+const signIn = require('./lib/sign_in');
 const tables = require('./lib/tables');
 
 patches.apply();
@@ -54,6 +55,11 @@ app.configure('development', 'connector', () => {
 // The backends: "lobby.*" and "game.*" routes, forwarded by the connectors.
 app.configure('development', 'lobby|game', () => {
   app.set('scenario', workerData.scenario);
+});
+
+// The lobby keeps the players' sign-in states over the scenario's cycle.
+app.configure('development', 'lobby', () => {
+  signIn.configure(workerData.scenario);
 });
 
 // The game server keeps the tables; their pushes reach the clients through the
@@ -178,9 +184,22 @@ function tableCommand(m) {
   }
 }
 
+// The lobby's sign-in control commands (lib/sign_in.js).
+function signInCommand(m) {
+  try {
+    reply(m.id, signIn.commands[m.cmd](m.args || {}));
+  } catch (e) {
+    reply(m.id, { error: String(e && e.message) });
+  }
+}
+
 parentPort.on('message', (m) => {
   if (app.getServerType() === 'game' && Object.hasOwn(tables.commands, m.cmd)) {
     tableCommand(m);
+    return;
+  }
+  if (app.getServerType() === 'lobby' && Object.hasOwn(signIn.commands, m.cmd)) {
+    signInCommand(m);
     return;
   }
   const command = commands[m.cmd];

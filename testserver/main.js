@@ -17,7 +17,8 @@
 //   connectorProtobuf  hybrid connector (TCP), route dictionary and protobuf
 //   content            bundles from --content DIR, see lib/contenthost.js
 //   control            control endpoint, see lib/control.js
-//   http               "/gate/entry" and "/files/<name>", see lib/webhost.js
+//   http               "/gate/entry", "/files/<name>" and the log store
+//                      "/logstores/<store>/track", see lib/webhost.js
 //   mute               accepts TCP connections and never answers
 // Logs go to stderr (warnings; --verbose adds pomelo's info lines).
 // It exits on SIGTERM, SIGINT, SIGHUP, the control command "stop", and when
@@ -31,6 +32,7 @@ const path = require('path');
 const { Worker } = require('worker_threads');
 const contenthost = require('./lib/contenthost');
 const control = require('./lib/control');
+const signIn = require('./lib/sign_in');
 const tableControl = require('./lib/table_control');
 const webhost = require('./lib/webhost');
 
@@ -219,6 +221,13 @@ function sum(results, key) {
   return results.reduce((n, r) => n + r[key], 0);
 }
 
+// The log store's lines so far ({host, store, query}), emptied with "clear".
+function logLines(webRecord, args) {
+  const lines = webRecord.logLines;
+  if (args.clear) webRecord.logLines = [];
+  return { lines };
+}
+
 function makeRunner(connectors, webRecord, mute, content) {
   const all = (cmd, args) => Promise.all(connectors.map((w) => ask(w, cmd, args)));
   return async (cmd, args) => {
@@ -244,10 +253,17 @@ function makeRunner(connectors, webRecord, mute, content) {
           lastGateRequest: webRecord.lastGateRequest,
           muteConnections: mute.count,
         };
+      case 'logLines':
+        return logLines(webRecord, args);
       default:
         throw new Error('unknown command "' + cmd + '"');
     }
   };
+}
+
+// The sign-in commands go to the lobby worker, every other one to run.
+function signInRunner(run, lobby) {
+  return (cmd, args) => (signIn.COMMANDS.has(cmd) ? ask(lobby, cmd, args) : run(cmd, args));
 }
 
 // ---- life ----
@@ -298,7 +314,7 @@ async function main() {
     remote: [],
   };
   for (let i = serverCount(); i > 0; i--) ports.remote.push(await freePort());
-  const webRecord = { gateRequests: 0, lastGateRequest: null };
+  const webRecord = { gateRequests: 0, lastGateRequest: null, logLines: [] };
   let scenario = null;
   const web = webhost.create({
     gateAnswer: () => scenario.gate,
@@ -331,7 +347,9 @@ async function main() {
   const connectors = await Promise.all(
     layout.connectors.map((s) => startServer(s, 'connector', [], workerData)));
 
-  const run = tableControl.runner(makeRunner(connectors, webRecord, mute, content), (cmd, args) => ask(game, cmd, args));
+  const lobby = backends[layout.backends.findIndex((b) => b.type === 'lobby')];
+  const run = signInRunner(
+    tableControl.runner(makeRunner(connectors, webRecord, mute, content), (cmd, args) => ask(game, cmd, args)), lobby);
   const controlServer = control.create(run, () => shutdown(0));
   ports.control = await listen(controlServer);
 

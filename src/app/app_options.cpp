@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <exception>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -90,10 +91,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     if (!name.starts_with("--")) return fail("unexpected argument '" + name + "'");
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
-                                                     "--target", "--speed",  "--play-seed"};
+                                                     "--target", "--speed",  "--play-seed", "--device-id", "--location",
+                                                     "--share-code", "--type"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
-    // Taps come one after another, so that option may be given again.
-    if (!seen.insert(name).second && name != "--tap") return fail(name + " is given twice");
+    // Taps and typing come one after another, so those options may be given again.
+    if (!seen.insert(name).second && name != "--tap" && name != "--type") return fail(name + " is given twice");
     if (i + 1 >= arguments.size()) return fail(name + " needs a value");
     const std::string& value = arguments[++i];
 
@@ -122,7 +124,14 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
       options.dumpPaths = std::move(*paths);
     } else if (name == "--tap") {
       if (value.empty()) return fail("--tap needs the name or path of a scene object");
-      options.taps.push_back(value);
+      options.inputs.push_back({value, std::nullopt});
+    } else if (name == "--type") {
+      // The object's name ends at the first '='; the text may hold any, or be empty.
+      const size_t equals = value.find('=');
+      if (equals == std::string::npos || equals == 0) {
+        return fail("--type needs OBJECT=TEXT, the name or path of an input field and its text, not '" + value + "'");
+      }
+      options.inputs.push_back({value.substr(0, equals), value.substr(equals + 1)});
     } else if (name == "--replay") {
       if (value.empty()) return fail("--replay needs a file");
       options.replay = value;
@@ -137,6 +146,19 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
         return fail("--play-seed needs a whole number from 0 to 4294967295, not '" + value + "'");
       }
       options.playSeed = seed;
+    } else if (name == "--device-id") {
+      if (!DataUtil::IsPlainIdentifier(value)) return fail("--device-id needs letters, digits or '_', not '" + value + "'");
+      options.deviceId = value;
+    } else if (name == "--location") {
+      try {
+        options.location = ParseJsonObject(value);
+      } catch (const std::exception& e) {
+        return fail(std::string("--location needs a JSON object, such as {\"latitude\":31.2,\"longitude\":121.5}: ") +
+                    e.what());
+      }
+    } else if (name == "--share-code") {
+      options.shareCode = WholeNumber(value);
+      if (!options.shareCode) return fail("--share-code needs a whole number (0 shared, -2 cancelled), not '" + value + "'");
     } else if (name == "--target") {
       options.target = WholeNumber(value);
       if (!options.target) return fail("--target needs a player's uid, a whole number, not '" + value + "'");
@@ -160,13 +182,20 @@ std::string AppUsage() {
          "                    " +
          PlatformNames() +
          "\n"
+         "  --device-id ID    the device id to claim (letters, digits, '_'; default: from the machine's id)\n"
+         "  --location FIX    the location fix the desktop host delivers, a JSON object (\"latitude\",\n"
+         "                    \"longitude\", \"city\", \"district\", \"street\", ...); default: no location\n"
+         "  --share-code N    the native code the desktop host answers every share with (0 shared,\n"
+         "                    -2 cancelled; default: no WeChat on a desktop)\n"
          "  --seconds S       run for S seconds (default 10)\n"
          "  --frames N        run for N frames instead\n"
          "  --dump-every S    print the screen every S seconds (it is always printed once at the end)\n"
          "  --dump-paths P,Q  beside every screen dump, the line \"=== store\" and one JSON object of\n"
          "                    those store paths and their values (null when absent), e.g. user,resource.enables\n"
          "  --tap OBJECT      tap that scene object (name or path) once, when it is first shown and\n"
-         "                    takes taps; given again, each waits for the tap before it\n"
+         "                    takes taps; given again, each waits for the step before it\n"
+         "  --type OBJECT=TEXT  type TEXT into that object's input field, in order with the taps, when it\n"
+         "                    is first shown with its field enabled\n"
          "  --replay FILE     show the recorded round in FILE (a JSON array of table messages) at the table\n"
          "                    instead of the main road; the screen dumps then show the table too\n"
          "  --target UID      the player whose seat the replay is seen from (default: the first seated)\n"

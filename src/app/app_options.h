@@ -1,6 +1,6 @@
 // The command line of qemo-client: which gate to ask, where the client keeps its files,
 // which device it claims to be, how long it runs, how often it prints the screen and which
-// store paths beside it, what it taps, whether it plays its seat and how fast.
+// store paths beside it, what it taps and types, whether it plays its seat and how fast.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/runtime/application.h"
 
 namespace qemo::app {
+
+// One step of the player's input: a tap on the object, or the text typed into its input field.
+struct InputStep {
+  std::string object;
+  std::optional<std::string> text;
+};
 
 struct AppOptions {
   // Replaces the built-in gate addresses when given.
@@ -27,9 +34,10 @@ struct AppOptions {
   std::optional<double> dumpEvery;
   // Store paths printed as one JSON object beside every screen dump.
   std::vector<std::string> dumpPaths;
-  // Scene objects (names or paths) tapped in order, each once, in the first frame after the
-  // tap before it in which it is shown and takes taps.
-  std::vector<std::string> taps;
+  // Scene objects (names or paths) tapped or typed into in order, each once, in the first
+  // frame after the step before it in which it is shown and takes taps (a tap) or holds an
+  // enabled input field (typing).
+  std::vector<InputStep> inputs;
   // A recorded round (a JSON array of table messages) shown at the table scene instead of
   // the main road, seen from the player with uid `target`.
   std::optional<std::string> replay;
@@ -40,6 +48,14 @@ struct AppOptions {
   std::optional<uint32_t> playSeed;
   // The engine's time scale for the whole run; real time (network, timers) is not scaled.
   double speed = 1;
+  // The device id the client claims (default: the digest of the machine's own), so that two
+  // clients on one machine are two guests.
+  std::optional<std::string> deviceId;
+  // The location fix the desktop host delivers (a JSON object); none: no location.
+  JsonObjectPtr location;
+  // What the desktop host answers every share with (the native code: 0 shared, -2
+  // cancelled); none: as a desktop without WeChat.
+  std::optional<int32_t> shareCode;
   bool help = false;
 };
 

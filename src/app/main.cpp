@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "board/board_keys.h"
 #include "content/navigation.h"
 #include "core/file_util.h"
+#include "core/patch_slot.h"
 #include "engine/input/input.h"
 #include "engine/platform/folders.h"
 #include "engine/resources/scene_loader.h"
@@ -30,12 +32,16 @@
 #include "engine/runtime/random.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/dump_tree.h"
+#include "engine/widgets/input_field.h"
 #include "launch/register_client_types.h"
 #include "mahjong/table/mahjong_table_view.h"
 #include "mahjong/table/table_dump.h"
+#include "services/bridge.h"
 #include "services/configuration.h"
+#include "services/desktop_host.h"
 #include "store/loom.h"
 #include "store/store.h"
+#include "ui/windows/controller/ui_game_event_listener_across_scenes.h"
 
 using namespace qemo;
 
@@ -50,7 +56,8 @@ void PrintScreen(const engine::Runtime& runtime, const char* when, const std::ve
   char header[96];
   std::snprintf(header, sizeof header, "=== screen at %.2f s, frame %lld%s\n", runtime.UnscaledTime(),
                 static_cast<long long>(runtime.FrameCount()), when);
-  std::cout << header << engine::DumpTree();
+  const auto read = [](const std::string& path) { return Store::Root()->GetObj(path); };
+  std::cout << header << app::MaskedScreen(engine::DumpTree(), read);
   // The 3D table is no widget: a replay shows it in its own picture.
   if (engine::GameObject* object = runtime.Find("GameTable/TableView")) {
     if (auto* view = object->GetComponent<mahjong::MahjongTableView>()) {
@@ -59,8 +66,7 @@ void PrintScreen(const engine::Runtime& runtime, const char* when, const std::ve
   }
   std::cout << std::flush;
   if (!paths.empty()) {
-    std::cout << app::StoreDump(paths, [](const std::string& path) { return Store::Root()->GetObj(path); })
-              << std::flush;
+    std::cout << app::StoreDump(paths, read) << std::flush;
   }
 }
 
@@ -84,27 +90,42 @@ std::string StartReplay(const std::string& path, int32_t target) {
       engine::Log::Info(std::string("qemo-client: ") + key + " " + WriteJson(e.Context.Json()));
     });
   }
+  // Scene "Main" holds the kept listener on the main road; without it no message box of
+  // the table road (its load time-out) would reach the screen.
+  engine::Runtime* runtime = engine::Runtime::Current();
+  engine::GameObject* listener = runtime->CreateObject("GameEventListener");
+  listener->AddComponent<UIGameEventListenerAcrossScenes>();
+  runtime->DontDestroyOnLoad(listener);
   BoardController::Instance()->Replay(messages.Array(), target);
   return "";
 }
 
-// Taps the objects in order, each once, in the first frame it is shown and takes taps; at
-// most one tap a frame, so each tap has been delivered before the next object is looked for.
-class PendingTaps {
+// Taps the objects and types into their input fields in order, each once, in the first
+// frame it is shown and takes taps or has its field enabled; at most one step a frame, so
+// each tap has been delivered before the next object is looked for.
+class PendingInputs {
  public:
-  explicit PendingTaps(std::vector<std::string> targets) : targets_(std::move(targets)) {}
+  explicit PendingInputs(std::vector<app::InputStep> steps) : steps_(std::move(steps)) {}
   void Check(const engine::Runtime& runtime) {
-    if (next_ >= targets_.size()) return;
-    const std::string& target = targets_[next_];
-    engine::GameObject* object = runtime.Find(target);
-    if (!object || !object->ActiveInHierarchy() || !engine::Input::TakesTaps(object)) return;
-    engine::Log::Info("qemo-client: tapping " + target);
-    engine::Input::Tap(object);
+    if (next_ >= steps_.size()) return;
+    const app::InputStep& step = steps_[next_];
+    engine::GameObject* object = runtime.Find(step.object);
+    if (!object || !object->ActiveInHierarchy()) return;
+    if (step.text) {
+      auto* field = object->GetComponent<engine::InputField>();
+      if (!field || !field->IsActiveAndEnabled()) return;
+      engine::Log::Info("qemo-client: typing into " + step.object);
+      field->SetValue(*step.text);
+    } else {
+      if (!engine::Input::TakesTaps(object)) return;
+      engine::Log::Info("qemo-client: tapping " + step.object);
+      engine::Input::Tap(object);
+    }
     ++next_;
   }
 
  private:
-  std::vector<std::string> targets_;
+  std::vector<app::InputStep> steps_;
   size_t next_ = 0;
 };
 
@@ -135,7 +156,7 @@ int Run(const app::AppOptions& options) {
     return 1;
   }
 
-  PendingTaps tap(options.taps);
+  PendingInputs tap(options.inputs);
   std::optional<app::ScriptedPlayer> player;
   if (options.play) {
     // Logged, so that a run's choices can be repeated with --play-seed.
@@ -204,6 +225,21 @@ int main(int argc, char** argv) {
   if (!options.cache.empty()) engine::Folders::SetCacheFolder(options.cache);
   if (options.gate) Configuration::GATE_SERVER_URLS = {*options.gate};
   if (options.platform) engine::Application::SetPlatform(*options.platform);
+  if (options.deviceId) {
+    // The client's own patch mechanism stands in the claimed id for the machine's.
+    PatchSlots::Install("DataUtil.GetDeviceId", [id = *options.deviceId](const ScriptValue&, std::vector<ScriptValue>&) {
+      return ToScript(id);
+    });
+  }
+
+  if (options.location || options.shareCode) {
+    Bridge::UseHostFactory([location = options.location, code = options.shareCode]() -> std::unique_ptr<INativeHost> {
+      DesktopHostSettings settings;
+      settings.Location = location;
+      settings.ShareCode = code;
+      return std::make_unique<DesktopHost>(std::move(settings));
+    });
+  }
 
   RegisterClientTypes();
   try {

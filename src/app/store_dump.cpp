@@ -42,6 +42,19 @@ JsonValue MaskedStoreValue(const std::string& path, const JsonValue& value) {
   return copy;
 }
 
+std::string MaskedScreen(std::string screen, const std::function<JsonValue(const std::string&)>& read) {
+  for (std::string_view path : MASKED_PATHS) {
+    const JsonValue value = read(std::string(path));
+    if (!value.IsString() || value.String()->empty()) continue;
+    const std::string& secret = *value.String();
+    const std::string_view mask = kStoreDumpMask;
+    for (size_t at = screen.find(secret); at != std::string::npos; at = screen.find(secret, at + mask.size())) {
+      screen.replace(at, secret.size(), mask);
+    }
+  }
+  return screen;
+}
+
 std::string StoreDump(const std::vector<std::string>& paths, const std::function<JsonValue(const std::string&)>& read) {
   JsonObjectPtr values = MakeObject();
   for (const std::string& path : paths) values->Set(path, MaskedStoreValue(path, read(path)));

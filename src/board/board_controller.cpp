@@ -36,8 +36,8 @@ bool IsTableScene(const std::string& scene) {
 BoardController::BoardController()
     : _queue(*this, [this] { InitSteps(); }),
       _events(*this, _queue, [this] { ProcessNextStep(); }),
-      _moves(*this, _queue, _events),
-      _update(_queue, _moves, _events),
+      _moves(*this, _queue, _events, _check),
+      _update(_queue, _moves, _events, _check),
       _chat(*this),
       _api(*this, _queue, _moves),
       _rooms(*this) {
@@ -177,10 +177,27 @@ void BoardController::Replay(const JsonArrayPtr& messages, int32_t targetUid) {
   BoardTree::SetIsReplay(true);
   BoardTree::SetTargetUid(targetUid);
   InitSteps();
-  if (messages) {
-    for (const JsonValue& message : *messages) {
+  size_t refused = 0;
+  size_t surplus = 0;
+  size_t taken = 0;
+  for (size_t i = 0, n = messages ? messages->size() : 0; i < n; ++i) {
+    const JsonValue& message = (*messages)[i];
+    if (!message.IsObject()) {
+      ++refused;
+    } else if (taken == MAX_REPLAY_STEPS) {
+      ++surplus;
+    } else {
       _queue.AddStep(StepQueue::ParseStep(StepType::Updated, message.Object()));
+      ++taken;
     }
+  }
+  // A replay is a list of table messages: anything else would only become empty steps.
+  if (refused > 0) {
+    engine::Log::Warning("Board replay: " + std::to_string(refused) + " elements are not objects and are left out\r\n");
+  }
+  if (surplus > 0) {
+    engine::Log::Warning("Board replay: " + std::to_string(surplus) + " steps beyond " +
+                         std::to_string(MAX_REPLAY_STEPS) + " are left out\r\n");
   }
   ProcessNextStep();
   Navigation* navigation = Navigation::Instance();

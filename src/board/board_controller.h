@@ -23,6 +23,7 @@
 #include "board/seat_moves.h"
 #include "board/step.h"
 #include "board/step_queue.h"
+#include "board/table_check.h"
 #include "board/table_update.h"
 #include "core/json.h"
 #include "core/operation.h"
@@ -38,6 +39,10 @@ class BoardController : public SingletonStore<BoardController> {
   static constexpr double LOADING_TIMEOUT = 10.0;
   static constexpr float COUNTDOWN_INTERVAL = 0.2f;
   static constexpr const char* LOADING_TIMEOUT_TEXT = "牌桌加载超时。";
+  // The steps a replay holds at most: a recorded round has a few hundred, a whole room's
+  // rounds a few thousand. Steps that raise no event are applied back to back, so the
+  // bound also bounds that stall (well under a second).
+  static constexpr size_t MAX_REPLAY_STEPS = 20000;
 
   ~BoardController() override;
 
@@ -58,7 +63,8 @@ class BoardController : public SingletonStore<BoardController> {
 
   // ---- Replays: the messages become the steps, the target sits at seat 0, and the
   // table scene is loaded. A jump ("board.replay.skip") re-applies the steps up to the
-  // chosen one with their events held back.
+  // chosen one with their events held back. Elements that are not objects are left out,
+  // and the steps beyond MAX_REPLAY_STEPS; each with one warning.
   void Replay(const JsonArrayPtr& messages, int32_t targetUid);
   void OnReplaySkip(Store* sender, ObserverCallbackEventArgs& args);
 
@@ -95,6 +101,7 @@ class BoardController : public SingletonStore<BoardController> {
 
   StepQueue _queue;
   BoardEvents _events;
+  TableCheck _check;
   SeatMoves _moves;
   TableUpdate _update;
   ChatRelay _chat;

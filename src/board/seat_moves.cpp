@@ -1,7 +1,11 @@
 #include "board/seat_moves.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <span>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "board/board_read.h"
 #include "board/board_tree.h"
 #include "board/step_queue.h"
+#include "board/table_check.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "store/store.h"
@@ -33,9 +38,41 @@ bool Contains(const JsonArrayPtr& tiles, int32_t tile) {
          std::any_of(tiles->begin(), tiles->end(), [tile](const JsonValue& t) { return BoardRead::IntOf(t) == tile; });
 }
 
+// A tile id as BoardRead::IntOf reads it; a received whole number directly, since the
+// moves compare every tile of a hand with a meld's.
+int32_t TileId(const JsonValue& tile) {
+  if (const int64_t* id = tile.If<int64_t>(); id && *id >= INT32_MIN && *id <= INT32_MAX) {
+    return static_cast<int32_t>(*id);
+  }
+  return BoardRead::IntOf(tile);
+}
+
+// The ids of a tile list, looked up without a pass over the list: a list is taken out of
+// another in one pass over each.
+class TileSet {
+ public:
+  explicit TileSet(const JsonArrayPtr& tiles) {
+    if (!tiles) return;
+    _ids.reserve(tiles->size());
+    for (const JsonValue& t : *tiles) _ids.push_back(TileId(t));
+    std::sort(_ids.begin(), _ids.end());
+  }
+  bool Has(int32_t tile) const { return std::binary_search(_ids.begin(), _ids.end(), tile); }
+
+ private:
+  std::vector<int32_t> _ids;
+};
+
 // The removal rules of a meld: the claimed tile once, and every known tile of the meld.
 // Hidden tiles (id 0) never leave a list through a meld's tiles.
-bool RemoveMeldTiles(JsonArray& list, int32_t card, const JsonArrayPtr& tiles) {
+bool TakesFrom(const JsonArray& list, int32_t card, const TileSet& tiles) {
+  return std::any_of(list.begin(), list.end(), [&](const JsonValue& t) {
+    const int32_t tile = TileId(t);
+    return (card != 0 && tile == card) || (tile != 0 && tiles.Has(tile));
+  });
+}
+
+bool RemoveMeldTiles(JsonArray& list, int32_t card, const TileSet& tiles) {
   bool removed = false;
   if (card != 0) {
     auto at =
@@ -45,15 +82,24 @@ bool RemoveMeldTiles(JsonArray& list, int32_t card, const JsonArrayPtr& tiles) {
       removed = true;
     }
   }
-  if (tiles) {
-    const size_t before = list.size();
-    std::erase_if(list, [&tiles](const JsonValue& t) {
-      const int32_t tile = BoardRead::IntOf(t);
-      return tile != 0 && Contains(tiles, tile);
-    });
-    removed = removed || list.size() != before;
+  const size_t before = list.size();
+  std::erase_if(list, [&tiles](const JsonValue& t) {
+    const int32_t tile = TileId(t);
+    return tile != 0 && tiles.Has(tile);
+  });
+  return removed || list.size() != before;
+}
+
+// Appends tiles to a seat's list, which keeps at most the table's bound; the tiles beyond
+// it are dropped, reported under the message's member that brought them.
+void AppendWithin(JsonArray& list, const JsonArray& tiles, TableCheck& check, const std::string& member,
+                  std::string_view area) {
+  const size_t room = TableCheck::MAX_TILES_PER_AREA - std::min(list.size(), TableCheck::MAX_TILES_PER_AREA);
+  if (tiles.size() > room) {
+    check.Report(member, "would pass " + std::to_string(TableCheck::MAX_TILES_PER_AREA) + " tiles in the seat's " +
+                             std::string(area) + "; the surplus is dropped");
   }
-  return removed;
+  list.insert(list.end(), tiles.begin(), tiles.begin() + static_cast<std::ptrdiff_t>(std::min(room, tiles.size())));
 }
 
 std::vector<int32_t> SortedTiles(const JsonArrayPtr& tiles) {
@@ -69,22 +115,48 @@ JsonValue ListOrNull(const JsonArrayPtr& list) { return list ? JsonValue(list) :
 
 }  // namespace
 
-SeatMoves::SeatMoves(Store& board, const StepQueue& queue, BoardEvents& events)
-    : _board(board), _queue(queue), _events(events) {
-  PATCHABLE_VOID(SeatMoves, &board, &queue, &events);
+SeatMoves::SeatMoves(Store& board, const StepQueue& queue, BoardEvents& events, TableCheck& check)
+    : _board(board), _queue(queue), _events(events), _check(check) {
+  PATCHABLE_VOID(SeatMoves, &board, &queue, &events, &check);
 }
 
 // ---- The players list
 
 void SeatMoves::ProcessPlayers(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessPlayers, message);
-  JsonArrayPtr players = BoardRead::Array(message, "players");
+  JsonArrayPtr players = _check.Array(message, "players", "", TableCheck::MAX_SEATS);
   if (!players) return;
+  CheckEntries(message, players);
   PlayersSetStatuses(players);
   if (_queue.Initial()) {
     ProcessPlayersInitial(message, players);
   } else {
     ProcessPlayersLater(players, message);
+  }
+}
+
+void SeatMoves::CheckEntries(const JsonObjectPtr& message, const JsonArrayPtr& players) {
+  PATCHABLE_VOID(CheckEntries, message, players);
+  const bool initial = _queue.Initial();
+  if (initial) {
+    _check.Array(_check.Object(message, "commons", ""), "lastCards", "commons.", TableCheck::MAX_TILES_PER_AREA);
+  }
+  for (size_t i = 0; i < players->size(); ++i) {
+    const std::string item = TableCheck::Item("players", i);
+    JsonObjectPtr entry = (*players)[i].Object();
+    if (!entry) {
+      _check.Report(item, "is not an object");
+      continue;
+    }
+    const std::string at = item + ".";
+    _check.Int(entry, "uid", at);
+    const char* const tiles[] = {"cards", "playedCards", "drawingCards"};
+    const char* const moves[] = {"drawingCards", "lastCards"};
+    for (const char* key : initial ? std::span<const char* const>(tiles) : std::span<const char* const>(moves)) {
+      _check.Array(entry, key, at, TableCheck::MAX_TILES_PER_AREA);
+    }
+    _check.CheckMelds(_check.Array(entry, "fixedCardGroups", at, TableCheck::MAX_MELDS_PER_SEAT),
+                      at + "fixedCardGroups");
   }
 }
 
@@ -126,8 +198,9 @@ void SeatMoves::ProcessPlayersLater(const JsonArrayPtr& players, const JsonObjec
   for (int32_t i = 0, n = BoardTree::SeatCount(); i < n; ++i) {
     const int32_t uid = Store::Root()->GetInt(BoardTree::SeatPath(i) + ".uid");
     JsonObjectPtr entry;
-    for (const JsonValue& element : *players) {
-      JsonObjectPtr candidate = element.Object();
+    size_t k = 0;
+    for (; k < players->size(); ++k) {
+      JsonObjectPtr candidate = (*players)[k].Object();
       if (candidate && BoardRead::Int(candidate, "uid") == uid) {
         entry = candidate;
         break;
@@ -139,9 +212,10 @@ void SeatMoves::ProcessPlayersLater(const JsonArrayPtr& players, const JsonObjec
           {{seat + "drawns", JsonValue()}, {seat + "discardLast", false}, {seat + "lastDiscards", JsonValue()}}));
       continue;
     }
-    ProcessDrawn(i, entry, message);
-    ProcessDiscard(i, entry);
-    ProcessDeclare(i, entry);
+    const std::string at = TableCheck::Item("players", k) + ".";
+    ProcessDrawn(i, entry, message, at);
+    ProcessDiscard(i, entry, at);
+    ProcessDeclare(i, entry, at);
   }
 }
 
@@ -196,68 +270,78 @@ void SeatMoves::PlayersSetCanDiscardAndPlaying(int32_t playingUid) {
 
 // ---- Moves of a later message
 
-void SeatMoves::ProcessDrawn(int32_t index, const JsonObjectPtr& player, const JsonObjectPtr& message) {
-  PATCHABLE_VOID(ProcessDrawn, index, player, message);
+void SeatMoves::ProcessDrawn(int32_t index, const JsonObjectPtr& player, const JsonObjectPtr& message,
+                             const std::string& at) {
+  PATCHABLE_VOID(ProcessDrawn, index, player, message, at);
   JsonArrayPtr drawn = BoardRead::Array(player, "drawingCards");
   BoardTree::PlayerSet(index, "drawns", ListOrNull(drawn));
   if (!drawn) return;
   const std::string seat = BoardTree::SeatPath(index);
   JsonArrayPtr cards = CopyList(Store::Root()->GetArray(seat + ".cards"));
   if (!cards) cards = MakeArray();
-  cards->insert(cards->end(), drawn->begin(), drawn->end());
+  AppendWithin(*cards, *drawn, _check, at + "drawingCards", "hand");
   BoardTree::PlayerSet(index, "cards", cards);
   JsonObjectPtr controls = BoardRead::Object(message, "controls");
   const bool docking = controls && BoardRead::Int(controls, "tails") > BoardTree::Tails();
   if (!_events.Skipping()) _events.OnDrawn(index, drawn, docking);
 }
 
-void SeatMoves::ProcessDiscard(int32_t index, const JsonObjectPtr& player) {
-  PATCHABLE_VOID(ProcessDiscard, index, player);
+void SeatMoves::ProcessDiscard(int32_t index, const JsonObjectPtr& player, const std::string& at) {
+  PATCHABLE_VOID(ProcessDiscard, index, player, at);
   JsonArrayPtr last = BoardRead::Array(player, "lastCards");
   BoardTree::PlayerSet(index, "lastDiscards", ListOrNull(last));
   BoardTree::PlayerSet(index, "discardLast", last != nullptr);
   if (!last) return;
   const std::string seat = BoardTree::SeatPath(index);
   if (JsonArrayPtr cards = CopyList(Store::Root()->GetArray(seat + ".cards"))) {
-    std::erase_if(*cards, [&last](const JsonValue& t) { return Contains(last, BoardRead::IntOf(t)); });
+    const TileSet discarded(last);
+    std::erase_if(*cards, [&discarded](const JsonValue& t) { return discarded.Has(TileId(t)); });
     BoardTree::PlayerSet(index, "cards", cards);
   }
   JsonArrayPtr discards = CopyList(Store::Root()->GetArray(seat + ".discards"));
   if (!discards) discards = MakeArray();
-  discards->insert(discards->end(), last->begin(), last->end());
+  AppendWithin(*discards, *last, _check, at + "lastCards", "discards");
   BoardTree::PlayerSet(index, "discards", discards);
   // A discard the table already showed through the local echo is not shown twice.
   if (!_events.Skipping() && !HadPrediscard(index, last)) _events.OnDiscarded(index, last);
 }
 
-void SeatMoves::ProcessDeclare(int32_t index, const JsonObjectPtr& player) {
-  PATCHABLE_VOID(ProcessDeclare, index, player);
+void SeatMoves::ProcessDeclare(int32_t index, const JsonObjectPtr& player, const std::string& at) {
+  PATCHABLE_VOID(ProcessDeclare, index, player, at);
   JsonArrayPtr melds = BoardRead::Array(player, "fixedCardGroups");
   if (!melds) return;
-  for (const JsonValue& element : *melds) {
-    JsonObjectPtr meld = element.Object();
+  for (size_t i = 0; i < melds->size(); ++i) {
+    JsonObjectPtr meld = (*melds)[i].Object();
     if (!meld) continue;
-    ProcessMeld(index, meld);
-    if (!_events.Skipping()) _events.OnDeclared(index, meld);
+    if (ProcessMeld(index, meld, TableCheck::Item(at + "fixedCardGroups", i)) && !_events.Skipping()) {
+      _events.OnDeclared(index, meld);
+    }
   }
 }
 
-void SeatMoves::ProcessMeld(int32_t index, const JsonObjectPtr& meld) {
-  PATCHABLE_VOID(ProcessMeld, index, meld);
+bool SeatMoves::ProcessMeld(int32_t index, const JsonObjectPtr& meld, const std::string& member) {
+  PATCHABLE(ProcessMeld, index, meld, member);
+  JsonArrayPtr stored = Store::Root()->GetArray(BoardTree::SeatPath(index) + ".melds");
+  const int32_t id = BoardRead::Int(meld, "id");
+  size_t same = 0;
+  const size_t count = stored ? stored->size() : 0;
+  while (same < count && BoardRead::Int((*stored)[same].Object(), "id") != id) ++same;
+  if (same == count && count >= TableCheck::MAX_MELDS_PER_SEAT) {
+    _check.Report(member, "would pass " + std::to_string(TableCheck::MAX_MELDS_PER_SEAT) +
+                              " melds at the seat; it is dropped");
+    return false;
+  }
   MeldSetOriginIndex(index, meld);
   PlayersRemoveMeld(meld);
-  JsonArrayPtr melds = CopyList(Store::Root()->GetArray(BoardTree::SeatPath(index) + ".melds"));
-  if (!melds) melds = MakeArray();
-  const int32_t id = BoardRead::Int(meld, "id");
-  auto same = std::find_if(melds->begin(), melds->end(),
-                           [id](const JsonValue& stored) { return BoardRead::Int(stored.Object(), "id") == id; });
+  JsonArrayPtr melds = stored ? CopyList(stored) : MakeArray();
   // An added kong replaces the pung it grew from, in place.
-  if (same != melds->end()) {
-    *same = meld;
+  if (same < count) {
+    (*melds)[same] = meld;
   } else {
     melds->push_back(meld);
   }
   BoardTree::PlayerSet(index, "melds", melds);
+  return true;
 }
 
 void SeatMoves::MeldSetOriginIndex(int32_t index, const JsonObjectPtr& meld) {
@@ -273,11 +357,15 @@ void SeatMoves::MeldSetOriginIndex(int32_t index, const JsonObjectPtr& meld) {
 void SeatMoves::PlayersRemoveMeld(const JsonObjectPtr& meld) {
   PATCHABLE_VOID(PlayersRemoveMeld, meld);
   const int32_t card = BoardRead::Int(meld, "card");
-  JsonArrayPtr tiles = BoardRead::Array(meld, "cards");
+  const TileSet tiles(BoardRead::Array(meld, "cards"));
   for (int32_t i = 0, n = BoardTree::SeatCount(); i < n; ++i) {
     for (const char* key : {"cards", "discards"}) {
-      JsonArrayPtr list = CopyList(Store::Root()->GetArray(BoardTree::SeatPath(i) + "." + key));
-      if (list && RemoveMeldTiles(*list, card, tiles)) BoardTree::PlayerSet(i, key, list);
+      // Copied only when the meld takes something from it.
+      JsonArrayPtr stored = Store::Root()->GetArray(BoardTree::SeatPath(i) + "." + key);
+      if (!stored || !TakesFrom(*stored, card, tiles)) continue;
+      JsonArrayPtr list = CopyList(stored);
+      RemoveMeldTiles(*list, card, tiles);
+      BoardTree::PlayerSet(i, key, list);
     }
   }
 }
@@ -285,7 +373,7 @@ void SeatMoves::PlayersRemoveMeld(const JsonObjectPtr& meld) {
 void SeatMoves::PlayersDiscardsRemoveMeld(const JsonArrayPtr& players, const JsonObjectPtr& meld) {
   PATCHABLE_STATIC_VOID(PlayersDiscardsRemoveMeld, players, meld);
   const int32_t card = BoardRead::Int(meld, "card");
-  JsonArrayPtr tiles = BoardRead::Array(meld, "cards");
+  const TileSet tiles(BoardRead::Array(meld, "cards"));
   for (const JsonValue& element : *players) {
     // The entries are this message's own copy, so their lists are changed in place.
     if (JsonArrayPtr played = BoardRead::Array(element.Object(), "playedCards")) RemoveMeldTiles(*played, card, tiles);
@@ -295,8 +383,9 @@ void SeatMoves::PlayersDiscardsRemoveMeld(const JsonArrayPtr& players, const Jso
 void SeatMoves::ProcessLose(const JsonArrayPtr& players) {
   PATCHABLE_VOID(ProcessLose, players);
   auto lostTypes = MakeArray();
-  auto addType = [&lostTypes](int32_t type) {
-    if (!Contains(lostTypes, type)) lostTypes->push_back(type);
+  std::unordered_set<int32_t> added;
+  auto addType = [&lostTypes, &added](int32_t type) {
+    if (added.insert(type).second) lostTypes->push_back(type);
   };
   int32_t winnerCount = 0;
   int32_t loser = -1;
@@ -318,17 +407,17 @@ void SeatMoves::ProcessLose(const JsonArrayPtr& players) {
   if (winnerCount > 0) _events.OnLost(loser, winnerCount, lostTypes);
 }
 
-void SeatMoves::ProcessResultMelds(int32_t index, const JsonObjectPtr& result) {
-  PATCHABLE_VOID(ProcessResultMelds, index, result);
+void SeatMoves::ProcessResultMelds(int32_t index, const JsonObjectPtr& result, std::string_view member) {
+  PATCHABLE_VOID(ProcessResultMelds, index, result, member);
   JsonArrayPtr groups = JsonUtil::Extract<JsonArrayPtr>(result, "fixedCardGroups");
   if (!groups) return;
-  for (const JsonValue& element : *groups) {
-    JsonObjectPtr group = element.Object();
+  for (size_t i = 0; i < groups->size(); ++i) {
+    JsonObjectPtr group = (*groups)[i].Object();
     if (!group) continue;
     if (BoardRead::Int(group, "type") == REVEALED_HAND_TYPE) {
       BoardTree::PlayerSet(index, "cards", ListOrNull(BoardRead::Array(group, "cards")));
     } else {
-      ProcessMeld(index, group);
+      ProcessMeld(index, group, TableCheck::Item(member, i));
     }
   }
 }

@@ -1,10 +1,13 @@
 // The per-seat half of a table update: the "players" list becomes the seats' fields, and
 // a later message's moves (draws, discards, melds, the losing seat of a win, revealed
 // results) change hands and discard piles. Also the local echo of the viewing player's
-// own discard. Main thread only.
+// own discard. A seat holds at most the table's bounds (TableCheck): tiles or melds that
+// would pass them are dropped and reported. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "core/json.h"
 
@@ -13,11 +16,12 @@ namespace qemo {
 class BoardEvents;
 class StepQueue;
 class Store;
+class TableCheck;
 
 class SeatMoves {
  public:
   // `board` raises the forced sync of a mismatched echo.
-  SeatMoves(Store& board, const StepQueue& queue, BoardEvents& events);
+  SeatMoves(Store& board, const StepQueue& queue, BoardEvents& events, TableCheck& check);
   SeatMoves(const SeatMoves&) = delete;
   SeatMoves& operator=(const SeatMoves&) = delete;
 
@@ -27,8 +31,8 @@ class SeatMoves {
   void PlayersSetOwner(int32_t ownerIndex);
   void PlayersSetBanker(int32_t bankerIndex, const JsonArrayPtr& dices);
   void PlayersSetCanDiscardAndPlaying(int32_t playingUid);
-  // The melds a result reveals, and its revealed hand.
-  void ProcessResultMelds(int32_t index, const JsonObjectPtr& result);
+  // The melds a result reveals, and its revealed hand; `member` names its melds in reports.
+  void ProcessResultMelds(int32_t index, const JsonObjectPtr& result, std::string_view member);
 
   // The local echo of the viewing player's discard: shown at once, before the server.
   void Prediscard(const JsonArrayPtr& discards);
@@ -39,13 +43,18 @@ class SeatMoves {
   const JsonObjectPtr& PendingPrediscard() const { return _prediscard; }
 
  private:
-  // The seats of "board.players" and the per-seat steps of a later message.
+  // The entries' members that this message reads, within their bounds, before any is
+  // applied.
+  void CheckEntries(const JsonObjectPtr& message, const JsonArrayPtr& players);
+  // The seats of "board.players" and the per-seat steps of a later message. `at` names
+  // the seat's entry in reports ("players[2].").
   void ProcessPlayersInitial(const JsonObjectPtr& message, const JsonArrayPtr& players);
   void ProcessPlayersLater(const JsonArrayPtr& players, const JsonObjectPtr& message);
-  void ProcessDrawn(int32_t index, const JsonObjectPtr& player, const JsonObjectPtr& message);
-  void ProcessDiscard(int32_t index, const JsonObjectPtr& player);
-  void ProcessDeclare(int32_t index, const JsonObjectPtr& player);
-  void ProcessMeld(int32_t index, const JsonObjectPtr& meld);
+  void ProcessDrawn(int32_t index, const JsonObjectPtr& player, const JsonObjectPtr& message, const std::string& at);
+  void ProcessDiscard(int32_t index, const JsonObjectPtr& player, const std::string& at);
+  void ProcessDeclare(int32_t index, const JsonObjectPtr& player, const std::string& at);
+  // Applies one meld of the seat; false when the seat's melds are full and it is dropped.
+  bool ProcessMeld(int32_t index, const JsonObjectPtr& meld, const std::string& member);
   void MeldSetOriginIndex(int32_t index, const JsonObjectPtr& meld);
   void PlayersRemoveMeld(const JsonObjectPtr& meld);
   static void PlayersDiscardsRemoveMeld(const JsonArrayPtr& players, const JsonObjectPtr& meld);
@@ -54,6 +63,7 @@ class SeatMoves {
   Store& _board;
   const StepQueue& _queue;
   BoardEvents& _events;
+  TableCheck& _check;
   JsonObjectPtr _prediscard;
 };
 

@@ -1,7 +1,9 @@
 #include "board/table_update.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "board/board_events.h"
@@ -10,6 +12,7 @@
 #include "board/board_tree.h"
 #include "board/seat_moves.h"
 #include "board/step_queue.h"
+#include "board/table_check.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
@@ -40,9 +43,9 @@ JsonObjectPtr PlainMembers(const JsonObjectPtr& seat) {
 
 }  // namespace
 
-TableUpdate::TableUpdate(const StepQueue& queue, SeatMoves& moves, BoardEvents& events)
-    : _queue(queue), _moves(moves), _events(events) {
-  PATCHABLE_VOID(TableUpdate, &queue, &moves, &events);
+TableUpdate::TableUpdate(const StepQueue& queue, SeatMoves& moves, BoardEvents& events, TableCheck& check)
+    : _queue(queue), _moves(moves), _events(events), _check(check) {
+  PATCHABLE_VOID(TableUpdate, &queue, &moves, &events, &check);
 }
 
 void TableUpdate::Apply(const Step& step) {
@@ -50,6 +53,7 @@ void TableUpdate::Apply(const Step& step) {
   // The processors take members out of what they read and rotate the seats; they work
   // on a copy so that the stored message stays as received.
   JsonObjectPtr message = JsonUtil::Copy(step.Message);
+  _check.Begin();
   ProcessTimestamp(message);
   ProcessSeats(message);
   ProcessCommon(message);
@@ -66,25 +70,40 @@ void TableUpdate::Apply(const Step& step) {
 
 void TableUpdate::ProcessTimestamp(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessTimestamp, message);
-  if (BoardRead::Has(message, "timestamp")) BoardTree::Set("timestamp", BoardRead::Double(message, "timestamp"));
+  if (BoardRead::Has(message, "timestamp")) BoardTree::Set("timestamp", _check.Double(message, "timestamp", ""));
 }
 
 // ---- Seats
 
 void TableUpdate::ProcessSeats(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessSeats, message);
-  JsonArrayPtr seats = BoardRead::Array(message, "seats");
+  JsonArrayPtr seats = _check.Array(message, "seats", "", TableCheck::MAX_SEATS);
   if (!seats) return;
+  // Named in the server's order, before an initial message's seats are rotated.
+  for (size_t i = 0; i < seats->size(); ++i) {
+    const std::string item = TableCheck::Item("seats", i);
+    if (JsonObjectPtr seat = (*seats)[i].Object()) {
+      _check.Int(seat, "id", item + ".");
+      _check.Int(seat, "uid", item + ".");
+    } else {
+      _check.Report(item, "is not an object");
+    }
+  }
   if (_queue.Initial()) {
     SeatsSetOrientation(seats);
     OrderByTargetPlayer(seats);
     InitPlayersSeat(seats);
   }
-  for (const JsonValue& element : *seats) {
-    JsonObjectPtr seat = element.Object();
+  for (size_t i = 0; i < seats->size(); ++i) {
+    JsonObjectPtr seat = (*seats)[i].Object();
     if (!seat) continue;
     const int32_t index = BoardTree::GetIndexWithSeat(seat);
-    if (index == -1) continue;
+    // Only a later message can name a seat the table does not have: an initial one lays
+    // its seats out first, so its positions are the server's here too.
+    if (index == -1) {
+      _check.Report(TableCheck::Item("seats", i) + ".id", "names no seat of the table; the seat is skipped");
+      continue;
+    }
     if (seat->Contains("uid")) {
       JsonUtil::Rename(seat, "avatar", "portrait");
       Store::Root()->Update(BoardTree::SeatPath(index), PlainMembers(seat));
@@ -116,12 +135,9 @@ void TableUpdate::OrderByTargetPlayer(const JsonArrayPtr& seats) {
     }
   }
   const int32_t target = BoardTree::TargetUid();
-  for (size_t moves = 0; moves < seats->size(); ++moves) {
-    if (uidOf(seats->front()) == target) break;
-    JsonValue first = seats->front();
-    seats->erase(seats->begin());
-    seats->push_back(std::move(first));
-  }
+  // A target who is not seated leaves the order as it was.
+  auto first = std::find_if(seats->begin(), seats->end(), [&](const JsonValue& seat) { return uidOf(seat) == target; });
+  if (first != seats->end()) std::rotate(seats->begin(), first, seats->end());
 }
 
 void TableUpdate::InitPlayersSeat(const JsonArrayPtr& seats) {
@@ -130,38 +146,44 @@ void TableUpdate::InitPlayersSeat(const JsonArrayPtr& seats) {
   for (int32_t i = 0; i < n; ++i) {
     Store::Root()->Set(BoardTree::SeatPath(i) + ".id", BoardRead::Int((*seats)[i].Object(), "id"));
   }
-  // A previous table's surplus seats go: first announced as null, then removed.
+  // A previous table's surplus seats go: first announced as null, the last first, then
+  // removed in one write.
   JsonArrayPtr players = BoardTree::Players();
-  while (players && static_cast<int32_t>(players->size()) > n) {
-    const int32_t last = static_cast<int32_t>(players->size()) - 1;
-    Store::Root()->Set(BoardTree::SeatPath(last), JsonValue());
-    JsonArrayPtr trimmed = std::make_shared<JsonArray>(*BoardTree::Players());
-    trimmed->pop_back();
-    BoardTree::Set("players", trimmed);
-    players = BoardTree::Players();
+  if (!players || static_cast<int32_t>(players->size()) <= n) return;
+  auto gone = MakeObject();
+  for (int32_t last = static_cast<int32_t>(players->size()) - 1; last >= n; --last) {
+    gone->Set(BoardTree::SeatPath(last), JsonValue());
   }
+  Store::Root()->Set(gone);
+  players = BoardTree::Players();
+  BoardTree::Set("players", std::make_shared<JsonArray>(players->begin(), players->begin() + n));
 }
 
 // ---- Round, room and configuration
 
 void TableUpdate::ProcessCommon(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessCommon, message);
-  JsonObjectPtr commons = BoardRead::Object(message, "commons");
+  JsonObjectPtr commons = _check.Object(message, "commons", "");
   if (!commons) return;
-  BoardTree::Set("round", BoardRead::Int(commons, "round"));
-  BoardTree::Set("totalRound", BoardRead::Int(commons, "maxRound"));
-  BoardTree::Set("createDate", BoardRead::TextValue(commons, "time"));
-  BoardTree::Set("total", BoardRead::Int(commons, "maxCards"));
-  BoardTree::Set("recordId", BoardRead::TextValue(commons, "recordId"));
-  _moves.PlayersSetOwner(BoardTree::GetIndexWithUid(BoardRead::Int(commons, "ownerUid")));
-  const int32_t banker = BoardTree::GetIndexWithUid(BoardRead::Int(commons, "dealerUid"));
+  constexpr std::string_view at = "commons.";
+  auto text = [&](std::string_view key) {
+    std::optional<std::string> value = _check.Text(commons, key, at);
+    return value ? JsonValue(std::move(*value)) : JsonValue();
+  };
+  BoardTree::Set("round", _check.Int(commons, "round", at));
+  BoardTree::Set("totalRound", _check.Int(commons, "maxRound", at));
+  BoardTree::Set("createDate", text("time"));
+  BoardTree::Set("total", _check.Int(commons, "maxCards", at));
+  BoardTree::Set("recordId", text("recordId"));
+  _moves.PlayersSetOwner(BoardTree::GetIndexWithUid(_check.Int(commons, "ownerUid", at)));
+  const int32_t banker = BoardTree::GetIndexWithUid(_check.Int(commons, "dealerUid", at));
   BoardTree::Set("bankerIndex", banker);
-  _moves.PlayersSetBanker(banker, BoardRead::Array(commons, "dices"));
+  _moves.PlayersSetBanker(banker, _check.Array(commons, "dices", at));
 }
 
 void TableUpdate::ProcessConfig(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessConfig, message);
-  JsonObjectPtr config = BoardRead::Object(message, "config");
+  JsonObjectPtr config = _check.Object(message, "config", "");
   if (!config) return;
   std::optional<std::string> type = BoardRead::DicText(config, "gameType");
   BoardTree::Set("type", type ? JsonValue(*type) : JsonValue());
@@ -170,14 +192,15 @@ void TableUpdate::ProcessConfig(const JsonObjectPtr& message) {
 
 void TableUpdate::ProcessControls(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessControls, message);
-  JsonObjectPtr controls = BoardRead::Object(message, "controls");
+  JsonObjectPtr controls = _check.Object(message, "controls", "");
   if (!controls) return;
-  BoardTree::Set("state", BoardRead::Int(controls, "playingState"));
-  BoardTree::Set("turn", BoardRead::Int(controls, "turn"));
-  BoardTree::SetCountdown(BoardRead::Int(controls, "playingTimeLeft"));
-  BoardTree::Set("tails", BoardRead::Int(controls, "tails"));
-  if (controls->Contains("cardsLeft")) BoardTree::Set("remain", BoardRead::Int(controls, "cardsLeft"));
-  _moves.PlayersSetCanDiscardAndPlaying(BoardRead::Int(controls, "playingUid"));
+  constexpr std::string_view at = "controls.";
+  BoardTree::Set("state", _check.Int(controls, "playingState", at));
+  BoardTree::Set("turn", _check.Int(controls, "turn", at));
+  BoardTree::SetCountdown(_check.Int(controls, "playingTimeLeft", at));
+  BoardTree::Set("tails", _check.Int(controls, "tails", at));
+  if (controls->Contains("cardsLeft")) BoardTree::Set("remain", _check.Int(controls, "cardsLeft", at));
+  _moves.PlayersSetCanDiscardAndPlaying(_check.Int(controls, "playingUid", at));
 }
 
 // ---- Decisions, results, vote and preparation
@@ -186,14 +209,28 @@ void TableUpdate::ProcessDeclarations(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessDeclarations, message);
   const int32_t seats = BoardTree::SeatCount();
   std::vector<JsonArrayPtr> lists(static_cast<size_t>(seats));
-  if (JsonArrayPtr decisions = BoardRead::Array(message, "decisions")) {
-    for (const JsonValue& element : *decisions) {
-      JsonObjectPtr decision = element.Object();
-      if (!decision) continue;
+  if (JsonArrayPtr decisions = _check.Array(message, "decisions", "")) {
+    // The list has no bound of its own: each fault is reported once, at its first decision.
+    for (size_t i = 0; i < decisions->size(); ++i) {
+      JsonObjectPtr decision = (*decisions)[i].Object();
+      if (!decision) {
+        _check.Report(TableCheck::Item("decisions", i), "is not an object; it is skipped", "decisions[]");
+        continue;
+      }
+      // A uid of another kind reads as none: the decision is the viewing player's.
+      const std::string fault = TableCheck::IntFault(decision->Find("uid"));
+      if (!fault.empty()) {
+        _check.Report(TableCheck::Item("decisions", i) + ".uid", fault + "; the decision goes to seat 0",
+                      "decisions[].uid");
+      }
       const int32_t uid = BoardRead::Int(decision, "uid");
       decision->Remove("uid");
       const int32_t seat = uid == 0 ? 0 : BoardTree::GetIndexWithUid(uid);
-      if (seat < 0 || seat >= seats) continue;
+      if (seat < 0 || seat >= seats) {
+        _check.Report(TableCheck::Item("decisions", i) + ".uid",
+                      std::to_string(uid) + " sits at no seat; the decision is skipped", "decisions[].seat");
+        continue;
+      }
       if (!lists[seat]) lists[seat] = MakeArray();
       lists[seat]->push_back(decision);
     }
@@ -206,38 +243,54 @@ void TableUpdate::ProcessDeclarations(const JsonObjectPtr& message) {
 
 void TableUpdate::ProcessResults(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessResults, message);
-  JsonObjectPtr finished = BoardRead::Object(message, "finished");
+  JsonObjectPtr finished = _check.Object(message, "finished", "");
   if (!finished) {
     BoardTree::Set("gameOver", false);
     BoardTree::PlayersSet("result", [](int32_t) { return JsonValue(); });
     return;
   }
-  const int32_t type = BoardRead::Int(finished, "type");
-  JsonArrayPtr winners = BoardRead::Array(finished, "winners");
+  constexpr std::string_view at = "finished.";
+  const int32_t type = _check.Int(finished, "type", at);
+  // The winners' uids, compared by value whatever their kind of number.
+  std::unordered_set<int32_t> winners;
+  if (JsonArrayPtr list = _check.Array(finished, "winners", at, TableCheck::MAX_RESULTS)) {
+    for (size_t i = 0; i < list->size(); ++i) {
+      const std::string fault = TableCheck::IntFault(&(*list)[i]);
+      if (!fault.empty()) _check.Report(TableCheck::Item("finished.winners", i), fault);
+      winners.insert(BoardRead::IntOf((*list)[i]));
+    }
+  }
   BoardTree::Set("gameOver", type == 1);
   auto changes = MakeArray();
-  if (JsonArrayPtr results = BoardRead::Array(finished, "results")) {
-    for (const JsonValue& element : *results) {
-      JsonObjectPtr result = element.Object();
-      if (!result) continue;
-      const int32_t uid = BoardRead::Int(result, "uid");
+  if (JsonArrayPtr results = _check.Array(finished, "results", at, TableCheck::MAX_RESULTS)) {
+    for (size_t i = 0; i < results->size(); ++i) {
+      const std::string item = TableCheck::Item("finished.results", i);
+      JsonObjectPtr result = (*results)[i].Object();
+      if (!result) {
+        _check.Report(item, "is not an object");
+        continue;
+      }
+      const std::string member = item + ".";
+      const int32_t uid = _check.Int(result, "uid", member);
       const int32_t seat = BoardTree::GetIndexWithUid(uid);
       if (seat == -1) {
         engine::Log::Warning("Board result of uid " + std::to_string(uid) + " sits at no seat\r\n");
         continue;
       }
+      _check.Array(result, "scores", member);
       JsonArrayPtr scores = JsonUtil::Extract<JsonArrayPtr>(result, "scores");
+      if (scores && (scores->size() < 2 || !(*scores)[0].IsNumber() || !(*scores)[1].IsNumber())) {
+        _check.Report(member + "scores", "does not hold two numbers; a missing one reads as 0");
+      }
       // A shorter list reads its missing elements as 0.
       const JsonValue score = BoardRead::At(scores, 0).IsNumber() ? BoardRead::At(scores, 0) : JsonValue(0);
       const JsonValue total = BoardRead::At(scores, 1).IsNumber() ? BoardRead::At(scores, 1) : JsonValue(0);
       result->Set("score", score);
       BoardTree::PlayerSet(seat, "score", total);
-      bool isWinner = false;
-      if (winners) {
-        for (const JsonValue& winner : *winners) isWinner = isWinner || BoardRead::IntOf(winner) == uid;
-      }
-      result->Set("isWinner", isWinner);
-      _moves.ProcessResultMelds(seat, result);
+      result->Set("isWinner", winners.contains(uid));
+      const std::string groups = member + "fixedCardGroups";
+      _check.CheckMelds(_check.Array(result, "fixedCardGroups", member, TableCheck::MAX_MELDS_PER_SEAT), groups);
+      _moves.ProcessResultMelds(seat, result, groups);
       BoardTree::PlayerSet(seat, "result", result);
       changes->push_back(MakeObject({{"index", seat}, {"score", score}, {"total", total}}));
     }
@@ -252,7 +305,7 @@ void TableUpdate::ProcessResults(const JsonObjectPtr& message) {
 
 void TableUpdate::ProcessVote(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessVote, message);
-  JsonObjectPtr vote = BoardRead::Object(message, "vote");
+  JsonObjectPtr vote = _check.Object(message, "vote", "");
   if (!vote) {
     // A decided vote goes with the next message; an open one stays.
     if (BoardTree::VotingState() != 0) BoardTree::Set("voting", JsonValue());
@@ -284,7 +337,7 @@ void TableUpdate::ProcessVote(const JsonObjectPtr& message) {
 
 void TableUpdate::ProcessPreparation(const JsonObjectPtr& message) {
   PATCHABLE_VOID(ProcessPreparation, message);
-  JsonObjectPtr preparing = BoardRead::Object(message, "preparingData");
+  JsonObjectPtr preparing = _check.Object(message, "preparingData", "");
   if (!preparing) return;
   JsonArrayPtr numbers = BoardRead::Array(preparing, "numbers");
   BoardTree::Set("numbers", numbers ? JsonValue(numbers) : JsonValue());

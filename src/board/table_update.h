@@ -15,10 +15,11 @@ namespace qemo {
 class BoardEvents;
 class SeatMoves;
 class StepQueue;
+class TableCheck;
 
 class TableUpdate {
  public:
-  TableUpdate(const StepQueue& queue, SeatMoves& moves, BoardEvents& events);
+  TableUpdate(const StepQueue& queue, SeatMoves& moves, BoardEvents& events, TableCheck& check);
   TableUpdate(const TableUpdate&) = delete;
   TableUpdate& operator=(const TableUpdate&) = delete;
 
@@ -43,6 +44,7 @@ class TableUpdate {
   const StepQueue& _queue;
   SeatMoves& _moves;
   BoardEvents& _events;
+  TableCheck& _check;
 };
 
 }  // namespace qemo

@@ -125,6 +125,11 @@ std::string Navigation::GetPostloadingDispatchKey(const std::string& sceneName) 
   return POSTLOADING_DISPATCH_KEY + sceneName;
 }
 
+bool Navigation::IsPostloading() const {
+  PATCHABLE(IsPostloading);
+  return _postloading;
+}
+
 void Navigation::LoadScene(const std::string& sceneName, bool doseShowLoading, NavigatedCallback navigated) {
   PATCHABLE_VOID(LoadScene, sceneName, doseShowLoading, navigated);
   Loom::Instance()->StartRoutine(LoadRoutine(sceneName, doseShowLoading, std::move(navigated), _requests));
@@ -218,11 +223,14 @@ engine::Routine Navigation::LoadRoutine(std::string sceneName, bool doseShowLoad
 
   const std::string target = _currentSceneName;
   auto postloading = std::make_shared<Operation>();
+  _postloading = true;
   const bool hooked = Do(GetPostloadingDispatchKey(target), Context(postloading),
                          [this, postloading, load, previousScene, navigated] {
+                           _postloading = false;
                            Loom::Instance()->StartRoutine(OnLoaded(postloading, load, previousScene, navigated));
                          });
   if (!hooked) {
+    _postloading = false;
     postloading->SetState(OperationState::Successful);
     co_await OnLoaded(postloading, load, previousScene, std::move(navigated));
   }

@@ -50,6 +50,10 @@ class Navigation : public SingletonStore<Navigation> {
   // not yet shown, and ends by setting it Successful or Errored.
   ObserverPtr Postloading(const void* registrant, const std::string& scene, ObserverRoutineCallback callback);
   static std::string GetPostloadingDispatchKey(const std::string& sceneName);
+  // True while post-loading hooks hold a loaded scene hidden: from the scene's reaching 0.9
+  // until the last hook has ended. What is shown meanwhile is the scene before it (with the
+  // loading screen, "Loading").
+  bool IsPostloading() const;
 
   void LoadScene(const std::string& sceneName, bool doseShowLoading, NavigatedCallback navigated);
   // The finishing routine: shows the loaded scene, releases the one left, tells everyone.
@@ -90,6 +94,7 @@ class Navigation : public SingletonStore<Navigation> {
 
   std::stack<std::string> _navigations;
   bool _loading = false;
+  bool _postloading = false;
   std::string _currentSceneName = MAIN_SCENE_NAME;
   std::optional<std::string> _lastNavigateSceneName = std::string(LOGIN_SCENE_NAME);
   // The latest request's number, and the names as they were before it.

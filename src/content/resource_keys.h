@@ -36,13 +36,28 @@ class ResourceKeys {
   static constexpr const char* FCM_ENABLED_PATH = "resource.enables.fcm";
   static constexpr const char* GUEST_LOGIN_PATH = "resource.enables.guestLogin";
   static constexpr const char* WECHAT_LOGIN_PATH = "resource.enables.wxLogin";
+  static constexpr const char* SIGN_IN_ENABLED_PATH = "resource.enables.signIn";
   static constexpr const char* ALMS_TAG_PATH = "resource.alms.tag";
+
+  // Location reports: on or off, and the upload interval in ms before and after the first
+  // accepted upload.
+  static constexpr const char* GPS_PATH = "resource.GPS";
+  static constexpr const char* GPS_CYCLE1_PATH = "resource.GPSCycle1";
+  static constexpr const char* GPS_CYCLE2_PATH = "resource.GPSCycle2";
+  // The remote log: present means on; where its lines go and the highest level sent.
+  static constexpr const char* LOG_PATH = "resource.log";
+  static constexpr const char* LOG_PROJECT_PATH = "resource.log.project";
+  static constexpr const char* LOG_HOST_PATH = "resource.log.host";
+  static constexpr const char* LOG_STORE_PATH = "resource.log.store";
+  static constexpr const char* LOG_TYPE_PATH = "resource.log.type";
 
   // Addresses.
   static constexpr const char* LIVE800_PATH = "resource.Live800";
   static constexpr const char* JOIN_ROOM_URL_PATH = "resource.joinRoomUrl";
   static constexpr const char* ICON_URL_PATH = "resource.IconUrl";
   static constexpr const char* SY_ICON_URL_PATH = "resource.SyIconUrl";
+  static constexpr const char* DOWNLOAD_URL_PATH = "resource.DownloadUrl";
+  static constexpr const char* DOWNLOAD_QR_URL_PATH = "resource.DownloadQRUrl";
 
   // The mahjong game's private rooms: the round counts offered, and the cost table, whose
   // member "{players}-{rounds}-{type}.cost" follows this prefix.

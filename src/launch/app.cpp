@@ -10,6 +10,8 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
 #include "launch/hotfix_loader.h"
+#include "lobby/services/location_controller.h"
+#include "lobby/services/log_controller.h"
 #include "lobby/services/user_controller.h"
 #include "net/commands/command_controller.h"
 #include "net/session/network_controller.h"
@@ -38,7 +40,14 @@ void App::Start() {
   SingletonStore<UserController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
   SingletonStore<OverdosePreventor>::Instantiate()->ReadAdult = [] { return UserController::Instance()->Adult(); };
+  MakeReportServices();
   SingletonStore<MessageBoxController>::Instantiate();
+}
+
+void App::MakeReportServices() {
+  PATCHABLE_VOID(MakeReportServices);
+  SingletonStore<LocationController>::Instantiate();
+  SingletonStore<LogController>::Instantiate();
 }
 
 void App::Update() {

@@ -26,6 +26,8 @@ class App : public UndeadBehaviour<App> {
 
  protected:
   void Start() override;
+  // The location reports and the remote log, after the services they read.
+  void MakeReportServices();
   void Update() override;
 };
 

@@ -6,11 +6,25 @@
 #include "content/navigation.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
 #include "store/store.h"
+#include "ui/windows/controller/ui_message_box.h"
 
 #define PATCH_CLASS LoadingScene
 
 namespace qemo {
+
+namespace {
+
+bool IsUnder(const engine::GameObject* object, const engine::GameObject* root) {
+  for (; object; object = object->Parent()) {
+    if (object == root) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void LoadingScene::Bind(engine::ClassBinder<LoadingScene>& c) {
   c.Field("LoadingProgressBar", &LoadingScene::LoadingProgressBar).Field("Progress", &LoadingScene::Progress);
@@ -35,9 +49,42 @@ void LoadingScene::OnEnable() {
                          [this](Store* sender, ObserverCallbackEventArgs& e) { OnLoadingProgressChanged(sender, e); });
 }
 
+void LoadingScene::Update() {
+  PATCHABLE_VOID(Update);
+  if (!windowController_ && Navigation::Instance()->IsPostloading()) MakeWindowController();
+}
+
+void LoadingScene::LateUpdate() {
+  PATCHABLE_VOID(LateUpdate);
+  // After the frame's routines, which is where waiting boxes are made; the next scene
+  // replaces this one before the next frame's updates.
+  if (windowController_) MarkOpenBoxes();
+}
+
 void LoadingScene::OnDisable() {
   PATCHABLE_VOID(OnDisable);
   Store::Root()->Unregister(this);
+}
+
+UIWindowController* LoadingScene::WindowController() const {
+  PATCHABLE(WindowController);
+  return windowController_.Get();
+}
+
+void LoadingScene::MakeWindowController() {
+  PATCHABLE_VOID(MakeWindowController);
+  engine::GameObject* object = gameObject()->runtime().CreateObject("WindowController", gameObject());
+  object->SetLayer(gameObject()->Layer());
+  auto* controller = object->AddComponent<UIWindowController>();
+  controller->LoadFromResource = true;
+  windowController_ = controller;
+}
+
+void LoadingScene::MarkOpenBoxes() {
+  PATCHABLE_VOID(MarkOpenBoxes);
+  for (UIMessageBox* box : UIMessageBox::MessageBoxes()) {
+    if (IsUnder(box->gameObject(), gameObject())) box->ShowAgainInNextScene();
+  }
 }
 
 void LoadingScene::OnLoadingProgressChanged(Store* sender, ObserverCallbackEventArgs& e) {

@@ -1,6 +1,7 @@
 #include "launch/register_client_types.h"
 
 #include "board/register_board_types.h"
+#include "chat/register_chat_types.h"
 #include "content/register_content_types.h"
 #include "engine/render/register_engine_render_types.h"
 #include "engine/runtime/class_registry.h"
@@ -51,6 +52,7 @@ void RegisterClientTypes() {
   RegisterBoardTypes();
   RegisterTableWindowsTypes();
   RegisterLobbyServicesTypes();
+  RegisterChatTypes();
   RegisterLobbyWindowsTypes();
   mahjong::RegisterMahjongTableTypes();
   mahjong::RegisterMahjongHudTypes();

@@ -51,7 +51,12 @@ JsonValue DesktopHost::Call(std::string_view method, const std::vector<JsonValue
     return {};
   }
   if (method == "shareImage" || method == "shareImageUrl" || method == "shareUrl") {
-    Answer("OnShared", MakeObject({{"code", -100}, {"error", Bridge::WECHAT_NOT_INSTALLED}}));
+    engine::Log::Info("DesktopHost: " + std::string(method));
+    if (settings_.ShareCode) {
+      Answer("OnShared", MakeObject({{"code", *settings_.ShareCode}}));
+    } else {
+      Answer("OnShared", MakeObject({{"code", -100}, {"error", Bridge::WECHAT_NOT_INSTALLED}}));
+    }
     return {};
   }
   if (method == "pay") {
@@ -59,7 +64,12 @@ JsonValue DesktopHost::Call(std::string_view method, const std::vector<JsonValue
     return {};
   }
   if (method == "startLocation") {
-    Answer("OnLocationUpdated", MakeObject({{"errorCode", -100}}));
+    JsonObjectPtr fix = MakeObject({{"errorCode", -100}});
+    if (settings_.Location) {
+      fix = ParseJsonObject(WriteJson(JsonValue(settings_.Location)));
+      fix->Set("errorCode", JsonValue(0));
+    }
+    Answer("OnLocationUpdated", fix);
     return {};
   }
   throw std::invalid_argument("the native host " + ClassName() + " has no method " + std::string(method));

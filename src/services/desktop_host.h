@@ -1,8 +1,13 @@
 // The native host of a desktop run: the channel and application identifier come from its
-// settings and reachability from the system's network interfaces. A desktop has no WeChat,
-// location or payment: those calls answer, in the next frame, as a phone without them does.
+// settings and reachability from the system's network interfaces. A desktop has no WeChat
+// or payment: those calls answer, in the next frame, as a phone without them does; shares
+// answer with the settings' share code when one is given. Its location is the fix of its
+// settings, delivered once when updates start; without one it answers as a phone whose
+// location is off.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +20,12 @@ namespace qemo {
 struct DesktopHostSettings {
   std::string ApplicationIdentifier = "com.qemo.client";
   std::string Channel = "desktop";
+  // The fix delivered when location updates start (its members as a phone reports them:
+  // "latitude", "longitude", "city", "street", ...); none: location unavailable.
+  JsonObjectPtr Location{};
+  // The native code every share answers with (0 shared, -2 cancelled); none: a desktop
+  // without WeChat.
+  std::optional<int32_t> ShareCode;
 };
 
 class DesktopHost : public INativeHost {

@@ -85,6 +85,8 @@ TEST(AppOptionsTest, BadCommandLinesGiveOneLineNamingTheFault) {
       {{"--data", "/a", "--data", "/b"}, "--data is given twice"},
       {{"--verbose"}, "unknown option '--verbose'"},
       {{"--gate=http://127.0.0.1:9/gate/entry"}, "unknown option '--gate=http"},
+      {{"--location", "[31.2, 121.5]"}, "--location needs a JSON object"},
+      {{"--location", "{\"latitude\": 31.2"}, "--location needs a JSON object"},
       {{"-h"}, "unexpected argument '-h'"},
       {{"--frames", "5", "extra"}, "unexpected argument 'extra'"},
       {{"--speed", "0"}, "--speed needs a number above 0, not '0'"},
@@ -118,6 +120,12 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
       {{"--tap", ""}, "error: --tap needs the name or path of a scene object"},
       // Taps are kept in order.
       {{"--tap", "A", "--tap", "B/C"}, " tap=A|B/C"},
+      // Typing goes in order with the taps; the object ends at the first '=', the text may be empty.
+      {{"--tap", "A", "--type", "W/Code=ab=c", "--tap", "B", "--type", "W/Answer="},
+       " tap=A|W/Code<-ab=c|B|W/Answer<-"},
+      {{"--type", "Code=中文 text"}, " tap=Code<-中文 text"},
+      {{"--type", "Code"}, "error: --type needs OBJECT=TEXT"},
+      {{"--type", "=text"}, "error: --type needs OBJECT=TEXT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -128,7 +136,9 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
     } else {
       for (const std::string& path : parsed.options.dumpPaths) got += (got.empty() ? "" : "|") + path;
       std::string taps;
-      for (const std::string& tap : parsed.options.taps) taps += (taps.empty() ? "" : "|") + tap;
+      for (const InputStep& step : parsed.options.inputs) {
+        taps += (taps.empty() ? "" : "|") + step.object + (step.text ? "<-" + *step.text : "");
+      }
       got += " tap=" + (taps.empty() ? std::string("-") : taps);
     }
     EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << got;
@@ -163,7 +173,7 @@ TEST(AppOptionsTest, ThePlayersSeedIsAWholeNumberBesidePlay) {
 TEST(AppOptionsTest, TheUsageNamesEveryOption) {
   const std::string usage = AppUsage();
   for (const char* option : {"--gate URL", "--data DIR", "--cache DIR", "--platform NAME", "--seconds S", "--frames N",
-                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--play", "--play-seed N", "--speed F", "--help",
+                             "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--type OBJECT=TEXT", "--play", "--play-seed N", "--speed F", "--help",
                              "WebGLPlayer"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }

@@ -90,6 +90,18 @@ TEST_F(ClientReplayTest, ARecordedRoundPlaysAtTheTableAndTheDumpsShowIt) {
   EXPECT_NE(run.err.find("[log] 摸牌:三万\n"), std::string::npos) << run.err;
 }
 
+TEST_F(ClientReplayTest, AnEmptyReplayEndsInTheTableTimeOutBoxOverTheLoadingScreen) {
+  // Seconds, not frames: the table waits ten seconds of real time for its first step.
+  const test::ToolRun run = Run("--replay " + Write("empty.json", "[]").string() + " --seconds 12");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string last = run.out.substr(run.out.rfind("=== screen"));
+  EXPECT_NE(last.find("\nLoading Root\n"), std::string::npos) << last;
+  EXPECT_NE(last.find("    MessageBox [panel"), std::string::npos) << last;
+  EXPECT_NE(last.find("牌桌加载超时。\"]"), std::string::npos) << last;
+  EXPECT_NE(last.find("Btn0 [sprite Common_Button_O] [button on]\n          Label [label \"确定\"]"), std::string::npos)
+      << last;
+}
+
 TEST_F(ClientReplayTest, AFileThatIsNoRecordedRoundStopsTheRun) {
   struct Case {
     std::string file;

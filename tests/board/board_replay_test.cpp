@@ -154,6 +154,55 @@ TEST_F(BoardReplayTest, JumpsBackAndForthGiveTheBoardOfAStraightRun) {
   EXPECT_EQ(At("board.players[0].cards"), "[112,113,114,115,116]");
 }
 
+TEST_F(BoardReplayTest, ElementsThatAreNotMessagesAreLeftOutBeforeTheReplayStarts) {
+  const std::string straight = StraightRunTo(kRound.size() - 1);
+  Store::Root()->Set(BoardKeys::BOARD, MakeObject());
+  // 2.6 million elements of every other kind around the recorded messages: as steps of
+  // their own they would be applied back to back in this one frame.
+  const JsonValue others[] = {JsonValue(7), JsonValue("x"), JsonValue(), JsonValue(MakeArray())};
+  const JsonArrayPtr recorded = Messages();
+  auto messages = MakeArray();
+  messages->reserve(2600000 + kRound.size());
+  for (const JsonValue& message : *recorded) {
+    for (size_t i = 0; i < 2600000 / kRound.size(); ++i) messages->push_back(others[i % 4]);
+    messages->push_back(message);
+  }
+  const size_t before = log.Lines().size();
+  board->Replay(messages, 9);
+  EXPECT_EQ(BoardTree::StepCount(), static_cast<int32_t>(kRound.size()));
+  EXPECT_EQ(BoardTree::StepIndex(), static_cast<int32_t>(kRound.size()) - 1);
+  EXPECT_EQ(Table(), straight);
+  std::vector<std::string> warnings;
+  std::vector<std::string> steps;
+  const auto lines = log.Lines();
+  for (size_t i = before; i < lines.size(); ++i) {
+    if (lines[i].level == engine::LogLevel::Warning && lines[i].text.starts_with("Board")) {
+      warnings.push_back(lines[i].text);
+    }
+    if (lines[i].text.starts_with("Board replay step processing: ")) steps.push_back(lines[i].text);
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Board replay: 2600000 elements are not objects and are left out\r\n"});
+  // One line per step, as it always read.
+  ASSERT_EQ(steps.size(), kRound.size());
+  EXPECT_EQ(steps.front(), "Board replay step processing: 0\r\n" + WriteJson((*recorded)[0]) + "\r\n");
+}
+
+TEST_F(BoardReplayTest, AReplayHoldsAtMostItsBoundOfSteps) {
+  NoTable();
+  auto messages = Messages(1);
+  // The same message again and again: the board applies a copy of each.
+  const JsonValue later = ParseJson(kRound[1]);
+  for (size_t i = 0; i < BoardController::MAX_REPLAY_STEPS + 4; ++i) messages->push_back(later);
+  board->Replay(messages, 9);
+  EXPECT_EQ(BoardTree::StepCount(), static_cast<int32_t>(BoardController::MAX_REPLAY_STEPS));
+  ASSERT_FALSE(Warnings().empty());
+  EXPECT_EQ(Warnings().front(),
+            "Board replay: 5 steps beyond " + std::to_string(BoardController::MAX_REPLAY_STEPS) + " are left out\r\n");
+  // The board stops after the first step, as without a table, and the rest is queued in order.
+  EXPECT_EQ(BoardTree::StepIndex(), 0);
+  EXPECT_EQ(board->Steps().back()->Message, later.Object());
+}
+
 TEST_F(BoardReplayTest, LeavingAReplayGoesBackWithoutTellingTheServer) {
   for (const char* scene : {"Lobby", "GameTable", "Loading"}) AddScene(scene);
   ASSERT_NO_FATAL_FAILURE(Online());

@@ -30,8 +30,9 @@ class MainRoad {
   // Robots sit from this uid on (testserver/lib/game/room.js).
   static constexpr int32_t kFirstRobotUid = 900001;
 
-  // folder: the test's own; rounds: the private room's; seed: the run's.
-  MainRoad(const std::filesystem::path& folder, int rounds, const std::string& seed)
+  // folder: the test's own; rounds: the private room's; seed: the run's; turnSeconds: how
+  // long the server waits for a player's move before it plays it (0: the server's own).
+  MainRoad(const std::filesystem::path& folder, int rounds, const std::string& seed, double turnSeconds = 0)
       : folder_(folder), playSeed_(PlaySeed(seed)) {
     const std::string packed = TestServer::PackContent(TestServer::ContentSources(), (folder / "content").string());
     if (!packed.empty()) throw std::runtime_error(packed);
@@ -43,6 +44,7 @@ class MainRoad {
         "qemo");
     qemo->Set("maxRounds", MakeArray({JsonValue(rounds)}));
     scenario->Set("game", MakeObject({{"seed", seed}, {"robotDelay", 0}, {"tickMs", 50}}));
+    if (turnSeconds > 0) JsonUtil::GetObject(scenario, "game")->Set("turnSeconds", turnSeconds);
     const std::string file = (folder / "scenario.json").string();
     FileUtil::WriteString(file, WriteJson(JsonValue(scenario)));
     server_.emplace(std::vector<std::string>{"--scenario", file, "--content", (folder / "content").string()});
@@ -70,6 +72,18 @@ class MainRoad {
         // The header's clock adds a robot; the player gets ready itself.
         "--tap", table + "/Header/Clock", "--tap", table + "/Header/Clock", "--tap", table + "/Header/Clock"};
     return std::make_unique<PlayedClient>(program, arguments, folder_ / "client.log");
+  }
+
+  // Starts the client program again on the same data and cache folders, with no taps: it
+  // logs in by itself with the kept token, and the server decides where it goes. Its log
+  // goes to logName in the test's folder, so the first run's log stays.
+  std::unique_ptr<PlayedClient> StartClientAgain(const std::string& program, double seconds, double speed,
+                                                 const std::string& logName) const {
+    const std::vector<std::string> arguments = {
+        "--gate", server_->Url("http") + "/gate/entry", "--data", (folder_ / "data").string(), "--cache",
+        (folder_ / "cache").string(), "--seconds", std::to_string(seconds), "--play", "--play-seed",
+        std::to_string(playSeed_), "--speed", std::to_string(speed)};
+    return std::make_unique<PlayedClient>(program, arguments, folder_ / logName);
   }
 
   // The server's "quit" command to every client, and the client's end within limit: the

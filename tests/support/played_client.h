@@ -137,6 +137,20 @@ class PlayedClient {
   const std::string& Out() const { return text_; }
   std::string Log() const { return FileUtil::ReadString(logFile_.string()).value_or(""); }
 
+  // Kills the client at once (SIGKILL), as a phone's system would, and waits for its end;
+  // true when the signal ended it (not an exit of its own before).
+  bool Kill() {
+    if (pid_ <= 0) return false;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = 0;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (out_ >= 0) close(out_);
+    out_ = -1;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
   // Ends the client (SIGTERM, SIGKILL after a grace period); its exit status, -1 by a signal.
   int Stop() {
     if (pid_ > 0) {

@@ -30,11 +30,13 @@ class ServedClientTest : public ::testing::Test {
     if (server) Configuration::GATE_SERVER_URLS = savedUrls_;
   }
 
-  // Packs the bundle sources, starts the server with them as its content and points the
-  // gate addresses at it.
-  void Serve(const std::string& sources = TestServer::ContentSources()) {
+  // Packs the bundle sources, starts the server with them as its content (and the further
+  // arguments) and points the gate addresses at it.
+  void Serve(const std::string& sources = TestServer::ContentSources(), const std::vector<std::string>& more = {}) {
     EXPECT_EQ(TestServer::PackContent(sources, content.string()), "");
-    server.emplace(std::vector<std::string>{"--content", content.string()});
+    std::vector<std::string> arguments{"--content", content.string()};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    server.emplace(arguments);
     savedUrls_ = Configuration::GATE_SERVER_URLS;
     Configuration::GATE_SERVER_URLS = {server->Url("http") + "/gate/entry"};
   }

@@ -28,7 +28,7 @@ class BoardToolTest : public ::testing::Test {
 };
 
 TEST_F(BoardToolTest, EachCasePrintsItsDocument) {
-  for (const char* name : {"held_deal", "silence", "replay_jump", "chat_relay"}) {
+  for (const char* name : {"held_deal", "silence", "replay_jump", "chat_relay", "table_faults"}) {
     SCOPED_TRACE(name);
     test::ToolRun run = Run((kCases / (std::string(name) + ".jsonl")).string());
     ASSERT_EQ(run.status, 0) << run.err;

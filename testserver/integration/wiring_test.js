@@ -27,6 +27,11 @@ const dicValue = (cmd, bucket, key) => {
   return entry ? entry.values[0] : undefined;
 };
 const countsOf = (msg) => msg.pushCounts[0];
+// The scene and scene id of an answer's "goto".
+const gotoOf = (answer) => {
+  const cmd = cmdOf(answer, 'goto');
+  return cmd && [dicValue(cmd, 'strData', 'scene'), dicValue(cmd, 'strData', 'sceneId')];
+};
 
 async function player(server, device) {
   const client = await connect(server.ports.connector);
@@ -325,6 +330,67 @@ test('the test server plays rooms on the wire', async (t) => {
     assert.notEqual(answer.code, 200);
     assert.equal(cmdOf(answer, 'goto'), undefined);
     assert.equal(cmdOf(answer, 'toast').type, 'toast');
+  });
+
+  // A player who logged in on device, created a room and started it, then lost its
+  // connection: -> {login, uid, code, away: the server's view once the session is gone}
+  const goneMidRound = async (on, device) => {
+    const client = await player(on, device);
+    const login = await client.request('lobby.handler.login', { token: 'guest:' + device, deviceId: device });
+    assert.equal(login.code, 200);
+    assert.deepEqual(gotoOf(await client.request('lobby.handler.entry', { sceneId: '' })), ['Lobby', 'qemo'],
+      'in no room: the lobby');
+    const { uid, code } = await create(client);
+    assert.equal((await act(client, 'start')).code, 200);
+    // It goes once it has every message so far (the deal and its draw), so that none still
+    // under way reaches the next connection of that device.
+    await until(async () => {
+      const { pushCount } = await on.control('tableView', { uid });
+      return client.pushes.some((p) => countsOf(p.msg).current === pushCount && pushCount > 1);
+    });
+    client.close();
+    const sessionOf = (stats) => stats.connectors.some((c) => c.sessions.some((x) => x.uid === device));
+    await until(async () => !sessionOf(await on.control('stats')));
+    return { login, uid, code };
+  };
+  const comeBack = async (on, device, login) => {
+    const client = await open(device, on);
+    assert.equal((await client.request('lobby.handler.login', { token: 'token:' + login.token })).code, 200);
+    return { client, entry: await client.request('lobby.handler.entry', { sceneId: '', scene: 'Init' }) };
+  };
+
+  await t.test('a player whose connection went mid-round keeps its seat; the lobby entry takes it back to its table', async () => {
+    const { login, uid, code } = await goneMidRound(server, 'gone');
+    const away = await server.control('tableView', { uid });
+    assert.equal(away.room, code, 'the seat stays with the connection gone');
+    assert.equal(away.view.state, 30);
+    const { client, entry } = await comeBack(server, 'gone', login);
+    assert.equal(entry.code, 200);
+    assert.deepEqual(gotoOf(entry), ['GameTable', 'qemo']);
+    const table = await client.nextPush('onGameRoomUpdated', (m) => m.init === true);
+    assert.equal(table.id, code);
+    assert.deepEqual(countsOf(table), { uid, current: away.pushCount + 1, last: away.pushCount });
+    assert.equal(table.controls.playingState, 30);
+    assert.deepEqual(table.players.find((p) => p.uid === uid).cards, away.view.hand, 'the own hand as the server holds it');
+    // Taken over, the seat plays the room to its end; then the entry leads to the lobby.
+    assert.equal((await act(client, 'takeOver')).code, 200);
+    await until(async () => (await server.control('tableView', { uid })).room === null);
+    assert.deepEqual(gotoOf(await client.request('lobby.handler.entry', { sceneId: 'qemo' })), ['Lobby', 'qemo']);
+  });
+
+  await t.test('while the player is away its turns time out and the round ends with it seated', async () => {
+    const { login, uid, code } = await goneMidRound(fast, 'gone-fast');
+    const end = await until(async () => {
+      const v = await fast.control('tableView', { uid, round: 1 });
+      return v.view ? v : null;
+    }, 20000);
+    assert.equal(end.room, code);
+    assert.equal(end.view.seats[end.view.seat].uid, uid);
+    const { client, entry } = await comeBack(fast, 'gone-fast', login);
+    assert.deepEqual(gotoOf(entry), ['GameTable', 'qemo'], 'the room waits for the player\'s next round');
+    const table = await client.nextPush('onGameRoomUpdated', (m) => m.init === true);
+    assert.equal(table.controls.playingState, 10);
+    assert.equal(table.finished.type, 0, 'the result of the round played without it');
   });
 
   await t.test('the rounds of a room, once a round has been played, and after the last', async () => {

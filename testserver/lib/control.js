@@ -21,6 +21,15 @@
 //                                                     table (at that round's end with "round"), and
 //                                                     the gaps the faults made and the syncs received
 //   /tableRooms   {}                                  {"rooms": [{code, config, over, seats}]}
+//   /tableChat    {"uid", "entry"}                    relays the chat entry as that player's own
+//                                                     ({type, key?, url?, fileName?, duration?}), with
+//                                                     the room's counters
+//   /signDay      {"uid"?}                          a new day of the sign-in for that player, or all
+//   /signState    {"uid", "isSign", "signCount"}    sets that player's sign-in state
+//   /gps      {"uid"}                                 {"fixes", "last"}: the location fixes that player
+//                                                     sent ("lobby.gps.update"), oldest first
+//   /logLines {"clear"?: true}                        {"lines": [{host, store, query}]}: what reached
+//                                                     the log store on the HTTP host
 //   /stop     {}                                      the whole process exits at once
 // Every answer is JSON with "ok".
 

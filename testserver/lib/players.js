@@ -9,6 +9,8 @@
 //                                     {uid, nickname, avatar, sex, currency}; currency
 //                                     is the account's own object (amounts change in it)
 //   players.uidOf(session)            any server: the player uid on the session, or 0
+//   players.addressOf(session)        lobby: where the game server sends this session's
+//                                     table pushes ({uid: its bound uid, sid: its frontend})
 
 const accounts = require('./accounts');
 
@@ -36,6 +38,10 @@ function fromAccount(session) {
   };
 }
 
+function addressOf(session) {
+  return { uid: String(session.uid || ''), sid: session.frontendId };
+}
+
 function ofSession(session, done) {
   const account = fromAccount(session);
   if (account) {
@@ -56,4 +62,4 @@ function ofSession(session, done) {
   session.push(PLAYER_UID_KEY, (err) => done(err || null, player));
 }
 
-module.exports = { ofSession, uidOf, PLAYER_UID_KEY };
+module.exports = { ofSession, uidOf, addressOf, PLAYER_UID_KEY };

@@ -11,6 +11,7 @@
 //   tables.act(uid, type, action)   a table action -> {code}; the actor's pushes wait
 //                                   for release(uid), once the answer is sent
 //   tables.release(uid)             sends the pushes held for uid since its request
+//   tables.rejoin(player, to)        the lobby entry of a player seated in a running room
 //   tables.rounds(recordId)         the rounds of the room with that record id
 //   tables.commands                 the control commands (app.js)
 //
@@ -133,8 +134,28 @@ function address(playerUid, to) {
   addresses.set(uid, { uid: to.uid, sid: to.sid });
 }
 
+// player uid -> the location fixes the player sent, oldest first
+const fixes = new Map();
+
+function lastFix(uid) {
+  const list = fixes.get(Number(uid));
+  return list ? list[list.length - 1] : undefined;
+}
+
 function profileOf(player) {
-  return { nickname: player.nickname, avatar: player.avatar, sex: player.sex };
+  return { nickname: player.nickname, avatar: player.avatar, sex: player.sex, location: lastFix(player.uid) };
+}
+
+// Keeps the fix and puts it on the player's seat at the open room, for its next messages.
+function locate(playerUid, fix) {
+  const uid = Number(playerUid);
+  if (!uid || !fix || typeof fix !== 'object' || Array.isArray(fix)) return { code: 400 };
+  if (!fixes.has(uid)) fixes.set(uid, []);
+  fixes.get(uid).push(fix);
+  const room = registry.roomOf(uid);
+  const seat = room ? room.seatIndex(uid) : -1;
+  if (seat >= 0) room.seats[seat].location = fix;
+  return { code: 200 };
 }
 
 // Seats the player (or resends the table to a seated one); the first table message is
@@ -211,6 +232,22 @@ const tables = {
 
   release: (uid) => release(Number(uid)),
 
+  // A player who comes back to the lobby while its room plays on (a restarted client)
+  // is sent back to that table: its pushes go to the asking session from now on and a
+  // fresh initial message is held for the release that follows the lobby's answer. The
+  // seat itself was kept all along: a disconnected player's turns time out as any other.
+  // A room that has not started yet, or has ended, is left alone.
+  // -> {code: 200, room, sceneId} or {code: 404}
+  rejoin(player, to) {
+    const uid = Number(player.uid);
+    const room = registry.roomOf(uid);
+    if (!room || !room.started()) return { code: 404 };
+    address(uid, to);
+    const seated = seatIn(room, player);
+    if (seated.code !== 200) return seated;
+    return { code: 200, room: seated.room, sceneId: room.config.gameType };
+  },
+
   // The actor's own pushes (a resend after "sync", say) are held for release, so that
   // they follow the action's answer.
   act(uid, type, action) {
@@ -239,6 +276,8 @@ const tables = {
   },
 
   roomOf: (uid) => registry.roomOf(Number(uid)),
+
+  locate,
 };
 
 function uidArg(args) {
@@ -289,6 +328,26 @@ tables.commands = {
       answer.pushCount = end ? end.pushCount : 0;
     }
     return answer;
+  },
+  // {uid, entry}: relays the chat entry ({type, key?, url?, fileName?, duration?}) as uid's
+  // own, to everyone at uid's open room, with the room's counters.
+  tableChat(args) {
+    const uid = uidArg(args);
+    const room = registry.roomOf(uid);
+    if (!room) throw new Error(`player ${uid} sits at no open room`);
+    if (!args.entry || typeof args.entry !== 'object' || Array.isArray(args.entry)) {
+      throw new Error('needs "entry" (an object)');
+    }
+    const result = room.act(uid, 'chat', args.entry);
+    dispatch(result);
+    sweep();
+    return { code: result.code };
+  },
+  // {uid}: {"fixes": every location fix uid sent, oldest first, "last": the newest or null}.
+  gps(args) {
+    const uid = uidArg(args);
+    const list = fixes.get(uid) || [];
+    return { fixes: list, last: list.length ? list[list.length - 1] : null };
   },
   // {}: the open rooms.
   tableRooms() {

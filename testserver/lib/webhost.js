@@ -1,6 +1,6 @@
 'use strict';
 // The HTTP side: the gate "/gate/entry" and a static file host, both with
-// fault knobs in the query string:
+// fault knobs in the query string (the log store below aside):
 //   ?status=N  answer status N with a short text body instead
 //   ?stall=ms  wait ms before answering
 //   ?drop=1    close the connection without any answer
@@ -69,7 +69,24 @@ function serveFile(res, filesDir, name) {
   });
 }
 
-// opts: { gateAnswer: () => object, filesDir, record: {gateRequests, lastGateRequest} }
+// The hosted log store's web tracking: GET /logstores/<store>/track?... keeps one line of
+// the host it was addressed to, the store and the query's fields (decoded).
+const LOG_STORE = /^\/logstores\/([^/]+)\/track$/;
+
+function keepLogLine(req, url, record) {
+  const match = LOG_STORE.exec(url.pathname);
+  if (req.method !== 'GET' || !match) return false;
+  let store;
+  try {
+    store = decodeURIComponent(match[1]);
+  } catch (e) {
+    store = match[1];
+  }
+  record.logLines.push({ host: req.headers.host || '', store, query: Object.fromEntries(url.searchParams) });
+  return true;
+}
+
+// opts: { gateAnswer: () => object, filesDir, record: {gateRequests, lastGateRequest, logLines} }
 function create(opts) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
@@ -90,6 +107,10 @@ function create(opts) {
           opts.record.lastGateRequest = parseForm(text, req.headers['content-type']);
           sendJson(res, 200, opts.gateAnswer());
         });
+        return;
+      }
+      if (keepLogLine(req, url, opts.record)) {
+        sendText(res, 200, '');
         return;
       }
       if (req.method === 'GET' && url.pathname.startsWith('/files/')) {

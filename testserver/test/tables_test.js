@@ -195,3 +195,81 @@ test('a player still seated in an ended room gets its last messages again; its o
   assert.equal(sent.length, before, 'nothing changes');
   assert.equal(act(10, 'sync', { inited: true, pushCount: 0 }).code, 500, 'a player who never sat there');
 });
+
+// Plays the round of uid's seat to its end as a player who passes every offer and throws
+// the drawn tile.
+function playRound(uid) {
+  const room = tables.roomOf(uid);
+  const seat = room.seatIndex(uid);
+  for (let moves = 0; room.round.phase !== 'over'; moves++) {
+    assert.ok(moves < 1000, 'the round does not end');
+    const r = room.round;
+    if (r.offers.has(seat) && !r.answers.has(seat)) act(uid, 'make', { id: 0, turn: room.turn });
+    else act(uid, 'play', { cards: [r.drawn !== null ? r.drawn : r.hands[seat][0]] });
+  }
+}
+
+test('the lobby entry of a seated player: its running room\'s table again, held for the release, to the session that asked', (t) => {
+  const sent = started();
+  t.after(() => tables.stop());
+  tables.address(11, { uid: 'old', sid: 'connector-server-1' });
+  const { room } = tables.create(player(11), { maxPlayers: 2, maxRound: 2 });
+  tables.release(11);
+  act(11, 'addRobot');
+  const comeBack = { uid: 'new', sid: 'connector-server-2' };
+  const cases = [
+    { when: 'before the first deal', before: () => {}, code: 404 },
+    { when: 'in the round', before: () => act(11, 'ready'), code: 200, state: 30 },
+    { when: 'between rounds', before: () => playRound(11), code: 200, state: 10 },
+    { when: 'after the last round', before: () => { act(11, 'takeOver'); act(11, 'ready'); }, code: 404 },
+  ];
+  for (const c of cases) {
+    c.before();
+    const before = sent.length;
+    const last = sent[before - 1].msg.pushCounts[0].current;
+    const answer = tables.rejoin(player(11), comeBack);
+    assert.equal(answer.code, c.code, c.when);
+    assert.equal(sent.length, before, c.when + ': held until the lobby has answered');
+    tables.release(11);
+    if (c.code !== 200) {
+      assert.equal(sent.length, before, c.when + ': nothing is sent');
+      continue;
+    }
+    assert.deepEqual([answer.room, answer.sceneId], [room, 'qemo'], c.when);
+    const again = sent.slice(before);
+    assert.equal(again.length, 1, c.when);
+    assert.equal(again[0].msg.init, true, c.when);
+    assert.deepEqual(again[0].msg.pushCounts[0], { uid: 11, current: last + 1, last }, c.when);
+    assert.deepEqual([again[0].uid, again[0].sid], [comeBack.uid, comeBack.sid], c.when + ': to the session that asked');
+    assert.deepEqual(again[0].msg.seats.map((s) => s.uid), [11, 900001], c.when);
+    assert.equal(again[0].msg.controls.playingState, c.state, c.when);
+    assert.equal(Boolean(again[0].msg.finished), c.state === 10, c.when + ': the result of the round just ended');
+  }
+  // The last round's result was the last table; the room is gone and so is the way back.
+  assert.equal(sent[sent.length - 1].msg.finished.type, 1);
+  assert.equal(tables.rejoin(player(12), comeBack).code, 404, 'a player who never sat anywhere');
+});
+
+test('the chat control relays an entry as the seat\'s own to everyone at the table, counted', (t) => {
+  const sent = started();
+  t.after(() => tables.stop());
+  tables.address(7, { uid: 'device-7', sid: 's' });
+  tables.address(8, { uid: 'device-8', sid: 's' });
+  const { room } = tables.create(player(7), { maxPlayers: 2, maxRound: 1 });
+  tables.release(7);
+  tables.join(player(8), room);
+  tables.release(8);
+  sent.length = 0;
+  assert.equal(tables.commands.tableChat({ uid: 7, entry: { type: 'emote', key: 'm5', other: 'dropped' } }).code, 200);
+  assert.deepEqual(sent.map((p) => p.uid).sort(), ['device-7', 'device-8']);
+  for (const push of sent) {
+    assert.equal(push.route, 'onGameRoomAction');
+    const entry = push.msg.action.players[0];
+    assert.equal(entry.uid, 7);
+    assert.equal(JSON.stringify(entry).includes('dropped'), false);
+    assert.ok(push.msg.pushCounts, 'with the room\'s counters');
+  }
+  for (const bad of [{ uid: 7 }, { uid: 7, entry: [] }, { uid: 9, entry: { type: 'emote' } }, { entry: {} }]) {
+    assert.throws(() => tables.commands.tableChat(bad), JSON.stringify(bad));
+  }
+});

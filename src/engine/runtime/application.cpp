@@ -1,11 +1,36 @@
 #include "engine/runtime/application.h"
 
+#include <sys/utsname.h>
+
 #include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace qemo::engine {
 
 namespace {
 std::atomic<RuntimePlatform> thePlatform{RuntimePlatform::Android};
+std::mutex theDeviceModelMutex;
+std::optional<std::string> theDeviceModel;
+
+std::string SystemName() {
+  utsname names{};
+  if (uname(&names) != 0) return "unknown";
+  return names.sysname;
+}
+}  // namespace
+
+std::string Application::DeviceModel() {
+  std::lock_guard lock(theDeviceModelMutex);
+  if (!theDeviceModel) theDeviceModel = SystemName();
+  return *theDeviceModel;
+}
+
+void Application::SetDeviceModel(std::string model) {
+  std::lock_guard lock(theDeviceModelMutex);
+  theDeviceModel = std::move(model);
 }
 
 RuntimePlatform Application::Platform() { return thePlatform.load(); }

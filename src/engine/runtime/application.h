@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace qemo::engine {
@@ -19,6 +20,9 @@ class Application {
   // The platform's name as the enumeration spells it ("Android", "IPhonePlayer", ...), and back.
   static const char* PlatformName(RuntimePlatform platform);
   static std::optional<RuntimePlatform> PlatformByName(std::string_view name);
+  // The device's model as reports name it: the system's name (uname) unless set. Any thread.
+  static std::string DeviceModel();
+  static void SetDeviceModel(std::string model);
   static constexpr RuntimePlatform kPlatforms[] = {
       RuntimePlatform::Android,      RuntimePlatform::IPhonePlayer, RuntimePlatform::WindowsPlayer,
       RuntimePlatform::WindowsEditor, RuntimePlatform::WSAPlayerX86, RuntimePlatform::WSAPlayerX64,

@@ -1,6 +1,7 @@
 #include "engine/tween/tween.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/runtime/clock.h"
 
@@ -26,6 +27,11 @@ float Evaluate(Ease ease, float t) {
       constexpr float s = 1.70158f;
       const float u = t - 1;
       return u * u * ((s + 1) * u + s) + 1;
+    }
+    case Ease::OutElastic: {
+      if (t <= 0 || t >= 1) return t <= 0 ? 0.0f : 1.0f;
+      constexpr float period = 0.3f;
+      return std::pow(2.0f, -10 * t) * std::sin((t - period / 4) * (2 * std::numbers::pi_v<float>) / period) + 1;
     }
   }
   return t;

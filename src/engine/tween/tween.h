@@ -14,10 +14,11 @@
 
 namespace qemo::engine {
 
-enum class Ease : uint8_t { Linear, InQuad, OutQuad, InOutQuad, InQuint, OutQuint, InOutQuint, OutBack };
+enum class Ease : uint8_t { Linear, InQuad, OutQuad, InOutQuad, InQuint, OutQuint, InOutQuint, OutBack, OutElastic };
 inline constexpr Ease kDefaultEase = Ease::OutQuad;
 
-// The eased share of the way at t from 0 to 1 (OutBack overshoots on the way).
+// The eased share of the way at t from 0 to 1 (OutBack overshoots on the way, OutElastic
+// swings past the end and back, dying out).
 float Evaluate(Ease ease, float t);
 
 class Tween {

@@ -2,6 +2,8 @@
 
 #include "board/register_board_types.h"
 #include "engine/runtime/class_registry.h"
+#include "lobby/services/location_controller.h"
+#include "lobby/services/log_controller.h"
 #include "lobby/services/user_controller.h"
 
 namespace qemo {
@@ -9,6 +11,8 @@ namespace qemo {
 void RegisterLobbyServicesTypes() {
   RegisterBoardTypes();
   ENGINE_CLASS(UserController, Store, "Qemo.UserController");
+  ENGINE_CLASS(LocationController, Store, "Qemo.LocationController");
+  ENGINE_CLASS(LogController, Store, "Qemo.LogController");
 }
 
 }  // namespace qemo

@@ -1,5 +1,6 @@
 #include "lobby/services/user_controller.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -181,16 +182,44 @@ void UserController::RequestLogin(LoginType type, const std::string& authorizati
 
 void UserController::OnLoginResponded(LoginType type, const JsonObjectPtr& answer) {
   PATCHABLE_VOID(OnLoginResponded, type, answer);
-  if (JsonUtil::Ok(answer)) {
-    ProcessToken(type, answer);
-    ProcessPlayerInfo(answer);
-    OnLogined(OperationState::Successful);
-    Do(StorePath::USER_ENTER_LOBBY, MakeObject({{"sceneId", ""}}));
+  const std::optional<int32_t> code = LoginAnswerCode(answer);
+  if (code == 200) {
+    // The profile decides first: a refused one keeps the server token out of store too.
+    if (ProcessPlayerInfo(answer)) {
+      ProcessToken(type, answer);
+      OnLogined(OperationState::Successful);
+      Do(StorePath::USER_ENTER_LOBBY, MakeObject({{"sceneId", ""}}));
+    } else {
+      OnLogined(OperationState::Errored);
+    }
   } else {
-    if (JsonUtil::IsCode(answer, 400)) RemoveToken(type);
+    if (code == 400) RemoveToken(type);
     OnLogined(OperationState::Errored);
   }
   RunCommands(answer);
+}
+
+std::optional<int32_t> UserController::LoginAnswerCode(const JsonObjectPtr& answer) {
+  PATCHABLE_STATIC(LoginAnswerCode, answer);
+  if (!answer) {
+    engine::Log::Warning(std::string("UserController: the answer of ") + LOGIN_ROUTE +
+                         " is not an object; the login failed");
+    return std::nullopt;
+  }
+  const JsonValue* code = answer->Find("code");
+  if (!code || !DataUtil::IsNumeric(*code)) {
+    engine::Log::Warning(std::string("UserController: the answer of ") + LOGIN_ROUTE + " has " +
+                         (code ? "the \"code\" " + WriteJson(*code) + ", not a number" : std::string("no \"code\"")) +
+                         "; the login failed");
+    return std::nullopt;
+  }
+  try {
+    return JsonUtil::ReadAs<int32_t>(*code);
+  } catch (const JsonOverflowError&) {
+    engine::Log::Warning(std::string("UserController: the answer of ") + LOGIN_ROUTE + " has the \"code\" " +
+                         WriteJson(*code) + ", outside every answer code; the login failed");
+    return std::nullopt;
+  }
 }
 
 void UserController::ProcessToken(LoginType type, const JsonObjectPtr& answer) {
@@ -236,6 +265,31 @@ JsonValue TextOrNull(const std::optional<std::string>& text) { return text ? Jso
 
 std::optional<std::string> Text(const JsonObjectPtr& object, const char* key) {
   return JsonUtil::Get<std::optional<std::string>>(object, key);
+}
+
+// The typed read of a 32-bit field, which rounds; a number outside the range is not
+// thrown but named in refused (the first one found), and reads as 0.
+int32_t WholeNumber(const JsonObjectPtr& object, const char* key, const char* member, std::string& refused) {
+  try {
+    return JsonUtil::Get<int32_t>(object, key);
+  } catch (const JsonOverflowError&) {
+    if (refused.empty()) refused = std::string("\"") + member + "\" " + WriteJson(*object->Find(key));
+    return 0;
+  }
+}
+
+bool IsPlayerId(const JsonValue* uid) {
+  if (!uid || !DataUtil::IsNumeric(*uid)) return false;
+  const double number = uid->NumberAsDouble();
+  return number > 0 && std::trunc(number) == number;
+}
+
+std::string KindOf(const JsonValue& value) {
+  if (value.IsNull()) return "null";
+  if (value.IsArray()) return "an array";
+  if (value.IsString()) return "text";
+  if (value.IsBool()) return "a boolean";
+  return "a number";
 }
 
 }  // namespace
@@ -414,14 +468,41 @@ void UserController::ProcessCurrency(const JsonObjectPtr& message, bool isDelta)
   }
 }
 
-void UserController::ProcessPlayerInfo(const JsonObjectPtr& answer) {
-  PATCHABLE_VOID(ProcessPlayerInfo, answer);
-  const JsonObjectPtr info = JsonUtil::GetObject(answer, "playerInfo");
-  if (!info) return;
-  SetId(JsonUtil::Get<int32_t>(info, "uid"));
-  if (const JsonObjectPtr social = JsonUtil::GetObject(info, "social")) {
+bool UserController::ProcessPlayerInfo(const JsonObjectPtr& answer) {
+  PATCHABLE(ProcessPlayerInfo, answer);
+  const JsonValue* member = answer ? answer->Find("playerInfo") : nullptr;
+  if (!member) return true;
+  const JsonObjectPtr info = member->Object();
+  if (!info) {
+    engine::Log::Warning("UserController: the answer's \"playerInfo\" is " + KindOf(*member) +
+                         ", not an object; the profile is left as it is");
+    return true;
+  }
+  // The whole numbers are read before anything is written: one outside its field's range
+  // refuses the whole profile, so that no account is ever written in part.
+  const JsonObjectPtr social = JsonUtil::GetObject(info, "social");
+  const JsonObjectPtr level = JsonUtil::GetObject(info, "level");
+  std::string refused;
+  const int32_t id = WholeNumber(info, "uid", "playerInfo.uid", refused);
+  const int32_t sex = WholeNumber(social, "sex", "playerInfo.social.sex", refused);
+  const int32_t levelNumber = WholeNumber(level, "level", "playerInfo.level.level", refused);
+  const int32_t experience = WholeNumber(level, "exp", "playerInfo.level.exp", refused);
+  const int32_t nextExperience = WholeNumber(level, "nextExp", "playerInfo.level.nextExp", refused);
+  if (!refused.empty()) {
+    engine::Log::Warning("UserController: refused the answer's player information: " + refused +
+                         " lies outside the range of its field; nothing of it is written");
+    return false;
+  }
+  if (!IsPlayerId(info->Find("uid"))) {
+    const JsonValue* uid = info->Find("uid");
+    engine::Log::Warning("UserController: the answer's \"playerInfo.uid\" " +
+                         (uid ? WriteJson(*uid) : std::string("is missing and")) +
+                         " is not a positive whole number; the id is " + std::to_string(id));
+  }
+  SetId(id);
+  if (social) {
     SetNickname(Text(social, "nickname"));
-    SetSex(JsonUtil::Get<int32_t>(social, "sex"));
+    SetSex(sex);
     SetPortrait(Text(social, "avatar"));
   }
   if (const JsonObjectPtr identity = JsonUtil::GetObject(info, "identity")) {
@@ -432,11 +513,12 @@ void UserController::ProcessPlayerInfo(const JsonObjectPtr& answer) {
     if (identity->Contains("phone")) SetPhone(Text(identity, "phone"));
   }
   ProcessCurrency(info, false);
-  if (const JsonObjectPtr level = JsonUtil::GetObject(info, "level")) {
-    SetLevel(JsonUtil::Get<int32_t>(level, "level"));
-    SetExperience(JsonUtil::Get<int32_t>(level, "exp"));
-    SetNextExperience(JsonUtil::Get<int32_t>(level, "nextExp"));
+  if (level) {
+    SetLevel(levelNumber);
+    SetExperience(experience);
+    SetNextExperience(nextExperience);
   }
+  return true;
 }
 
 // The account keys on the root store: pages in the browser, the identity form, feedback,

@@ -134,8 +134,10 @@ class UserController : public SingletonStore<UserController> {
   // as a double (added to the stored value when isDelta) and stored. A present value that
   // is no number is skipped with a warning. No "currency" object: nothing.
   void ProcessCurrency(const JsonObjectPtr& message, bool isDelta);
-  // The profile from answer["playerInfo"]; nothing without it.
-  void ProcessPlayerInfo(const JsonObjectPtr& answer);
+  // The profile from answer["playerInfo"]; nothing without it or when it is no object.
+  // False, writing nothing, when a whole number in it lies outside its field's range:
+  // every field is read before the first is written. Malformed parts are logged.
+  bool ProcessPlayerInfo(const JsonObjectPtr& answer);
 
  private:
   friend class SingletonStore<UserController>;
@@ -155,6 +157,9 @@ class UserController : public SingletonStore<UserController> {
   void GetAuthorizationFromWechatAndLogin();
   void RequestLogin(LoginType type, const std::string& authorizationOrToken);
   void OnLoginResponded(LoginType type, const JsonObjectPtr& answer);
+  // The answer's "code" as a number; none, with a warning, for an answer that is no
+  // object or a "code" that is missing, not a number or out of range.
+  static std::optional<int32_t> LoginAnswerCode(const JsonObjectPtr& answer);
   void ProcessToken(LoginType type, const JsonObjectPtr& answer);
   // Raises "user.logined" with a new Operation in that state whose Result is "user"
   // (a JsonObjectPtr, null when logged out); Errored also leads to the login scene.

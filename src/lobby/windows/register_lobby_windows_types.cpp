@@ -1,32 +1,52 @@
 #include "lobby/windows/register_lobby_windows_types.h"
 
+#include "chat/register_chat_types.h"
 #include "engine/runtime/class_registry.h"
 #include "lobby/services/register_lobby_services_types.h"
 #include "lobby/windows/ui_create_room_window.h"
+#include "lobby/windows/ui_edit_feedback_window.h"
 #include "lobby/windows/ui_golden_coin_room_info.h"
 #include "lobby/windows/ui_join_room_window.h"
 #include "lobby/windows/ui_login_scene.h"
+#include "lobby/windows/ui_qr_code_window.h"
 #include "lobby/windows/ui_room_card_lobby.h"
+#include "lobby/windows/ui_share_gift_window.h"
 #include "lobby/windows/ui_show_golden_rooms_window.h"
 #include "lobby/windows/ui_show_room_info_window.h"
+#include "lobby/windows/ui_submit_id_card_window.h"
+#include "lobby/windows/ui_user_info_window.h"
+#include "lobby/windows/ui_sign_in_window_logic.h"
+#include "patch/logic_class.h"
 #include "ui/binding/store/register_ui_binding_store_types.h"
+#include "ui/binding/tree/register_ui_binding_tree_types.h"
 #include "ui/windows/behaviours/register_ui_windows_behaviours_types.h"
 #include "ui/windows/notices/register_ui_windows_notices_types.h"
 
 namespace qemo {
 
 void RegisterLobbyWindowsTypes() {
+  RegisterChatTypes();
   RegisterLobbyServicesTypes();
   RegisterUIBindingStoreTypes();
+  RegisterUIBindingTreeTypes();
   RegisterUIWindowsBehavioursTypes();
   RegisterUIWindowsNoticesTypes();
   ENGINE_CLASS(UICreateRoomWindow, UIStoreComponent, "Qemo.UICreateRoomWindow");
+  ENGINE_CLASS(UIEditFeedbackWindow, engine::Component, "Qemo.UIEditFeedbackWindow");
   ENGINE_CLASS(UIGoldenCoinRoomInfo, engine::Component, "Qemo.UIGoldenCoinRoomInfo");
   ENGINE_CLASS(UIJoinRoomWindow, UIStoreComponent, "Qemo.UIJoinRoomWindow");
   ENGINE_CLASS(UILoginScene, engine::Component, "Qemo.UILoginScene");
+  ENGINE_CLASS(UIQRCodeWindow, engine::Component, "Qemo.UIQRCodeWindow");
   ENGINE_CLASS(UIRoomCardLobby, engine::Component, "Qemo.UIRoomCardLobby");
+  ENGINE_CLASS(UIShareGiftWindow, engine::Component, "Qemo.UIShareGiftWindow");
   ENGINE_CLASS(UIShowGoldenRoomsWindow, engine::Component, "Qemo.UIShowGoldenRoomsWindow");
   ENGINE_CLASS(UIShowRoomInfoWindow, UIStoreComponent, "Qemo.UIShowRoomInfoWindow");
+  ENGINE_CLASS(UISubmitIDCardWindow, engine::Component, "Qemo.UISubmitIDCardWindow");
+  ENGINE_CLASS(UIUserInfoWindow, engine::Component, "Qemo.UIUserInfoWindow");
+  // Logic classes are found by name; the list may be called again.
+  if (!LogicClasses::Find(UISignInWindowLogic::CLASS_NAME)) {
+    LogicClasses::Register<UISignInWindowLogic>(UISignInWindowLogic::CLASS_NAME);
+  }
 }
 
 }  // namespace qemo

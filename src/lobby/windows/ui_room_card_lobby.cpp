@@ -8,6 +8,7 @@
 #include "board/board_controller.h"
 #include "board/board_keys.h"
 #include "content/navigation.h"
+#include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -58,6 +59,7 @@ void UIRoomCardLobby::Bind(engine::ClassBinder<UIRoomCardLobby>& c) {
       .Method("OnClickQuicStart", &UIRoomCardLobby::OnClickQuicStart)
       .Method("OnClickGotoLobby", &UIRoomCardLobby::OnClickGotoLobby)
       .Method("OnClickShare", &UIRoomCardLobby::OnClickShare)
+      .Method("OnClickSignIn", &UIRoomCardLobby::OnClickSignIn)
       .Method("SetButtonView", static_cast<void (UIRoomCardLobby::*)()>(&UIRoomCardLobby::SetButtonView));
 }
 
@@ -71,6 +73,7 @@ void UIRoomCardLobby::OnEnable() {
   root->Register(this, SHOW_RECORDS, bind(&UIRoomCardLobby::OnShowRecords), 0);
   root->Register(this, SHOW_ACTIVITIES, bind(&UIRoomCardLobby::OnShowActivities), 0);
   root->Register(this, StorePath::USER_ENTERED_LOBBY, bind(&UIRoomCardLobby::OnEntered), 0);
+  root->Register(this, SIGN_IN_STATE, bind(&UIRoomCardLobby::OnShowSignInState), 0);
   root->Updated(this, UserController::LUCKS_PATH, bind(&UIRoomCardLobby::LucksUpdated), 0);
   root->Updated(this, UserController::PK_CARDS_PATH, bind(&UIRoomCardLobby::PkCardsUpdated), 0);
   root->Updated(this, UserController::GOLD_COINS_PATH, bind(&UIRoomCardLobby::GoldCoinsUpdated), 0);
@@ -93,6 +96,8 @@ void UIRoomCardLobby::Start() {
   if (engine::Label* label = CardNum.Get()) label->SetText(NumberText(user->PkCards()));
   if (engine::Label* label = CoinNum.Get()) label->SetText(NumberText(user->GoldCoins()));
   if (engine::Label* label = LuckNum.Get()) label->SetText(NumberText(user->Lucks()));
+  Store::Root()->Do(SIGN_IN_STATE, JsonValue(IsSigned));
+  if (SignInEnabled()) RequestSignInfo(&UIRoomCardLobby::SignCallBack);
 }
 
 void UIRoomCardLobby::Update() {
@@ -139,7 +144,7 @@ std::string UIRoomCardLobby::NumberText(double value) {
 }
 
 void UIRoomCardLobby::OpenWindow(const std::string& name, const JsonObjectPtr& data) {
-  PATCHABLE_VOID(OpenWindow, name, data);
+  PATCHABLE_STATIC_VOID(OpenWindow, name, data);
   UIWindowController::CreateWindow(name, UIWindowState::Show, UIWindowController::DataOf(data));
 }
 
@@ -213,6 +218,106 @@ void UIRoomCardLobby::OnShareInfo(const std::string& game, const JsonObjectPtr& 
   } else {
     OpenWindow(ShareCodeWindowOf(game));
   }
+}
+
+void UIRoomCardLobby::OnClickSignIn() {
+  PATCHABLE_VOID(OnClickSignIn);
+  RequestSignInfo(&UIRoomCardLobby::ClickSignCallBack);
+}
+
+bool UIRoomCardLobby::SignInEnabled() {
+  PATCHABLE_STATIC(SignInEnabled);
+  return Store::Root()->GetBool(ResourceKeys::SIGN_IN_ENABLED_PATH);
+}
+
+void UIRoomCardLobby::RequestSignInfo(void (UIRoomCardLobby::*answered)(const NetworkRequestPtr&,
+                                                                       const JsonObjectPtr&)) {
+  // patch: not passed answered (a member pointer, which no script can hold)
+  PATCHABLE_VOID(RequestSignInfo);
+  engine::Handle<UIRoomCardLobby> self(this);
+  NetworkController::Instance()->Request(
+      SIGN_INFO_ROUTE, MakeObject({{"auto", 0}, {"version", -1}}),
+      [self, answered](const NetworkRequestPtr& request, const JsonObjectPtr& answer) {
+        if (UIRoomCardLobby* lobby = self.Get()) {
+          (lobby->*answered)(request, answer);
+        } else {
+          // The lobby is gone: the state still counts, there is no window to open.
+          UpdateSignState(answer);
+        }
+        CommandController::Instance()->ProcessMessage(answer, "cmds");
+      },
+      true, true, true);
+}
+
+void UIRoomCardLobby::SignCallBack(const NetworkRequestPtr& request, const JsonObjectPtr& answer) {
+  PATCHABLE_VOID(SignCallBack, request, answer);
+  engine::Log::Info(std::string(SIGN_INFO_ROUTE) + " responded");
+  if (UpdateSignState(answer) && IsSigned) {
+    engine::Log::Info("Has Signed...");
+    PopActivitiesWindow();
+    return;
+  }
+  if (!JsonUtil::GetObject(answer, "conf")) return;
+  MarkSignList(answer);
+  OpenWindow(SIGN_IN_WINDOW, answer);
+}
+
+void UIRoomCardLobby::ClickSignCallBack(const NetworkRequestPtr& request, const JsonObjectPtr& answer) {
+  PATCHABLE_VOID(ClickSignCallBack, request, answer);
+  UpdateSignState(answer);
+  if (!JsonUtil::GetObject(answer, "conf")) return;
+  MarkSignList(answer);
+  OpenWindow(SIGN_IN_WINDOW, answer);
+}
+
+bool UIRoomCardLobby::UpdateSignState(const JsonObjectPtr& answer) {
+  PATCHABLE_STATIC(UpdateSignState, answer);
+  const JsonObjectPtr signInfo = JsonUtil::GetObject(answer, "signInfo");
+  if (!signInfo) return false;
+  IsSigned = JsonUtil::IsInt(signInfo, "isSign", 1);
+  Store::Root()->Do(SIGN_IN_STATE, JsonValue(IsSigned));
+  return true;
+}
+
+void UIRoomCardLobby::MarkSignList(const JsonObjectPtr& answer) {
+  PATCHABLE_STATIC_VOID(MarkSignList, answer);
+  const JsonObjectPtr conf = JsonUtil::GetObject(answer, "conf");
+  const JsonValue* list = conf ? conf->Find("signConfig") : nullptr;
+  if (!list || !list->IsArray()) {
+    engine::Log::Warning("sign-in answer: conf.signConfig is no array; nothing marked");
+    return;
+  }
+  // Today's entry; none without "signInfo" (the count would be a guess).
+  const JsonObjectPtr signInfo = JsonUtil::GetObject(answer, "signInfo");
+  const int64_t today = signInfo && !IsSigned ? JsonUtil::Get<int64_t>(signInfo, "signCount") : -1;
+  int64_t index = 0;
+  for (const JsonValue& item : *list->Array()) {
+    const JsonObjectPtr entry = item.Object();
+    if (!entry) {
+      engine::Log::Warning("sign-in answer: conf.signConfig[" + std::to_string(index) + "] is no object");
+    } else {
+      if (!entry->Contains("__text")) {
+        entry->Set("__text", JsonUtil::Get<std::string>(entry, "name") + "x" +
+                                 std::to_string(JsonUtil::Get<int32_t>(entry, "amount")));
+      }
+      entry->Set("mark", index == today);
+    }
+    ++index;
+  }
+}
+
+void UIRoomCardLobby::PopActivitiesWindow() {
+  PATCHABLE_STATIC_VOID(PopActivitiesWindow);
+  if (!PopActivities) return;
+  PopActivities = false;
+  OpenWindow(ActivitiesWindowOf(Navigation::Instance()->CurrentSceneContextSceneId()));
+}
+
+void UIRoomCardLobby::OnShowSignInState(Store* sender, ObserverCallbackEventArgs& e) {
+  PATCHABLE_VOID(OnShowSignInState, sender, e.Context);
+  engine::Sprite* icon = SignInStateIcon.Get();
+  if (!icon || !SignInEnabled()) return;
+  icon->gameObject()->SetActive(e.Context.Json() != JsonValue(true));
 }
 
 void UIRoomCardLobby::SetButtonView() {

@@ -1,8 +1,10 @@
 // The lobby scene of each game (mahjong "qemo", poker "sy"): the signed-in player and the
 // currencies, the marquee, the connection mask, the lobby's windows by name, the gold-room
-// quick start, the switch to the other lobby, and the switch-account / quit box. It sends
-// nothing to the server itself but the share query; the rest goes through the root
-// store's keys and the window controller.
+// quick start, the switch to the other lobby, the switch-account / quit box, and the
+// lobby's half of the daily sign-in (the state query, the marked reward list, the red dot
+// and the one-time activities pop-up). It sends nothing to the server itself but the share
+// and sign-in queries; the rest goes through the root store's keys and the window
+// controller.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "engine/widgets/sprite.h"
 #include "engine/widgets/texture_widget.h"
 #include "engine/widgets/toggle.h"
+#include "net/session/network_request.h"
 #include "store/observer.h"
 
 namespace qemo {
@@ -31,6 +34,11 @@ class UIRoomCardLobby : public engine::Component {
   static constexpr const char* SHOW_RECORDS = "record.show.records";
   static constexpr const char* SHOW_ACTIVITIES = "activity.show.activities";
   static constexpr const char* SHARE_INFO_ROUTE = "lobby.shareRewards.getInfo";
+  // The sign-in state, context a bool (today signed): only an enabled lobby handles it.
+  static constexpr const char* SIGN_IN_STATE = "SignIn.State";
+  static constexpr const char* SIGN_INFO_ROUTE = "lobby.sign.getInfo";
+  static constexpr const char* SIGN_IN_ROUTE = "lobby.sign.signIn";
+  static constexpr const char* SIGN_IN_WINDOW = "SignInWindow";
 
   static constexpr const char* SUBMIT_ID_WINDOW = "SubmitIDWindow";
   static constexpr const char* MAILS_WINDOW = "MailsWindow";
@@ -63,6 +71,9 @@ class UIRoomCardLobby : public engine::Component {
   void OnClickQuicStart();
   void OnClickGotoLobby();
   void OnClickShare();
+  // The state query whatever the switch says; its answer opens the sign-in window whenever
+  // it carries "conf".
+  void OnClickSignIn();
   // The "more" toggle's change: the toggle that changed, else the toggle of this call.
   void SetButtonView();
   void SetButtonView(engine::Toggle* toggle);
@@ -78,6 +89,32 @@ class UIRoomCardLobby : public engine::Component {
   void OnNetworkStateUpdated(Store* sender, ObserverCallbackEventArgs& e);
   // The share query's answer, for the scene id that asked.
   void OnShareInfo(const std::string& game, const JsonObjectPtr& answer);
+  // The red dot, context a bool: shown exactly when it is false, with an icon and the
+  // switch on; otherwise nothing changes.
+  void OnShowSignInState(Store* sender, ObserverCallbackEventArgs& e);
+  // The start query's answer: a day already signed pops the activities window and opens
+  // nothing; otherwise an answer with "conf" opens the sign-in window, marked.
+  void SignCallBack(const NetworkRequestPtr& request, const JsonObjectPtr& answer);
+  // The sign-in button's answer: the sign-in window whenever the answer has "conf".
+  void ClickSignCallBack(const NetworkRequestPtr& request, const JsonObjectPtr& answer);
+
+  // The answer's "signInfo", when it is an object, sets IsSigned and invokes SIGN_IN_STATE;
+  // false (nothing changed) without one. Also for the window's sign-in answer.
+  static bool UpdateSignState(const JsonObjectPtr& answer);
+  // Each object of "conf"."signConfig": "__text" (name x amount) when missing, "mark" true
+  // only at index "signInfo"."signCount" while not signed. Without "signInfo" nothing is
+  // marked; a "signConfig" that is no array, or an entry that is no object, is logged.
+  static void MarkSignList(const JsonObjectPtr& answer);
+  // The one-time activities pop-up: while PopActivities, clears it and opens the activities
+  // window of the current lobby's game.
+  static void PopActivitiesWindow();
+  // Whether the configuration's sign-in switch is on.
+  static bool SignInEnabled();
+
+  // One value per process, across lobby visits and sign-in windows: today's sign-in is
+  // done as the server last said; the one-time pop-up has not happened yet.
+  static inline bool IsSigned = false;
+  static inline bool PopActivities = true;
 
   // The identity the switch button sent last; 0 before.
   int32_t Identity() const { return _identity; }
@@ -108,7 +145,10 @@ class UIRoomCardLobby : public engine::Component {
  private:
   // The value's number text on the label, "0" without a value; nothing without a label.
   void ShowCurrency(engine::Label* label, const JsonValue& value);
-  void OpenWindow(const std::string& name, const JsonObjectPtr& data = nullptr);
+  static void OpenWindow(const std::string& name, const JsonObjectPtr& data = nullptr);
+  // The state query; the answer goes to the member (nothing but the state when the lobby
+  // is gone by then).
+  void RequestSignInfo(void (UIRoomCardLobby::*answered)(const NetworkRequestPtr&, const JsonObjectPtr&));
 
   int32_t _identity = 0;
 };

@@ -7,6 +7,7 @@
 #include "board/board_keys.h"
 #include "board/board_info.h"
 #include "board/board_read.h"
+#include "chat/ui_speak_button.h"
 #include "content/resource_keys.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
@@ -187,6 +188,7 @@ void UIGameTable::OnEnable() {
   TableKey(GameTableData::WIN_PROMPT, [this](const Context&) { WinPrompt(); });
   RootEvent(UIGamePlayer::SET_PLAYING_SIGNAL, 0, [this](const Context& c) { OnSetPlayingSignal(c.Json()); });
   RootEvent(GameTableData::ON_SET_INVITE_BUTTON, 0, [this](const Context&) { OnSetInviteButton(); });
+  _cancelStateSubscription = UISpeakButton::OnShowCancelState().Subscribe([this](bool cancel) { OnShowCancelState(cancel); });
   OnSetReadyButton();
   InitSeatIndex();
 }
@@ -216,6 +218,8 @@ void UIGameTable::OnDisable() {
   PATCHABLE_VOID(OnDisable);
   UIStoreComponent::OnDisable();
   Store::Root()->Unregister(this);
+  UISpeakButton::OnShowCancelState().Unsubscribe(_cancelStateSubscription);
+  _cancelStateSubscription = 0;
 }
 
 void UIGameTable::InitSeatIndex() {

@@ -195,6 +195,7 @@ class UIGameTable : public UIStoreComponent {
 
   bool _isShow = false;
   bool _hasHide = false;
+  int _cancelStateSubscription = 0;  // the voice button's cancel state
   engine::Handle<engine::Object> _DeleteRoomWindow;
   bool _hasWarning = false;
   engine::Handle<MahjongHandContainer> _me;

@@ -1,9 +1,9 @@
 #include "mahjong/table/hands_model_setter.h"
 
+#include "chat/setting_controller.h"
+#include "chat/ui_setting_window.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
-#include "mahjong/table/setting_controller.h"
-#include "mahjong/table/ui_setting_window.h"
 
 #define PATCH_CLASS HandsModelSetter
 

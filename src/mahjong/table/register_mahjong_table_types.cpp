@@ -1,6 +1,7 @@
 #include "mahjong/table/register_mahjong_table_types.h"
 
 #include "board/register_board_types.h"
+#include "chat/register_chat_types.h"
 #include "engine/runtime/class_registry.h"
 #include "mahjong/table/dice_controller.h"
 #include "mahjong/table/game_table_controller.h"
@@ -27,6 +28,7 @@ namespace qemo::mahjong {
 
 void RegisterMahjongTableTypes() {
   RegisterBoardTypes();
+  RegisterChatTypes();
   RegisterUIBindingStoreTypes();
   RegisterUIWindowsControllerTypes();
   ENGINE_CLASS(DiceController, engine::Component, "Qemo.DiceController");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "chat/static_event.h"
 #include "engine/math/vector3.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
@@ -15,7 +16,6 @@
 #include "engine/runtime/routine.h"
 #include "mahjong/rules/card.h"
 #include "mahjong/table/select_object_listener.h"
-#include "mahjong/table/static_event.h"
 
 namespace qemo::mahjong {
 

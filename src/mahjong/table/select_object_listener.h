@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "chat/static_event.h"
 #include "engine/math/vector3.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/game_object.h"
-#include "mahjong/table/static_event.h"
 #include "net/session/network_state.h"
 
 namespace qemo::mahjong {

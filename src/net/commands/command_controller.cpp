@@ -218,6 +218,15 @@ void CommandController::ProcessGoto(const JsonObjectPtr& dic) {
   if (scene.empty()) return;
   JsonObjectPtr sceneContext = MakeObject({{"sceneId", Text(dic, "sceneId")}});
   if (JsonObjectPtr content = JsonArgument(dic, "context")) sceneContext->Set("content", content);
+  // "Main" and "Init" run once, from the program's start, and "Loading" only stands between
+  // two scenes: opened as a target, each leaves the player on a screen that leads nowhere.
+  for (const char* launchScene :
+       {Navigation::MAIN_SCENE_NAME, Navigation::INIT_SCENE_NAME, Navigation::LOADING_SCENE_NAME}) {
+    if (scene != launchScene) continue;
+    engine::Log::Warning("goto command: refused the launch scene \"" + scene + "\"; the player stays in \"" +
+                         Navigation::Instance()->CurrentSceneName() + "\"");
+    return;
+  }
   const std::string cmd = Text(dic, "cmd");
   Navigation::Instance()->Navigate(scene, true, sceneContext, [this, cmd] { ProcessCommand(std::string_view(cmd)); });
 }

@@ -25,7 +25,8 @@ std::string ClockText(const std::optional<DateTime>& date) {
 std::string NowText() { return ClockText(engine::Runtime::CurrentFor("the transport").Now()); }
 
 bool IsMaskedName(std::string_view name) {
-  return name == "token" || name == "idCard" || name == "realName" || name == "phone";
+  return std::find(Network::MASKED_MEMBERS.begin(), Network::MASKED_MEMBERS.end(), name) !=
+         Network::MASKED_MEMBERS.end();
 }
 
 // The transport still exists (callbacks queued from other threads may outlive it).

@@ -2,11 +2,13 @@
 // of socket and HTTP requests, and the registry of server pushes by event name.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -55,8 +57,12 @@ class Network {
 
   static NetworkError GetErrorWithSessionException(std::exception_ptr exception);
 
-  // The log mask for credentials, and the masked JSON text of a message.
+  // The log mask, and the members whose values it replaces at any depth: credentials, the
+  // device id the guest credential is made of, and identity data. The message itself goes
+  // out unchanged.
   static constexpr const char* MASK = "******";
+  static constexpr std::array<std::string_view, 5> MASKED_MEMBERS = {"token", "deviceId", "idCard", "realName",
+                                                                     "phone"};
   static std::string MaskedJson(const JsonValue& message);
 
  private:

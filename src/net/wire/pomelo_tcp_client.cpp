@@ -312,6 +312,7 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
   void HandleData(std::string_view body) {
     MessageHandler handler;
     Message message;
+    std::string route;
     {
       std::lock_guard lock(mutex_);
       message = codec_.Decode(body, [this](uint32_t id) {
@@ -321,6 +322,7 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
       if (message.type == MessageType::Response) {
         auto it = pending_.find(message.id);
         if (it == pending_.end()) return;  // an answer nobody waits for
+        route = it->second.first;
         handler = std::move(it->second.second);
         pending_.erase(it);
       } else if (message.type == MessageType::Push) {
@@ -328,7 +330,19 @@ class PomeloTcpClient : public PomeloClient, public std::enable_shared_from_this
         if (it != events_.end()) handler = it->second;
       }
     }
-    if (handler) handler(message.body.Object() ? message.body.Object() : MakeObject());
+    if (!handler) return;
+    JsonObjectPtr object = message.body.Object();
+    if (!object) {
+      // The handlers read members: anything else reads as an object without any. Only its
+      // kind is logged, as the body is neither masked nor bounded.
+      const bool answer = message.type == MessageType::Response;
+      const JsonValue& b = message.body;
+      const char* kind = b.IsNull() ? "null" : b.IsArray() ? "an array" : b.IsString() ? "text" : b.IsBool() ? "a boolean" : "a number";
+      engine::Log::Warning(std::string(answer ? "the answer of \"" : "the push \"") +
+                           (answer ? route : message.route) + "\" is " + kind + ", not an object; it is taken as {}");
+      object = MakeObject();
+    }
+    handler(object);
   }
 
   // Heartbeats at the server's interval.

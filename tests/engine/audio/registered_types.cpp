@@ -1,4 +1,5 @@
-// The engine tests build scenes of every kind, which name render and widget classes by text.
+// The engine tests build scenes of every kind, which name audio, render and widget classes by text.
+#include "engine/audio/register_engine_audio_types.h"
 #include "engine/render/register_engine_render_types.h"
 #include "engine/widgets/register_engine_widgets_types.h"
 #include "support/types_environment.h"
@@ -6,6 +7,7 @@
 namespace {
 
 [[maybe_unused]] const testing::Environment* const TYPES = qemo::test::RegisterTypesBeforeTests([] {
+  qemo::engine::RegisterEngineAudioTypes();
   qemo::engine::RegisterEngineRenderTypes();
   qemo::engine::RegisterEngineWidgetsTypes();
 });

@@ -56,6 +56,9 @@ TEST_F(UserLoginTest, AGuestLoginSendsTheDeviceCredentialOnceAndKeepsOnlyTheServ
   EXPECT_FALSE(fs::exists(Cache::GetCachePath(UserController::TOKENS_KEY)));
   EXPECT_EQ(AllLog().find("srv-T1"), std::string::npos) << AllLog();
   EXPECT_EQ(AllLog().find("guest:" + device), std::string::npos) << AllLog();
+  // The device id the guest credential is made of is masked beside it, in the message and
+  // in its client information, while the wire carries it (above).
+  EXPECT_EQ(AllLog().find(device), std::string::npos) << AllLog();
   EXPECT_NE(AllLog().find(UserController::LOGIN_ROUTE), std::string::npos) << "the request is logged, masked";
 }
 
@@ -117,6 +120,79 @@ TEST_F(UserLoginTest, ARefusedLoginDropsTheTokenOnlyFor400AndAlwaysLeadsToTheLog
     EXPECT_FALSE(network->Logined());
     EXPECT_EQ(probes, 1);
     EXPECT_EQ(SceneAfterLoads(), "Login");
+  }
+}
+
+TEST_F(UserLoginTest, AMalformedLoginAnswerWritesNoPartOfTheAccountAndNamesTheMember) {
+  constexpr const char* kBefore =
+      R"({"id":7,"nickname":"n","sex":1,"portrait":null,"level":3,"experience":4,"nextExperience":5})";
+  struct Case {
+    const char* answer;   // JSON text; "null" for an answer that is no object
+    const char* warning;  // the one warning line, as it begins after "UserController: "
+    const char* state;    // of the login
+    const char* user;     // "user" afterwards; null: as before
+    const char* tokens;   // the stored credentials afterwards
+  };
+  const Case cases[] = {
+      // A number outside its field's range refuses the whole answer, the token included.
+      {R"({"code": 200, "token": "T2", "playerInfo": {"uid": 1e300, "social": {"nickname": "x"}}})",
+       R"(refused the answer's player information: "playerInfo.uid" 1e+300 lies outside)", "Errored", nullptr,
+       R"({"Guest":"token:T"})"},
+      {R"({"code": 200, "token": "T2", "playerInfo": {"uid": 8, "social": {"nickname": "x"},
+          "currency": {"cash": 9}, "level": {"level": 2147483648}}})",
+       R"(refused the answer's player information: "playerInfo.level.level" 2147483648 lies outside)", "Errored",
+       nullptr, R"({"Guest":"token:T"})"},
+      {R"({"code": 200, "playerInfo": {"uid": 8, "social": {"sex": -2147483649}}})",
+       R"(refused the answer's player information: "playerInfo.social.sex" -2147483649 lies outside)", "Errored",
+       nullptr, R"({"Guest":"token:T"})"},
+      // A profile that is no object is left alone; the login goes on.
+      {R"({"code": 200, "token": "T2", "playerInfo": "7"})", R"(the answer's "playerInfo" is text, not an object)",
+       "Successful", nullptr, R"({"Guest":"token:T2"})"},
+      {R"({"code": 200, "playerInfo": null})", R"(the answer's "playerInfo" is null, not an object)", "Successful",
+       nullptr, R"({"Guest":"token:T"})"},
+      {R"({"code": 200, "playerInfo": [7]})", R"(the answer's "playerInfo" is an array, not an object)", "Successful",
+       nullptr, R"({"Guest":"token:T"})"},
+      // An id that is no positive whole number is read as the typed read has it.
+      {R"({"code": 200, "playerInfo": {"uid": 12.5}})",
+       R"(the answer's "playerInfo.uid" 12.5 is not a positive whole number; the id is 12)", "Successful",
+       R"({"id":12,"nickname":"n","sex":1,"portrait":null,"level":3,"experience":4,"nextExperience":5})",
+       R"({"Guest":"token:T"})"},
+      {R"({"code": 200, "playerInfo": {"uid": -3}})",
+       R"(the answer's "playerInfo.uid" -3 is not a positive whole number; the id is -3)", "Successful",
+       R"({"id":-3,"nickname":"n","sex":1,"portrait":null,"level":3,"experience":4,"nextExperience":5})",
+       R"({"Guest":"token:T"})"},
+      {R"({"code": 200, "playerInfo": {"uid": "7"}})",
+       R"(the answer's "playerInfo.uid" "7" is not a positive whole number; the id is 0)", "Successful",
+       R"({"id":0,"nickname":"n","sex":1,"portrait":null,"level":3,"experience":4,"nextExperience":5})",
+       R"({"Guest":"token:T"})"},
+      // A code that is no number, or none that any answer has, fails the login.
+      {R"({"code": "200", "token": "T2", "playerInfo": {"uid": 9}})",
+       R"(the answer of lobby.handler.login has the "code" "200", not a number; the login failed)", "Errored",
+       nullptr, R"({"Guest":"token:T"})"},
+      {R"({"code": 1e300, "playerInfo": {"uid": 9}})",
+       R"(the answer of lobby.handler.login has the "code" 1e+300, outside every answer code; the login failed)",
+       "Errored", nullptr, R"({"Guest":"token:T"})"},
+      {"null", "the answer of lobby.handler.login is not an object; the login failed", "Errored", nullptr,
+       R"({"Guest":"token:T"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    NewRun();
+    LoggedIn(R"({"uid": 7, "social": {"nickname": "n", "sex": 1}, "level": {"level": 3, "exp": 4, "nextExp": 5}})");
+    ASSERT_EQ(At("user"), kBefore);
+    const size_t warnings = log.Count(engine::LogLevel::Warning, "UserController: ");
+    User()->Login(LoginType::Guest);
+    const int index = Sent(UserController::LOGIN_ROUTE);
+    ASSERT_GE(index, 0);
+    clients.Newest().Answer(static_cast<size_t>(index),
+                            std::string(c.answer) == "null" ? nullptr : ParseJsonObject(c.answer));
+    Frames(1);  // the answer is handled in a frame hook: nothing may escape from it
+    EXPECT_EQ(At("user"), c.user ? c.user : kBefore);
+    EXPECT_EQ(Tokens(), c.tokens);
+    EXPECT_EQ(Logins(), std::string("Processing ") + kBefore + " | " + c.state + " " + (c.user ? c.user : kBefore));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, std::string("UserController: ") + c.warning), 1u) << AllLog();
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "UserController: ") - warnings, 1u) << AllLog();
+    EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0u) << AllLog();
   }
 }
 

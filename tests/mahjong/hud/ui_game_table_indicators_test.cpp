@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/board_keys.h"
+#include "chat/ui_speak_button.h"
 #include "content/resource_keys.h"
 #include "core/operation.h"
 #include "engine/runtime/class_registry.h"
@@ -180,10 +181,15 @@ TEST_F(IndicatorTest, TheConnectingMaskAndTheVoiceIndicators) {
   EXPECT_TRUE(Shown("GameRoot/Speaking"));
   Store::Root()->Set(UIGameTable::SPEECH_VOLUME, 0.3);
   EXPECT_FLOAT_EQ(Find("GameRoot/Speaking/Volume")->GetComponent<engine::Sprite>()->FillAmount(), 0.6f);
-  hud->OnShowCancelState(true);
+  // The voice button tells every active table interface whether a release would cancel.
+  UISpeakButton::OnShowCancelState().Raise(true);
   EXPECT_EQ(Text("GameRoot/Speaking/Hint"), "松开取消发送");
-  hud->OnShowCancelState(false);
+  UISpeakButton::OnShowCancelState().Raise(false);
   EXPECT_EQ(Text("GameRoot/Speaking/Hint"), "向上滑动取消发送");
+  hud->gameObject()->SetActive(false);
+  UISpeakButton::OnShowCancelState().Raise(true);
+  EXPECT_EQ(Text("GameRoot/Speaking/Hint"), "向上滑动取消发送");
+  hud->gameObject()->SetActive(true);
   Store::Root()->Set(UIGameTable::SPEECH_RECORDING, false);
   EXPECT_FALSE(Shown("GameRoot/Speaking"));
 }

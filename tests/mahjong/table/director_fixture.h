@@ -13,8 +13,10 @@
 
 #include "board/board_keys.h"
 #include "board/board_table_fixture.h"
+#include "chat/setting_controller.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/input/input.h"
+#include "engine/platform/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/screen.h"
@@ -38,6 +40,7 @@ class DirectorTest : public BoardTableTest {
     engine::AudioMixer::Clear();
     SelectCard::SetSelectCode(std::nullopt);
     engine::Screen::SetResolution(1920, 1080);
+    SettingController::SetVoiceType(VoiceType::Official);  // the voice lines below are the standard ones
     windowHook = UIWindowController::AddOnCreateWindow(
         [this](const UIWindowControllerMessagePtr& m, const UIWindowFinishedCallback& finished) {
           if (finished) created.push_back(finished);
@@ -52,6 +55,7 @@ class DirectorTest : public BoardTableTest {
   ~DirectorTest() override {
     UIWindowController::RemoveOnCreateWindow(windowHook);
     engine::Random::SetSource(nullptr);
+    engine::Preferences::DeleteKey(SettingController::VOICE_TYPE_CACHE_KEY);
   }
 
   std::string Clock() const {

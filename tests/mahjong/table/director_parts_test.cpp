@@ -6,10 +6,10 @@
 #include <string>
 
 #include "board/board_keys.h"
+#include "chat/setting_controller.h"
+#include "engine/platform/preferences.h"
 #include "engine/runtime/log_capture.h"
 #include "mahjong/table/director_fixture.h"
-#include "mahjong/table/setting_controller.h"
-#include "mahjong/table/sound_player.h"
 #include "ui/windows/controller/ui_window.h"
 
 namespace qemo::mahjong::test {
@@ -76,13 +76,17 @@ TEST_F(DirectorPartsTest, TheCamerasFollowTheScreensAspectRatio) {
 }
 
 TEST_F(DirectorPartsTest, TheFirstFrameAppliesTheAudioSettingsAndTheTestSwitchLogsTheScreenOnce) {
-  const int before = SettingController::InitCount();
+  // The stored settings reach the mixer again, whatever it was left at.
+  engine::Preferences::SetInt(SettingController::MUSIC_ENABLE_CACHE_KEY, 0);
+  AudioMixer::MuteAllPlaylists(false);
   engine::GameObject* other = runtime.CreateObject("Director2", sceneRoot);
   auto* second = other->AddComponent<GameTableController>();
   second->Test = true;
   runtime.Step(0.05);
   runtime.Step(0.05);
-  EXPECT_EQ(SettingController::InitCount(), before + 1);
+  EXPECT_TRUE(AudioMixer::PlaylistsMuted());
+  engine::Preferences::DeleteKey(SettingController::MUSIC_ENABLE_CACHE_KEY);
+  AudioMixer::Reset();
   EXPECT_EQ(log.Count(engine::LogLevel::Log, "1920  1080"), 1u);
   EXPECT_FALSE(second->Test);
 }
@@ -248,25 +252,6 @@ TEST_F(DirectorPartsTest, TheResultWindowsResetKeyClearsTheTable) {
   EXPECT_EQ(Dump().find("seat 1 discards"), std::string::npos) << Dump();
   // A raised id of the last round is forgotten with the table.
   EXPECT_EQ(SelectCard::SelectCode(), std::nullopt);
-}
-
-TEST(SoundPlayerTest, VoiceLinesAreNamedBySexAndVoice) {
-  engine::Runtime runtime;
-  AudioMixer::Clear();
-  SoundPlayer::ReadCard(Card(233), Sex::Female);
-  SoundPlayer::ReadCard(Card(233), Sex::Male);
-  SoundPlayer::ReadCard(Card(411), Sex::Unknown);
-  SoundPlayer::ReadOperation(SoundPlayer::MahjongOperation::Chi, Sex::Female, 0.42f);
-  SoundPlayer::ReadOperation(SoundPlayer::MahjongOperation::AnGang, Sex::Male, 0);
-  SoundPlayer::ReadOperation(SoundPlayer::MahjongOperation::Zimo, Sex::Male, 0);
-  SoundPlayer::SetVoice(SoundPlayer::VoiceType::Local);
-  SoundPlayer::ReadCard(Card(111), Sex::Female);
-  SoundPlayer::ReadOperation(SoundPlayer::MahjongOperation::Peng, Sex::Male, 0);
-  SoundPlayer::SetVoice(SoundPlayer::VoiceType::Mandarin);
-  EXPECT_EQ(AudioMixer::PlayedNames(), "f_23 m_23 m_41 f_chi m_gang m_hu f_11_local m_peng_local");
-  EXPECT_FLOAT_EQ(AudioMixer::Played()[3].delay, 0.42f);
-  EXPECT_EQ(SoundPlayer::SexOf(2), Sex::Female);
-  EXPECT_EQ(SoundPlayer::SexOf(7), Sex::Unknown);
 }
 
 }  // namespace

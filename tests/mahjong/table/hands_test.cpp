@@ -7,15 +7,15 @@
 
 #include "board/board_fixture.h"
 #include "board/board_keys.h"
+#include "chat/setting_controller.h"
+#include "chat/ui_setting_window.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/clip_player.h"
 #include "engine/resources/scene_loader.h"
 #include "mahjong/table/hands_model_setter.h"
 #include "mahjong/table/hands_on_out_card.h"
-#include "mahjong/table/setting_controller.h"
 #include "mahjong/table/table_scene_builder.h"
-#include "mahjong/table/ui_setting_window.h"
 #include "support/temp_folder.h"
 
 namespace qemo::mahjong::test {
@@ -37,7 +37,7 @@ class HandsTest : public qemo::test::BoardTest {
     NoTable();
   }
   ~HandsTest() override {
-    engine::Preferences::DeleteKey(SettingController::HANDS_MODEL_ENABLE_KEY);
+    engine::Preferences::DeleteKey(SettingController::HANDS_MODEL_ENABLE_CACHE_KEY);
     engine::Preferences::Save();
     engine::Folders::SetDataFolder("");
   }
@@ -134,7 +134,7 @@ TEST_F(HandsTest, TheModelFollowsTheStoredSettingAndTheSettingsWindow) {
   UISettingWindow::SetHandsEnable(false);
   EXPECT_FALSE(Model()->ActiveSelf());
   EXPECT_FALSE(SettingController::HandsModelEnable());
-  EXPECT_EQ(engine::Preferences::GetInt(SettingController::HANDS_MODEL_ENABLE_KEY, 1), 0);
+  EXPECT_EQ(engine::Preferences::GetInt(SettingController::HANDS_MODEL_ENABLE_CACHE_KEY, 1), 0);
   UISettingWindow::SetHandsEnable(true);
   EXPECT_TRUE(Model()->ActiveSelf());
   // A new table scene starts with what is stored.

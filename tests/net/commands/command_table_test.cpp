@@ -229,6 +229,28 @@ TEST_F(CommandGotoTest, GotoPutsTheParsedContextUnderContentAndNeedsAScene) {
   EXPECT_EQ(log.Count(engine::LogLevel::Exception, "argument \"context\" is not a JSON object"), 1u);
 }
 
+TEST_F(CommandGotoTest, GotoToALaunchSceneIsRefusedAndThePlayerStaysWhereTheyAre) {
+  Run("goto://scene=GameTable/sceneId=qemo");
+  Frames(30);
+  ASSERT_EQ(engine::SceneLoader::ActiveSceneName(), "GameTable");
+  for (const char* scene : {"Main", "Init", "Loading"}) {
+    SCOPED_TRACE(scene);
+    Run(std::string("goto://scene=") + scene + "/sceneId=qemo/cmd=play%3A%2F%2FSFX%3Dx");
+    Frames(30);
+    EXPECT_EQ(engine::SceneLoader::ActiveSceneName(), "GameTable");
+    EXPECT_EQ(Navigation::Instance()->CurrentSceneName(), "GameTable");
+    EXPECT_EQ(Navigation::Instance()->LastNavigateSceneName(), "GameTable");
+    EXPECT_EQ(Json(Navigation::Instance()->CurrentSceneContext()), R"({"sceneId":"qemo"})");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, std::string("goto command: refused the launch scene \"") + scene +
+                                                       "\"; the player stays in \"GameTable\""),
+              1u);
+  }
+  EXPECT_EQ(calls.Take(), "");  // no "cmd" ran either
+  // Any other scene is still the server's to choose.
+  Run("goto://scene=Lobby/sceneId=qemo");
+  EXPECT_EQ(Navigation::Instance()->LastNavigateSceneName(), "Lobby");
+}
+
 // ---- msgbox and pay
 
 TEST_F(CommandTableTest, MsgboxWithoutButtonsShowsOneOkWithoutAction) {

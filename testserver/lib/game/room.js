@@ -22,7 +22,7 @@
 // answer to a table action as a way back to the lobby; code 500 means the user has
 // no seat here.
 //
-//   room.join(uid, {nickname, avatar, sex})  seat the user (or resend the table
+//   room.join(uid, {nickname, avatar, sex, location?})  seat the user (or resend the table
 //                                            to a seated one); the first is owner
 //   room.addRobot()                          a robot in the first free seat
 //   room.act(uid, type, action)              the "game.handler.action" types:
@@ -129,7 +129,8 @@ class Room {
     }
     const free = this.seats.indexOf(null);
     if (!uid || free < 0 || this.started()) return { code: 500, pushes: [] };
-    this.seat(free, { uid, nickname: String(p.nickname || 'player' + uid), avatar: String(p.avatar || ''), sex: Number(p.sex) || 0, robot: false });
+    const location = p.location && typeof p.location === 'object' && !Array.isArray(p.location) ? p.location : undefined;
+    this.seat(free, { uid, nickname: String(p.nickname || 'player' + uid), avatar: String(p.avatar || ''), sex: Number(p.sex) || 0, robot: false, location });
     if (!this.ownerUid) this.ownerUid = uid;
     return this.done();
   }

@@ -30,7 +30,10 @@ function seatOf(room, i) {
   if (!s) return { id: i + 1 };
   // "score" is the running total: the board copies the seat's members, so a fresh
   // initial message brings the totals too.
-  return { id: i + 1, uid: s.uid, nickname: s.nickname, avatar: s.avatar, sex: s.sex, focus: s.focus ? 1 : 0, score: room.totals[i] };
+  const seat = { id: i + 1, uid: s.uid, nickname: s.nickname, avatar: s.avatar, sex: s.sex, focus: s.focus ? 1 : 0, score: room.totals[i] };
+  // The player's last location fix, as the player's client reported it.
+  if (s.location) seat.location = s.location;
+  return seat;
 }
 
 function seatsOf(room) {

@@ -71,7 +71,8 @@ void UIGameEventListenerAcrossScenes::OnEnable() {
 
 void UIGameEventListenerAcrossScenes::OnDisable() {
   PATCHABLE_VOID(OnDisable);
-  if (_current.Get() != this) return;
+  // Refers, not Get: a listener being destroyed reads as gone, yet must still unregister.
+  if (!_current.Refers(this)) return;
   _current = nullptr;
   Store::Root()->Unregister(this);
 }
@@ -89,6 +90,20 @@ engine::Routine UIGameEventListenerAcrossScenes::WaitForController(std::shared_p
   std::function<bool()> ready = &UIWindowController::Check;
   co_await engine::WaitUntil(ready);
   if (TakeWaiting(waiting)) UIMessageBox::ShowMessageBox(waiting->box);
+}
+
+void UIGameEventListenerAcrossScenes::ShowInNextScene(std::shared_ptr<MessageBox> box) {
+  PATCHABLE_VOID(ShowInNextScene, box);
+  if (!box) return;
+  auto waiting = std::make_shared<Waiting>(Waiting{std::move(box)});
+  _waiting.push_back(waiting);
+  StartRoutine(WaitForNextController(waiting));
+}
+
+engine::Routine UIGameEventListenerAcrossScenes::WaitForNextController(std::shared_ptr<Waiting> waiting) {
+  PATCHABLE_ROUTINE(WaitForNextController, waiting);
+  co_await engine::NextFrame{};
+  co_await WaitForController(waiting);
 }
 
 bool UIGameEventListenerAcrossScenes::TakeWaiting(const std::shared_ptr<Waiting>& waiting) {

@@ -33,6 +33,11 @@ class UIGameEventListenerAcrossScenes : public engine::Component {
   void OnWindowHide(Store* sender, ObserverCallbackEventArgs& e);
   void OnAlmsTagChanged(Store* sender, ObserverCallbackEventArgs& e);
 
+  // A box whose window goes with its scene while still open (the loading screen's, when
+  // the next scene is shown) is shown again from the next frame on, as soon as a window
+  // controller is enabled. Closing its record meanwhile cancels it.
+  void ShowInNextScene(std::shared_ptr<MessageBox> box);
+
   // Records waiting for a window controller, in request order.
   size_t WaitingCount() const;
 
@@ -49,6 +54,9 @@ class UIGameEventListenerAcrossScenes : public engine::Component {
   };
   // Shows the box as soon as a window controller is enabled: at once when one is.
   engine::Routine WaitForController(std::shared_ptr<Waiting> waiting);
+  // The same from the next frame on: the controllers of a scene being left are still
+  // enabled in this one.
+  engine::Routine WaitForNextController(std::shared_ptr<Waiting> waiting);
   // Takes the request off the waiting list; false when it was cancelled meanwhile.
   bool TakeWaiting(const std::shared_ptr<Waiting>& waiting);
 

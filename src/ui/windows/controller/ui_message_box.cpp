@@ -9,6 +9,7 @@
 #include "engine/runtime/messages.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/pivot.h"
+#include "ui/windows/controller/ui_game_event_listener_across_scenes.h"
 #include "ui/windows/controller/ui_window.h"
 #include "ui/windows/controller/ui_window_controller.h"
 #include "ui/windows/helpers/game_helper.h"
@@ -96,6 +97,16 @@ void UIMessageBox::Update() {
 void UIMessageBox::OnDestroy() {
   PATCHABLE_VOID(OnDestroy);
   RemoveFromMessageBoxes();
+  // Still open: it went with its scene, not with a button or a close request.
+  if (!showAgainInNextScene_ || closing_ || !_currentData) return;
+  if (UIGameEventListenerAcrossScenes* listener = UIGameEventListenerAcrossScenes::Current()) {
+    listener->ShowInNextScene(_currentData);
+  }
+}
+
+void UIMessageBox::ShowAgainInNextScene() {
+  PATCHABLE_VOID(ShowAgainInNextScene);
+  showAgainInNextScene_ = true;
 }
 
 bool UIMessageBox::SetWindowData(const engine::Argument& data) {

@@ -53,6 +53,10 @@ class UIMessageBox : public engine::Component, public IWindowBehaviour {
   void OnHidingWindow();
   void UpdateDialogHeight();
 
+  // For a box over a screen that only stands between two scenes (the loading screen): when
+  // that screen goes while the box is still open, the box is shown again in the next scene.
+  void ShowAgainInNextScene();
+
   // Closing was asked for or hiding started; its buttons no longer act.
   bool IsClosing() const { return closing_; }
   const std::shared_ptr<MessageBox>& CurrentData() const { return _currentData; }
@@ -87,6 +91,7 @@ class UIMessageBox : public engine::Component, public IWindowBehaviour {
   int32_t defaultWidth_ = 612;
   std::shared_ptr<MessageBox> _currentData;
   bool closing_ = false;
+  bool showAgainInNextScene_ = false;
 
   static inline engine::LiveInstances<UIMessageBox> _msgBoxes;
 };

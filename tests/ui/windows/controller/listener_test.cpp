@@ -273,6 +273,18 @@ TEST_F(ListenerTest, ALaterListenerDestroysItselfAndTheFirstKeepsEveryRegistrati
   EXPECT_TRUE(Store::Root()->Do("window.show", ParseJson(R"({"name": "TestWindow"})")));
 }
 
+TEST_F(ListenerTest, AListenerDestroyedWithItsSceneLeavesNoRegistrationBehind) {
+  // Destroyed before its first frame, when it would have been kept across scenes.
+  AddListener("Gone");
+  ASSERT_NE(UIGameEventListenerAcrossScenes::Current(), nullptr);
+  runtime.ClearScene();
+  runtime.Step(0.1);
+  EXPECT_FALSE(Store::Root()->Do("window.show", ParseJson(R"({"name": "TestWindow"})")));
+  EXPECT_FALSE(Store::Root()->Do(MessageBoxController::SHOWED, Context::Of(MessageBox::Create("x", nullptr))));
+  UIGameEventListenerAcrossScenes* next = AddListener("Next");
+  EXPECT_EQ(UIGameEventListenerAcrossScenes::Current(), next);
+}
+
 TEST_F(ListenerTest, TestMessageBoxShowsItsFixedText) {
   AddController();
   UIGameEventListenerAcrossScenes* listener = AddListener();

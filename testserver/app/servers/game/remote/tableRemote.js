@@ -49,6 +49,12 @@ TableRemote.prototype.matchRoom = function (player, to, roomType, config, config
   });
 };
 
+// The lobby entry of a player who may still sit in a running room: {code: 200, room,
+// sceneId} with its table held for release, or {code: 404}.
+TableRemote.prototype.rejoin = function (player, to, cb) {
+  guarded(cb, () => tables.rejoin(player, to));
+};
+
 // After the lobby answered: the table's first message goes out.
 TableRemote.prototype.release = function (uid, cb) {
   guarded(cb, () => {
@@ -62,4 +68,9 @@ TableRemote.prototype.getRounds = function (recordId, cb) {
     const rounds = tables.rounds(String(recordId));
     return rounds ? { code: 200, rounds } : { code: 404 };
   });
+};
+
+// The player's newest location fix: kept, and shown in the seats of the player's open room.
+TableRemote.prototype.locate = function (uid, fix, cb) {
+  guarded(cb, () => tables.locate(uid, fix));
 };

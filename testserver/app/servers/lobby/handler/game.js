@@ -33,11 +33,6 @@ function sceneIdOf(msg) {
   return typeof msg.sceneId === 'string' && msg.sceneId !== '' ? msg.sceneId : 'qemo';
 }
 
-// Where the game server sends this session's table pushes.
-function addressOf(session) {
-  return { uid: String(session.uid || ''), sid: session.frontendId };
-}
-
 Game.prototype.env = function () {
   const scenario = this.app.get('scenario') || {};
   return (scenario.gate && scenario.gate.env) || {};
@@ -82,7 +77,7 @@ Game.prototype.createPrivateRoom = function (msg, session, next) {
       done(roomCommands.cannotPay(price));
       return;
     }
-    remote.createPrivateRoom(session, profile, addressOf(session), config, (err, result) => {
+    remote.createPrivateRoom(session, profile, players.addressOf(session), config, (err, result) => {
       if (err || !result || result.code !== 200) {
         done(null, err ? { code: 500 } : result);
         return;
@@ -114,7 +109,7 @@ Game.prototype.joinPrivateRoom = function (msg, session, next) {
         done(roomCommands.cannotPay(price));
         return;
       }
-      remote.joinPrivateRoom(session, profile, addressOf(session), code, (err, result) => {
+      remote.joinPrivateRoom(session, profile, players.addressOf(session), code, (err, result) => {
         if (err || !result || result.code !== 200) {
           done(null, err ? { code: 500 } : result);
           return;
@@ -134,7 +129,7 @@ Game.prototype.matchGoldRoom = function (msg, session, next) {
       done(level.refusal);
       return;
     }
-    remote.matchRoom(session, profile, addressOf(session), GOLD, level.config, level.id, (err, result) => {
+    remote.matchRoom(session, profile, players.addressOf(session), GOLD, level.config, level.id, (err, result) => {
       done(null, err ? { code: 500 } : result);
     });
   });
@@ -143,7 +138,7 @@ Game.prototype.matchGoldRoom = function (msg, session, next) {
 // A practice room with robots in the other seats.
 Game.prototype.matchPracticeRoom = function (msg, session, next) {
   this.room(msg, session, next, (player, profile, remote, done) => {
-    remote.matchRoom(session, profile, addressOf(session), PRACTICE, { maxRound: 1 }, 0, (err, result) => {
+    remote.matchRoom(session, profile, players.addressOf(session), PRACTICE, { maxRound: 1 }, 0, (err, result) => {
       done(null, err ? { code: 500 } : result);
     });
   });

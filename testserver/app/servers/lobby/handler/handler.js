@@ -4,9 +4,13 @@
 
 const { workerData } = require('worker_threads');
 const accounts = require('../../../../lib/accounts');
+const players = require('../../../../lib/players');
+const { goto } = require('../../../../lib/room_commands');
 
-// Where a lobby entry sends the client: the lobby scene of the asked game.
+// Where a lobby entry sends the client: the lobby scene of the asked game, or the table of
+// the running room the player still sits in.
 const LOBBY_SCENE = 'Lobby';
+const TABLE_SCENE = 'GameTable';
 const DEFAULT_SCENE_ID = 'qemo';
 
 module.exports = function (app) {
@@ -16,13 +20,6 @@ module.exports = function (app) {
 function Handler(app) {
   this.app = app;
   this.secret = workerData.tokenSecret;
-}
-
-function goto(scene, sceneId) {
-  return {
-    type: 'goto',
-    strData: [{ key: 'scene', values: [scene] }, { key: 'sceneId', values: [sceneId] }],
-  };
 }
 
 // Answers which server took the request and the uid the session is bound to,
@@ -51,17 +48,45 @@ Handler.prototype.login = function (msg, session, next) {
   });
 };
 
-// {"sceneId", "scene", "commonVersion", "sceneVersion", "context"?}: the lobby "goto".
+// {"sceneId", "scene", "commonVersion", "sceneVersion", "context"?}: the lobby "goto"; for
+// a player still seated in a running room (a client started again mid-round) the "goto"
+// to that table, whose fresh initial message follows the answer.
 Handler.prototype.entry = function (msg, session, next) {
   if (!accounts.sessionProfile(session)) {
     next(null, { code: 401, cmds: [] });
     return;
   }
   const sceneId = typeof msg.sceneId === 'string' && msg.sceneId !== '' ? msg.sceneId : DEFAULT_SCENE_ID;
-  next(null, { code: 200, cmds: [goto(LOBBY_SCENE, sceneId)] });
+  const toLobby = () => next(null, { code: 200, cmds: [goto(LOBBY_SCENE, sceneId)] });
+  players.ofSession(session, (err, player) => {
+    if (err) {
+      toLobby();
+      return;
+    }
+    const remote = this.app.rpc.game.tableRemote;
+    const profile = { uid: player.uid, nickname: player.nickname, avatar: player.avatar, sex: player.sex };
+    remote.rejoin(session, profile, players.addressOf(session), (rpcErr, result) => {
+      if (rpcErr || !result || result.code !== 200) {
+        if (rpcErr) console.error('lobby entry: the game server did not answer: ' + (rpcErr.message || rpcErr));
+        toLobby();
+        return;
+      }
+      next(null, { code: 200, cmds: [goto(TABLE_SCENE, result.sceneId || sceneId)] });
+      remote.release(session, player.uid, () => {});
+    });
+  });
 };
 
-// {"realName", "idCard"}: both non-empty texts; the answer carries the new profile.
+// A toast and the identity form closed.
+function identityAcceptedCommands() {
+  return [
+    { type: 'toast', strData: [{ key: 'content', values: ['实名认证成功'] }] },
+    { type: 'window', strData: [{ key: 'name', values: ['SubmitIDWindow'] }], intData: [{ key: 'hide', values: [1] }] },
+  ];
+}
+
+// {"realName", "idCard"}: both non-empty texts; the answer carries the new profile and
+// the commands of identityAcceptedCommands.
 Handler.prototype.updateIdCardInfo = function (msg, session, next) {
   const profile = accounts.sessionProfile(session);
   if (!profile) {
@@ -74,5 +99,5 @@ Handler.prototype.updateIdCardInfo = function (msg, session, next) {
     return;
   }
   profile.identity.idCard = msg.idCard;
-  next(null, { code: 200, playerInfo: accounts.playerInfo(profile), cmds: [] });
+  next(null, { code: 200, playerInfo: accounts.playerInfo(profile), cmds: identityAcceptedCommands() });
 };

@@ -1,10 +1,10 @@
-// A process-wide event of the table: subscribers are called in the order they came.
+// A process-wide event: subscribers are called in the order they came.
 #pragma once
 
 #include <functional>
 #include <map>
 
-namespace qemo::mahjong {
+namespace qemo {
 
 // A list of subscribers called in the order they came; a subscriber may unsubscribe
 // while it is called.
@@ -29,4 +29,4 @@ class StaticEvent {
   int next_ = 0;
 };
 
-}  // namespace qemo::mahjong
+}  // namespace qemo
