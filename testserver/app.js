@@ -6,6 +6,7 @@
 
 const { parentPort, workerData } = require('worker_threads');
 const patches = require('./lib/patches');
+const routeFaults = require('./lib/route_faults');
 const signIn = require('./lib/sign_in');
 const tables = require('./lib/tables');
 
@@ -50,6 +51,8 @@ app.configure('development', 'connector', () => {
       next();
     },
   });
+  // Faults set by the control command "routeFault", after the count above.
+  app.globalBefore(routeFaults.filter);
 });
 
 // The backends: "lobby.*" and "game.*" routes, forwarded by the connectors.
@@ -126,6 +129,9 @@ function sessionsOf(uid) {
 }
 
 const commands = {
+  routeFault(args, done) {
+    done(routeFaults.set(args));
+  },
   push(args, done) {
     const sids = sessionsOf(args.uid).map((s) => s.id);
     if (sids.length === 0) {

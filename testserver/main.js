@@ -237,6 +237,8 @@ function makeRunner(connectors, webRecord, mute, content) {
         if (typeof args.route !== 'string' || args.route === '') throw new Error('push needs "route"');
         if (!args.msg || typeof args.msg !== 'object') throw new Error('push needs "msg" (an object)');
         return { sent: sum(await all('push', args), 'sent') };
+      case 'routeFault':
+        return (await all('routeFault', args))[0];
       case 'kick':
         return { kicked: sum(await all('kick', args), 'kicked') };
       case 'silence':

@@ -10,8 +10,10 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
 #include "launch/hotfix_loader.h"
+#include "lobby/services/captcha_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
+#include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
 #include "net/commands/command_controller.h"
 #include "net/session/network_controller.h"
@@ -41,6 +43,8 @@ void App::Start() {
   SingletonStore<BoardController>::Instantiate();
   SingletonStore<OverdosePreventor>::Instantiate()->ReadAdult = [] { return UserController::Instance()->Adult(); };
   MakeReportServices();
+  SingletonStore<CaptchaController>::Instantiate();
+  SingletonStore<RedemptionController>::Instantiate();
   SingletonStore<MessageBoxController>::Instantiate();
 }
 

@@ -351,7 +351,7 @@ TEST_F(BridgeHostTest, IsTheDefaultHost) {
 
 TEST_F(BridgeHostTest, AnswersAsAPhoneWithoutTheServices) {
   Bridge::UseHostFactory([]() -> std::unique_ptr<INativeHost> {
-    return std::make_unique<DesktopHost>(DesktopHostSettings{"com.qemo.test", "test-channel", std::nullopt});
+    return std::make_unique<DesktopHost>(DesktopHostSettings{"com.qemo.test", "test-channel", nullptr, std::nullopt});
   });
   Bridge* bridge = Bridge::Instance();
   EXPECT_EQ(log.Count(LogLevel::Log, "com.qemo.test.Bridge"), 1u);

@@ -30,6 +30,9 @@
 //                                                     sent ("lobby.gps.update"), oldest first
 //   /logLines {"clear"?: true}                        {"lines": [{host, store, query}]}: what reached
 //                                                     the log store on the HTTP host
+//   /routeFault {"route", "code", "count"?}            the next "count" requests on that route (all
+//                                                     until count 0 clears it) answered {"code"}
+//                                                     by the connector, see lib/route_faults.js
 //   /stop     {}                                      the whole process exits at once
 // Every answer is JSON with "ok".
 

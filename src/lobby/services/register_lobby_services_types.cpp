@@ -2,8 +2,10 @@
 
 #include "board/register_board_types.h"
 #include "engine/runtime/class_registry.h"
+#include "lobby/services/captcha_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
+#include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
 
 namespace qemo {
@@ -11,8 +13,10 @@ namespace qemo {
 void RegisterLobbyServicesTypes() {
   RegisterBoardTypes();
   ENGINE_CLASS(UserController, Store, "Qemo.UserController");
+  ENGINE_CLASS(CaptchaController, Store, "Qemo.CaptchaController");
   ENGINE_CLASS(LocationController, Store, "Qemo.LocationController");
   ENGINE_CLASS(LogController, Store, "Qemo.LogController");
+  ENGINE_CLASS(RedemptionController, Store, "Qemo.RedemptionController");
 }
 
 }  // namespace qemo

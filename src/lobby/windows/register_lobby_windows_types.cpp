@@ -3,12 +3,14 @@
 #include "chat/register_chat_types.h"
 #include "engine/runtime/class_registry.h"
 #include "lobby/services/register_lobby_services_types.h"
+#include "lobby/windows/ui_alms_window.h"
 #include "lobby/windows/ui_create_room_window.h"
 #include "lobby/windows/ui_edit_feedback_window.h"
 #include "lobby/windows/ui_golden_coin_room_info.h"
 #include "lobby/windows/ui_join_room_window.h"
 #include "lobby/windows/ui_login_scene.h"
 #include "lobby/windows/ui_qr_code_window.h"
+#include "lobby/windows/ui_redemption_window.h"
 #include "lobby/windows/ui_room_card_lobby.h"
 #include "lobby/windows/ui_share_gift_window.h"
 #include "lobby/windows/ui_show_golden_rooms_window.h"
@@ -47,6 +49,8 @@ void RegisterLobbyWindowsTypes() {
   if (!LogicClasses::Find(UISignInWindowLogic::CLASS_NAME)) {
     LogicClasses::Register<UISignInWindowLogic>(UISignInWindowLogic::CLASS_NAME);
   }
+  LOGIC_CLASS(UIAlmsWindow, "Qemo.UIAlmsWindow");
+  LOGIC_CLASS(UIRedemptionWindow, "Qemo.UIRedemptionWindow");
 }
 
 }  // namespace qemo

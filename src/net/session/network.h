@@ -58,11 +58,11 @@ class Network {
   static NetworkError GetErrorWithSessionException(std::exception_ptr exception);
 
   // The log mask, and the members whose values it replaces at any depth: credentials, the
-  // device id the guest credential is made of, and identity data. The message itself goes
-  // out unchanged.
+  // device id the guest credential is made of, identity data and redemption codes (bearer
+  // secrets). The message itself goes out unchanged.
   static constexpr const char* MASK = "******";
-  static constexpr std::array<std::string_view, 5> MASKED_MEMBERS = {"token", "deviceId", "idCard", "realName",
-                                                                     "phone"};
+  static constexpr std::array<std::string_view, 6> MASKED_MEMBERS = {"token", "deviceId", "idCard", "realName",
+                                                                     "phone", "redemptionCode"};
   static std::string MaskedJson(const JsonValue& message);
 
  private:

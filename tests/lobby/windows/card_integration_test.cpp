@@ -44,6 +44,17 @@ class CardIntegrationTest : public test::ServedClientTest {
     engine::Label* label = object ? object->GetComponent<engine::Label>() : nullptr;
     return label ? label->Text() : "(none)";
   }
+  // The names the active reward cells show (the cells are made from the list's template).
+  std::string RewardNames(const std::string& path) {
+    std::string names;
+    engine::GameObject* rewards = runtime->Find(path);
+    for (engine::GameObject* cell : rewards ? rewards->Children() : std::vector<engine::GameObject*>{}) {
+      engine::GameObject* name = cell->ActiveSelf() ? cell->FindChild("Name") : nullptr;
+      engine::Label* label = name ? name->GetComponent<engine::Label>() : nullptr;
+      if (label) names += (names.empty() ? "" : ",") + label->Text();
+    }
+    return names;
+  }
   void Type(const std::string& path, const std::string& text) {
     engine::GameObject* object = runtime->Find(path);
     ASSERT_NE(object, nullptr) << path;
@@ -78,7 +89,7 @@ TEST_F(CardIntegrationTest, IdentityThenACountedShare) {
   const std::string gift = "UI Root/WindowController/ShareGiftWindow/";
   ASSERT_TRUE(Until([&] { return Taps(gift + "Share"); })) << Log();
   EXPECT_EQ(Text(gift + "Count"), "(0/1)");
-  EXPECT_EQ(Text(gift + "Container/Rewards/Cell/Name"), "房卡");
+  EXPECT_EQ(RewardNames(gift + "Container/Rewards"), "房卡");
   engine::Input::Tap(gift + "Share");
   ASSERT_TRUE(Until([&] { return Text(gift + "Count") == "(1/1)"; })) << Log();
   // The reward the server pushed: its own count of the player's room cards.

@@ -4,6 +4,7 @@
 
 const { workerData } = require('worker_threads');
 const accounts = require('../../../../lib/accounts');
+const gifts = require('../../../../lib/gifts');
 const players = require('../../../../lib/players');
 const { goto } = require('../../../../lib/room_commands');
 
@@ -52,12 +53,16 @@ Handler.prototype.login = function (msg, session, next) {
 // a player still seated in a running room (a client started again mid-round) the "goto"
 // to that table, whose fresh initial message follows the answer.
 Handler.prototype.entry = function (msg, session, next) {
-  if (!accounts.sessionProfile(session)) {
+  const profile = accounts.sessionProfile(session);
+  if (!profile) {
     next(null, { code: 401, cmds: [] });
     return;
   }
   const sceneId = typeof msg.sceneId === 'string' && msg.sceneId !== '' ? msg.sceneId : DEFAULT_SCENE_ID;
-  const toLobby = () => next(null, { code: 200, cmds: [goto(LOBBY_SCENE, sceneId)] });
+  const toLobby = () => {
+    next(null, { code: 200, cmds: [goto(LOBBY_SCENE, sceneId)] });
+    gifts.afterEntry(this.app, session, profile);
+  };
   players.ofSession(session, (err, player) => {
     if (err) {
       toLobby();

@@ -2,8 +2,7 @@
 // Routes "lobby.helpcash.*".
 
 const accounts = require('../../../../lib/accounts');
-
-const ALMS = 500;
+const gifts = require('../../../../lib/gifts');
 
 module.exports = function (app) {
   return new Handler(app);
@@ -13,14 +12,14 @@ function Handler(app) {
   this.app = app;
 }
 
-// {"tag"}: tops the player's coins up by the alms. The client ignores this answer; the
-// new amount reaches it with the next profile.
+// {"tag"}: tops the player's coins up by the alms. The client ignores this answer; the new
+// amounts and the alms tag false follow as a push of commands.
 Handler.prototype.give = function (msg, session, next) {
   const profile = accounts.sessionProfile(session);
   if (!profile) {
     next(null, { code: 401, cmds: [] });
     return;
   }
-  profile.currency.cash += ALMS;
   next(null, { code: 200 });
+  gifts.give(this.app, session, profile);
 };
