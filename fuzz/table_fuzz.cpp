@@ -81,10 +81,11 @@ void Run(std::string_view input) {
       case 't':
         Frames(runtime, 1.0);
         break;
-      case 'j':
-        qemo::Store::Root()->Do(qemo::BoardKeys::REPLAY_SKIP,
-                                qemo::MakeObject({{"step", static_cast<int32_t>(std::atoi(std::string(line).c_str()))}}));
+      case 'j': {
+        const auto step = static_cast<int32_t>(std::atoi(std::string(line).c_str()));
+        qemo::Store::Root()->Do(qemo::BoardKeys::REPLAY_SKIP, qemo::MakeObject({{"step", step}}));
         break;
+      }
       case 'r': {
         qemo::JsonArrayPtr messages;
         try {

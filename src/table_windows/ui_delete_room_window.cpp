@@ -64,7 +64,8 @@ void UIDeleteRoomWindow::SetWindowData(const engine::Argument& data) {
     UIPlayerVote* voter = Players[i].target.Get();
     if (!voter) continue;
     const std::string key = BoardTree::SeatPath(i);
-    const bool takesPart = i < n && BoardRead::IntOf(Store::Root()->GetObj(key + ".uid")) >= 1 && BoardRead::IntOf(Store::Root()->GetObj(key + ".vote")) != -1;
+    const bool takesPart = i < n && BoardRead::IntOf(Store::Root()->GetObj(key + ".uid")) >= 1 &&
+                           BoardRead::IntOf(Store::Root()->GetObj(key + ".vote")) != -1;
     voter->gameObject()->SetActive(takesPart);
     if (takesPart) voter->Init(key);
   }

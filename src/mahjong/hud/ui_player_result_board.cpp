@@ -94,7 +94,8 @@ void UIPlayerResultBoard::SetData(const JsonObjectPtr& player, int32_t seatIndex
   ShowScore(WinScoreLabel.Get(), LoseScoreLabel.Get(), BoardRead::Int(result, "score"));
   if (Head) Head->SetSpriteName(JsonUtil::Get<bool>(result, "isWinner") ? "Result_Win" : "Result_Lose");
 
-  std::vector<int32_t> hand = TableCards::Ids(JsonUtil::GetArray(player, "cards"), BoardTree::SeatPath(seatIndex) + ".cards");
+  std::vector<int32_t> hand =
+      TableCards::Ids(JsonUtil::GetArray(player, "cards"), BoardTree::SeatPath(seatIndex) + ".cards");
   std::sort(hand.begin(), hand.end());
   for (int32_t id : hand) CreateHandMahjong(id);
   if (HandMahjongContainer) HandMahjongContainer->Reposition();

@@ -228,7 +228,8 @@ ReadyHandPrompt Rule::GetReadyHandPrompt(const CardList& hand) const {
   std::vector<std::pair<const Card*, std::shared_ptr<const ReadHandList>>> byFace;
   for (size_t i = 0; i < copy.size(); ++i) {
     const Card* tile = copy[i];
-    auto face = std::find_if(byFace.begin(), byFace.end(), [tile](const auto& entry) { return entry.first->Same(tile); });
+    auto face =
+        std::find_if(byFace.begin(), byFace.end(), [tile](const auto& entry) { return entry.first->Same(tile); });
     if (face == byFace.end()) face = byFace.insert(byFace.end(), {tile, nullptr});
     std::shared_ptr<const ReadHandList>& list = face->second;
     if (!list) {

@@ -1,6 +1,7 @@
 #include "mahjong/rules/table_cards.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <utility>
 
@@ -18,12 +19,12 @@ namespace {
 class Skipped {
  public:
   void Add(const JsonValue& id) {
-    if (count_++ < TableCards::kNamedIds) named_ += (named_.empty() ? "" : ", ") + WriteJson(id);
+    if (count_++ < TableCards::NAMED_IDS) named_ += (named_.empty() ? "" : ", ") + WriteJson(id);
   }
   void Warn(const std::string& where) const {
     if (count_ == 0) return;
     std::string text = where + ": a tile id that names no tile is skipped: " + named_;
-    if (count_ > TableCards::kNamedIds) text += " and " + std::to_string(count_ - TableCards::kNamedIds) + " more";
+    if (count_ > TableCards::NAMED_IDS) text += " and " + std::to_string(count_ - TableCards::NAMED_IDS) + " more";
     engine::Log::Warning(text);
   }
 

@@ -20,7 +20,7 @@ namespace qemo::mahjong {
 class TableCards {
  public:
   // The skipped ids one warning names; it counts the rest.
-  static constexpr size_t kNamedIds = 5;
+  static constexpr size_t NAMED_IDS = 5;
 
   // The id when it names a tile; none otherwise. Logs nothing.
   static std::optional<int32_t> IdOf(const JsonValue& id);

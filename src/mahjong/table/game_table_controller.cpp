@@ -201,7 +201,8 @@ JsonArrayPtr BonusPlayers(const JsonArrayPtr& players) {
   for (size_t i = 0; i < copy->size(); ++i) {
     const JsonArrayPtr bonuses = BoardRead::Array(BoardRead::Object((*copy)[i].Object(), "result"), "bonuses");
     if (!bonuses) continue;
-    const std::string where = TableCards::Where(BoardKeys::FINISHED, "players[" + std::to_string(i) + "].result.bonuses");
+    const std::string where =
+        TableCards::Where(BoardKeys::FINISHED, "players[" + std::to_string(i) + "].result.bonuses");
     std::erase_if(*bonuses, [&where](const JsonValue& bonus) {
       const JsonValue card = JsonUtil::Get<JsonValue>(bonus.Object(), "card");
       return !card.IsNull() && !TableCards::Id(card, where);

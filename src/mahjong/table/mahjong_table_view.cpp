@@ -102,7 +102,9 @@ int32_t MahjongTableView::PlayerCount() {
   const JsonArrayPtr players = Store::Root()->GetArray(StorePath::BOARD_PLAYERS);
   if (!players) return 0;
   int32_t n = 0;
-  for (size_t i = 0; i < players->size(); ++i) n += BoardRead::IntOf(Store::Root()->GetObj(PlayerPath(static_cast<int32_t>(i), "uid"))) > 0;
+  for (size_t i = 0; i < players->size(); ++i) {
+    n += BoardRead::IntOf(Store::Root()->GetObj(PlayerPath(static_cast<int32_t>(i), "uid"))) > 0;
+  }
   return n;
 }
 
@@ -156,7 +158,9 @@ void MahjongTableView::UpdateMahjongWall(int32_t dice, int32_t seatIndex, int32_
   // sums within 32 bits, whatever the dice.
   const int32_t bounded = std::clamp(dice, -MAX_TOTAL, MAX_TOTAL);
   _catchMahjongSkip = 2 * bounded;
-  if (MahjongGrid* breakGrid = Grid(_currentCatchIndex)) breakGrid->TailIndex = breakGrid->MahjongsCount + 1 - 2 * bounded;
+  if (MahjongGrid* breakGrid = Grid(_currentCatchIndex)) {
+    breakGrid->TailIndex = breakGrid->MahjongsCount + 1 - 2 * bounded;
+  }
   SetMahjongsWallState(true);
   if (tails > 0) {
     int32_t remaining = tails;
@@ -279,7 +283,8 @@ engine::Routine MahjongTableView::CatchMahjongs(int32_t take, int32_t seatIndex,
   int32_t count = 1;
   int32_t seat = seatIndex;
   while (t > 0 && GridRemain() > 0) {
-    for (int32_t passed = 0; passed < kSeats && BoardRead::IntOf(Store::Root()->GetObj(PlayerPath(seat, "uid"))) == 0; ++passed) {
+    for (int32_t passed = 0; passed < kSeats && BoardRead::IntOf(Store::Root()->GetObj(PlayerPath(seat, "uid"))) == 0;
+         ++passed) {
       seat = AddSeat(seat);
     }
     MahjongGrid* grid = Grid(_currentCatchIndex);
