@@ -85,7 +85,10 @@ void MahjongTableView::SetTailCatchIndex(int32_t value) {
 
 int32_t MahjongTableView::MahjongTotalCount() {
   PATCHABLE(MahjongTotalCount);
-  const int32_t total = BoardRead::IntOf(Store::Root()->GetObj(BoardKeys::TOTAL));
+  const JsonValue value = Store::Root()->GetObj(BoardKeys::TOTAL);
+  // Before the board has a table there is no wall to size.
+  if (value.IsNull()) return 0;
+  const int32_t total = BoardRead::IntOf(value);
   if (total >= 1 && total <= MAX_TOTAL) return total;
   const int32_t fallback = LindarRule().InitDeck().Total();
   if (_warnedTotal != total) {

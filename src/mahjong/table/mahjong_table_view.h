@@ -63,9 +63,9 @@ class MahjongTableView : public engine::Component {
   void InitMahjongGrids();
   void UpdateMahjongWall(int32_t dice, int32_t seatIndex, int32_t left, int32_t tails);
   int32_t GridRemain() const;
-  // "board.total", the tiles of the game; a total outside 1 to MAX_TOTAL (no deck has
-  // more) gets one warning and the regional deck's size instead, so that a hostile total
-  // never sizes the wall.
+  // "board.total", the tiles of the game (0 while the board has none); a total outside 1
+  // to MAX_TOTAL (no deck has more) gets one warning and the regional deck's size instead,
+  // so that a hostile total never sizes the wall.
   int32_t MahjongTotalCount();
   static int32_t PlayerCount();
   int32_t CurrentCatchIndex() const { return _currentCatchIndex; }

@@ -44,6 +44,11 @@ TEST_F(WallTest, ATotalOutsideTheDecksSizesTheWallForTheRegionalDeckWithOneWarni
   const Case cases[] = {{169, {34, 34, 34, 34}, 1},       {0, {34, 34, 34, 34}, 1},          {-8, {34, 34, 34, 34}, 1},
                         {100000000, {34, 34, 34, 34}, 1}, {2147483647, {34, 34, 34, 34}, 1}, {168, {42, 42, 42, 42}, 0},
                         {1, {0, 0, 0, 0}, 0}};
+  // Before the board holds a table there is no total, and no wall.
+  Store::Root()->Set("board.total", JsonValue());
+  View().InitMahjongGrids();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Grid(i).MahjongsCount, 0);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "board.total"), 0u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.total);
     log.Clear();
