@@ -2,7 +2,8 @@
 // table update, 'a' and a table action (JSON text), 'r' and a recorded round (a JSON
 // array of updates), 'j' and a step to jump to in it, or 't' alone for a second of the
 // clock. Whatever arrives, nothing may crash or log an exception, the step index stays
-// below the step count, and an active live board's push count is that of its step.
+// below the step count, and the push count of a board live since its last initial message
+// is that of its step.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "board/board_keys.h"
 #include "board/board_tree.h"
 #include "board/register_board_types.h"
+#include "board/step_queue.h"
 #include "engine/resources/builtin_resources.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
@@ -22,15 +24,24 @@
 
 namespace {
 
-void Check(const qemo::BoardController& board) {
+// replayed: the steps may be a replay's. A live push ends a replay even when it is dropped,
+// and the replay's steps stay until the next live initial message; they were applied
+// without push counts, though they may carry some (a replayed message's own, or a table
+// action that arrived during the replay and joined it).
+void Check(const qemo::BoardController& board, bool replayed) {
   const int32_t index = qemo::BoardTree::StepIndex();
   const int32_t count = qemo::BoardTree::StepCount();
   if (index < -1 || index >= count || count != static_cast<int32_t>(board.Steps().size())) __builtin_trap();
-  // A live push ends a replay even when it is dropped, and the replay's steps (which carry
-  // no push count) stay until the next live initial message.
-  if (index >= 0 && !qemo::BoardTree::IsReplay() && board.Steps()[index]->PushCount != -1 &&
+  if (replayed || qemo::BoardTree::IsReplay()) return;
+  if (index >= 0 && board.Steps()[index]->PushCount != -1 &&
       qemo::BoardTree::PushCount() != board.Steps()[index]->PushCount)
     __builtin_trap();
+}
+
+// A live initial message with the viewer's push count starts a new sequence.
+bool StartsSequence(const qemo::JsonObjectPtr& message) {
+  const qemo::StepPtr step = qemo::StepQueue::ParseStep(qemo::StepType::Updated, message);
+  return step->Initial && step->PushCount != -1;
 }
 
 void Run(std::string_view input) {
@@ -47,6 +58,7 @@ void Run(std::string_view input) {
   }
   qemo::BoardController* board = qemo::BoardController::Instance();
   int operations = 0;
+  bool replayed = false;
   while (!input.empty() && operations++ < 64) {
     size_t end = input.find('\n');
     std::string_view line = input.substr(0, end);
@@ -61,7 +73,7 @@ void Run(std::string_view input) {
     if (op == 'j') {
       qemo::Store::Root()->Do(qemo::BoardKeys::REPLAY_SKIP,
                               qemo::MakeObject({{"step", static_cast<int32_t>(std::atoi(std::string(line).c_str()))}}));
-      Check(*board);
+      Check(*board, replayed);
       continue;
     }
     if (op == 'r') {
@@ -76,7 +88,8 @@ void Run(std::string_view input) {
         if (qemo::JsonObjectPtr recorded = element.Object()) recorded->Remove("cmds");
       }
       board->Replay(messages, 9);
-      Check(*board);
+      replayed = true;
+      Check(*board, replayed);
       runtime.Step(0.1);
       continue;
     }
@@ -88,11 +101,14 @@ void Run(std::string_view input) {
     }
     // Server commands have their own target; here they would only navigate and quit.
     message->Remove("cmds");
-    if (op == 'u') board->OnBoardUpdated(message);
+    if (op == 'u') {
+      if (StartsSequence(message)) replayed = false;
+      board->OnBoardUpdated(message);
+    }
     if (op == 'a') board->OnBoardActed(message);
-    Check(*board);
+    Check(*board, replayed);
     runtime.Step(0.1);
-    Check(*board);
+    Check(*board, replayed);
   }
   qemo::engine::Log::RemoveSubscriber(subscription);
   if (unexpected) __builtin_trap();

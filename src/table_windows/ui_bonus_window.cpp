@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
@@ -32,7 +33,7 @@ void UIBonusWindow::SetWindowData(const engine::Argument& data) {
   std::vector<JsonObjectPtr> players;
   for (const JsonValue& entry : *all) {
     JsonObjectPtr player = entry.Object();
-    if (player && JsonUtil::Get<int32_t>(player, "uid") > 0) players.push_back(player);
+    if (player && BoardRead::Int(player, "uid") > 0) players.push_back(player);
   }
 
   for (const JsonObjectPtr& player : players) {
@@ -51,10 +52,10 @@ void UIBonusWindow::SetWindowData(const engine::Argument& data) {
       const JsonObjectPtr bonus = (*bonuses)[k].Object();
       engine::GameObject* face = slot->Child(0);
       if (engine::Sprite* sprite = face ? face->GetComponent<engine::Sprite>() : nullptr) {
-        sprite->SetSpriteName("card_" + std::to_string(JsonUtil::Get<int32_t>(bonus, "card") / 10));
+        sprite->SetSpriteName("card_" + std::to_string(BoardRead::Int(bonus, "card") / 10));
         sprite->MakePixelPerfect();
       }
-      if (effect) effect->SetActive(JsonUtil::Get<int32_t>(bonus, "type") == 1);
+      if (effect) effect->SetActive(BoardRead::Int(bonus, "type") == 1);
     }
     if (MahjongContainer) MahjongContainer->Reposition();
   }
@@ -64,7 +65,7 @@ void UIBonusWindow::SetWindowData(const engine::Argument& data) {
     const JsonArrayPtr bonuses = JsonUtil::GetArray(result, "bonuses");
     if (!JsonUtil::Get<bool>(result, "isWinner") || !bonuses || !Container || !Template) continue;
     int hits = 0;
-    for (const JsonValue& bonus : *bonuses) hits += JsonUtil::Get<int32_t>(bonus.Object(), "type") == 1 ? 1 : 0;
+    for (const JsonValue& bonus : *bonuses) hits += BoardRead::Int(bonus.Object(), "type") == 1 ? 1 : 0;
     if (engine::Label* line = GameHelper::CreateChild(Container->gameObject(), Template.Get())) {
       line->SetText(JsonUtil::Get<std::string>(player, "nickname") + "中" + std::to_string(hits) + "匹");
     }

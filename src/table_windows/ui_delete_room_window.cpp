@@ -4,6 +4,7 @@
 
 #include "board/board_info.h"
 #include "board/board_keys.h"
+#include "board/board_read.h"
 #include "board/board_tree.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
@@ -63,7 +64,8 @@ void UIDeleteRoomWindow::SetWindowData(const engine::Argument& data) {
     UIPlayerVote* voter = Players[i].target.Get();
     if (!voter) continue;
     const std::string key = BoardTree::SeatPath(i);
-    const bool takesPart = i < n && Store::Root()->GetInt(key + ".uid") >= 1 && Store::Root()->GetInt(key + ".vote") != -1;
+    const bool takesPart = i < n && BoardRead::IntOf(Store::Root()->GetObj(key + ".uid")) >= 1 &&
+                           BoardRead::IntOf(Store::Root()->GetObj(key + ".vote")) != -1;
     voter->gameObject()->SetActive(takesPart);
     if (takesPart) voter->Init(key);
   }
@@ -74,7 +76,7 @@ void UIDeleteRoomWindow::SetWindowData(const engine::Argument& data) {
     for (const JsonValue& entry : *options) {
       const JsonObjectPtr option = entry.Object();
       if (!option) continue;
-      if (JsonUtil::Get<int32_t>(option, "value") == 1) {
+      if (BoardRead::Int(option, "value") == 1) {
         if (ButtonYes) ButtonYes->SetData(id, option);
         _totalSecends = JsonUtil::Get<double>(option, "auto");
         if (_totalSecends != 0) _startTime = gameObject()->runtime().Now();
@@ -92,7 +94,7 @@ void UIDeleteRoomWindow::OnSetButton(const JsonValue& vote) {
     if (TimeRemainLabel) TimeRemainLabel->gameObject()->SetActive(false);
     return;
   }
-  const int32_t v = JsonUtil::ReadAs<int32_t>(vote);
+  const int32_t v = BoardRead::IntOf(vote);
   if (ButtonContainer) ButtonContainer->SetActive(v == 0);
   if (TimeRemainLabel) TimeRemainLabel->gameObject()->SetActive(v != 0);
 }

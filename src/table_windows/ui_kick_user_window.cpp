@@ -4,6 +4,7 @@
 
 #include "board/board_info.h"
 #include "board/board_keys.h"
+#include "board/board_read.h"
 #include "board/board_tree.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
@@ -39,10 +40,10 @@ void UIKickUserWindow::SetWindowData(const engine::Argument& data) {
     engine::Log::Error("KickUserWindow: the window data is no seat index");
     return;
   }
-  _index = JsonUtil::ReadAs<int32_t>(*json);
+  _index = BoardRead::IntOf(*json);
   Store* root = Store::Root();
   const std::string p = Seat();
-  if (UID) UID->SetText(std::to_string(root->GetInt(p + ".uid")));
+  if (UID) UID->SetText(std::to_string(BoardRead::IntOf(root->GetObj(p + ".uid"))));
   if (Nickname) Nickname->SetText(root->GetString(p + ".nickname"));
   if (Avatar) GameHelper::SetTexture(Avatar.Get(), root->GetString(p + ".portrait"));
   if (Position) Position->SetText(DataUtil::ToText(root->GetObj(p + ".info[0]")));
@@ -53,7 +54,7 @@ void UIKickUserWindow::SetWindowData(const engine::Argument& data) {
 void UIKickUserWindow::OnClickKick() {
   PATCHABLE_VOID(OnClickKick);
   Store* store = RequireStore();
-  if (!store || store->GetInt(Seat() + ".uid") == 0) return;
+  if (!store || BoardRead::IntOf(store->GetObj(Seat() + ".uid")) == 0) return;
   Store::Root()->Do(BoardKeys::KICK, MakeObject({{"index", _index}}));
 }
 

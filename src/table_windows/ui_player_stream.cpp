@@ -1,5 +1,6 @@
 #include "table_windows/ui_player_stream.h"
 
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "ui/binding/store/ui_store_texture_setter_listener.h"
@@ -60,7 +61,7 @@ void UIPlayerScore::SetData(const JsonObjectPtr& player) {
   PATCHABLE_VOID(SetData, player);
   if (Nickname) Nickname->SetText(JsonUtil::Get<std::string>(player, "nickname"));
   if (Avatar) GameHelper::SetTexture(Avatar.Get(), JsonUtil::Get<std::string>(player, "portrait"));
-  if (Score) Score->SetText(std::to_string(JsonUtil::Get<int32_t>(player, "score")));
+  if (Score) Score->SetText(std::to_string(BoardRead::Int(player, "score")));
 }
 
 }  // namespace qemo::mahjong

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/board_keys.h"
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
@@ -33,7 +34,7 @@ void UIPlayerVote::Init(const std::string& key) {
 void UIPlayerVote::OnVote(const JsonValue& vote) {
   PATCHABLE_VOID(OnVote, vote);
   if (!vote.IsNumber()) return;
-  switch (JsonUtil::ReadAs<int32_t>(vote)) {
+  switch (BoardRead::IntOf(vote)) {
     case 0: ResetVote(); break;
     case 1: SetDecision(true); break;
     case 2: SetDecision(false); break;
@@ -107,7 +108,7 @@ void UIVoteButton::Update() {
 
 void UIVoteButton::OnClick() {
   PATCHABLE_VOID(OnClick);
-  Store::Root()->Do(BoardKeys::VOTE, MakeObject({{"id", _id}, {"value", JsonUtil::Get<int32_t>(option, "value")}}));
+  Store::Root()->Do(BoardKeys::VOTE, MakeObject({{"id", _id}, {"value", BoardRead::Int(option, "value")}}));
 }
 
 }  // namespace qemo

@@ -1,33 +1,20 @@
 #include "mahjong/hud/ui_fixed_mahjong.h"
 
-#include <stdexcept>
 #include <string>
 
+#include "board/board_read.h"
+#include "board/board_tree.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
-#include "engine/runtime/log.h"
 #include "engine/widgets/sprite.h"
 #include "mahjong/rules/meld_code.h"
+#include "mahjong/rules/table_cards.h"
 
 #define PATCH_CLASS UIFixedMahjong
 
 namespace qemo::mahjong {
 
 void UIFixedMahjong::Bind(engine::ClassBinder<UIFixedMahjong>& c) { c.Field("Mahjong", &UIFixedMahjong::Mahjong); }
-
-namespace {
-
-// A tile id the rules do not know becomes a back tile in Cards; its slot still shows the id.
-Card CardOf(int32_t id) {
-  try {
-    return Card(id);
-  } catch (const std::invalid_argument& e) {
-    engine::Log::Error(std::string("meld row: ") + e.what());
-    return Card::CreateBackCard();
-  }
-}
-
-}  // namespace
 
 void UIFixedMahjong::ShowFace(UIMahjong* tile, int32_t id) {
   PATCHABLE_STATIC_VOID(ShowFace, tile, id);
@@ -74,15 +61,13 @@ void UIFixedMahjong::SetData(const JsonObjectPtr& meld, int32_t seatIndex) {
   PATCHABLE_VOID(SetData, meld, seatIndex);
   Cards.clear();
   _ids.clear();
-  if (JsonArrayPtr ids = JsonUtil::GetArray(meld, "cards")) {
-    for (const JsonValue& id : *ids) {
-      _ids.push_back(JsonUtil::ReadAs<int32_t>(id));
-      Cards.push_back(CardOf(_ids.back()));
-    }
-  }
-  const int32_t claimed = JsonUtil::Get<int32_t>(meld, "card");
-  const int32_t vic = ComputerVic(seatIndex, JsonUtil::Get<int32_t>(meld, "originIndex"));
-  Type = KindOf(JsonUtil::Get<int32_t>(meld, "type"));
+  const std::string melds = BoardTree::SeatPath(seatIndex) + ".melds";
+  _ids = TableCards::Ids(JsonUtil::GetArray(meld, "cards"), TableCards::Where(melds, "cards"));
+  for (int32_t id : _ids) Cards.emplace_back(id);
+  const int32_t claimed =
+      TableCards::Id(JsonUtil::Get<JsonValue>(meld, "card"), TableCards::Where(melds, "card")).value_or(0);
+  const int32_t vic = ComputerVic(seatIndex, BoardRead::Int(meld, "originIndex"));
+  Type = KindOf(BoardRead::Int(meld, "type"));
 
   if (Type == ActionType::Hu) {
     ShowFace(Slot(0), claimed);

@@ -2,6 +2,7 @@
 
 #include "board/board_info.h"
 #include "board/board_keys.h"
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
@@ -34,17 +35,17 @@ bool UIGamePlayer::IsPlaying() const {
 
 int32_t UIGamePlayer::Orientation() const {
   PATCHABLE(Orientation);
-  return Store::Root()->GetInt(Key + ".orientation");
+  return BoardRead::IntOf(Store::Root()->GetObj(Key + ".orientation"));
 }
 
 int32_t UIGamePlayer::UID() const {
   PATCHABLE(UID);
-  return Store::Root()->GetInt(Key + ".uid");
+  return BoardRead::IntOf(Store::Root()->GetObj(Key + ".uid"));
 }
 
 bool UIGamePlayer::IsTakeOver() const {
   PATCHABLE(IsTakeOver);
-  return Store::Root()->GetInt(Key + ".status.takenOver") == 1;
+  return BoardRead::IntOf(Store::Root()->GetObj(Key + ".status.takenOver")) == 1;
 }
 
 void UIGamePlayer::Show() {
@@ -97,7 +98,7 @@ void UIGamePlayer::OnDisable() {
 void UIGamePlayer::OnTakenOverUpdated(const JsonValue& value) {
   PATCHABLE_VOID(OnTakenOverUpdated, value);
   if (value.IsNull()) return;
-  SetState(value.IsNumber() && JsonUtil::ReadAs<int32_t>(value) == 1 ? TAKEN_OVER_TEXT : "");
+  SetState(BoardRead::IntOf(value) == 1 ? TAKEN_OVER_TEXT : "");
 }
 
 bool UIGamePlayer::IsThinking(double countdown) const {
@@ -111,7 +112,7 @@ void UIGamePlayer::OnFocusUpdated(const JsonValue& value) {
     IsFocus = true;
     return;
   }
-  IsFocus = value.IsNumber() && JsonUtil::ReadAs<int32_t>(value) == 1;
+  IsFocus = BoardRead::IntOf(value) == 1;
   if (!IsFocus) {
     SetState(AWAY_TEXT);
     return;

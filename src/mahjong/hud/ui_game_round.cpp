@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 
@@ -17,12 +18,12 @@ void UIGameRound::Bind(engine::ClassBinder<UIGameRound>& c) {
 void UIGameRound::SetData(ScrollListParent* target, JsonObjectPtr round) {
   PATCHABLE_VOID(SetData, target, round);
   ScrollListChild::SetData(target ? target : Target(), round);
-  if (Round) Round->SetText(std::to_string(JsonUtil::Get<int32_t>(round, "round")));
+  if (Round) Round->SetText(std::to_string(BoardRead::Int(round, "round")));
   std::vector<int32_t> scores;
   if (const JsonArrayPtr players = JsonUtil::GetArray(round, "players")) {
     for (const JsonValue& entry : *players) {
       const JsonObjectPtr player = entry.Object();
-      if (JsonUtil::Get<int32_t>(player, "uid") > 0) scores.push_back(JsonUtil::Get<int32_t>(player, "score"));
+      if (BoardRead::Int(player, "uid") > 0) scores.push_back(BoardRead::Int(player, "score"));
     }
   }
   for (size_t i = 0; i < Scores.size(); ++i) {

@@ -1,9 +1,12 @@
 #include "mahjong/hud/ui_game_table.h"
 
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "board/board_keys.h"
 #include "board/board_info.h"
+#include "board/board_read.h"
 #include "chat/speech_controller.h"
 #include "chat/ui_speak_button.h"
 #include "content/resource_keys.h"
@@ -223,7 +226,7 @@ void UIGameTable::OnDisable() {
 void UIGameTable::InitSeatIndex() {
   PATCHABLE_VOID(InitSeatIndex);
   if (MahjongTableView* table = View()) {
-    table->InitSeatIndex(0, Store::Root()->GetInt(BoardKeys::MY_ORIENTATION));
+    table->InitSeatIndex(0, BoardRead::IntOf(Store::Root()->GetObj(BoardKeys::MY_ORIENTATION)));
   }
 }
 
@@ -248,7 +251,7 @@ bool UIGameTable::IsReady() const {
 
 bool UIGameTable::IsTakeOver() const {
   PATCHABLE(IsTakeOver);
-  return Store::Root()->GetInt(BoardKeys::MY_TAKEN_OVER) == 1;
+  return BoardRead::IntOf(Store::Root()->GetObj(BoardKeys::MY_TAKEN_OVER)) == 1;
 }
 
 int32_t UIGameTable::RoomType() {
@@ -385,7 +388,7 @@ engine::Routine UIGameTable::DeclaredSucessfullyRoutine(JsonValue context) {
 void UIGameTable::OnDeclaredSucessfully(const JsonValue& context) {
   PATCHABLE_VOID(OnDeclaredSucessfully, context);
   UIMahjongActionBoard* board = ActionBoard.Get();
-  if (board && context.IsInteger() && JsonUtil::ReadAs<int32_t>(context) == board->BoardID()) board->HideButtons();
+  if (board && context.IsInteger() && BoardRead::IntOf(context) == board->BoardID()) board->HideButtons();
 }
 
 void UIGameTable::OnVoting(const JsonValue& context) {
@@ -404,7 +407,7 @@ engine::Routine UIGameTable::OnVoted(JsonValue context) {
   auto* window = dynamic_cast<UIWindow*>(_DeleteRoomWindow.Get());
   if (!window) co_return;
   const JsonObjectPtr vote = context.Object();
-  if (vote && JsonUtil::Get<int32_t>(vote, "state") == 1) {
+  if (vote && BoardRead::Int(vote, "state") == 1) {
     window->SetCurrentWindowState(UIWindowState::Hide);
     co_return;
   }
@@ -417,7 +420,7 @@ void UIGameTable::OnEmotedUpdated(const JsonValue& context) {
   PATCHABLE_VOID(OnEmotedUpdated, context);
   const JsonObjectPtr emote = context.Object();
   if (!emote) return;
-  UIGamePlayer* seat = Seat(JsonUtil::Get<int32_t>(emote, "index"));
+  UIGamePlayer* seat = Seat(BoardRead::Int(emote, "index"));
   if (engine::GameObject* bubble = seat ? seat->Bubble.Get() : nullptr) {
     engine::SendMessage(bubble, "PopBubble", engine::Argument(JsonUtil::Get<std::string>(emote, "key")));
   }
@@ -426,7 +429,7 @@ void UIGameTable::OnEmotedUpdated(const JsonValue& context) {
 void UIGameTable::OnRoundsUpdated(const JsonValue& context) {
   PATCHABLE_VOID(OnRoundsUpdated, context);
   const JsonObjectPtr answer = context.Object();
-  if (!answer || JsonUtil::Get<int32_t>(answer, "identity") != _identity) return;
+  if (!answer || BoardRead::Int(answer, "identity") != _identity) return;
   const JsonValue* rounds = answer->Find("rounds");
   UIWindowController::CreateWindow(RESULT_STREAM_WINDOW, UIWindowState::Show,
                                    rounds && rounds->IsArray() ? engine::Argument(*rounds) : engine::Argument());
@@ -471,14 +474,23 @@ void UIGameTable::WinPrompt() {
   engine::Camera* handCamera = me->SelectListener()->TargetCamera.Get();
   engine::Camera* main = engine::Camera::Main();
   if (!handCamera) handCamera = main;
+  // A prompt stands over the hand tile of its id; of tiles sharing an id (which the
+  // server should never send) the last one holds it, each id prompted once, so that
+  // duplicates cost nothing more than their number.
+  std::unordered_map<int32_t, MahjongView*> lastOfId;
+  for (MahjongView* view : views) lastOfId[view->Data().Id()] = view;
+  std::unordered_map<int32_t, size_t> promptOfId;
+  std::vector<std::pair<const Card*, PromptWaits>> shown;
   for (const auto& [tile, waits] : prompt) {
-    if (!waits || waits->empty()) continue;
-    for (MahjongView* view : views) {
-      if (view->Data().Id() != tile->Id()) continue;
-      engine::Vector3 point = view->gameObject()->WorldPosition();
-      if (handCamera && main) point = main->ScreenToWorldPoint(handCamera->WorldToScreenPoint(point));
-      prompts->CreatePrompt(point.x, point.y, point.z, *tile, waits);
-    }
+    if (!waits || waits->empty() || !lastOfId.count(tile->Id())) continue;
+    auto [at, added] = promptOfId.emplace(tile->Id(), shown.size());
+    if (added) shown.emplace_back(tile, waits);
+    else shown[at->second] = {tile, waits};
+  }
+  for (const auto& [tile, waits] : shown) {
+    engine::Vector3 point = lastOfId[tile->Id()]->gameObject()->WorldPosition();
+    if (handCamera && main) point = main->ScreenToWorldPoint(handCamera->WorldToScreenPoint(point));
+    prompts->CreatePrompt(point.x, point.y, point.z, *tile, waits);
   }
 }
 

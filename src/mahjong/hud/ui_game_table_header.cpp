@@ -5,6 +5,7 @@
 
 #include "board/board_info.h"
 #include "board/board_keys.h"
+#include "board/board_read.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -55,11 +56,11 @@ void UIGameTable::SetGoldRoomInfo() {
   if (!config || !label) return;
   int32_t phjp = 0;
   if (JsonUtil::DicContainKey<int32_t>(config, "phjp")) {
-    phjp = JsonUtil::GetDicValue<int32_t>(config, "phjp");
+    phjp = BoardRead::DicInt(config, "phjp");
   } else if (const JsonObjectPtr enables = JsonUtil::GetDicValue<JsonObjectPtr>(config, "enables")) {
-    phjp = JsonUtil::GetDicValue<int32_t>(enables, "phjp");
+    phjp = BoardRead::DicInt(enables, "phjp");
   }
-  label->SetText(std::string(GOLD_HEADER) + std::to_string(JsonUtil::GetDicValue<int32_t>(config, "baseScore")) +
+  label->SetText(std::string(GOLD_HEADER) + std::to_string(BoardRead::DicInt(config, "baseScore")) +
                  GOLD_TIMES + (phjp != 0 ? PHJP_ON : PHJP_OFF));
 }
 
@@ -74,7 +75,7 @@ void UIGameTable::OnCardsLeftUpdated(const JsonValue& value) {
   PATCHABLE_VOID(OnCardsLeftUpdated, value);
   engine::Label* label = MahjongCount.Get();
   if (!label || value.IsNull()) return;
-  label->SetText(value.IsNumber() ? std::to_string(JsonUtil::ReadAs<int32_t>(value)) : WriteJson(value));
+  label->SetText(value.IsNumber() ? std::to_string(BoardRead::IntOf(value)) : WriteJson(value));
 }
 
 void UIGameTable::OnTimeUpdated(const JsonValue& value) {
@@ -105,7 +106,7 @@ void UIGameTable::OnTimeUpdated(const JsonValue& value) {
 void UIGameTable::OnTakeOverUpdated(const JsonValue& value) {
   PATCHABLE_VOID(OnTakeOverUpdated, value);
   if (engine::GameObject* panel = TakeOverPanel.Get()) {
-    panel->SetActive(value.IsNumber() && JsonUtil::ReadAs<int32_t>(value) == 1);
+    panel->SetActive(value.IsNumber() && BoardRead::IntOf(value) == 1);
   }
 }
 
@@ -113,7 +114,7 @@ void UIGameTable::OnPlayingStateUpdated(const JsonValue& value) {
   PATCHABLE_VOID(OnPlayingStateUpdated, value);
   engine::GameObject* waiting = WaitingLabel.Get();
   if (!waiting || !value.IsNumber()) return;
-  waiting->SetActive(JsonUtil::ReadAs<int32_t>(value) < BoardInfo::DEALING_STATE &&
+  waiting->SetActive(BoardRead::IntOf(value) < BoardInfo::DEALING_STATE &&
                      BoardInfo::RoomType() != BoardType::Private);
 }
 

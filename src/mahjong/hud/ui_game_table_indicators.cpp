@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "content/resource_keys.h"
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/operation.h"
 #include "core/patch_slot.h"
@@ -31,7 +32,7 @@ bool Contains(const JsonValue& kinds, std::initializer_list<int32_t> wanted) {
   if (!list) return false;
   return std::any_of(list->begin(), list->end(), [&](const JsonValue& kind) {
     if (!kind.IsNumber()) return false;
-    const int32_t k = JsonUtil::ReadAs<int32_t>(kind);
+    const int32_t k = BoardRead::IntOf(kind);
     return std::find(wanted.begin(), wanted.end(), k) != wanted.end();
   });
 }
@@ -76,8 +77,8 @@ void UIGameTable::OnMahjongAction(const JsonValue& context) {
   if (const JsonObjectPtr declared = context.Object()) {
     const JsonObjectPtr meld = JsonUtil::GetObject(declared, "meld");
     const JsonValue* kinds = meld ? meld->Find("types") : nullptr;
-    const int32_t effect = DeclaredEffect(meld ? JsonUtil::Get<int32_t>(meld, "type") : 0, kinds ? *kinds : JsonValue());
-    UIGamePlayer* seat = Seat(JsonUtil::Get<int32_t>(declared, "index"));
+    const int32_t effect = DeclaredEffect(meld ? BoardRead::Int(meld, "type") : 0, kinds ? *kinds : JsonValue());
+    UIGamePlayer* seat = Seat(BoardRead::Int(declared, "index"));
     if (UIMahjongDeclarationEffect* effects = seat ? seat->Effect.Get() : nullptr; effects && effect >= 0) {
       effects->ShowEffect(static_cast<EffectType>(effect));
     }
@@ -89,8 +90,8 @@ engine::Routine UIGameTable::OnLost(JsonValue context) {
   PATCHABLE_ROUTINE(OnLost, context);
   if (const JsonObjectPtr lost = context.Object()) {
     const JsonValue* types = lost->Find("lostTypes");
-    const int32_t effect = LostEffect(JsonUtil::Get<int32_t>(lost, "winnerCount"), types ? *types : JsonValue());
-    UIGamePlayer* seat = Seat(JsonUtil::Get<int32_t>(lost, "index"));
+    const int32_t effect = LostEffect(BoardRead::Int(lost, "winnerCount"), types ? *types : JsonValue());
+    UIGamePlayer* seat = Seat(BoardRead::Int(lost, "index"));
     if (UIMahjongDeclarationEffect* effects = seat ? seat->Effect.Get() : nullptr; effects && effect >= 0) {
       effects->ShowEffect(static_cast<EffectType>(effect));
     }
@@ -124,7 +125,7 @@ void UIGameTable::OnSetPlayingSignal(const JsonValue& context) {
   PATCHABLE_VOID(OnSetPlayingSignal, context);
   const JsonObjectPtr signal = context.Object();
   if (!signal) return;
-  SetSignal(JsonUtil::Get<int32_t>(signal, "orientation"), JsonUtil::Get<bool>(signal, "playing") && HasSentCards);
+  SetSignal(BoardRead::Int(signal, "orientation"), JsonUtil::Get<bool>(signal, "playing") && HasSentCards);
   _hasWarning = false;
 }
 
@@ -153,7 +154,7 @@ void UIGameTable::OnNetworkStateUpdated(const JsonValue& value) {
   PATCHABLE_VOID(OnNetworkStateUpdated, value);
   engine::GameObject* mask = NetworkMask.Get();
   if (!mask || value.IsNull()) return;
-  mask->SetActive(value.IsNumber() && JsonUtil::ReadAs<int32_t>(value) == static_cast<int32_t>(NetworkState::Connecting));
+  mask->SetActive(value.IsNumber() && BoardRead::IntOf(value) == static_cast<int32_t>(NetworkState::Connecting));
 }
 
 void UIGameTable::OnRecordingUpdated(const JsonValue& value) {

@@ -4,6 +4,7 @@
 
 #include "board/board_info.h"
 #include "board/board_keys.h"
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
@@ -50,7 +51,7 @@ void UIMahjongActionBoard::Start() {
 
 bool UIMahjongActionBoard::IsTakeOver() {
   PATCHABLE_STATIC(IsTakeOver);
-  return Store::Root()->GetInt(BoardKeys::MY_TAKEN_OVER) == 1;
+  return BoardRead::IntOf(Store::Root()->GetObj(BoardKeys::MY_TAKEN_OVER)) == 1;
 }
 
 bool UIMahjongActionBoard::TakesActions() {
@@ -63,7 +64,7 @@ void UIMahjongActionBoard::ShowButtons(const JsonValue& context) {
   ResetTip();
   const JsonObjectPtr decision = context.Object();
   const JsonArrayPtr declarations = decision ? JsonUtil::GetArray(decision, "declarations") : nullptr;
-  _boardID = decision ? JsonUtil::Get<int32_t>(decision, "turn") : 0;
+  _boardID = BoardRead::Int(decision, "turn");
   _claimSent = false;
   if (engine::GameObject* guo = ButtonGuo.Get()) guo->SetActive(true);
   SetActive(Container.Get(), true);
@@ -75,7 +76,7 @@ void UIMahjongActionBoard::ShowButtons(const JsonValue& context) {
   }
   std::string log = "BoardID:" + std::to_string(_boardID);
   for (const JsonObjectPtr& declaration : GameHelper::ToList(declarations)) {
-    const int32_t type = JsonUtil::Get<int32_t>(declaration, "type");
+    const int32_t type = BoardRead::Int(declaration, "type");
     int32_t slot = -1;
     const char* word = nullptr;
     const MeldCode::Kind kind = MeldCode::Decode(type);
@@ -88,7 +89,7 @@ void UIMahjongActionBoard::ShowButtons(const JsonValue& context) {
       SetActive(button, true);
       button->AddData(declaration);
     }
-    log += "\nID:" + std::to_string(JsonUtil::Get<int32_t>(declaration, "id")) + word + std::to_string(type);
+    log += "\nID:" + std::to_string(BoardRead::Int(declaration, "id")) + word + std::to_string(type);
   }
   engine::Log::Info(log);
   if (engine::Grid* row = Container.Get()) row->Reposition();

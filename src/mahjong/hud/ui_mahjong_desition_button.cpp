@@ -1,5 +1,6 @@
 #include "mahjong/hud/ui_mahjong_desition_button.h"
 
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "mahjong/hud/ui_mahjong_action_board.h"
@@ -30,7 +31,7 @@ void UIMahjongDesitionButton::OnClick() {
     board->ShowChildren(_data);
     return;
   }
-  board->Declare(JsonUtil::Get<int32_t>(_data.front(), "id"));
+  board->Declare(BoardRead::Int(_data.front(), "id"));
 }
 
 }  // namespace qemo::mahjong

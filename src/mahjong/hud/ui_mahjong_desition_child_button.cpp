@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "board/board_keys.h"
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/game_object.h"
 #include "mahjong/hud/ui_mahjong_action_board.h"
+#include "mahjong/rules/table_cards.h"
 
 #define PATCH_CLASS UIMahjongDesitionChildButton
 
@@ -20,14 +23,15 @@ void UIMahjongDesitionChildButton::Bind(engine::ClassBinder<UIMahjongDesitionChi
 void UIMahjongDesitionChildButton::SetData(const JsonObjectPtr& declaration, UIMahjongActionBoard* board) {
   PATCHABLE_VOID(SetData, declaration, board);
   _board = board;
-  _id = JsonUtil::Get<int32_t>(declaration, "id");
-  const JsonArrayPtr cards = JsonUtil::GetArray(declaration, "cards");
-  const size_t count = cards ? cards->size() : 0;
+  _id = BoardRead::Int(declaration, "id");
+  const std::vector<int32_t> cards = TableCards::Ids(JsonUtil::GetArray(declaration, "cards"),
+                                                     TableCards::Where(BoardKeys::DECIDING, "declarations.cards"));
+  const size_t count = cards.size();
   for (size_t i = 0; i < CardsView.size(); ++i) {
     engine::Sprite* sprite = CardsView[i].Get();
     if (!sprite) continue;
     if (i < count) {
-      sprite->SetSpriteName("card_" + std::to_string(JsonUtil::ReadAs<int32_t>((*cards)[i]) / 10));
+      sprite->SetSpriteName("card_" + std::to_string(cards[i] / 10));
     } else if (engine::GameObject* frame = sprite->gameObject()->Parent()) {
       frame->SetActive(false);
     }

@@ -3,6 +3,7 @@
 #include <any>
 #include <string>
 
+#include "board/board_read.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -36,7 +37,7 @@ void UIPlayerFinalResultBoard::SetData(const JsonObjectPtr& player) {
     if (const auto* picture = std::any_cast<engine::TexturePtr>(&operation->Result)) self->Avatar->SetMainTexture(*picture);
   });
 
-  const int32_t score = JsonUtil::Get<int32_t>(player, "score");
+  const int32_t score = BoardRead::Int(player, "score");
   engine::Label* shown = score > 0 ? WinScore.Get() : LoseScore.Get();
   engine::Label* hidden = score > 0 ? LoseScore.Get() : WinScore.Get();
   if (hidden) hidden->gameObject()->SetActive(false);
@@ -50,7 +51,7 @@ void UIPlayerFinalResultBoard::SetData(const JsonObjectPtr& player) {
 
   if (RankIcon) {
     static const char* const medals[] = {"Final_1st", "Final_2nd", "Final_3rd", "Final_4th"};
-    const int32_t rank = JsonUtil::Get<int32_t>(player, "rank");
+    const int32_t rank = BoardRead::Int(player, "rank");
     engine::GameObject* icon = RankIcon->gameObject();
     icon->SetActive(true);
     if (rank >= 1 && rank <= 4) {

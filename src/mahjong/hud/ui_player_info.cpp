@@ -1,8 +1,11 @@
 #include "mahjong/hud/ui_player_info.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "board/board_info.h"
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
@@ -72,7 +75,7 @@ void UIPlayerInfo::Bind(engine::ClassBinder<UIPlayerInfo>& c) {
 
 int32_t UIPlayerInfo::UID() const {
   PATCHABLE(UID);
-  return Store::Root()->GetInt(Key + ".uid");
+  return BoardRead::IntOf(Store::Root()->GetObj(Key + ".uid"));
 }
 
 bool UIPlayerInfo::IsPlaying() const {
@@ -82,12 +85,12 @@ bool UIPlayerInfo::IsPlaying() const {
 
 int32_t UIPlayerInfo::Orientation() const {
   PATCHABLE(Orientation);
-  return Store::Root()->GetInt(Key + ".orientation");
+  return BoardRead::IntOf(Store::Root()->GetObj(Key + ".orientation"));
 }
 
 bool UIPlayerInfo::IsTakeOver() const {
   PATCHABLE(IsTakeOver);
-  return Store::Root()->GetInt(Key + ".status.takenOver") == 1;
+  return BoardRead::IntOf(Store::Root()->GetObj(Key + ".status.takenOver")) == 1;
 }
 
 std::string UIPlayerInfo::ScoreText(int32_t score) {
@@ -110,7 +113,7 @@ void UIPlayerInfo::SetScore(int32_t score) {
 void UIPlayerInfo::UpdateScore() {
   PATCHABLE_VOID(UpdateScore);
   const int32_t uid = UID();
-  const int32_t score = Store::Root()->GetInt(Key + ".score");
+  const int32_t score = BoardRead::IntOf(Store::Root()->GetObj(Key + ".score"));
   if (uid != 0 || score != 0) {
     SetScore(score);
   } else if (engine::Label* label = ScoreLabel.Get()) {
@@ -140,7 +143,7 @@ void UIPlayerInfo::SetInfoActive(bool active) {
 
 void UIPlayerInfo::OnClickKick() {
   PATCHABLE_VOID(OnClickKick);
-  if (Store::Root()->GetInt(Key + ".uid") == 0) return;
+  if (BoardRead::IntOf(Store::Root()->GetObj(Key + ".uid")) == 0) return;
   UIWindowController::CreateWindow(KICK_WINDOW, UIWindowState::Show, engine::Argument(Index));
 }
 
@@ -191,7 +194,7 @@ void UIPlayerInfo::ClearAvatar() {
 void UIPlayerInfo::OnPlayerUpdated(const JsonValue& value) {
   PATCHABLE_VOID(OnPlayerUpdated, value);
   const JsonObjectPtr player = value.Object();
-  if (!player || JsonUtil::Get<int32_t>(player, "uid") != 0) return;
+  if (!player || BoardRead::Int(player, "uid") != 0) return;
   ClearAvatar();
   if (engine::GameObject* banker = ZhuangIcon.Get()) banker->SetActive(false);
   if (engine::Label* score = ScoreLabel.Get()) score->SetText("");
@@ -221,13 +224,15 @@ engine::Routine UIPlayerInfo::ScoreRoutine(JsonValue value) {
     if (engine::Label* label = ScoreLabel.Get()) label->SetText("");
     co_return;
   }
-  const int32_t score = JsonUtil::ReadAs<int32_t>(value);
+  const int32_t score = BoardRead::IntOf(value);
   if (!_lastScore) {
     _lastScore = score;
     SetScore(score);
     co_return;
   }
-  const int32_t delta = score - *_lastScore;
+  // Scores of any size: the change is kept within 32 bits.
+  const int64_t change = static_cast<int64_t>(score) - *_lastScore;
+  const auto delta = static_cast<int32_t>(std::clamp<int64_t>(change, INT32_MIN, INT32_MAX));
   _lastScore = score;
   const int32_t state = BoardInfo::PlayingState();
   if (state == 60 || state == 10) co_await engine::WaitSeconds(3);
@@ -327,7 +332,7 @@ void UIPlayerInfo::OnUidUpdated(const JsonValue& value) {
   Store::Root()->Do(GameTableData::ON_SET_INVITE_BUTTON, MakeObject({{"uid", uid}}));
   if (uid != _lastUID) {
     _lastUID = uid;
-    _lastScore = Store::Root()->GetInt(Key + ".score");
+    _lastScore = BoardRead::IntOf(Store::Root()->GetObj(Key + ".score"));
   }
 }
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/board_read.h"
+#include "board/board_tree.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "mahjong/rules/meld_code.h"
+#include "mahjong/rules/table_cards.h"
 #include "ui/windows/helpers/game_helper.h"
 
 #define PATCH_CLASS UIPlayerResultBoard
@@ -78,23 +81,21 @@ void UIPlayerResultBoard::SetData(const JsonObjectPtr& player, int32_t seatIndex
   SetText(NicknameLabel.Get(), JsonUtil::Get<std::string>(player, "nickname"));
   Show(OwnerIcon.Get(), JsonUtil::Get<bool>(player, "isOwner"));
   Show(ZhuangIcon.Get(), JsonUtil::Get<bool>(player, "isBanker"));
-  SetText(TotalScoreLabel.Get(), std::to_string(JsonUtil::Get<int32_t>(player, "score")));
+  SetText(TotalScoreLabel.Get(), std::to_string(BoardRead::Int(player, "score")));
 
   static const char* const winds[] = {"Result_East", "Result_South", "Result_West", "Result_North"};
   const JsonValue orientation = JsonUtil::Get<JsonValue>(player, "orientation");
   if (Sign && orientation.IsNumber()) {
-    const int32_t wind = JsonUtil::ReadAs<int32_t>(orientation);
+    const int32_t wind = BoardRead::IntOf(orientation);
     if (wind >= 0 && wind <= 3) Sign->SetSpriteName(winds[wind]);
   }
 
   const JsonObjectPtr result = JsonUtil::GetObject(player, "result");
-  ShowScore(WinScoreLabel.Get(), LoseScoreLabel.Get(), JsonUtil::Get<int32_t>(result, "score"));
+  ShowScore(WinScoreLabel.Get(), LoseScoreLabel.Get(), BoardRead::Int(result, "score"));
   if (Head) Head->SetSpriteName(JsonUtil::Get<bool>(result, "isWinner") ? "Result_Win" : "Result_Lose");
 
-  std::vector<int32_t> hand;
-  if (JsonArrayPtr cards = JsonUtil::GetArray(player, "cards")) {
-    for (const JsonValue& id : *cards) hand.push_back(JsonUtil::ReadAs<int32_t>(id));
-  }
+  std::vector<int32_t> hand =
+      TableCards::Ids(JsonUtil::GetArray(player, "cards"), BoardTree::SeatPath(seatIndex) + ".cards");
   std::sort(hand.begin(), hand.end());
   for (int32_t id : hand) CreateHandMahjong(id);
   if (HandMahjongContainer) HandMahjongContainer->Reposition();
@@ -118,24 +119,38 @@ void UIPlayerResultBoard::CreateHandMahjong(int32_t id) {
   UIFixedMahjong::ShowFace(GameHelper::CreateChild(HandMahjongContainer->gameObject(), MahjongTemplate.Get()), id);
 }
 
+namespace {
+
+int64_t KindKey(UIFixedMahjong::ActionType type, int32_t face) {
+  return static_cast<int64_t>(face) * 8 + static_cast<int64_t>(type);
+}
+
+}  // namespace
+
 UIFixedMahjong* UIPlayerResultBoard::FindGroup(UIFixedMahjong::ActionType type, int32_t face) const {
   PATCHABLE(FindGroup, type, face);
-  for (const auto& group : _fixedGroups) {
-    UIFixedMahjong* row = group.Get();
-    if (row && row->GetType() == type && !row->GetCards().empty() && row->GetCards().front().Id() / 10 == face) {
-      return row;
-    }
-  }
-  return nullptr;
+  auto found = _groupsByKind.find(KindKey(type, face));
+  if (found == _groupsByKind.end()) return nullptr;
+  auto& rows = found->second;
+  while (!rows.empty() && (!rows.front() || rows.front()->GetType() != type)) rows.pop_front();
+  return rows.empty() ? nullptr : rows.front().Get();
+}
+
+void UIPlayerResultBoard::AddGroup(UIFixedMahjong* row) {
+  PATCHABLE_VOID(AddGroup, row);
+  if (row->GetCards().empty()) return;
+  _groupsByKind[KindKey(row->GetType(), row->GetCards().front().Id() / 10)].emplace_back(row);
 }
 
 void UIPlayerResultBoard::CreateFixedMahjong(const JsonObjectPtr& meld, int32_t seatIndex) {
   PATCHABLE_VOID(CreateFixedMahjong, meld, seatIndex);
-  const MeldCode::Kind kind = MeldCode::Decode(JsonUtil::Get<int32_t>(meld, "type"));
-  const int32_t card = JsonUtil::Get<int32_t>(meld, "card");
+  const MeldCode::Kind kind = MeldCode::Decode(BoardRead::Int(meld, "type"));
+  const std::string where = TableCards::Where(BoardTree::SeatPath(seatIndex) + ".melds", "card");
+  const int32_t card = TableCards::Id(JsonUtil::Get<JsonValue>(meld, "card"), where).value_or(0);
   if (kind == MeldCode::Kind::AddedKong) {
     if (UIFixedMahjong* pung = FindGroup(UIFixedMahjong::ActionType::Peng, card / 10)) {
       pung->SetPengGang(card);
+      AddGroup(pung);
       return;
     }
   } else if (kind == MeldCode::Kind::Pung) {
@@ -146,6 +161,7 @@ void UIPlayerResultBoard::CreateFixedMahjong(const JsonObjectPtr& meld, int32_t 
   if (!row) return;
   row->SetData(meld, seatIndex);
   _fixedGroups.emplace_back(row);
+  AddGroup(row);
 }
 
 }  // namespace qemo::mahjong

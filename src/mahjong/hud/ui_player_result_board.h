@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/json.h"
@@ -56,9 +58,15 @@ class UIPlayerResultBoard : public engine::Component {
   engine::Handle<engine::GameObject> ZhuangIcon;
 
  private:
+  // The first row of that kind whose first tile has that face code (tile id / 10).
   UIFixedMahjong* FindGroup(UIFixedMahjong::ActionType type, int32_t face) const;
+  void AddGroup(UIFixedMahjong* row);
 
   std::vector<engine::Handle<UIFixedMahjong>> _fixedGroups;
+  // The rows by kind and face in row order, so that many melds are laid out in time
+  // linear in their number; a row that changed its kind is dropped when met (a pung that
+  // became an added kong is listed again under its new kind).
+  mutable std::unordered_map<int64_t, std::deque<engine::Handle<UIFixedMahjong>>> _groupsByKind;
   JsonObjectPtr _data;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/board_keys.h"
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
@@ -13,6 +14,7 @@
 #include "mahjong/hud/ui_prompt_panel.h"
 #include "mahjong/rules/rule_util.h"
 #include "mahjong/rules/sorted_cards.h"
+#include "mahjong/rules/table_cards.h"
 #include "store/store.h"
 #include "ui/windows/helpers/game_helper.h"
 
@@ -50,16 +52,12 @@ void UIPromptBoard::OnDisable() {
 void UIPromptBoard::OnDiscarded(const JsonValue& context) {
   PATCHABLE_VOID(OnDiscarded, context);
   const JsonObjectPtr discard = context.Object();
-  if (!discard || JsonUtil::Get<int32_t>(discard, "index") != 0) return;
-  std::vector<Card> hand;
-  if (const JsonArrayPtr cards = Store::Root()->GetArray(BoardKeys::MY_CARDS)) {
-    for (const JsonValue& id : *cards) {
-      if (id.IsNumber()) hand.emplace_back(JsonUtil::ReadAs<int32_t>(id));
-    }
-  }
-  const JsonArrayPtr discarded = JsonUtil::GetArray(discard, "cards");
-  if (discarded && !discarded->empty() && (*discarded)[0].IsNumber()) {
-    const int32_t id = JsonUtil::ReadAs<int32_t>((*discarded)[0]);
+  if (!discard || BoardRead::Int(discard, "index") != 0) return;
+  std::vector<Card> hand = TableCards::FromIds(Store::Root()->GetArray(BoardKeys::MY_CARDS), BoardKeys::MY_CARDS);
+  Card discarded;
+  if (TableCards::First(JsonUtil::GetArray(discard, "cards"), TableCards::Where(BoardKeys::DISCARDED, "cards"),
+                        discarded)) {
+    const int32_t id = discarded.Id();
     auto last = std::find_if(hand.rbegin(), hand.rend(), [id](const Card& c) { return c.Id() == id; });
     if (last != hand.rend()) hand.erase(std::next(last).base());
   }

@@ -1,11 +1,13 @@
 #include "mahjong/hud/ui_result_detail_info.h"
 
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/math/color.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/sprite.h"
 #include "mahjong/hud/ui_player_result_board.h"
+#include "mahjong/rules/table_cards.h"
 #include "ui/windows/helpers/game_helper.h"
 
 #define PATCH_CLASS UIResultDetailInfo
@@ -35,15 +37,19 @@ void UIResultDetailInfo::ShowSlot(size_t i, const JsonObjectPtr& bonus) {
   PATCHABLE_VOID(ShowSlot, i, bonus);
   UIMahjong* slot = At(Mahjongs, i);
   engine::GameObject* effect = At(Effects, i);
-  if (!bonus) {
+  // A bonus whose tile id names no tile is not shown.
+  const std::optional<int32_t> card =
+      bonus ? TableCards::Id(JsonUtil::Get<JsonValue>(bonus, "card"), TableCards::Where("result.bonuses", "card"))
+            : std::nullopt;
+  if (!bonus || !card) {
     if (slot) slot->gameObject()->SetActive(false);
     if (effect) effect->SetActive(false);
     return;
   }
-  const bool hit = JsonUtil::Get<int32_t>(bonus, "type") == 1;
+  const bool hit = BoardRead::Int(bonus, "type") == 1;
   if (slot) {
     slot->gameObject()->SetActive(true);
-    slot->SetData(JsonUtil::Get<int32_t>(bonus, "card"));
+    slot->SetData(*card);
     if (engine::Sprite* bg = slot->BG.Get()) {
       bg->SetColor(hit ? engine::Color::White() : engine::Color{0.8f, 0.8f, 0.8f, 1.0f});
     }
@@ -75,7 +81,7 @@ void UIResultDetailInfo::SetData(const JsonObjectPtr& player) {
     if (ScrollView) ScrollView->ResetPosition();
   }
 
-  UIPlayerResultBoard::ShowScore(WinScore.Get(), LoseScore.Get(), JsonUtil::Get<int32_t>(result, "score"));
+  UIPlayerResultBoard::ShowScore(WinScore.Get(), LoseScore.Get(), BoardRead::Int(result, "score"));
 }
 
 void UIResultDetailInfo::Create(const std::string& text) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/board_info.h"
+#include "board/board_read.h"
 #include "board/board_tree.h"
 #include "board/player_stream_data.h"
 #include "core/json_util.h"
@@ -40,7 +41,7 @@ void UIResultStreamWindow::SetWindowData(const engine::Argument& data) {
     }
   }
   std::stable_sort(rounds.begin(), rounds.end(), [](const JsonObjectPtr& a, const JsonObjectPtr& b) {
-    return JsonUtil::Get<int32_t>(a, "round") > JsonUtil::Get<int32_t>(b, "round");
+    return BoardRead::Int(a, "round") > BoardRead::Int(b, "round");
   });
   const size_t n = rounds.size();
   SetDatas(rounds);
@@ -59,7 +60,7 @@ void UIResultStreamWindow::SetWindowData(const engine::Argument& data) {
   std::vector<JsonObjectPtr> seated;
   for (int i = 0; i < 4; ++i) {
     JsonObjectPtr player = Store::Root()->GetObject(BoardTree::SeatPath(i));
-    if (player && JsonUtil::Get<int32_t>(player, "uid") > 0) seated.push_back(player);
+    if (player && BoardRead::Int(player, "uid") > 0) seated.push_back(player);
   }
   for (size_t k = 0; k < Players.size(); ++k) {
     UIPlayerStream* line = Players[k].Get();

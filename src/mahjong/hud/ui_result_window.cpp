@@ -2,6 +2,7 @@
 
 #include "board/board_info.h"
 #include "board/board_keys.h"
+#include "board/board_read.h"
 #include "core/composite_format.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
@@ -56,8 +57,8 @@ void UIResultWindow::SetWindowData(const engine::Argument& data) {
     std::string title;
     if (BoardInfo::RoomType() == BoardType::Private) {
       title = "[78CDAF]房间号：" + Store::Root()->GetString(BoardKeys::ID) + " [-][FFE38E]【" +
-              std::to_string(JsonUtil::Get<int32_t>(_data, "round")) + "/" +
-              std::to_string(JsonUtil::Get<int32_t>(_data, "totalRound")) + "局】[-] [78CDAF]" + RoomDate() + "[-]";
+              std::to_string(BoardRead::Int(_data, "round")) + "/" +
+              std::to_string(BoardRead::Int(_data, "totalRound")) + "局】[-] [78CDAF]" + RoomDate() + "[-]";
     }
     Step->SetText(title);
   }
@@ -69,7 +70,7 @@ void UIResultWindow::SetWindowData(const engine::Argument& data) {
   if (const JsonArrayPtr all = JsonUtil::GetArray(_data, "players")) {
     for (size_t i = 0; i < all->size(); ++i) {
       JsonObjectPtr player = (*all)[i].Object();
-      if (!player || JsonUtil::Get<int32_t>(player, "uid") == 0) continue;
+      if (!player || BoardRead::Int(player, "uid") == 0) continue;
       players.push_back(player);
       seats.push_back(static_cast<int32_t>(i));
     }
@@ -92,7 +93,7 @@ void UIResultWindow::SetWindowData(const engine::Argument& data) {
   size_t best = players.size();
   int32_t top = 0;
   for (size_t k = 0; k < players.size() && k < Players.size(); ++k) {
-    const int32_t score = JsonUtil::Get<int32_t>(JsonUtil::GetObject(players[k], "result"), "score");
+    const int32_t score = BoardRead::Int(JsonUtil::GetObject(players[k], "result"), "score");
     if (best == players.size() || score > top) {
       best = k;
       top = score;

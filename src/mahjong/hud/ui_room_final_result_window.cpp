@@ -6,6 +6,7 @@
 
 #include "board/board_info.h"
 #include "board/board_keys.h"
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/render/camera.h"
@@ -63,7 +64,7 @@ void UIRoomFinalResultWindow::SetWindowData(const engine::Argument& data) {
                         : "");
   }
   std::vector<int32_t> scores;
-  for (const JsonObjectPtr& player : players) scores.push_back(JsonUtil::Get<int32_t>(player, "score"));
+  for (const JsonObjectPtr& player : players) scores.push_back(BoardRead::Int(player, "score"));
   const std::vector<int32_t> ranks = Ranks(scores);
   for (size_t k = 0; k < Players.size(); ++k) {
     UIPlayerFinalResultBoard* board = Players[k].Get();

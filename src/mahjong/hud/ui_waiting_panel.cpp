@@ -1,6 +1,7 @@
 #include "mahjong/hud/ui_waiting_panel.h"
 
 #include "board/board_info.h"
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
@@ -30,7 +31,7 @@ void UIWaitingPanel::Bind(engine::ClassBinder<UIWaitingPanel>& c) {
 int32_t UIWaitingPanel::MaxPlayersCount() {
   PATCHABLE_STATIC(MaxPlayersCount);
   const JsonObjectPtr config = BoardInfo::Config();
-  return config ? JsonUtil::GetDicValue<int32_t>(config, "maxPlayers") : 0;
+  return config ? BoardRead::DicInt(config, "maxPlayers") : 0;
 }
 
 void UIWaitingPanel::OnEnable() {

@@ -1,6 +1,7 @@
 #include "mahjong/hud/ui_waiting_player.h"
 
 #include "board/board_info.h"
+#include "board/board_read.h"
 #include "board/board_tree.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -36,7 +37,7 @@ std::string UIWaitingPlayer::RealKey() const {
 
 int32_t UIWaitingPlayer::UID() const {
   PATCHABLE(UID);
-  return Store::Root()->GetInt(RealKey() + ".uid");
+  return BoardRead::IntOf(Store::Root()->GetObj(RealKey() + ".uid"));
 }
 
 std::string UIWaitingPlayer::LocationText(const JsonObjectPtr& location) {
@@ -115,7 +116,7 @@ void UIWaitingPlayer::OnUidUpdated() {
   PATCHABLE_VOID(OnUidUpdated);
   const JsonObjectPtr player = Store::Root()->GetObject(RealKey());
   engine::TextureWidget* avatar = Avatar.Get();
-  if (player && JsonUtil::Get<int32_t>(player, "uid") != 0) {
+  if (player && BoardRead::Int(player, "uid") != 0) {
     if (engine::Label* name = Name.Get()) name->SetText(JsonUtil::Get<std::string>(player, "nickname"));
     if (engine::Label* position = Position.Get()) {
       const JsonObjectPtr location = JsonUtil::GetObject(player, "location");

@@ -82,6 +82,12 @@ Card::Card(CardType type, CardNumber number)
   PATCHABLE_VOID(Card/2, type, number);
 }
 
+bool Card::IsDefined(int32_t id) {
+  PATCHABLE_STATIC(IsDefined, id);
+  Face face{};
+  return id == 0 || Decode(id, face);
+}
+
 Card Card::CreateBackCard() {
   PATCHABLE_STATIC(CreateBackCard);
   return Card();

@@ -83,6 +83,8 @@ class Card {
 
   // A new back tile: Unknown kind and face, IsBack, Id 0.
   static Card CreateBackCard();
+  // Whether the id constructor takes id (0, the back tile, included) rather than raising.
+  static bool IsDefined(int32_t id);
 
   // The same face: equal Type and Number; false for none. Id and IsBack play no part.
   bool Same(const Card* other) const;

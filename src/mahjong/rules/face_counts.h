@@ -20,6 +20,12 @@ class FaceCounts {
   // The i-th face and its count, in insertion order (i below Count()).
   const Card* FaceAt(size_t i) const { return faces_[order_[i]]; }
   int32_t CountAt(size_t i) const { return counts_[order_[i]]; }
+  // The sum of the counts: a deck's number of tiles.
+  int32_t Total() const {
+    int32_t total = 0;
+    for (size_t i = 0; i < count_; ++i) total += CountAt(i);
+    return total;
+  }
 
   // The count of that interned face; null when the face is absent, none, or not an
   // interned face.

@@ -1,5 +1,6 @@
 #include "mahjong/rules/lindar_rule.h"
 
+#include <exception>
 #include <iterator>
 
 #include "core/json_util.h"
@@ -48,7 +49,12 @@ bool LindarRule::CanWinThirteenOrphans() const {
   PATCHABLE(CanWinThirteenOrphans);
   const JsonObjectPtr config = Store::Root()->GetObject(StorePath::BOARD_CONFIG);
   if (!config) return false;
-  return JsonUtil::GetDicValue<int32_t>(config, kThirteenOrphansKey) != 0;
+  // An entry that is no 32-bit number allows nothing.
+  try {
+    return JsonUtil::GetDicValue<int32_t>(config, kThirteenOrphansKey) != 0;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 bool LindarRule::IsThirteenOrphans(const CardList& cards, const SortedCards& sortedCards) const {

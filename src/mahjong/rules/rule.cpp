@@ -1,8 +1,11 @@
 #include "mahjong/rules/rule.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/json.h"
 #include "core/json_util.h"
@@ -10,6 +13,7 @@
 #include "engine/runtime/log.h"
 #include "mahjong/rules/meld_code.h"
 #include "mahjong/rules/rule_util.h"
+#include "mahjong/rules/table_cards.h"
 #include "store/store.h"
 #include "store/store_path.h"
 
@@ -74,6 +78,19 @@ std::string Where(size_t seat, const char* list = nullptr, size_t index = 0) {
   return where;
 }
 
+// A meld's type code; a number beyond 32 bits reads as 0, as the board reads it.
+int32_t TypeOf(const JsonObjectPtr& meld) {
+  try {
+    return JsonUtil::Get<int32_t>(meld, "type");
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+std::string ListOf(size_t seat, const char* list) {
+  return std::string(StorePath::BOARD_PLAYERS) + "[" + std::to_string(seat) + "]." + list;
+}
+
 // Takes the face appended for one wait test out again, also when the test raises. The
 // face is interned, so it is its own group key: the map is changed directly rather than
 // through RuleUtil's add and remove, which would intern it again (34 times a hand tile).
@@ -114,9 +131,19 @@ std::vector<Card> Rule::GetUsedCards() const {
   UsedCardIds ids;
   const JsonArrayPtr players = Store::Root()->GetArray(StorePath::BOARD_PLAYERS);
   if (!players) return {};
-  auto addAll = [this, &ids](const JsonArrayPtr& array) {
+  // Ids that name no tile are skipped, as at the rest of the table; the list is named in
+  // TableCards' warning only then, since a prompt reads the board on every draw.
+  auto addAll = [this, &ids](const JsonArrayPtr& array, auto&& where) {
     if (!array) return;
-    for (const JsonValue& id : *array) UserdCardsAdd(ids, JsonUtil::ReadAs<int32_t>(id));
+    bool skipped = false;
+    for (const JsonValue& id : *array) {
+      if (const std::optional<int32_t> value = TableCards::IdOf(id)) {
+        UserdCardsAdd(ids, *value);
+      } else {
+        skipped = true;
+      }
+    }
+    if (skipped) TableCards::Ids(array, where());
   };
   for (size_t seat = 0; seat < players->size(); ++seat) {
     const JsonObjectPtr player = (*players)[seat].Object();
@@ -124,8 +151,8 @@ std::vector<Card> Rule::GetUsedCards() const {
       engine::Log::Error(Where(seat) + " is not a seat object; its tiles are not counted");
       continue;
     }
-    addAll(JsonUtil::GetArray(player, "cards"));
-    addAll(JsonUtil::GetArray(player, "discards"));
+    addAll(JsonUtil::GetArray(player, "cards"), [seat] { return ListOf(seat, "cards"); });
+    addAll(JsonUtil::GetArray(player, "discards"), [seat] { return ListOf(seat, "discards"); });
     const JsonArrayPtr melds = JsonUtil::GetArray(player, "melds");
     if (!melds) continue;
     for (size_t m = 0; m < melds->size(); ++m) {
@@ -134,14 +161,17 @@ std::vector<Card> Rule::GetUsedCards() const {
         engine::Log::Error(Where(seat, "melds", m) + " is not a meld object; its tiles are not counted");
         continue;
       }
-      const int32_t type = JsonUtil::Get<int32_t>(meld, "type");
+      const int32_t type = TypeOf(meld);
       if (MeldCode::Decode(type) == MeldCode::Kind::Win) {
-        UserdCardsAdd(ids, JsonUtil::Get<int32_t>(meld, "card"));
+        const auto id = TableCards::Id(meld->Get("card"), Where(seat, "melds", m) + ".card");
+        if (id) UserdCardsAdd(ids, *id);
         continue;
       }
       const JsonArrayPtr cards = JsonUtil::GetArray(meld, "cards");
-      if (!cards) engine::Log::Warning(Where(seat, "melds", m) + " of type " + std::to_string(type) + " has no cards");
-      addAll(cards);
+      if (!cards) {
+        engine::Log::Warning(Where(seat, "melds", m) + " of type " + std::to_string(type) + " has no cards");
+      }
+      addAll(cards, [seat, m] { return Where(seat, "melds", m) + ".cards"; });
     }
   }
   std::vector<Card> used;
@@ -188,13 +218,20 @@ ReadyHandPrompt Rule::GetReadyHandPrompt(const CardList& hand) const {
   CardList copy = hand;
   SortedCards grouped = RuleUtil::SortBySame(copy);
   const FaceCounts remain = GetRemain();
+  // A hand of any length is prompted in time linear in it (n log n for the check of
+  // tiles held twice): the waits are looked up among its faces, of which there are few.
+  CardList byAddress = copy;
+  std::sort(byAddress.begin(), byAddress.end(), std::less<const Card*>());
+  if (auto twice = std::adjacent_find(byAddress.begin(), byAddress.end()); twice != byAddress.end()) {
+    throw std::invalid_argument("the hand holds the tile " + TileOf(*twice).ToString() + " twice");
+  }
+  std::vector<std::pair<const Card*, std::shared_ptr<const ReadHandList>>> byFace;
   for (size_t i = 0; i < copy.size(); ++i) {
     const Card* tile = copy[i];
-    std::shared_ptr<const ReadHandList> list;
-    for (const auto& [key, waits] : result) {
-      if (key == tile) throw std::invalid_argument("the hand holds the tile " + tile->ToString() + " twice");
-      if (!list && key->Same(tile)) list = waits;
-    }
+    auto face =
+        std::find_if(byFace.begin(), byFace.end(), [tile](const auto& entry) { return entry.first->Same(tile); });
+    if (face == byFace.end()) face = byFace.insert(byFace.end(), {tile, nullptr});
+    std::shared_ptr<const ReadHandList>& list = face->second;
     if (!list) {
       copy.erase(copy.begin() + static_cast<std::ptrdiff_t>(i));
       RuleUtil::SortedCardsOfSortBySameRemove(grouped, tile);
@@ -202,7 +239,7 @@ ReadyHandPrompt Rule::GetReadyHandPrompt(const CardList& hand) const {
       RuleUtil::SortedCardsOfSortBySameAdd(grouped, tile);
       copy.insert(copy.begin() + static_cast<std::ptrdiff_t>(i), tile);
     }
-    result.emplace_back(tile, std::move(list));
+    result.emplace_back(tile, list);
   }
   return result;
 }

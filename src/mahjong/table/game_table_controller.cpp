@@ -1,5 +1,7 @@
 #include "mahjong/table/game_table_controller.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/screen.h"
 #include "mahjong/rules/meld_code.h"
-#include "mahjong/table/table_cards.h"
+#include "mahjong/rules/table_cards.h"
 #include "store/store.h"
 #include "store/store_path.h"
 #include "ui/windows/controller/ui_window.h"
@@ -156,13 +158,15 @@ using ActionType = MahjongTableView::ActionType;
 using Operation = SoundPlayer::MahjongOperation;
 
 Sex SeatSex(int32_t index) {
-  return SoundPlayer::SexOf(Store::Root()->GetInt(BoardTree::SeatPath(index) + ".sex"));
+  return SoundPlayer::SexOf(BoardRead::IntOf(Store::Root()->GetObj(BoardTree::SeatPath(index) + ".sex")));
 }
 
-// The first tile of "cards"; an empty or broken list is logged and gives none.
+// The first tile of "cards"; an empty or missing list is logged (an id that names no tile
+// is, by TableCards) and gives none.
 bool FirstCard(const JsonObjectPtr& context, const char* event, Card& card) {
-  if (TableCards::First(BoardRead::Array(context, "cards"), card)) return true;
-  engine::Log::Warning(std::string(event) + ": no tile in \"cards\"");
+  const JsonArrayPtr cards = BoardRead::Array(context, "cards");
+  if (TableCards::First(cards, TableCards::Where(event, "cards"), card)) return true;
+  if (!cards || cards->empty()) engine::Log::Warning(std::string(event) + ": no tile in \"cards\"");
   return false;
 }
 
@@ -186,6 +190,25 @@ MeldKind KindOf(int32_t type) {
     case MeldCode::Kind::Other: break;
   }
   return {ActionType::Chi, nullptr, false, Operation::Chi};
+}
+
+// The players as the bonus window gets them: a copy without the bonuses whose "card" is
+// a tile id that names no tile, since that window (outside the mahjong table) reads it
+// unchecked. A bonus without a "card" stays as it was.
+JsonArrayPtr BonusPlayers(const JsonArrayPtr& players) {
+  JsonArrayPtr copy = JsonUtil::Copy(players);
+  if (!copy) return copy;
+  for (size_t i = 0; i < copy->size(); ++i) {
+    const JsonArrayPtr bonuses = BoardRead::Array(BoardRead::Object((*copy)[i].Object(), "result"), "bonuses");
+    if (!bonuses) continue;
+    const std::string where =
+        TableCards::Where(BoardKeys::FINISHED, "players[" + std::to_string(i) + "].result.bonuses");
+    std::erase_if(*bonuses, [&where](const JsonValue& bonus) {
+      const JsonValue card = JsonUtil::Get<JsonValue>(bonus.Object(), "card");
+      return !card.IsNull() && !TableCards::Id(card, where);
+    });
+  }
+  return copy;
 }
 
 }  // namespace
@@ -226,20 +249,24 @@ engine::Routine GameTableController::OnDeal(JsonObjectPtr context) {
   Raise(self, GameTableData::ON_SET_INVITE_BUTTON);
   Raise(self, GameTableData::ON_SET_PLAYER_INFO);
   const int32_t banker = BoardRead::Int(context, "bankerIndex");
-  const std::vector<Card> tiles = TableCards::FromIds(BoardRead::Array(context, "cards"));
+  const std::vector<Card> tiles =
+      TableCards::FromIds(BoardRead::Array(context, "cards"), TableCards::Where(BoardKeys::DEALT, "cards"));
   std::vector<int32_t> dice;
   if (JsonArrayPtr values = BoardRead::Array(context, "dices")) {
     for (const JsonValue& v : *values) dice.push_back(BoardRead::IntOf(v));
   }
-  int32_t sum = 0;
-  for (int32_t d : dice) sum += d;
+  // Faces of any size add up without overflow; the wall bounds what it takes of them.
+  int64_t total = 0;
+  for (int32_t d : dice) total += d;
+  int32_t sum = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
   // Without two dice there is no dice point: the wall breaks at none and nothing rolls.
   if (dice.size() < 2) {
     engine::Log::Warning(std::string(BoardKeys::DEALT) + ": " + std::to_string(dice.size()) + " dice instead of two");
     sum = 0;
   }
-  const int32_t left = BoardRead::Int(context, "remain") +
-                       static_cast<int32_t>(tiles.size()) * BoardInfo::MaxPlayerCount();
+  const int64_t standing = int64_t{BoardRead::Int(context, "remain")} +
+                           static_cast<int64_t>(tiles.size()) * BoardInfo::MaxPlayerCount();
+  const auto left = static_cast<int32_t>(std::clamp<int64_t>(standing, INT32_MIN, INT32_MAX));
   if (view) view->ShowMahjongsWall(sum, banker, left);
   if (mask) mask->SetActive(false);
   if (dices && dice.size() >= 2) dices->Play(dice[0], dice[1]);
@@ -283,9 +310,11 @@ engine::Routine GameTableController::OnMahjongAction(JsonObjectPtr context) {
   Handle<GameTableController> self(this);
   const int32_t index = BoardRead::Int(context, "index");
   const JsonObjectPtr meld = BoardRead::Object(context, "meld");
-  Card card;
-  TableCards::First(MakeArray({JsonUtil::Get<JsonValue>(meld, "card")}), card);
-  const std::vector<Card> cards = TableCards::FromIds(BoardRead::Array(meld, "cards"));
+  const std::optional<int32_t> claimed =
+      TableCards::Id(JsonUtil::Get<JsonValue>(meld, "card"), TableCards::Where(BoardKeys::DECLARED, "meld.card"));
+  const Card card = claimed ? Card(*claimed) : Card();
+  const std::vector<Card> cards =
+      TableCards::FromIds(BoardRead::Array(meld, "cards"), TableCards::Where(BoardKeys::DECLARED, "meld.cards"));
   const int32_t origin = BoardRead::Int(meld, "originIndex");
   const int32_t type = BoardRead::Int(meld, "type");
   const int32_t id = BoardRead::Int(meld, "id");
@@ -313,11 +342,13 @@ engine::Routine GameTableController::OnFinished(JsonObjectPtr board) {
   if (!BoardRead::Bool(me, "ready")) {
     std::vector<std::vector<Card>> lists;
     bool bonuses = false;
+    const JsonArrayPtr shown = BonusPlayers(players);
     if (players) {
-      for (const JsonValue& player : *players) {
-        const JsonObjectPtr p = player.Object();
-        lists.push_back(TableCards::FromIds(BoardRead::Array(p, "cards")));
-        const JsonArrayPtr b = BoardRead::Array(BoardRead::Object(p, "result"), "bonuses");
+      for (size_t i = 0; i < players->size(); ++i) {
+        lists.push_back(TableCards::FromIds(
+            BoardRead::Array((*players)[i].Object(), "cards"),
+            TableCards::Where(BoardKeys::FINISHED, "players[" + std::to_string(i) + "].cards")));
+        const JsonArrayPtr b = BoardRead::Array(BoardRead::Object((*shown)[i].Object(), "result"), "bonuses");
         if (b && !b->empty()) bonuses = true;
       }
     }
@@ -325,7 +356,7 @@ engine::Routine GameTableController::OnFinished(JsonObjectPtr board) {
     if (view) view->ShowHandMahjongs(lists);
     co_await engine::WaitSeconds(kResultShowWait);
     if (bonuses) {
-      UIWindowController::CreateWindow(BONUS_WINDOW, UIWindowState::Show, JsonValue(players), [](UIWindow* window) {
+      UIWindowController::CreateWindow(BONUS_WINDOW, UIWindowState::Show, JsonValue(shown), [](UIWindow* window) {
         if (window) engine::Invoke(window, "HideWindow", kBonusWait);
       });
       co_await engine::WaitSeconds(kBonusWait);

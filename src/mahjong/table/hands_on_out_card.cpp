@@ -7,7 +7,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
-#include "mahjong/table/table_cards.h"
+#include "mahjong/rules/table_cards.h"
 #include "store/store.h"
 
 namespace qemo::mahjong {
@@ -61,9 +61,10 @@ engine::Routine HandsOnOutCard::OnOutCard(JsonObjectPtr context) {
   PATCHABLE_ROUTINE(OnOutCard, context);
   const int32_t index = BoardRead::Int(context, "index");
   Card card;
-  if (TableCards::First(BoardRead::Array(context, "cards"), card)) {
+  const JsonArrayPtr cards = BoardRead::Array(context, "cards");
+  if (TableCards::First(cards, TableCards::Where(BoardKeys::DISCARDED, "cards"), card)) {
     StartRoutine(ShowHand(index, card));
-  } else {
+  } else if (!cards || cards->empty()) {
     engine::Log::Warning(std::string(BoardKeys::DISCARDED) + ": no tile in \"cards\" for the hands");
   }
   // The dispatcher runs this; only the wait follows, which needs nothing of this object.
@@ -75,7 +76,7 @@ std::string HandsOnOutCard::ClipFor(int32_t index, const Card& card) const {
   MahjongHandContainer* seat = Table ? Table->Player(index) : nullptr;
   MahjongOutArea* area = seat ? seat->GetOutArea() : nullptr;
   if (!area) return "";
-  const bool male = Store::Root()->GetInt(BoardTree::SeatPath(index) + ".sex") == 1;
+  const bool male = BoardRead::IntOf(Store::Root()->GetObj(BoardTree::SeatPath(index) + ".sex")) == 1;
   const std::string prefix = male ? kMalePrefix : kFemalePrefix;
   return prefix + (area->IsFirstFloor() ? std::to_string(card.Id() % 2 + 1) : "1");
 }

@@ -1,14 +1,18 @@
 #include "mahjong/table/mahjong_action_area.h"
 
+#include <algorithm>
+
 #include "board/board_info.h"
+#include "board/board_read.h"
+#include "board/board_tree.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "mahjong/rules/meld_code.h"
+#include "mahjong/rules/table_cards.h"
 #include "mahjong/table/mahjong_creater.h"
 #include "mahjong/table/select_card.h"
-#include "mahjong/table/table_cards.h"
 
 namespace qemo::mahjong {
 
@@ -53,22 +57,16 @@ void MahjongActionArea::AddAction(int32_t id, ActionType type, const std::vector
   if (cards.empty()) return;
   const int32_t back = ComputerVic(seatIndex, originIndex);
   if (type == ActionType::QiangGang) {
-    for (const auto& c : _mjActionContainers) {
-      if (c && c->ID == id) {
-        c->SetQiangGang();
-        return;
-      }
+    auto found = _byId.find(id);
+    if (found != _byId.end() && found->second) {
+      found->second->SetQiangGang();
+      return;
     }
   }
   if (type == ActionType::PengGang) {
-    for (const auto& c : _mjActionContainers) {
-      if (!c || c->Type != ActionType::Peng) continue;
-      for (const auto& view : c->MjList) {
-        if (view && view->Code() / 10 == cards.front().Id() / 10) {
-          c->SetPengGang(cards.front());
-          return;
-        }
-      }
+    if (MahjongActionContainer* pung = PungOf(cards.front().Id() / 10)) {
+      pung->SetPengGang(cards.front());
+      return;
     }
   }
   MahjongActionContainer* container = CreateContainer();
@@ -77,19 +75,39 @@ void MahjongActionArea::AddAction(int32_t id, ActionType type, const std::vector
   container->gameObject()->SetLocalPosition({Offset, 0, 0});
   Offset = Offset + container->Width + CellWidth;
   _mjActionContainers.emplace_back(container);
+  _byId.emplace(id, container);
+  if (type == ActionType::Peng) {
+    std::vector<int32_t> faces;
+    for (const auto& view : container->MjList) {
+      const int32_t face = view ? view->Code() / 10 : 0;
+      if (view && std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
+    }
+    for (int32_t face : faces) _pungsByFace[face].emplace_back(container);
+  }
+}
+
+MahjongActionContainer* MahjongActionArea::PungOf(int32_t face) {
+  PATCHABLE(PungOf, face);
+  auto found = _pungsByFace.find(face);
+  if (found == _pungsByFace.end()) return nullptr;
+  std::deque<ContainerRef>& pungs = found->second;
+  // A pung that became a kong never becomes a pung again.
+  while (!pungs.empty() && (!pungs.front() || pungs.front()->Type != ActionType::Peng)) pungs.pop_front();
+  return pungs.empty() ? nullptr : pungs.front().Get();
 }
 
 void MahjongActionArea::UpdateMahjongs(const JsonArrayPtr& melds, int32_t seatIndex) {
   PATCHABLE_VOID(UpdateMahjongs, melds, seatIndex);
   if (!melds) return;
-  for (const JsonValue& item : *melds) {
-    const JsonObjectPtr meld = item.Object();
+  for (size_t i = 0; i < melds->size(); ++i) {
+    const JsonObjectPtr meld = (*melds)[i].Object();
     if (!meld) continue;
     engine::Log::Guarded("MahjongActionArea.UpdateMahjongs", [&] {
-      const std::vector<Card> cards = TableCards::FromIds(JsonUtil::GetArray(meld, "cards"));
-      const int32_t originIndex = JsonUtil::Get<int32_t>(meld, "originIndex");
-      const int32_t type = JsonUtil::Get<int32_t>(meld, "type");
-      const int32_t id = JsonUtil::Get<int32_t>(meld, "id");
+      const std::string where = BoardTree::SeatPath(seatIndex) + ".melds[" + std::to_string(i) + "].cards";
+      const std::vector<Card> cards = TableCards::FromIds(JsonUtil::GetArray(meld, "cards"), where);
+      const int32_t originIndex = BoardRead::Int(meld, "originIndex");
+      const int32_t type = BoardRead::Int(meld, "type");
+      const int32_t id = BoardRead::Int(meld, "id");
       if (const auto kind = KindOfType(type)) AddAction(id, *kind, cards, seatIndex, originIndex);
     });
   }
@@ -101,6 +119,8 @@ void MahjongActionArea::Clear() {
     if (c) c->gameObject()->runtime().Destroy(c->gameObject());
   }
   _mjActionContainers.clear();
+  _byId.clear();
+  _pungsByFace.clear();
   Offset = 0;
 }
 

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/json.h"
@@ -40,7 +42,17 @@ class MahjongActionArea : public engine::Component {
   float Offset = 0;
 
  private:
-  std::vector<engine::Handle<MahjongActionContainer>> _mjActionContainers;
+  using ContainerRef = engine::Handle<MahjongActionContainer>;
+  // The first pung (in meld order) holding a tile of the face code (tile id / 10) that
+  // is still a pung, if any.
+  MahjongActionContainer* PungOf(int32_t face);
+
+  std::vector<ContainerRef> _mjActionContainers;
+  // Indexes over _mjActionContainers, so that a line of many melds is laid out in time
+  // linear in its length: the first container of each meld id, and per face code the
+  // pungs holding it in meld order (those no longer pungs are dropped when met).
+  std::unordered_map<int32_t, ContainerRef> _byId;
+  std::unordered_map<int32_t, std::deque<ContainerRef>> _pungsByFace;
 };
 
 }  // namespace qemo::mahjong

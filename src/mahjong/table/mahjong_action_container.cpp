@@ -5,9 +5,9 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
+#include "mahjong/rules/table_cards.h"
 #include "mahjong/table/mahjong_creater.h"
 #include "mahjong/table/select_card.h"
-#include "mahjong/table/table_cards.h"
 
 #define PATCH_CLASS MahjongActionContainer
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "board/board_info.h"
+#include "board/board_read.h"
+#include "board/board_tree.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/audio/audio_mixer.h"
@@ -13,8 +15,8 @@
 #include "engine/tween/tweens.h"
 #include "engine/widgets/box_collider.h"
 #include "mahjong/rules/meld_code.h"
+#include "mahjong/rules/table_cards.h"
 #include "mahjong/table/mahjong_creater.h"
-#include "mahjong/table/table_cards.h"
 
 #define PATCH_CLASS MahjongHandContainer
 
@@ -421,24 +423,25 @@ void MahjongHandContainer::UpdateHandContainer(const JsonObjectPtr& player, int3
   PATCHABLE_VOID(UpdateHandContainer, player, seatIndex, isReplay);
   ClearHandContainer();
   if (!player) return;
+  const std::string seat = BoardTree::SeatPath(seatIndex);
   if (const JsonArrayPtr discards = JsonUtil::GetArray(player, "discards"); discards && OutArea) {
-    OutArea->UpdateMahjongs(TableCards::FromIds(discards));
+    OutArea->UpdateMahjongs(TableCards::FromIds(discards, seat + ".discards"));
   }
   if (const JsonArrayPtr melds = JsonUtil::GetArray(player, "melds")) {
     if (ActionArea) ActionArea->UpdateMahjongs(melds, seatIndex);
     std::vector<Card> wins;
-    for (const JsonValue& item : *melds) {
-      const JsonObjectPtr meld = item.Object();
+    for (size_t i = 0; i < melds->size(); ++i) {
+      const JsonObjectPtr meld = (*melds)[i].Object();
       if (!meld) continue;
-      if (MeldCode::Decode(JsonUtil::Get<int32_t>(meld, "type")) != MeldCode::Kind::Win) continue;
-      auto card = TableCards::FromIds(std::make_shared<JsonArray>(JsonArray{meld->Get("card")}));
-      wins.insert(wins.end(), card.begin(), card.end());
+      if (MeldCode::Decode(BoardRead::Int(meld, "type")) != MeldCode::Kind::Win) continue;
+      const std::string where = seat + ".melds[" + std::to_string(i) + "].card";
+      if (const std::optional<int32_t> id = TableCards::Id(meld->Get("card"), where)) wins.emplace_back(*id);
     }
     if (HuArea) HuArea->UpdateMahjongs(wins);
   }
   const JsonArrayPtr ids = JsonUtil::GetArray(player, "cards");
   if (!ids) return;
-  std::vector<Card> cards = TableCards::FromIds(ids);
+  std::vector<Card> cards = TableCards::FromIds(ids, seat + ".cards");
   const JsonArrayPtr drawns = JsonUtil::GetArray(player, "drawns");
   if (!drawns) {
     UpdateHandMahjongs(cards, isReplay);
@@ -447,7 +450,7 @@ void MahjongHandContainer::UpdateHandContainer(const JsonObjectPtr& player, int3
   // The hand holds exactly the snapshot's tiles: a drawn tile that "cards" does not list
   // is not added on top of them.
   Card drawn;
-  if (!TableCards::First(drawns, drawn)) {
+  if (!TableCards::First(drawns, seat + ".drawns", drawn)) {
     engine::Log::Warning("seat " + std::to_string(seatIndex) + ": an empty \"drawns\" in the snapshot; no tile is set apart");
     UpdateHandMahjongs(cards, isReplay);
     return;

@@ -3,6 +3,7 @@
 #include <any>
 
 #include "board/board_keys.h"
+#include "board/board_read.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/audio/audio_mixer.h"
@@ -173,7 +174,7 @@ void MahjongOutArea::ResetCard(const Card& card) {
 void MahjongOutArea::OnDiscarded(const JsonValue& context) {
   PATCHABLE_VOID(OnDiscarded, context);
   const JsonObjectPtr payload = context.Object();
-  if (payload && payload->Find("index") && JsonUtil::Get<int32_t>(payload, "index") == 0) MarkCard(std::nullopt);
+  if (payload && payload->Find("index") && BoardRead::Int(payload, "index") == 0) MarkCard(std::nullopt);
 }
 
 void MahjongOutArea::OnEnable() {

@@ -1,9 +1,11 @@
 #include "mahjong/table/mahjong_table_view.h"
 #include "board/board_keys.h"
+#include "board/board_read.h"
 #include "board/board_tree.h"
 #include "mahjong/table/select_card.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "board/board_info.h"
@@ -14,7 +16,8 @@
 #include "engine/runtime/random.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/tween/tweens.h"
-#include "mahjong/table/table_cards.h"
+#include "mahjong/rules/lindar_rule.h"
+#include "mahjong/rules/table_cards.h"
 #include "store/store.h"
 #include "store/store_path.h"
 
@@ -81,8 +84,20 @@ void MahjongTableView::SetTailCatchIndex(int32_t value) {
 }
 
 int32_t MahjongTableView::MahjongTotalCount() {
-  PATCHABLE_STATIC(MahjongTotalCount);
-  return Store::Root()->GetInt(BoardKeys::TOTAL);
+  PATCHABLE(MahjongTotalCount);
+  const JsonValue value = Store::Root()->GetObj(BoardKeys::TOTAL);
+  // Before the board has a table there is no wall to size.
+  if (value.IsNull()) return 0;
+  const int32_t total = BoardRead::IntOf(value);
+  if (total >= 1 && total <= MAX_TOTAL) return total;
+  const int32_t fallback = LindarRule().InitDeck().Total();
+  if (_warnedTotal != total) {
+    _warnedTotal = total;
+    engine::Log::Warning(std::string(BoardKeys::TOTAL) + " (the commons' \"maxCards\") " + std::to_string(total) +
+                         " lies outside 1 to " + std::to_string(MAX_TOTAL) + "; the wall is sized for " +
+                         std::to_string(fallback) + " tiles");
+  }
+  return fallback;
 }
 
 int32_t MahjongTableView::PlayerCount() {
@@ -90,7 +105,9 @@ int32_t MahjongTableView::PlayerCount() {
   const JsonArrayPtr players = Store::Root()->GetArray(StorePath::BOARD_PLAYERS);
   if (!players) return 0;
   int32_t n = 0;
-  for (size_t i = 0; i < players->size(); ++i) n += Store::Root()->GetInt(PlayerPath(static_cast<int32_t>(i), "uid")) > 0;
+  for (size_t i = 0; i < players->size(); ++i) {
+    n += BoardRead::IntOf(Store::Root()->GetObj(PlayerPath(static_cast<int32_t>(i), "uid"))) > 0;
+  }
   return n;
 }
 
@@ -140,8 +157,13 @@ void MahjongTableView::UpdateMahjongWall(int32_t dice, int32_t seatIndex, int32_
   const int32_t start = ComputerStartMahjong(dice, seatIndex);
   SetCurrentCatchIndex(start);
   SetTailCatchIndex(start);
-  _catchMahjongSkip = 2 * dice;
-  if (MahjongGrid* breakGrid = Grid(_currentCatchIndex)) breakGrid->TailIndex = breakGrid->MahjongsCount + 1 - 2 * dice;
+  // A skip beyond every segment takes what a larger one would: the walks stay short and the
+  // sums within 32 bits, whatever the dice.
+  const int32_t bounded = std::clamp(dice, -MAX_TOTAL, MAX_TOTAL);
+  _catchMahjongSkip = 2 * bounded;
+  if (MahjongGrid* breakGrid = Grid(_currentCatchIndex)) {
+    breakGrid->TailIndex = breakGrid->MahjongsCount + 1 - 2 * bounded;
+  }
   SetMahjongsWallState(true);
   if (tails > 0) {
     int32_t remaining = tails;
@@ -151,7 +173,8 @@ void MahjongTableView::UpdateMahjongWall(int32_t dice, int32_t seatIndex, int32_
       SetTailCatchIndex(_tailCatchIndex + 1);
     }
   }
-  int32_t take = MahjongTotalCount() - left - tails;
+  int32_t take = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{MahjongTotalCount()} - left - tails, INT32_MIN, INT32_MAX));
   if (take <= 0) return;
   // The break segment can come round a second time.
   for (int32_t visit = 0; visit < kSeats + 1; ++visit) {
@@ -242,7 +265,8 @@ void MahjongTableView::DealTo(int32_t seat, int32_t n, const std::vector<Card>& 
   if (hand->IsMe) {
     hand->SendMahjong(n, MjState::Stand, next(datas));
   } else if (BoardInfo::IsReplay()) {
-    const std::vector<Card> cards = TableCards::FromIds(Store::Root()->GetArray(PlayerPath(seat, "cards")));
+    const std::string path = PlayerPath(seat, "cards");
+    const std::vector<Card> cards = TableCards::FromIds(Store::Root()->GetArray(path), path);
     hand->SendMahjong(n, MjState::Front, next(cards));
   } else {
     hand->SendMahjong(n, MjState::Stand, std::nullopt);
@@ -262,7 +286,8 @@ engine::Routine MahjongTableView::CatchMahjongs(int32_t take, int32_t seatIndex,
   int32_t count = 1;
   int32_t seat = seatIndex;
   while (t > 0 && GridRemain() > 0) {
-    for (int32_t passed = 0; passed < kSeats && Store::Root()->GetInt(PlayerPath(seat, "uid")) == 0; ++passed) {
+    for (int32_t passed = 0; passed < kSeats && BoardRead::IntOf(Store::Root()->GetObj(PlayerPath(seat, "uid"))) == 0;
+         ++passed) {
       seat = AddSeat(seat);
     }
     MahjongGrid* grid = Grid(_currentCatchIndex);
@@ -368,14 +393,15 @@ void MahjongTableView::UpdateTableView(const JsonObjectPtr& board) {
   InitMahjongGrids();
   if (!board) return;
   const JsonArrayPtr players = JsonUtil::GetArray(board, "players");
-  const int32_t banker = JsonUtil::Get<int32_t>(board, "bankerIndex");
+  const int32_t banker = BoardRead::Int(board, "bankerIndex");
   if (players && banker >= 0 && banker < static_cast<int32_t>(players->size())) {
     const JsonObjectPtr bankerPlayer = (*players)[static_cast<size_t>(banker)].Object();
     const JsonArrayPtr dices = bankerPlayer ? JsonUtil::GetArray(bankerPlayer, "dices") : nullptr;
     if (dices) {
-      int32_t sum = 0;
-      for (const JsonValue& d : *dices) sum += JsonUtil::ReadAs<int32_t>(d);
-      UpdateMahjongWall(sum, banker, JsonUtil::Get<int32_t>(board, "remain"), JsonUtil::Get<int32_t>(board, "tails"));
+      int64_t sum = 0;
+      for (const JsonValue& d : *dices) sum += BoardRead::IntOf(d);
+      UpdateMahjongWall(static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)), banker,
+                        BoardRead::Int(board, "remain"), BoardRead::Int(board, "tails"));
     }
   }
   if (!players) return;
@@ -397,7 +423,7 @@ void MahjongTableView::InitSeatIndex(int32_t mySeatIndex, int32_t myDirection) {
 
 bool MahjongTableView::IsTakeOver() {
   PATCHABLE_STATIC(IsTakeOver);
-  return Store::Root()->GetInt(PlayerPath(0, "status.takenOver")) == 1;
+  return BoardRead::IntOf(Store::Root()->GetObj(PlayerPath(0, "status.takenOver"))) == 1;
 }
 
 void MahjongTableView::SetBuoyPosition(Vector3 position) {

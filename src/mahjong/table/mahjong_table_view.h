@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/json.h"
@@ -32,6 +33,8 @@ class MahjongTableView : public engine::Component {
   static constexpr float CatchDuration = 0.05f;
   static constexpr int32_t kSeats = 4;
   static constexpr const char* kSeatError = "SeatIndex out of range!";
+  // The largest deck, every face four times (RuleUtil::GetDeck).
+  static constexpr int32_t MAX_TOTAL = 168;
 
   static void Bind(engine::ClassBinder<MahjongTableView>& c);
 
@@ -60,7 +63,10 @@ class MahjongTableView : public engine::Component {
   void InitMahjongGrids();
   void UpdateMahjongWall(int32_t dice, int32_t seatIndex, int32_t left, int32_t tails);
   int32_t GridRemain() const;
-  static int32_t MahjongTotalCount();
+  // "board.total", the tiles of the game (0 while the board has none); a total outside 1
+  // to MAX_TOTAL (no deck has more) gets one warning and the regional deck's size instead,
+  // so that a hostile total never sizes the wall.
+  int32_t MahjongTotalCount();
   static int32_t PlayerCount();
   int32_t CurrentCatchIndex() const { return _currentCatchIndex; }
   void SetCurrentCatchIndex(int32_t value);
@@ -105,6 +111,8 @@ class MahjongTableView : public engine::Component {
   bool _isShowed = false;
   bool _completeShowMjWall = false;
   bool _showingWall = false;
+  // The last total out of range that was warned of.
+  std::optional<int32_t> _warnedTotal;
 };
 
 }  // namespace qemo::mahjong

@@ -99,9 +99,11 @@ TEST_F(UIFixedMahjongTest, EveryCodeHasItsKindAndLayout) {
 TEST_F(UIFixedMahjongTest, AMeldWithoutCardsOrAnUnknownTileDoesNotBreakTheRow) {
   UIFixedMahjong* row = Row(R"({"type": 201})", 0);
   EXPECT_EQ(Slots(row), "- - - -");
+  // A tile id that names no tile is not shown: the row holds the others.
   row = Row(R"({"type": 201, "cards": [151, 951, 153], "originIndex": 0})", 0);
-  EXPECT_EQ(Slots(row), "15 95 15 -");
-  EXPECT_TRUE(row->GetCards()[1].IsBack());
+  EXPECT_EQ(Slots(row), "15 15 - -");
+  ASSERT_EQ(row->GetCards().size(), 2u);
+  EXPECT_EQ(row->GetCards()[1].Id(), 153);
 }
 
 TEST_F(UIFixedMahjongTest, OnlyAPungBecomesAnAddedKong) {

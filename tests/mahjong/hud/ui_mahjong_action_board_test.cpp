@@ -125,6 +125,27 @@ TEST_F(ActionBoardTest, SeveralAlternativesOpenChoiceButtonsWithTheirTiles) {
   EXPECT_EQ(Declared(), std::vector<std::string>{R"({"id":9,"turn":12})"});
 }
 
+TEST_F(ActionBoardTest, AChoiceShowsOnlyTheTilesItsIdsName) {
+  Offer(12, R"([{"uid": 9, "id": 8, "type": 101, "cards": [121, 1e10, 141]},
+                {"uid": 9, "id": 9, "type": 102, "cards": [99999, 131]}])");
+  Kind("Chi").OnClick();
+  ASSERT_EQ(Board().Children().size(), 2u);
+  std::string shown;
+  for (const auto& child : Board().Children()) {
+    for (const auto& view : child->CardsView) {
+      engine::Sprite* s = view.Get();
+      shown += (s->gameObject()->ActiveInHierarchy() ? s->SpriteName() : std::string("-")) + " ";
+    }
+  }
+  EXPECT_EQ(shown, "card_12 card_14 - - card_13 - - - ");
+  EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning,
+                      "board.deciding \"declarations.cards\": a tile id that names no tile is skipped: 1e+10"),
+            1u);
+  Board().Children()[1]->OnClick();
+  EXPECT_EQ(Declared(), std::vector<std::string>{R"({"id":9,"turn":12})"});
+}
+
 TEST_F(ActionBoardTest, NothingIsSentInAReplayOrWhileTakenOver) {
   Offer(12, R"([{"uid": 9, "id": 7, "type": 201}, {"uid": 9, "id": 8, "type": 101}, {"uid": 9, "id": 9, "type": 102}])");
   for (const char* path : {"board.isReplay", "board.players[0].status.takenOver"}) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/json.h"
 #include "engine/runtime/log_capture.h"
@@ -121,16 +122,39 @@ TEST_F(PromptTest, BadBoardEntriesAreSkippedWithALogLine) {
   EXPECT_EQ(log.Count(LogLevel::Warning, "board.players[1].melds[1] of type 202 has no cards"), 1u);
 }
 
-TEST_F(PromptTest, AnUndefinedIdOnTheBoardRaises) {
-  for (const char* players : {R"([{"discards": [999]}])", R"([{"discards": [999, 999]}])"}) {
-    SCOPED_TRACE(players);
-    SetPlayers(players);
-    try {
-      rule.GetRemain();
-      ADD_FAILURE() << "no error";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), "Undefine card id: 999");
+// Whatever ids the server sent, the prompt is computed from the tiles they name: the
+// others are skipped with one warning per list, naming it.
+TEST_F(PromptTest, IdsThatNameNoTileAreSkippedWithOneWarningPerList) {
+  struct Case {
+    const char* players;
+    const char* seen;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {R"([{"discards": [999, 215, 999]}])", "215 ", {"board.players[0].discards: a tile id that names no tile is skipped: 999, 999"}},
+      {R"([{"cards": [1e10, -111, 2147483648, "x", null, 111.0]}])", "111 ",
+       {"board.players[0].cards: a tile id that names no tile is skipped: 1e+10, -111, 2147483648, \"x\", null"}},
+      {R"([{"cards": [990, 991, 992, 993, 994, 995, 996, 111]}])", "111 ",
+       {"board.players[0].cards: a tile id that names no tile is skipped: 990, 991, 992, 993, 994 and 2 more"}},
+      {R"([{}, {"melds": [{"type": 401, "card": 99999}, {"type": 201, "cards": [121, 5e9, 123]}]}])", "121 123 ",
+       {"board.players[1].melds[0].card: a tile id that names no tile is skipped: 99999",
+        "board.players[1].melds[1].cards: a tile id that names no tile is skipped: 5e+09"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.players);
+    log.Clear();
+    SetPlayers(c.players);
+    std::string ids;
+    for (const Card& card : rule.GetUsedCards()) ids += std::to_string(card.Id()) + " ";
+    EXPECT_EQ(ids, c.seen);
+    std::vector<std::string> warnings;
+    for (const auto& line : log.Lines()) {
+      if (line.level == LogLevel::Warning) warnings.push_back(line.text);
     }
+    EXPECT_EQ(warnings, c.warnings);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    Tiles hand("123d 456d 789d 11b 2b");
+    EXPECT_NO_THROW(rule.GetReadyHandPrompt(hand.List()));
   }
 }
 

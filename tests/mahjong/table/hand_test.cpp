@@ -265,10 +265,10 @@ TEST_F(SnapshotHandTest, AFinishedRoundLaysTheViewersHandOpenAndTheOthersFaceUp)
   EXPECT_EQ(Names(Seat(1).Mahjongs()), "一筒 二筒 三筒");
   for (MahjongView* v : Seat(1).Mahjongs()) EXPECT_EQ(v->CurrentViewState(), MjState::Front);
   EXPECT_EQ(AudioMixer::PlayedNames(), "");
-  // A broken id is left out with a warning; the rest is rebuilt.
+  // Broken ids are left out with one warning naming the list; the rest is rebuilt.
   Rebuild(3, R"({"cards": [111, 999, "x", 121]})");
   EXPECT_EQ(Seat(3).HandMahjognCount(), 2);
-  EXPECT_EQ(log.Count(LogLevel::Warning, "a tile id is left out"), 2u);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "board.players[3].cards: a tile id that names no tile is skipped: 999, \"x\""), 1u);
 }
 
 TEST_F(HandTest, ARaisedTileKeepsItsHeightAndTheDumpShowsTheMarks) {

@@ -33,6 +33,41 @@ TEST_F(WallTest, SegmentLengthsFollowTheTotal) {
   }
 }
 
+// A total from the wire sizes the wall only within the decks there are: beyond them one
+// warning, and the wall of the regional deck, also when the wall is built again.
+TEST_F(WallTest, ATotalOutsideTheDecksSizesTheWallForTheRegionalDeckWithOneWarning) {
+  struct Case {
+    int total;
+    std::array<int, 4> lengths;
+    size_t warnings;
+  };
+  const Case cases[] = {{169, {34, 34, 34, 34}, 1},       {0, {34, 34, 34, 34}, 1},          {-8, {34, 34, 34, 34}, 1},
+                        {100000000, {34, 34, 34, 34}, 1}, {2147483647, {34, 34, 34, 34}, 1}, {168, {42, 42, 42, 42}, 0},
+                        {1, {0, 0, 0, 0}, 0}};
+  // Before the board holds a table there is no total, and no wall.
+  Store::Root()->Set("board.total", JsonValue());
+  View().InitMahjongGrids();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Grid(i).MahjongsCount, 0);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "board.total"), 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.total);
+    log.Clear();
+    Store::Root()->Set("board.total", c.total);
+    View().InitMahjongGrids();
+    View().UpdateMahjongWall(7, 0, 83, 0);
+    View().InitMahjongGrids();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Grid(i).MahjongsCount, c.lengths[static_cast<size_t>(i)]);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "board.total"), c.warnings);
+    if (c.warnings) {
+      EXPECT_EQ(log.Count(LogLevel::Warning, "board.total (the commons' \"maxCards\") " + std::to_string(c.total) +
+                                                 " lies outside 1 to 168; the wall is sized for 136 tiles"),
+                1u);
+      // The deal took 136 - 83 tiles from the wall of 136.
+      EXPECT_EQ(View().GridRemain(), 83);
+    }
+  }
+}
+
 TEST_F(WallTest, ColumnsAndTheLayoutOfASegment) {
   struct Case {
     int count;
