@@ -14,9 +14,9 @@ namespace qemo {
 
 namespace {
 
+// The member's text, null when it is missing or no text.
 JsonValue TextOrNull(const JsonObjectPtr& origin, std::string_view key) {
-  const std::optional<std::string> text = JsonUtil::Get<std::optional<std::string>>(origin, key);
-  return text ? JsonValue(*text) : JsonValue();
+  return JsonUtil::ToJsonValue(JsonUtil::Get<std::optional<std::string>>(origin, key));
 }
 
 }  // namespace
