@@ -17,6 +17,7 @@
 #include "mahjong/table/register_mahjong_table_types.h"
 #include "net/commands/register_net_commands_types.h"
 #include "net/session/register_net_session_types.h"
+#include "patch/register_patch_types.h"
 #include "services/register_services_types.h"
 #include "store/register_store_types.h"
 #include "table_windows/register_table_windows_types.h"
@@ -36,6 +37,7 @@ void RegisterClientTypes() {
   engine::RegisterEngineRenderTypes();
   engine::RegisterEngineWidgetsTypes();
   RegisterStoreTypes();
+  RegisterPatchTypes();
   RegisterServicesTypes();
   RegisterContentTypes();
   RegisterNetSessionTypes();

@@ -31,7 +31,7 @@ struct PatchContents {
   std::vector<std::string> predownloadAssetBundles;
   // The SHA-256 digests (64 lower-case hex digits) of the scene scripts that may run
   // from bundles; none when the loader has no such list (the first form).
-  std::optional<std::vector<std::string>> sceneScripts;
+  std::optional<std::vector<std::string>> sceneScripts = std::nullopt;
 };
 
 class PatchSignature {
