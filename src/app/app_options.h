@@ -66,6 +66,12 @@ struct AppOptions {
   // What the desktop host answers every share with (the native code: 0 shared, -2
   // cancelled); none: as a desktop without WeChat.
   std::optional<int32_t> shareCode;
+  // The publisher's public key the patch loader's signature is checked against (64 hex
+  // digits) instead of the built-in one; refused by a release build.
+  std::optional<std::string> patchKey;
+  // Opens the debug console, whose commands are read from standard input, one a line;
+  // refused by a release build.
+  bool console = false;
   bool help = false;
 };
 
