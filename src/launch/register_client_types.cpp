@@ -18,6 +18,9 @@
 #include "net/commands/register_net_commands_types.h"
 #include "net/session/register_net_session_types.h"
 #include "patch/register_patch_types.h"
+#ifndef QEMO_RELEASE
+#include "devtools/register_devtools_types.h"
+#endif
 #include "services/register_services_types.h"
 #include "store/register_store_types.h"
 #include "table_windows/register_table_windows_types.h"
@@ -58,6 +61,10 @@ void RegisterClientTypes() {
   RegisterLobbyWindowsTypes();
   mahjong::RegisterMahjongTableTypes();
   mahjong::RegisterMahjongHudTypes();
+#ifndef QEMO_RELEASE
+  // The developers' test components take no part in the game: a release build has none.
+  devtools::RegisterDevtoolsTypes();
+#endif
   ENGINE_CLASS(App, engine::Component, "Qemo.App");
   ENGINE_CLASS(Init, engine::Component, "Qemo.Init");
   ENGINE_CLASS(LoadingScene, engine::Component, "Qemo.LoadingScene");
