@@ -73,7 +73,7 @@ TEST_F(ConsoleControllerTest, TypedLinesAreCheckedBeforeACommandRuns) {
   EXPECT_TRUE(console->OverlayOn());
   EXPECT_EQ(console->OverlayStyle(), 1);
   EXPECT_TRUE(console->Run("AssetBundleCacheInfos"));
-  EXPECT_EQ(log.Count(engine::LogLevel::Info, "Asset bundle cache infos:\r\n{}"), 1u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "Asset bundle cache infos:\r\n{}"), 1u);
 }
 
 TEST_F(ConsoleControllerTest, AGateIndexPastSevenIsNeitherStoredNorUsed) {
