@@ -1,5 +1,7 @@
 #include "poker/shuiyu/sy_table_view.h"
 
+#include <algorithm>
+
 #include "board/board_info.h"
 #include "board/board_read.h"
 #include "board/board_tree.h"

@@ -115,6 +115,19 @@ TEST_F(SyTableViewTest, ASecondTwoDDealReplacesTheSeatsCards) {
   EXPECT_EQ(Hand(0).gameObject()->ChildCount(), 2u + 1 + 4);  // labels, badge, cards (destroyed ones gone)
 }
 
+TEST_F(SyTableViewTest, AnInactiveLayoutStopsTheSeatDealsItStarted) {
+  FullTable();
+  layer->StartRoutine(layer->SendPoker(4, 0));
+  Run(0.3);
+  layer->gameObject()->SetActive(false);
+  layer->gameObject()->SetActive(true);
+  Run(1.5);
+  EXPECT_EQ(Count(0), 4u);  // begun at 0: all four made by 0.3 s
+  EXPECT_EQ(Count(1), 1u);  // begun at 0.25, stopped after its first card
+  EXPECT_EQ(Count(2), 0u);
+  EXPECT_EQ(Count(3), 0u);
+}
+
 class SyTableView3DTest : public SyTableViewTest {
  protected:
   SyTableView3DTest() {
