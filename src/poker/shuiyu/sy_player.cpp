@@ -8,6 +8,7 @@
 #include "core/patch_slot.h"
 #include "engine/render/transform_matrix.h"
 #include "engine/runtime/game_object.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
 #include "engine/runtime/runtime.h"
 #include "engine/tween/tweens.h"
@@ -63,7 +64,13 @@ void SyPlayer::ShowPokers(const JsonArrayPtr& ids) {
   if (IsDestroyed()) return;
   std::vector<int32_t> list;
   if (ids) {
-    for (const JsonValue& id : *ids) list.push_back(BoardRead::IntOf(id));
+    for (const JsonValue& id : *ids) {
+      if (!id.IsNumber()) {
+        engine::Log::Warning(gameObject()->Path() + ": cards[" + std::to_string(list.size()) + "] " + WriteJson(id) +
+                             " is no card id; that card is shown face down");
+      }
+      list.push_back(BoardRead::IntOf(id));
+    }
   }
   std::erase_if(_reveals, [](const engine::RoutineHandle& r) { return r.Done(); });
   _reveals.push_back(StartRoutine(Reveal(std::move(list))));

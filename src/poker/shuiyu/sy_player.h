@@ -45,7 +45,8 @@ class SyPlayer : public engine::Component {
   // Starts the reveal and returns at once: once the hand holds as many cards as ids
   // (looked at once per frame), card i turns face down in place for id 0, else takes the
   // id's face, turns face up and moves in 0.15 s to 0, 0.8, 2.2 or i × Offset_X from the
-  // origin (cards 0 and 1, then 2 and 3, as two pairs). Nothing once the hand is gone.
+  // origin (cards 0 and 1, then 2 and 3, as two pairs). Nothing once the hand is gone. An
+  // id that is no number is logged and turns its card face down.
   void ShowPokers(const JsonArrayPtr& ids);
   // The group label (info's texts: "{0}    {1}" for two, else the first; none for a
   // missing or empty info) and, outside state 30 and for a seat that is not the banker,

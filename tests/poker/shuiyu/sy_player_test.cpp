@@ -49,6 +49,17 @@ TEST_F(SyPlayerTest, ARevealStandsTheCardsAsTwoPairsAndAZeroIdTurnsDownInPlace) 
   EXPECT_EQ(Sprite(0, 1), "Card_81");
 }
 
+TEST_F(SyPlayerTest, AnIdThatIsNoNumberIsLoggedAndItsCardShownFaceDown) {
+  Hand(0).ShowPokers(ParseJsonArray(R"([523, "811", null, 1120])"));
+  Run(0.25);
+  EXPECT_EQ(Sprite(0, 0), "Card_52");
+  EXPECT_EQ(Sprite(0, 1), PokerView::BACK_SPRITE);
+  EXPECT_EQ(Sprite(0, 2), PokerView::BACK_SPRITE);
+  EXPECT_EQ(Sprite(0, 3), "Card_112");
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "SyTable/Hand_0: cards[1] \"811\" is no card id"), 1u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "cards[2] null is no card id"), 1u);
+}
+
 TEST_F(SyPlayerTest, ARevealWaitsFrameByFrameUntilTheHandHoldsEnoughCards) {
   Hand(1).ShowPokers(ParseJsonArray("[523, 811, 810, 1120]"));
   Run(0.5);
