@@ -37,6 +37,9 @@
 //   /routeFault {"route", "code", "count"?}            the next "count" requests on that route (all
 //                                                     until count 0 clears it) answered {"code"}
 //                                                     by the connector, see lib/route_faults.js
+//   /rankShift {"days"}                             rounds that end from now on count for the day
+//                                                     that many days from today (-1: yesterday),
+//                                                     see lib/standings.js
 //   /stop     {}                                      the whole process exits at once
 // Every answer is JSON with "ok".
 
