@@ -18,6 +18,8 @@
 #include "net/commands/register_net_commands_types.h"
 #include "net/session/register_net_session_types.h"
 #include "patch/register_patch_types.h"
+#include "poker/niuniu/register_poker_niuniu_types.h"
+#include "poker/shuiyu/register_poker_shuiyu_types.h"
 #ifndef QEMO_RELEASE
 #include "devtools/register_devtools_types.h"
 #endif
@@ -61,6 +63,8 @@ void RegisterClientTypes() {
   RegisterLobbyWindowsTypes();
   mahjong::RegisterMahjongTableTypes();
   mahjong::RegisterMahjongHudTypes();
+  poker::RegisterPokerShuiyuTypes();
+  poker::RegisterPokerNiuniuTypes();
 #ifndef QEMO_RELEASE
   // The developers' test components take no part in the game: a release build has none.
   devtools::RegisterDevtoolsTypes();

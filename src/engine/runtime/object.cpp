@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -10,6 +11,16 @@
 #include "engine/runtime/runtime.h"
 
 namespace qemo::engine {
+
+namespace {
+
+// Objects are made on the main thread and on workers (web requests hold objects too).
+std::atomic<int> nextInstanceId{1};
+
+}  // namespace
+
+Object::Object()
+    : life_(std::make_shared<Liveness>()), instanceId_(nextInstanceId.fetch_add(1, std::memory_order_relaxed)) {}
 
 Object::~Object() { MarkDestroyed(); }
 

@@ -10,7 +10,7 @@ namespace qemo::engine {
 
 class Object {
  public:
-  Object() : life_(std::make_shared<Liveness>()) {}
+  Object();
   virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
@@ -24,6 +24,9 @@ class Object {
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(const RoutineHandle& routine);
   void StopAllRoutines();
+
+  // A number no other object of this run has had: lists tell their rows' requests apart by it.
+  int InstanceId() const { return instanceId_; }
 
   // For log lines: the class and, for scene objects, where it sits.
   virtual std::string Describe() const;
@@ -39,6 +42,7 @@ class Object {
     bool destroyed = false;
   };
   std::shared_ptr<Liveness> life_;
+  int instanceId_;
 };
 
 // A reference that knows when its target is gone: empty once the target is destroyed.

@@ -25,6 +25,28 @@ void Panel::SetClipOffset(Vector2 offset) {
   }
 }
 
+namespace {
+
+float ConstrainAxis(float min, float max, float viewMin, float viewMax) {
+  if (max - min > viewMax - viewMin) {
+    if (min > viewMin) return viewMin - min;
+    if (max < viewMax) return viewMax - max;
+    return 0;
+  }
+  if (min < viewMin) return viewMin - min;
+  if (max > viewMax) return viewMax - max;
+  return 0;
+}
+
+}  // namespace
+
+Vector2 Panel::ConstrainOffset(Vector2 min, Vector2 max) const {
+  if (clipRegion_.z <= 0 || clipRegion_.w <= 0) return {};
+  const Vector4 r = FinalClipRegion();
+  return {ConstrainAxis(min.x, max.x, r.x - r.z / 2, r.x + r.z / 2),
+          ConstrainAxis(min.y, max.y, r.y - r.w / 2, r.y + r.w / 2)};
+}
+
 std::array<Vector3, 4> Panel::WorldCorners() const {
   const Vector4 r = FinalClipRegion();
   const GameObject* object = gameObject();

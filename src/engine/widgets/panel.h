@@ -32,6 +32,12 @@ class Panel : public Component {
   Vector4 FinalClipRegion() const {
     return {clipRegion_.x + clipOffset_.x, clipRegion_.y + clipOffset_.y, clipRegion_.z, clipRegion_.w};
   }
+  // The move of the content (in this panel's own space, as a scroll view moves it) that
+  // brings the rectangle [min, max] inside the final clip region, or, for a rectangle
+  // larger than the region along an axis, makes it cover the region there. Zero along an
+  // axis where nothing has to move, and everywhere when the panel does not clip. Given
+  // one point as both corners: zero exactly where the point is in view.
+  Vector2 ConstrainOffset(Vector2 min, Vector2 max) const;
   // The final region's corners in world space: bottom-left, top-left, top-right, bottom-right.
   std::array<Vector3, 4> WorldCorners() const;
 

@@ -63,7 +63,22 @@ void ScrollView::OnDragged(Vector2 delta) {
   if (movement_ == Movement::Horizontal) delta.y = 0;
   if (movement_ == Movement::Vertical) delta.x = 0;
   MoveRelative(delta);
-  if (restrictWithinPanel_) RestrictWithinBounds();
+  Handle<ScrollView> self(this);
+  std::erase_if(dragFinishedListeners_, [](const DragFinishedListener& l) { return !l.owner; });
+  const std::vector<DragFinishedListener> listeners = dragFinishedListeners_;
+  for (const DragFinishedListener& l : listeners) {
+    if (!self) return;
+    if (l.owner) l.listener();
+  }
+  if (self && restrictWithinPanel_) RestrictWithinBounds();
+}
+
+void ScrollView::AddDragFinishedListener(Object* owner, std::function<void()> listener) {
+  dragFinishedListeners_.push_back({owner, std::move(listener)});
+}
+
+void ScrollView::RemoveDragFinishedListeners(const Object* owner) {
+  std::erase_if(dragFinishedListeners_, [owner](const DragFinishedListener& l) { return !l.owner || l.owner.Get() == owner; });
 }
 
 bool ScrollView::RestrictWithinBounds() {

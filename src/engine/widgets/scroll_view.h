@@ -5,9 +5,13 @@
 // own space, where they stay put): horizontally 0 at the left, vertically 0 at the top.
 // It moves along its movement's axis (both for Unrestricted). With restrictWithinPanel set,
 // a drag ends by putting the content back inside the clip region (RestrictWithinBounds).
+// One injected drag is one whole drag: after it moves the content, the drag-finished
+// listeners run (before any restriction, so they see where the finger left the content).
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "engine/math/vector2.h"
 #include "engine/runtime/class_registry.h"
@@ -36,8 +40,12 @@ class ScrollView : public Component {
   void MoveRelative(Vector2 delta);
 
   bool TakesDrags() const override { return true; }
-  // Moves along the movement's axis, then restricts when asked to.
+  // Moves along the movement's axis, runs the drag-finished listeners, then restricts
+  // when asked to.
   void OnDragged(Vector2 delta) override;
+  // The listener lives as long as its owner; an owner may add several.
+  void AddDragFinishedListener(Object* owner, std::function<void()> listener);
+  void RemoveDragFinishedListeners(const Object* owner);
   // Back to the authored place.
   void ResetPosition() { SetContentOffset({}); }
 
@@ -70,6 +78,11 @@ class ScrollView : public Component {
   Handle<ScrollBar> verticalScrollBar_;
   Rect bounds_;
   bool boundsKnown_ = false;
+  struct DragFinishedListener {
+    Handle<Object> owner;
+    std::function<void()> listener;
+  };
+  std::vector<DragFinishedListener> dragFinishedListeners_;
 };
 
 }  // namespace qemo::engine
