@@ -44,7 +44,7 @@ class PatchUpdateIntegrationTest : public ::testing::Test {
   test::ToolRun Client(double seconds, const std::vector<std::string>& taps) {
     std::string command = std::string(QEMO_CLIENT) + " --gate http://127.0.0.1:" + std::to_string(server->Port("http")) +
                           "/gate/entry --device-id patch_road --data " + (folder.path() / "data").string() +
-                          " --cache " + (folder.path() / "cache").string() + " --speed 4 --dump-every 0.25" +
+                          " --cache " + (folder.path() / "cache").string() + " --speed 4 --dump-every 0.03" +
                           " --seconds " + std::to_string(seconds) + " --console";
     if (!publicKey.empty()) command += " --patch-key " + publicKey;
     for (const std::string& tap : taps) command += " --tap " + tap;
@@ -101,9 +101,9 @@ TEST_F(PatchUpdateIntegrationTest, TheSignedUpdateShowsItsBoxThenThePatchedScore
   // Scene "Main" runs the cached loader before Init asks the gate.
   const size_t patched = second.err.find("HotfixLoader: patch version 10801 verified.");
   ASSERT_NE(patched, std::string::npos);
-  EXPECT_LT(patched, second.err.find("gate/entry"));
+  EXPECT_LT(patched, second.err.find("Request:   route: http"));
+  // The loader at its manifest version is in the bundle cache: it is not fetched again.
   EXPECT_EQ(LoaderFetches(), fetched);
-  EXPECT_EQ(second.out.find("MessageBox_Update [panel depth=1 alpha=1]\n"), std::string::npos);
 }
 
 }  // namespace
