@@ -53,8 +53,9 @@ class StoreIntegrationTest : public test::ServedClientTest {
       ASSERT_NO_FATAL_FAILURE(Tap("Login Root/LoginButtons/GuestLogin"));
     }
     ASSERT_TRUE(Until([&] { return Shown("Lobby Root/Menu/Store"); })) << Log();
-    Until([&] { return Shown(std::string(kW) + "/SignInWindow"); });
   }
+  // A second of frames, for what may still come (a toast, a push).
+  void Settle() { test::StepUntil(*runtime, [] { return false; }, 1, 0.02); }
   void Tap(const std::string& path) {
     ASSERT_TRUE(Until([&] { return Shown(path); })) << path << "\n" << Log();
     engine::Input::Tap(path);
@@ -112,7 +113,7 @@ TEST_F(StoreIntegrationTest, CurrencyAndMoneyPurchasesEndAsTheServerCounted) {
   Store::Root()->Do(MarketController::BUY, MakeObject({{"identity", DataUtil::GenerateIdentity()}, {"slotId", 101},
                                                        {"costId", 1}, {"amount", 5}, {"type", "roomCard"}}));
   ASSERT_TRUE(Until([&] { return answered; })) << Log();
-  Until([] { return false; });  // any toast and currency command
+  Settle();
   EXPECT_NE(Log().find("库存不足"), std::string::npos);
   EXPECT_EQ(ClientCurrency(), "900/15");
   EXPECT_EQ(JsonUtil::Get<int32_t>(JsonUtil::GetObject(JsonUtil::GetObject(View(), "stock"), "roomCard"), "101"), 4);
@@ -131,7 +132,7 @@ TEST_F(StoreIntegrationTest, CurrencyAndMoneyPurchasesEndAsTheServerCounted) {
   ASSERT_NO_FATAL_FAILURE(Tap("Lobby Root/Menu/Store"));
   ASSERT_NO_FATAL_FAILURE(PayForCoins());
   EXPECT_EQ(NextBox(), "支付取消。");
-  Until([] { return false; });
+  Settle();
   EXPECT_EQ(ClientCurrency(), "1500/15");
   EXPECT_EQ(ServerCurrency(), "1500/15");
   EXPECT_EQ(Orders().back(), "金币x600 待支付");
