@@ -118,6 +118,18 @@ TEST_F(MarketControllerTest, EveryPurchaseAnswerIsToldBeforeItsCommandsAndTheIde
   }
 }
 
+TEST_F(MarketControllerTest, APaymentsDataNeverReachesTheLog) {
+  LoggedIn();
+  Store::Root()->Do(MarketController::BUY, MakeObject({{"identity", 3}, {"slotId", 1}}));
+  Answer(MarketController::BUY_ROUTE, R"({"code": 200, "cmds": [{"type": "pay", "strData": [
+      {"key": "type", "values": ["wechat"]},
+      {"key": "data", "values": ["{\"orderId\":\"o1\",\"sign\":\"SIGN-77\",\"notifyUrl\":\"http://127.0.0.1/n\"}"]}]}]})");
+  const std::string all = AllLog();
+  EXPECT_EQ(all.find("SIGN-77"), std::string::npos) << all;
+  EXPECT_NE(all.find(R"({"key":"data","values":"******"})"), std::string::npos) << all;
+  EXPECT_NE(all.find(R"({"key":"type","values":["wechat"]})"), std::string::npos) << "only the data are masked";
+}
+
 TEST_F(MarketControllerTest, HistoryPagesAskAfterTheLastStoredRecordAndAppendInPlace) {
   LoggedIn();
   struct Step {

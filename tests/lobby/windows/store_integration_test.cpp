@@ -125,7 +125,7 @@ TEST_F(StoreIntegrationTest, CurrencyAndMoneyPurchasesEndAsTheServerCounted) {
   ASSERT_TRUE(Until([&] { return ClientCurrency() == "1500/15"; })) << Log();
   EXPECT_EQ(ServerCurrency(), "1500/15");
   EXPECT_EQ(Orders(), (std::vector<std::string>{"房卡x5 已完成", "金币x600 已完成"}));
-  EXPECT_EQ(Log().find("\"sign\""), std::string::npos) << "the payment data in a log line";
+  EXPECT_EQ(Log().find(R"(\"sign\")"), std::string::npos) << "the payment data in a log line";
 
   // A cancelled payment in the next run credits nothing and leaves its order pending.
   ASSERT_NO_FATAL_FAILURE(Run(DesktopPay::Cancel));
