@@ -7,6 +7,7 @@
 const { parentPort, workerData } = require('worker_threads');
 const lobbyControl = require('./lib/lobby_control');
 const lobbyFaults = require('./lib/lobby_faults');
+const mail = require('./lib/mail');
 const patches = require('./lib/patches');
 const routeFaults = require('./lib/route_faults');
 const signIn = require('./lib/sign_in');
@@ -65,6 +66,11 @@ app.configure('development', 'lobby|game', () => {
 // The lobby keeps the players' sign-in states over the scenario's cycle.
 app.configure('development', 'lobby', () => {
   signIn.configure(workerData.scenario);
+});
+
+// The lobby keeps a mailbox per player, seeded from the scenario.
+app.configure('development', 'lobby', () => {
+  mail.configure(workerData.scenario);
 });
 
 // The game server keeps the tables; their pushes reach the clients through the

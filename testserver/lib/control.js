@@ -43,6 +43,8 @@
 //                                                     route are {"code"} with no data, or none with
 //                                                     "drop"; the handler does not run; count 0
 //                                                     clears it, see lib/lobby_faults.js
+//   /mailSend   {"uid", "mail"}                     {"mail"}: a new mail in front of that player's
+//                                                     mailbox, see lib/mail.js
 //   /stop     {}                                      the whole process exits at once
 // Every answer is JSON with "ok".
 
