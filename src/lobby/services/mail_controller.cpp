@@ -50,6 +50,22 @@ void MailController::SetMails(const JsonArrayPtr& mails) {
   Set(MAILS_PATH, JsonValue(mails));
 }
 
+int32_t MailController::MailInt(const JsonObjectPtr& mail, std::string_view key) {
+  PATCHABLE_STATIC(MailInt, mail, key);
+  try {
+    return JsonUtil::Get<int32_t>(mail, key);
+  } catch (const JsonOverflowError&) {
+    engine::Log::Warning("mail " + JsonUtil::Get<std::string>(mail, "_id") + ": \"" + std::string(key) +
+                         "\" is beyond the int range; read as 0");
+    return 0;
+  }
+}
+
+bool MailController::AttachmentsWaiting(const JsonObjectPtr& mail) {
+  PATCHABLE_STATIC(AttachmentsWaiting, mail);
+  return MailInt(mail, "attachmentsState") == 1;
+}
+
 JsonArrayPtr MailController::ProcessMails(const JsonObjectPtr& answer) {
   PATCHABLE_STATIC(ProcessMails, answer);
   const JsonValue given = JsonUtil::Get<JsonValue>(answer, "mails");

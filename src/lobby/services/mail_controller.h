@@ -14,6 +14,9 @@
 // handling; only code 200 changes the list and raises the result event. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "core/json.h"
 #include "store/store.h"
 
@@ -55,6 +58,12 @@ class MailController : public SingletonStore<MailController> {
   // The live array at "mails"; null before the first page.
   JsonArrayPtr Mails() const;
   void SetMails(const JsonArrayPtr& mails);
+
+  // A mail's int member ("state", "attachmentsState"): 0 when missing or no number, and,
+  // with a warning, when beyond the int range.
+  static int32_t MailInt(const JsonObjectPtr& mail, std::string_view key);
+  // "attachmentsState" is 1: attachments wait to be claimed.
+  static bool AttachmentsWaiting(const JsonObjectPtr& mail);
 
   // The page of a list answer: its own "mails" array (a new empty one when missing), each
   // mail's "disableTime" (0 when missing or no number) replaced by "expireDate", its

@@ -9,7 +9,12 @@
 #include "lobby/windows/ui_golden_coin_room_info.h"
 #include "lobby/windows/ui_join_room_window.h"
 #include "lobby/windows/ui_login_scene.h"
+#include "lobby/windows/ui_mail_gift.h"
+#include "lobby/windows/ui_mail_item.h"
+#include "lobby/windows/ui_mails_window.h"
 #include "lobby/windows/ui_qr_code_window.h"
+#include "lobby/windows/ui_read_mail_window.h"
+#include "lobby/windows/ui_receive_record_item.h"
 #include "lobby/windows/ui_redemption_window.h"
 #include "lobby/windows/ui_room_card_lobby.h"
 #include "lobby/windows/ui_share_gift_window.h"
@@ -19,6 +24,7 @@
 #include "lobby/windows/ui_user_info_window.h"
 #include "lobby/windows/ui_sign_in_window_logic.h"
 #include "patch/logic_class.h"
+#include "ui/binding/list/register_ui_binding_list_types.h"
 #include "ui/binding/store/register_ui_binding_store_types.h"
 #include "ui/binding/tree/register_ui_binding_tree_types.h"
 #include "ui/windows/behaviours/register_ui_windows_behaviours_types.h"
@@ -29,6 +35,7 @@ namespace qemo {
 void RegisterLobbyWindowsTypes() {
   RegisterChatTypes();
   RegisterLobbyServicesTypes();
+  RegisterUIBindingListTypes();
   RegisterUIBindingStoreTypes();
   RegisterUIBindingTreeTypes();
   RegisterUIWindowsBehavioursTypes();
@@ -45,6 +52,12 @@ void RegisterLobbyWindowsTypes() {
   ENGINE_CLASS(UIShowRoomInfoWindow, UIStoreComponent, "Qemo.UIShowRoomInfoWindow");
   ENGINE_CLASS(UISubmitIDCardWindow, engine::Component, "Qemo.UISubmitIDCardWindow");
   ENGINE_CLASS(UIUserInfoWindow, engine::Component, "Qemo.UIUserInfoWindow");
+  // The mail windows.
+  ENGINE_CLASS(UIMailsWindow, ScrollListParent, "Qemo.UIMailsWindow");
+  ENGINE_CLASS(UIMailItem, ScrollListChild, "Qemo.UIMailItem");
+  ENGINE_CLASS(UIReceiveRecordItem, engine::Component, "Qemo.UIReceiveRecordItem");
+  ENGINE_CLASS(UIReadMailWindow, engine::Component, "Qemo.UIReadMailWindow");
+  ENGINE_CLASS(UIMailGift, engine::Component, "Qemo.UIMailGift");
   // Logic classes are found by name; the list may be called again.
   if (!LogicClasses::Find(UISignInWindowLogic::CLASS_NAME)) {
     LogicClasses::Register<UISignInWindowLogic>(UISignInWindowLogic::CLASS_NAME);
