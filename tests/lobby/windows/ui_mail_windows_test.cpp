@@ -129,6 +129,18 @@ TEST_F(MailWindowsTest, ALongPageMakesTheRowsThatFitPlusTwoAndAnEmptyOneShowsThe
   EXPECT_EQ(DataCount(), 10u);
   EXPECT_EQ(window->Container->RealItemCount(), 10);
   EXPECT_EQ(RowTitles(), (std::vector<std::string>{"t0", "t1", "t2", "t3", "t4", "t5"}));
+  // Three rows up: the two rows farthest above show the next mails.
+  engine::Input::Drag(std::string(kMails) + "Mails/View", {0, 360});
+  Frames(1);
+  EXPECT_EQ(RowTitles(), (std::vector<std::string>{"t6", "t7", "t2", "t3", "t4", "t5"}));
+
+  // The records panel: switched in by its toggle, empty, its notice shown.
+  Tap(std::string(kMails) + "Tabs/RecordTab");
+  EXPECT_FALSE(Shown(std::string(kMails) + "Mails"));
+  EXPECT_TRUE(Shown(std::string(kMails) + "Records/EmptyTip"));
+  Tap(std::string(kMails) + "Tabs/MailTab");
+  EXPECT_TRUE(Shown(std::string(kMails) + "Mails"));
+  EXPECT_FALSE(Shown(std::string(kMails) + "Records"));
 
   Tap(std::string(kMails) + "Close");
   Frames(6);
