@@ -1,7 +1,7 @@
 'use strict';
 // The lobby worker's control commands (main.js forwards them here):
-//   lobbyView  {"uid"}   {"uid", "currency", "mails"}: a logged-in player's currencies
-//                        and mailbox as the lobby holds them
+//   lobbyView  {"uid"}   {"uid", "currency", "mails", "stock", "orders"}: a logged-in player's
+//                        currencies, mailbox, market stock and orders as the lobby holds them
 //   lobbyFault {"route", "code"?, "drop"?, "count"?}  see lib/lobby_faults.js
 //   mailSend   {"uid", "mail"}  {"mail"}: a new mail in front of that player's mailbox, as
 //                               lib/mail.js seeds them ("_id" made when not given)
@@ -9,6 +9,7 @@
 const accounts = require('./accounts');
 const lobbyFaults = require('./lobby_faults');
 const mail = require('./mail');
+const market = require('./market');
 
 function profileArg(args) {
   const uid = Number(args.uid);
@@ -24,6 +25,8 @@ const commands = {
     const view = { uid: profile.uid };
     view.currency = Object.assign({}, profile.currency);
     view.mails = mail.boxOf(profile.uid).map(mail.wire);
+    // The market: the stock left per market type and slot, and the orders, oldest first.
+    Object.assign(view, market.view(profile.uid));
     return view;
   },
   lobbyFault(args) {
