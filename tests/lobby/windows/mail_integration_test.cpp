@@ -1,8 +1,8 @@
 // The mailbox against testserver/ from scene "Main": the lobby's mail button lists the
 // first page, a drag at the bottom brings the second, a tap reads the welcome mail, its
 // claim credits the player as the server counted ("user.*" equals the server's
-// currencies), its deletion rebuilds the list, and the server's mailbox ends equal to
-// "mails".
+// currencies) and shows the rewards window, its deletion rebuilds the list, and the
+// server's mailbox ends equal to "mails".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +87,10 @@ TEST_F(MailIntegrationTest, ListPageReadClaimAndDeleteEndAsTheServerKeepsThem) {
   EXPECT_EQ(user->PkCards(), JsonUtil::Get<double>(currency, "PkCard"));
   EXPECT_EQ(user->GoldCoins(), JsonUtil::Get<double>(currency, "cash"));
   EXPECT_EQ(user->Lucks(), JsonUtil::Get<double>(currency, "luck"));
+  // The claim's answer shows what it granted; its button closes the rewards window.
+  const std::string rewards = "UI Root/WindowController/GetItemsWindow";
+  ASSERT_NO_FATAL_FAILURE(Tap(rewards + "/Button"));
+  ASSERT_TRUE(Until([&] { return !Shown(rewards); })) << Log();
 
   ASSERT_NO_FATAL_FAILURE(Tap(std::string(kRead) + "/Action"));
   ASSERT_TRUE(Until([&] { return Stored() == 6 && Window()->MailRows().size() == 6; })) << Log();
