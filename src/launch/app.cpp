@@ -17,6 +17,7 @@
 #include "lobby/services/log_controller.h"
 #include "lobby/services/mail_controller.h"
 #include "lobby/services/market_controller.h"
+#include "lobby/services/ranks_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
 #include "net/commands/command_controller.h"
@@ -46,6 +47,7 @@ void App::Start() {
   SingletonStore<UserController>::Instantiate();
   SingletonStore<MarketController>::Instantiate();
   SingletonStore<MailController>::Instantiate();
+  SingletonStore<RanksController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
   SingletonStore<OverdosePreventor>::Instantiate()->ReadAdult = [] { return UserController::Instance()->Adult(); };
   SingletonStore<SpeechController>::Instantiate();

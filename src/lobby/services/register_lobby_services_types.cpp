@@ -7,6 +7,7 @@
 #include "lobby/services/log_controller.h"
 #include "lobby/services/mail_controller.h"
 #include "lobby/services/market_controller.h"
+#include "lobby/services/ranks_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
 
@@ -21,6 +22,7 @@ void RegisterLobbyServicesTypes() {
   ENGINE_CLASS(RedemptionController, Store, "Qemo.RedemptionController");
   ENGINE_CLASS(MailController, Store, "Qemo.MailController");
   ENGINE_CLASS(MarketController, Store, "Qemo.MarketController");
+  ENGINE_CLASS(RanksController, Store, "Qemo.RanksController");
 }
 
 }  // namespace qemo

@@ -21,6 +21,9 @@
 #include "lobby/windows/ui_qr_code_window.h"
 #include "lobby/windows/ui_read_mail_window.h"
 #include "lobby/windows/ui_receive_record_item.h"
+#include "lobby/windows/ui_rank.h"
+#include "lobby/windows/ui_rank_item.h"
+#include "lobby/windows/ui_rank_window.h"
 #include "lobby/windows/ui_redemption_window.h"
 #include "lobby/windows/ui_room_card_lobby.h"
 #include "lobby/windows/ui_share_gift_window.h"
@@ -47,6 +50,7 @@ void RegisterLobbyWindowsTypes() {
   RegisterLobbyServicesTypes();
   RegisterUIBindingListTypes();
   RegisterUIBindingStoreTypes();
+  RegisterUIBindingListTypes();
   RegisterUIBindingTreeTypes();
   RegisterUIWindowsBehavioursTypes();
   RegisterUIWindowsNoticesTypes();
@@ -79,6 +83,9 @@ void RegisterLobbyWindowsTypes() {
   ENGINE_CLASS(UIExchangeRecord, ScrollListChild, "Qemo.UIExchangeRecord");
   ENGINE_CLASS(UIStoreRecords, ScrollListParent, "Qemo.UIStoreRecords");
   ENGINE_CLASS(UIGetItemsWindow, engine::Component, "Qemo.UIGetItemsWindow");
+  ENGINE_CLASS(UIRankItem, ScrollListChild, "Qemo.UIRankItem");
+  ENGINE_CLASS(UIRank, ScrollListParent, "Qemo.UIRank");
+  ENGINE_CLASS(UIRankWindow, engine::Component, "Qemo.UIRankWindow");
   // Logic classes are found by name; the list may be called again.
   if (!LogicClasses::Find(UISignInWindowLogic::CLASS_NAME)) {
     LogicClasses::Register<UISignInWindowLogic>(UISignInWindowLogic::CLASS_NAME);
