@@ -15,6 +15,8 @@
 #include "lobby/services/captcha_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
+#include "lobby/services/market_controller.h"
+#include "lobby/services/ranks_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
 #include "net/commands/command_controller.h"
@@ -42,6 +44,8 @@ void App::Start() {
   };
   SingletonStore<CommandController>::Instantiate();
   SingletonStore<UserController>::Instantiate();
+  SingletonStore<MarketController>::Instantiate();
+  SingletonStore<RanksController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
   SingletonStore<OverdosePreventor>::Instantiate()->ReadAdult = [] { return UserController::Instance()->Adult(); };
   SingletonStore<SpeechController>::Instantiate();

@@ -5,6 +5,8 @@
 #include "lobby/services/captcha_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
+#include "lobby/services/market_controller.h"
+#include "lobby/services/ranks_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
 
@@ -17,6 +19,8 @@ void RegisterLobbyServicesTypes() {
   ENGINE_CLASS(LocationController, Store, "Qemo.LocationController");
   ENGINE_CLASS(LogController, Store, "Qemo.LogController");
   ENGINE_CLASS(RedemptionController, Store, "Qemo.RedemptionController");
+  ENGINE_CLASS(MarketController, Store, "Qemo.MarketController");
+  ENGINE_CLASS(RanksController, Store, "Qemo.RanksController");
 }
 
 }  // namespace qemo
