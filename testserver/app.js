@@ -8,6 +8,7 @@ const { parentPort, workerData } = require('worker_threads');
 const accounts = require('./lib/accounts');
 const lobbyControl = require('./lib/lobby_control');
 const lobbyFaults = require('./lib/lobby_faults');
+const mail = require('./lib/mail');
 const market = require('./lib/market');
 const patches = require('./lib/patches');
 const routeFaults = require('./lib/route_faults');
@@ -67,6 +68,11 @@ app.configure('development', 'lobby|game', () => {
 // The lobby keeps the players' sign-in states over the scenario's cycle.
 app.configure('development', 'lobby', () => {
   signIn.configure(workerData.scenario);
+});
+
+// The lobby keeps a mailbox per player, seeded from the scenario.
+app.configure('development', 'lobby', () => {
+  mail.configure(workerData.scenario);
 });
 
 // The lobby's market: shelves, purchases and the payment notices of lib/market.js.

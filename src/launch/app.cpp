@@ -15,6 +15,7 @@
 #include "lobby/services/captcha_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
+#include "lobby/services/mail_controller.h"
 #include "lobby/services/market_controller.h"
 #include "lobby/services/ranks_controller.h"
 #include "lobby/services/redemption_controller.h"
@@ -45,6 +46,7 @@ void App::Start() {
   SingletonStore<CommandController>::Instantiate();
   SingletonStore<UserController>::Instantiate();
   SingletonStore<MarketController>::Instantiate();
+  SingletonStore<MailController>::Instantiate();
   SingletonStore<RanksController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
   SingletonStore<OverdosePreventor>::Instantiate()->ReadAdult = [] { return UserController::Instance()->Adult(); };

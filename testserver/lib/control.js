@@ -45,6 +45,8 @@
 //                                                     route are {"code"} with no data, or none with
 //                                                     "drop"; the handler does not run; count 0
 //                                                     clears it, see lib/lobby_faults.js
+//   /mailSend   {"uid", "mail"}                     {"mail"}: a new mail in front of that player's
+//                                                     mailbox, see lib/mail.js
 //   /rankShift {"days"}                             rounds that end from now on count for the day
 //                                                     that many days from today (-1: yesterday),
 //                                                     see lib/standings.js

@@ -3,6 +3,8 @@
 //   lobbyView  {"uid"}   {"uid", "currency", "mails", "stock", "orders"}: a logged-in player's
 //                        currencies, mailbox, market stock and orders as the lobby holds them
 //   lobbyFault {"route", "code"?, "drop"?, "count"?}  see lib/lobby_faults.js
+//   mailSend   {"uid", "mail"}  {"mail"}: a new mail in front of that player's mailbox, as
+//                               lib/mail.js seeds them ("_id" made when not given)
 
 const accounts = require('./accounts');
 const lobbyFaults = require('./lobby_faults');
@@ -22,13 +24,16 @@ const commands = {
     const profile = profileArg(args);
     const view = { uid: profile.uid };
     view.currency = Object.assign({}, profile.currency);
-    view.mails = JSON.parse(JSON.stringify(mail.boxOf(profile.uid)));
+    view.mails = mail.boxOf(profile.uid).map(mail.wire);
     // The market: the stock left per market type and slot, and the orders, oldest first.
     Object.assign(view, market.view(profile.uid));
     return view;
   },
   lobbyFault(args) {
     return lobbyFaults.set(args);
+  },
+  mailSend(args) {
+    return { mail: mail.send(profileArg(args).uid, args.mail) };
   },
 };
 

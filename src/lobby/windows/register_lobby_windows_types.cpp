@@ -13,9 +13,14 @@
 #include "lobby/windows/ui_golden_coin_room_info.h"
 #include "lobby/windows/ui_join_room_window.h"
 #include "lobby/windows/ui_login_scene.h"
+#include "lobby/windows/ui_mail_gift.h"
+#include "lobby/windows/ui_mail_item.h"
+#include "lobby/windows/ui_mails_window.h"
 #include "lobby/windows/ui_pay_button.h"
 #include "lobby/windows/ui_payment_window.h"
 #include "lobby/windows/ui_qr_code_window.h"
+#include "lobby/windows/ui_read_mail_window.h"
+#include "lobby/windows/ui_receive_record_item.h"
 #include "lobby/windows/ui_rank.h"
 #include "lobby/windows/ui_rank_item.h"
 #include "lobby/windows/ui_rank_window.h"
@@ -61,6 +66,12 @@ void RegisterLobbyWindowsTypes() {
   ENGINE_CLASS(UIShowRoomInfoWindow, UIStoreComponent, "Qemo.UIShowRoomInfoWindow");
   ENGINE_CLASS(UISubmitIDCardWindow, engine::Component, "Qemo.UISubmitIDCardWindow");
   ENGINE_CLASS(UIUserInfoWindow, engine::Component, "Qemo.UIUserInfoWindow");
+  // The mail windows.
+  ENGINE_CLASS(UIMailsWindow, ScrollListParent, "Qemo.UIMailsWindow");
+  ENGINE_CLASS(UIMailItem, ScrollListChild, "Qemo.UIMailItem");
+  ENGINE_CLASS(UIReceiveRecordItem, engine::Component, "Qemo.UIReceiveRecordItem");
+  ENGINE_CLASS(UIReadMailWindow, engine::Component, "Qemo.UIReadMailWindow");
+  ENGINE_CLASS(UIMailGift, engine::Component, "Qemo.UIMailGift");
   // The store, its payment and records, the rewards window.
   ENGINE_CLASS(UICommodity, ScrollListChild, "Qemo.UICommodity");
   ENGINE_CLASS(UICargoItem, engine::Component, "Qemo.UICargoItem");
