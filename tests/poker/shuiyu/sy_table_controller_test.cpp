@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/board_keys.h"
+#include "board/board_tree.h"
 #include "core/json.h"
 #include "engine/runtime/log.h"
 #include "poker/shuiyu/poker_table_fixture.h"
@@ -306,6 +307,34 @@ TEST_F(SyTableControllerTest, ReplaySpeedsAndTheLoopsStopAndStart) {
 
   controller->SetEnabled(false);
   EXPECT_EQ(runtime.TimeScale(), 1);
+}
+
+// A (re)initiation rebuilds the face-down hands in 22, 30 and 31 ("dhsy"'s calls), with
+// "SyDealCardFinished" in 22 only; in 10 it only clears.
+TEST_F(SyTableControllerTest, AnInitiationRebuildsTheHandsOfItsState) {
+  struct Case {
+    int state;
+    size_t cards;
+    const char* raised;
+  };
+  const Case cases[] = {{22, 4, "SyDealCardFinished"}, {30, 4, ""}, {31, 4, ""}, {10, 0, ""}};
+  FullTable(10);
+  Configure(1, "dhsy");
+  MakeController();
+  for (const Case& c : cases) {
+    State(c.state);
+    Run(3);  // the live change's own events and deal
+    Take();
+    layer->ResetTable();
+    layer->UpdateCards(2, 7);  // what the rebuild must replace
+    engine::RoutineHandle rebuild = layer->StartRoutine(controller->OnInited(BoardTree::Board()));
+    runtime.Step(FRAME);
+    EXPECT_TRUE(rebuild.Done());
+    EXPECT_EQ(Count(2), c.cards) << c.state;
+    EXPECT_EQ(Count(1), c.cards) << c.state;
+    const std::string raised = Take();
+    EXPECT_EQ(raised.substr(0, raised.find('@')), c.raised) << c.state << ": " << raised;
+  }
 }
 
 // A second controller in the scene says so and leaves the first one the scene's.
