@@ -71,10 +71,27 @@ function parseArgs(argv) {
   return opts;
 }
 
-function loadScenario(name) {
+// A scenario's "extends" names another whose members it takes where it has none of its
+// own; objects are merged member by member, anything else replaces.
+function mergeInto(base, over) {
+  const merged = Object.assign({}, base);
+  for (const [key, value] of Object.entries(over)) {
+    const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+    merged[key] = isObject(value) && isObject(base[key]) ? mergeInto(base[key], value) : value;
+  }
+  return merged;
+}
+
+function loadScenario(name, depth = 0) {
   const file = name.endsWith('.json') ? path.resolve(name)
     : path.join(HERE, 'scenarios', name + '.json');
-  const scenario = JSON.parse(fs.readFileSync(file, 'utf8'));
+  let scenario = JSON.parse(fs.readFileSync(file, 'utf8'));
+  if (typeof scenario.extends === 'string') {
+    if (depth > 8) throw new Error('scenario ' + name + ': "extends" goes round in circles');
+    const base = loadScenario(scenario.extends, depth + 1);
+    delete scenario.extends;
+    scenario = mergeInto(base, scenario);
+  }
   scenario.gate = scenario.gate || {};
   scenario.entry = scenario.entry || { code: 200, cmds: [] };
   return scenario;

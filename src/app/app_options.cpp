@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <exception>
 #include <cmath>
@@ -116,6 +118,14 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
       options.help = true;
       continue;
     }
+    if (name == "--console") {
+#ifdef QEMO_RELEASE
+      return fail("--console is not in a release build");
+#endif
+      if (!seen.insert(name).second) return fail(name + " is given twice");
+      options.console = true;
+      continue;
+    }
     if (name == "--play") {
       if (!seen.insert(name).second) return fail(name + " is given twice");
       options.play = true;
@@ -125,7 +135,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
                                                      "--target", "--speed",  "--play-seed", "--device-id", "--location",
-                                                     "--share-code", "--type", "--hold", "--voice-fail", "--pay"};
+                                                     "--share-code", "--type", "--hold", "--voice-fail", "--pay",
+                                                     "--patch-key"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
     // Taps and typing come one after another, so those options may be given again.
     if (!seen.insert(name).second && name != "--tap" && name != "--type" && name != "--hold") {
@@ -208,6 +219,14 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--share-code") {
       options.shareCode = WholeNumber(value);
       if (!options.shareCode) return fail("--share-code needs a whole number (0 shared, -2 cancelled), not '" + value + "'");
+    } else if (name == "--patch-key") {
+#ifdef QEMO_RELEASE
+      return fail("--patch-key is not in a release build: it takes the publisher's built-in key");
+#endif
+      if (value.size() != 64 || !std::all_of(value.begin(), value.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+        return fail("--patch-key needs an Ed25519 public key, 64 hex digits, not '" + value + "'");
+      }
+      options.patchKey = value;
     } else if (name == "--pay") {
       const std::optional<DesktopPay> pay = DesktopHost::PayByName(value);
       if (!pay) return fail("--pay needs approve, cancel, fail or none, not '" + value + "'");
@@ -266,6 +285,10 @@ std::string AppUsage() {
          "                    \"=== lobby ...\" lines\n"
          "  --play-seed N     with --play: seeds which chows the player takes (default: drawn, and logged)\n"
          "  --speed F         the engine's time scale (default 1); the network and timers keep real time\n"
+         "  --patch-key HEX   the publisher's public key (64 hex digits) the patch loader's signature\n"
+         "                    is checked against, instead of the built-in one (not in a release build)\n"
+         "  --console         open the debug console; its commands are read from standard input, one a\n"
+         "                    line (not in a release build)\n"
          "  --help            this text\n";
 }
 

@@ -69,6 +69,12 @@ struct AppOptions {
   std::optional<int32_t> shareCode;
   // What the desktop host's wallet does with a payment (default: no payment app).
   DesktopPay pay = DesktopPay::None;
+  // The publisher's public key the patch loader's signature is checked against (64 hex
+  // digits) instead of the built-in one; refused by a release build.
+  std::optional<std::string> patchKey;
+  // Opens the debug console, whose commands are read from standard input, one a line;
+  // refused by a release build.
+  bool console = false;
   bool help = false;
 };
 

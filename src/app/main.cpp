@@ -3,6 +3,9 @@
 // Init, the gate, resources, the game server). The log goes to standard error; the
 // screen, as engine::DumpTree prints it, to standard output, followed by the chosen store
 // paths when asked.
+#include <poll.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -36,9 +39,11 @@
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/dump_tree.h"
 #include "engine/widgets/input_field.h"
+#include "launch/debug_console.h"
 #include "launch/register_client_types.h"
 #include "mahjong/table/mahjong_table_view.h"
 #include "mahjong/table/table_dump.h"
+#include "patch/patch_signature.h"
 #include "services/bridge.h"
 #include "services/configuration.h"
 #include "services/desktop_host.h"
@@ -163,6 +168,38 @@ class PendingInputs {
   double releaseAt_ = 0;
 };
 
+// The console's command lines from standard input, read without blocking a frame; at the
+// end of the input nothing more is read.
+class ConsoleInput {
+ public:
+  void Check() {
+    DebugConsole* console = DebugConsole::Current();
+    if (!console) return;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    while (!ended_ && poll(&input, 1, 0) > 0 && (input.revents & (POLLIN | POLLHUP)) != 0) {
+      char chunk[512];
+      const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
+      if (got <= 0) {
+        ended_ = true;
+        break;
+      }
+      pending_.append(chunk, static_cast<size_t>(got));
+    }
+    // Lines typed before the launch has registered the commands wait for them.
+    if (!DebugConsole::HasCommands()) return;
+    for (size_t end = pending_.find('\n'); end != std::string::npos; end = pending_.find('\n')) {
+      std::string line = pending_.substr(0, end);
+      pending_.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) console->Run(line);
+    }
+  }
+
+ private:
+  std::string pending_;
+  bool ended_ = false;
+};
+
 std::string Describe(const app::AppOptions& options) {
   char length[48];
   if (options.frames) {
@@ -191,6 +228,7 @@ int Run(const app::AppOptions& options) {
   }
 
   PendingInputs tap(options.inputs);
+  ConsoleInput consoleInput;
   std::optional<app::ScriptedPlayer> player;
   if (options.play) {
     // Logged, so that a run's choices can be repeated with --play-seed.
@@ -209,6 +247,7 @@ int Run(const app::AppOptions& options) {
     }
     speed.Frame(runtime);
     tap.Check(runtime);
+    consoleInput.Check();
     if (player) player->Frame(runtime);
     if (runtime.UnscaledTime() >= nextDump) {
       PrintScreen(runtime, "", options.dumpPaths);
@@ -283,6 +322,9 @@ int main(int argc, char** argv) {
       return std::make_unique<DesktopHost>(std::move(settings));
     });
   }
+
+  if (options.patchKey) PatchSignature::PUBLIC_KEY = *options.patchKey;
+  if (options.console) DebugConsole::Open();
 
   RegisterClientTypes();
   try {

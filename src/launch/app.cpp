@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
+#include "launch/console_controller.h"
 #include "launch/hotfix_loader.h"
 #include "lobby/services/captcha_controller.h"
 #include "lobby/services/location_controller.h"
@@ -57,6 +58,8 @@ void App::Start() {
   SingletonStore<MessageBoxController>::Instantiate();
   // The player's audio settings reach the mixer once the services are there.
   SettingController::Init();
+  // Last: the console's commands reach every service above.
+  ConsoleController::Init();
 }
 
 void App::MakeReportServices() {
