@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "board/board_controller.h"
 #include "content/navigation.h"
 #include "content/resource_keys.h"
+#include "core/composite_format.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
 #include "core/patch_slot.h"
@@ -28,6 +30,18 @@ namespace {
 bool HasUid(const JsonObjectPtr& object, const JsonValue& uid) {
   const JsonValue* own = object ? object->Find("uid") : nullptr;
   return own && own->IsNumber() && uid.IsNumber() && own->NumberAsDouble() == uid.NumberAsDouble();
+}
+
+// The first field reachable from the message whose type the decoder cannot read; null
+// when there is none.
+const net::ProtobufField* UnsupportedField(const net::ProtobufMessage* message,
+                                          std::set<const net::ProtobufMessage*>& seen) {
+  if (!message || !seen.insert(message).second) return nullptr;
+  for (const net::ProtobufField& field : message->fields) {
+    if (field.type == net::ProtobufType::Unsupported) return &field;
+    if (const net::ProtobufField* inner = UnsupportedField(field.message, seen)) return inner;
+  }
+  return nullptr;
 }
 
 // The bytes a finished download holds; empty when there are none.
@@ -104,7 +118,7 @@ void RecordsController::OnGetRecords(Store* sender, ObserverCallbackEventArgs& e
   const std::optional<std::string> id = JsonUtil::Get<std::optional<std::string>>(context, "id");
   const std::string path = RECORDS_PATH_PREFIX + type + id.value_or("");
   if (type != ROOM_TYPE) {
-    throw std::invalid_argument("record.get.records do not support the type of \"" + type + "\".");
+    throw std::invalid_argument(CompositeFormat::Format(UNSUPPORTED_TYPE, {JsonValue(type)}));
   }
   const JsonArrayPtr stored = Root()->GetArray(path);
   JsonObjectPtr request = MakeObject({{JsonUtil::IDENTITY_KEY, identity}, {"games", GameIds()}});
@@ -369,7 +383,13 @@ void RecordsController::PlayReplay(const std::string& address, const std::string
     const std::optional<std::string> protos = JsonUtil::Get<std::optional<std::string>>(answer, "protos");
     if (!protos) throw std::invalid_argument("no \"protos\" text");
     schema = net::ProtobufSchema::FromJson(ParseJsonObject(*protos));
-    if (!schema.Contains(REPLAY_MESSAGE)) throw std::invalid_argument("no message \"recordData\"");
+    const net::ProtobufMessage* message = schema.Find(REPLAY_MESSAGE);
+    if (!message) throw std::invalid_argument("no message \"recordData\"");
+    // Refused here, so that the file it could not read is not blamed.
+    std::set<const net::ProtobufMessage*> seen;
+    if (const net::ProtobufField* field = UnsupportedField(message, seen)) {
+      throw std::invalid_argument("field \"" + field->name + "\" has the unsupported type \"" + field->typeName + "\"");
+    }
   } catch (const std::exception& failure) {
     engine::Log::Warning(std::string("RecordsController: ") + PROTOS_ROUTE + " answer: member \"protos\" is no usable schema: " +
                          failure.what() + "; no replay of " + address);

@@ -63,6 +63,8 @@ class RecordsController : public SingletonStore<RecordsController> {
   static constexpr const char* REPLAY_MESSAGE = "recordData";
   static constexpr const char* ROOM_TYPE = "room";
   static constexpr const char* NO_REPLAY_ID = "replayId == null";
+  // What GET_RECORDS throws for another type ({0}).
+  static constexpr const char* UNSUPPORTED_TYPE = "record.get.records do not support the type of \"{0}\".";
 
   ~RecordsController() override;
 
