@@ -14,8 +14,10 @@
 #include "mahjong/hud/ui_prompt_board.h"
 #include "mahjong/hud/ui_prompt_hu.h"
 #include "mahjong/hud/ui_prompt_panel.h"
+#include "mahjong/hud/ui_replay_panel.h"
 #include "mahjong/hud/ui_result_detail_info.h"
 #include "mahjong/hud/ui_result_stream_window.h"
+#include "mahjong/hud/ui_replay_panel.h"
 #include "mahjong/hud/ui_result_window.h"
 #include "mahjong/hud/ui_room_final_result_window.h"
 #include "mahjong/hud/ui_waiting_panel.h"
@@ -47,6 +49,7 @@ void RegisterMahjongHudTypes() {
   ENGINE_CLASS(UIPromptPanel, engine::Component, "Qemo.UIPromptPanel");
   ENGINE_CLASS(UIResultDetailInfo, engine::Component, "Qemo.UIResultDetailInfo");
   ENGINE_CLASS(UIResultStreamWindow, ScrollListParent, "Qemo.UIResultStreamWindow");
+  ENGINE_CLASS(UIReplayPanel, engine::Component, "Qemo.UIReplayPanel");
   ENGINE_CLASS(UIResultWindow, UIStoreComponent, "Qemo.UIResultWindow");
   ENGINE_CLASS(UIRoomFinalResultWindow, engine::Component, "Qemo.UIRoomFinalResultWindow");
   ENGINE_CLASS(UIWaitingPanel, engine::Component, "Qemo.UIWaitingPanel");
