@@ -6,19 +6,25 @@
 #include "lobby/windows/ui_alms_window.h"
 #include "lobby/windows/ui_create_room_window.h"
 #include "lobby/windows/ui_edit_feedback_window.h"
+#include "lobby/windows/ui_game_record_item.h"
+#include "lobby/windows/ui_game_records_window.h"
 #include "lobby/windows/ui_golden_coin_room_info.h"
 #include "lobby/windows/ui_join_room_window.h"
 #include "lobby/windows/ui_login_scene.h"
 #include "lobby/windows/ui_qr_code_window.h"
 #include "lobby/windows/ui_redemption_window.h"
+#include "lobby/windows/ui_replay_game_item.h"
 #include "lobby/windows/ui_room_card_lobby.h"
 #include "lobby/windows/ui_share_gift_window.h"
+#include "lobby/windows/ui_shoot_screen_result.h"
 #include "lobby/windows/ui_show_golden_rooms_window.h"
 #include "lobby/windows/ui_show_room_info_window.h"
 #include "lobby/windows/ui_submit_id_card_window.h"
 #include "lobby/windows/ui_user_info_window.h"
 #include "lobby/windows/ui_sign_in_window_logic.h"
 #include "patch/logic_class.h"
+#include "table_windows/register_table_windows_types.h"
+#include "ui/binding/list/register_ui_binding_list_types.h"
 #include "ui/binding/store/register_ui_binding_store_types.h"
 #include "ui/binding/tree/register_ui_binding_tree_types.h"
 #include "ui/windows/behaviours/register_ui_windows_behaviours_types.h"
@@ -33,6 +39,8 @@ void RegisterLobbyWindowsTypes() {
   RegisterUIBindingTreeTypes();
   RegisterUIWindowsBehavioursTypes();
   RegisterUIWindowsNoticesTypes();
+  RegisterTableWindowsTypes();
+  RegisterUIBindingListTypes();
   ENGINE_CLASS(UICreateRoomWindow, UIStoreComponent, "Qemo.UICreateRoomWindow");
   ENGINE_CLASS(UIEditFeedbackWindow, engine::Component, "Qemo.UIEditFeedbackWindow");
   ENGINE_CLASS(UIGoldenCoinRoomInfo, engine::Component, "Qemo.UIGoldenCoinRoomInfo");
@@ -45,6 +53,10 @@ void RegisterLobbyWindowsTypes() {
   ENGINE_CLASS(UIShowRoomInfoWindow, UIStoreComponent, "Qemo.UIShowRoomInfoWindow");
   ENGINE_CLASS(UISubmitIDCardWindow, engine::Component, "Qemo.UISubmitIDCardWindow");
   ENGINE_CLASS(UIUserInfoWindow, engine::Component, "Qemo.UIUserInfoWindow");
+  ENGINE_CLASS(UIGameRecordsWindow, UIStoreComponent, "Qemo.UIGameRecordsWindow");
+  ENGINE_CLASS(UIGameRecordItem, ScrollListParent, "Qemo.UIGameRecordItem");
+  ENGINE_CLASS(UIShootScreenResult, engine::Component, "Qemo.UIShootScreenResult");
+  ENGINE_CLASS(UIReplayGameItem, engine::Component, "Qemo.UIReplayGameItem");
   // Logic classes are found by name; the list may be called again.
   if (!LogicClasses::Find(UISignInWindowLogic::CLASS_NAME)) {
     LogicClasses::Register<UISignInWindowLogic>(UISignInWindowLogic::CLASS_NAME);
