@@ -133,8 +133,9 @@ TEST_F(UIGameRecordsWindowTest, AnExpandedRowShowsItsRoundsNewestFirstAndFreezes
   EXPECT_EQ(row->OpenButtonLabel->Text(), "收起");
   EXPECT_EQ(row->BG->Height(), 570);
   EXPECT_FALSE(window->ScrollView->Enabled());
-  EXPECT_FALSE(Row(0)->gameObject()->ActiveSelf());
-  EXPECT_EQ(SentMessage(RecordsController::ROUNDS_ROUTE), R"({"_id":"r2"})");
+  engine::GameObject* other = window->Container->gameObject()->Children().at(0);
+  EXPECT_FALSE(other->ActiveSelf()) << "hidden objects are not found by path";
+  EXPECT_EQ(SentMessage(RecordsController::ROUNDS_ROUTE), R"({"_id":")" + JsonUtil::Get<std::string>(row->Record(), "_id") + "\"}");
   Answer(RecordsController::ROUNDS_ROUTE, R"({"code": 200, "rounds": [
     {"round": 1, "recordData": [{"uid": 7, "score": 1}]}, {"round": 3, "recordData": []},
     {"round": 2, "replayId": "http://h/x_qemo_1", "recordData": []}]})");
@@ -150,7 +151,7 @@ TEST_F(UIGameRecordsWindowTest, AnExpandedRowShowsItsRoundsNewestFirstAndFreezes
   EXPECT_FALSE(row->IsOpen());
   EXPECT_EQ(row->OpenButtonLabel->Text(), "展开");
   EXPECT_TRUE(window->ScrollView->Enabled());
-  EXPECT_TRUE(Row(0)->gameObject()->ActiveSelf());
+  EXPECT_TRUE(other->ActiveSelf());
   EXPECT_EQ(row->Container->gameObject()->Children().size(), 0u);
   Store::Root()->Do(RecordsController::GOT_RECORD_ROUNDS, ParseJsonObject(R"({"identity": 1, "rounds": [{"round": 1}]})"));
   EXPECT_EQ(row->Datas()->size(), 0u);
