@@ -15,6 +15,7 @@
 #include "lobby/services/captcha_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
+#include "lobby/services/ranks_controller.h"
 #include "lobby/services/records_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
@@ -43,6 +44,7 @@ void App::Start() {
   };
   SingletonStore<CommandController>::Instantiate();
   SingletonStore<UserController>::Instantiate();
+  SingletonStore<RanksController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
   SingletonStore<RecordsController>::Instantiate();
   SingletonStore<OverdosePreventor>::Instantiate()->ReadAdult = [] { return UserController::Instance()->Adult(); };

@@ -32,6 +32,8 @@
 //   /tableChat    {"uid", "entry"}                    relays the chat entry as that player's own
 //                                                     ({type, key?, url?, fileName?, duration?}), with
 //                                                     the room's counters
+//   /tableEmoji   {"uid", "from", "type", "target"}  in player uid's room the seated user "from"
+//                                                     throws the emoji at user "target"
 //   /signDay      {"uid"?}                          a new day of the sign-in for that player, or all
 //   /signState    {"uid", "isSign", "signCount"}    sets that player's sign-in state
 //   /gps      {"uid"}                                 {"fixes", "last"}: the location fixes that player
@@ -41,6 +43,9 @@
 //   /routeFault {"route", "code", "count"?}            the next "count" requests on that route (all
 //                                                     until count 0 clears it) answered {"code"}
 //                                                     by the connector, see lib/route_faults.js
+//   /rankShift {"days"}                             rounds that end from now on count for the day
+//                                                     that many days from today (-1: yesterday),
+//                                                     see lib/standings.js
 //   /stop     {}                                      the whole process exits at once
 // Every answer is JSON with "ok".
 

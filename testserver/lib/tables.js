@@ -24,6 +24,7 @@
 const { createRegistry, createFaults } = require('./game');
 const replays = require('./replays');
 const roomCommands = require('./room_commands');
+const standings = require('./standings');
 
 const KICKED_CMDS = [roomCommands.toast('你已被房主请出房间'), roomCommands.goto('Lobby', 'qemo')];
 
@@ -81,6 +82,7 @@ function stop() {
   replayNames.clear();
   records.length = 0;
   replayDir = null;
+  standings.reset();
 }
 
 function deliver(push) {
@@ -149,6 +151,7 @@ function recordOf(room) {
 function sweep() {
   for (const room of registry.list()) writeReplays(room);
   for (const room of registry.list()) {
+    standings.take(room);
     if (!room.over) continue;
     if (room.config.roomType === 1 && room.played > 0) records.push(recordOf(room));
     finished.set(room.recordId, room.rounds);
@@ -414,6 +417,21 @@ tables.commands = {
     sweep();
     return { code: result.code };
   },
+  // {uid, from, type, target}: in uid's open room the seated user "from" (a robot, say)
+  // throws the emoji "type" at user "target", relayed to every seat as a player's own.
+  tableEmoji(args) {
+    const uid = uidArg(args);
+    const room = registry.roomOf(uid);
+    if (!room) throw new Error(`player ${uid} sits at no open room`);
+    const from = Number(args.from);
+    if (!Number.isInteger(from) || from <= 0) throw new Error('needs "from" (a seated user\'s uid)');
+    if (typeof args.type !== 'string') throw new Error('needs "type" (an emoji name)');
+    const result = room.act(from, 'emoji', { type: args.type, target: args.target });
+    if (result.code !== 200) throw new Error(`user ${from} has no seat in room ${room.code}`);
+    dispatch(result);
+    sweep();
+    return { code: result.code };
+  },
   // {uid}: {"fixes": every location fix uid sent, oldest first, "last": the newest or null}.
   gps(args) {
     const uid = uidArg(args);
@@ -429,5 +447,8 @@ tables.commands = {
     };
   },
 };
+
+// The leaderboards' command ("rankShift", lib/standings.js).
+Object.assign(tables.commands, standings.commands);
 
 module.exports = tables;

@@ -5,6 +5,7 @@
 #include "lobby/services/captcha_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
+#include "lobby/services/ranks_controller.h"
 #include "lobby/services/records_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
@@ -18,6 +19,7 @@ void RegisterLobbyServicesTypes() {
   ENGINE_CLASS(LocationController, Store, "Qemo.LocationController");
   ENGINE_CLASS(LogController, Store, "Qemo.LogController");
   ENGINE_CLASS(RedemptionController, Store, "Qemo.RedemptionController");
+  ENGINE_CLASS(RanksController, Store, "Qemo.RanksController");
   ENGINE_CLASS(RecordsController, Store, "Qemo.RecordsController");
   ENGINE_CLASS(RoomCardHistoryData, Store, "Qemo.RoomCardHistoryData");
 }

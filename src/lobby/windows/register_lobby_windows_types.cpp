@@ -12,6 +12,9 @@
 #include "lobby/windows/ui_join_room_window.h"
 #include "lobby/windows/ui_login_scene.h"
 #include "lobby/windows/ui_qr_code_window.h"
+#include "lobby/windows/ui_rank.h"
+#include "lobby/windows/ui_rank_item.h"
+#include "lobby/windows/ui_rank_window.h"
 #include "lobby/windows/ui_redemption_window.h"
 #include "lobby/windows/ui_replay_game_item.h"
 #include "lobby/windows/ui_room_card_lobby.h"
@@ -36,11 +39,11 @@ void RegisterLobbyWindowsTypes() {
   RegisterChatTypes();
   RegisterLobbyServicesTypes();
   RegisterUIBindingStoreTypes();
+  RegisterUIBindingListTypes();
   RegisterUIBindingTreeTypes();
   RegisterUIWindowsBehavioursTypes();
   RegisterUIWindowsNoticesTypes();
   RegisterTableWindowsTypes();
-  RegisterUIBindingListTypes();
   ENGINE_CLASS(UICreateRoomWindow, UIStoreComponent, "Qemo.UICreateRoomWindow");
   ENGINE_CLASS(UIEditFeedbackWindow, engine::Component, "Qemo.UIEditFeedbackWindow");
   ENGINE_CLASS(UIGoldenCoinRoomInfo, engine::Component, "Qemo.UIGoldenCoinRoomInfo");
@@ -53,6 +56,9 @@ void RegisterLobbyWindowsTypes() {
   ENGINE_CLASS(UIShowRoomInfoWindow, UIStoreComponent, "Qemo.UIShowRoomInfoWindow");
   ENGINE_CLASS(UISubmitIDCardWindow, engine::Component, "Qemo.UISubmitIDCardWindow");
   ENGINE_CLASS(UIUserInfoWindow, engine::Component, "Qemo.UIUserInfoWindow");
+  ENGINE_CLASS(UIRankItem, ScrollListChild, "Qemo.UIRankItem");
+  ENGINE_CLASS(UIRank, ScrollListParent, "Qemo.UIRank");
+  ENGINE_CLASS(UIRankWindow, engine::Component, "Qemo.UIRankWindow");
   ENGINE_CLASS(UIGameRecordsWindow, UIStoreComponent, "Qemo.UIGameRecordsWindow");
   ENGINE_CLASS(UIGameRecordItem, ScrollListParent, "Qemo.UIGameRecordItem");
   ENGINE_CLASS(UIShootScreenResult, engine::Component, "Qemo.UIShootScreenResult");
