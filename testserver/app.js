@@ -5,6 +5,11 @@
 // "key=value" server arguments; workerData carries the rest.
 
 const { parentPort, workerData } = require('worker_threads');
+const accounts = require('./lib/accounts');
+const lobbyControl = require('./lib/lobby_control');
+const lobbyFaults = require('./lib/lobby_faults');
+const mail = require('./lib/mail');
+const market = require('./lib/market');
 const patches = require('./lib/patches');
 const routeFaults = require('./lib/route_faults');
 const signIn = require('./lib/sign_in');
@@ -65,6 +70,16 @@ app.configure('development', 'lobby', () => {
   signIn.configure(workerData.scenario);
 });
 
+// The lobby keeps a mailbox per player, seeded from the scenario.
+app.configure('development', 'lobby', () => {
+  mail.configure(workerData.scenario);
+});
+
+// The lobby's market: shelves, purchases and the payment notices of lib/market.js.
+app.configure('development', 'lobby', () => {
+  market.configure(workerData.scenario, workerData.payNotifyUrl);
+});
+
 // The game server keeps the tables; their pushes reach the clients through the
 // framework's channel service (an RPC to the connector that holds the session).
 app.configure('development', 'game', () => {
@@ -114,6 +129,9 @@ app.start((err) => {
     fail(err);
     return;
   }
+  // The answer faults of "lobbyFault": set in the lobby, a dropped answer withheld by the connector.
+  if (app.getServerType() === 'lobby') lobbyFaults.wrapHandlers(app.components.__server__.server.handlerService);
+  if (app.isFrontend()) lobbyFaults.dropMarked(app.components.__connector__);
   announceWhenListening();
 });
 
@@ -200,7 +218,38 @@ function signInCommand(m) {
   }
 }
 
+// The lobby's views and answer faults (lib/lobby_control.js).
+function lobbyCommand(m) {
+  try {
+    reply(m.id, lobbyControl.commands[m.cmd](m.args || {}));
+  } catch (e) {
+    reply(m.id, { error: String(e && e.message) });
+  }
+}
+
+// A payment notice from the HTTP host (main.js): the order paid, its goods pushed to the buyer.
+function payNotifyCommand(m) {
+  const push = (address, cmds) => {
+    app.get('channelService').pushMessageByUids('onCommands', { cmds }, [address], (err) => {
+      if (err) console.error('market push: ' + (err.message || err));
+    });
+  };
+  try {
+    reply(m.id, market.notify(m.args || {}, accounts.profileByUid, push));
+  } catch (e) {
+    reply(m.id, { error: String(e && e.message) });
+  }
+}
+
 parentPort.on('message', (m) => {
+  if (app.getServerType() === 'lobby' && m.cmd === 'payNotify') {
+    payNotifyCommand(m);
+    return;
+  }
+  if (app.getServerType() === 'lobby' && Object.hasOwn(lobbyControl.commands, m.cmd)) {
+    lobbyCommand(m);
+    return;
+  }
   if (app.getServerType() === 'game' && Object.hasOwn(tables.commands, m.cmd)) {
     tableCommand(m);
     return;

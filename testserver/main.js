@@ -18,7 +18,8 @@
 //   content            bundles from --content DIR, see lib/contenthost.js
 //   control            control endpoint, see lib/control.js
 //   http               "/gate/entry", "/files/<name>", the log store
-//                      "/logstores/<store>/track" and "/voice/...", see lib/webhost.js and
+//                      "/logstores/<store>/track", "/voice/..." and the payment notice
+//                      "/pay/notify" (to the lobby, lib/market.js), see lib/webhost.js and
 //                      lib/voicehost.js
 //   mute               accepts TCP connections and never answers
 // Logs go to stderr (warnings; --verbose adds pomelo's info lines).
@@ -33,6 +34,7 @@ const path = require('path');
 const { Worker } = require('worker_threads');
 const contenthost = require('./lib/contenthost');
 const control = require('./lib/control');
+const lobbyControl = require('./lib/lobby_control');
 const signIn = require('./lib/sign_in');
 const tableControl = require('./lib/table_control');
 const voicehost = require('./lib/voicehost');
@@ -267,9 +269,10 @@ function makeRunner(connectors, webRecord, mute, hosts) {
   };
 }
 
-// The sign-in commands go to the lobby worker, every other one to run.
+// The sign-in and lobby commands go to the lobby worker, every other one to run.
 function signInRunner(run, lobby) {
-  return (cmd, args) => (signIn.COMMANDS.has(cmd) ? ask(lobby, cmd, args) : run(cmd, args));
+  const toLobby = (cmd) => signIn.COMMANDS.has(cmd) || lobbyControl.COMMANDS.has(cmd);
+  return (cmd, args) => (toLobby(cmd) ? ask(lobby, cmd, args) : run(cmd, args));
 }
 
 // ---- life ----
@@ -323,7 +326,10 @@ async function main() {
   const webRecord = { gateRequests: 0, lastGateRequest: null, logLines: [] };
   let scenario = null;
   const voice = voicehost.create();
+  // Payment notices go to the lobby worker once it runs.
+  const payNotice = { to: () => Promise.resolve({ status: 503 }) };
   const web = webhost.create({
+    payNotify: (body) => payNotice.to(body),
     gateAnswer: () => scenario.gate,
     filesDir: opts.files,
     record: webRecord,
@@ -362,8 +368,10 @@ async function main() {
   };
   // The lobby signs its login tokens with this; tokens of an earlier run are refused.
   const tokenSecret = crypto.randomBytes(32).toString('hex');
+  // Where the payment provider (the desktop host, for the client) confirms a payment.
+  const payNotifyUrl = 'http://' + HOST + ':' + ports.http + '/pay/notify';
   const workerData = {
-    base: runDir, heartbeat: opts.heartbeat, scenario, tokenSecret,
+    base: runDir, heartbeat: opts.heartbeat, scenario, tokenSecret, payNotifyUrl,
     replayDir: path.join(replayRoot, 'replays'), replayBase: 'http://' + HOST + ':' + ports.replays,
   };
   await startServer(layout.master, 'master', ['mode=stand-alone'], workerData);
@@ -375,6 +383,7 @@ async function main() {
     layout.connectors.map((s) => startServer(s, 'connector', [], workerData)));
 
   const lobby = backends[layout.backends.findIndex((b) => b.type === 'lobby')];
+  payNotice.to = (body) => ask(lobby, 'payNotify', body);
   const run = signInRunner(
     tableControl.runner(makeRunner(connectors, webRecord, mute, [content, voice, replayCommands]), (cmd, args) => ask(game, cmd, args)), lobby);
   const controlServer = control.create(run, () => shutdown(0));

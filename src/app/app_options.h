@@ -12,6 +12,7 @@
 #include "chat/local_voice_sdk.h"
 #include "core/json.h"
 #include "engine/runtime/application.h"
+#include "services/desktop_host.h"
 
 namespace qemo::app {
 
@@ -72,6 +73,8 @@ struct AppOptions {
   // What the desktop host answers every share with (the native code: 0 shared, -2
   // cancelled); none: as a desktop without WeChat.
   std::optional<int32_t> shareCode;
+  // What the desktop host's wallet does with a payment (default: no payment app).
+  DesktopPay pay = DesktopPay::None;
   bool help = false;
 };
 

@@ -15,6 +15,8 @@
 #include "lobby/services/captcha_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
+#include "lobby/services/mail_controller.h"
+#include "lobby/services/market_controller.h"
 #include "lobby/services/ranks_controller.h"
 #include "lobby/services/records_controller.h"
 #include "lobby/services/redemption_controller.h"
@@ -44,6 +46,8 @@ void App::Start() {
   };
   SingletonStore<CommandController>::Instantiate();
   SingletonStore<UserController>::Instantiate();
+  SingletonStore<MarketController>::Instantiate();
+  SingletonStore<MailController>::Instantiate();
   SingletonStore<RanksController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
   SingletonStore<RecordsController>::Instantiate();

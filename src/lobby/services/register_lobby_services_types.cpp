@@ -5,6 +5,8 @@
 #include "lobby/services/captcha_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
+#include "lobby/services/mail_controller.h"
+#include "lobby/services/market_controller.h"
 #include "lobby/services/ranks_controller.h"
 #include "lobby/services/records_controller.h"
 #include "lobby/services/redemption_controller.h"
@@ -19,6 +21,8 @@ void RegisterLobbyServicesTypes() {
   ENGINE_CLASS(LocationController, Store, "Qemo.LocationController");
   ENGINE_CLASS(LogController, Store, "Qemo.LogController");
   ENGINE_CLASS(RedemptionController, Store, "Qemo.RedemptionController");
+  ENGINE_CLASS(MailController, Store, "Qemo.MailController");
+  ENGINE_CLASS(MarketController, Store, "Qemo.MarketController");
   ENGINE_CLASS(RanksController, Store, "Qemo.RanksController");
   ENGINE_CLASS(RecordsController, Store, "Qemo.RecordsController");
   ENGINE_CLASS(RoomCardHistoryData, Store, "Qemo.RoomCardHistoryData");
