@@ -12,7 +12,7 @@
 // Everything listens on 127.0.0.1, on ports free at start (the JSON connector on
 // P when given, so that a restarted server is found where the last one was). When ready it
 // prints one JSON line to stdout and nothing else there:
-//   {"ready":true,"connector":P,"connectorProtobuf":P,"content":P,"control":P,"http":P,"mute":P,"pid":N}
+//   {"ready":true,"connector":P,"connectorProtobuf":P,"content":P,"replays":P,"control":P,"http":P,"mute":P,"pid":N}
 //   connector          hybrid connector (TCP), route dictionary, JSON bodies
 //   connectorProtobuf  hybrid connector (TCP), route dictionary and protobuf
 //   content            bundles from --content DIR, see lib/contenthost.js
@@ -367,11 +367,30 @@ async function main() {
   if (scenario.gate.tag === undefined) scenario.gate.tag = 'test';
 
   const layout = makeRunDir(ports, opts.verbose);
+  // The rounds' replay files, written by the game server into the run folder, on a
+  // content host of their own: GET /replays/<name>, with its own knobs.
+  const replayRoot = path.join(runDir, 'replays-root');
+  fs.mkdirSync(path.join(replayRoot, 'replays'), { recursive: true });
+  const replayHost = contenthost.create({ contentDir: replayRoot });
+  ports.replays = await listen(replayHost.server);
+  const replayPath = (args) => 'replays/' + String(args.name || '').replace(/^\/+/, '').replace(/^replays\//, '');
+  const replayCommands = {
+    commands: {
+      // {name, status?, stall?, drop?, trickle?}: knobs of one replay file (see lib/contenthost.js).
+      replayKnob: (args) => replayHost.commands.contentKnob(Object.assign({}, args, { path: replayPath(args) })),
+      replayClear: (args) => replayHost.commands.contentClear(args.name === undefined ? {} : { path: replayPath(args) }),
+      // {clear?}: {"fetches": {"replays/<name>": requests}} so far.
+      replayFetches: (args) => replayHost.commands.contentFetches(args),
+    },
+  };
   // The lobby signs its login tokens with this; tokens of an earlier run are refused.
   const tokenSecret = crypto.randomBytes(32).toString('hex');
   // Where the payment provider (the desktop host, for the client) confirms a payment.
   const payNotifyUrl = 'http://' + HOST + ':' + ports.http + '/pay/notify';
-  const workerData = { base: runDir, heartbeat: opts.heartbeat, scenario, tokenSecret, payNotifyUrl };
+  const workerData = {
+    base: runDir, heartbeat: opts.heartbeat, scenario, tokenSecret, payNotifyUrl,
+    replayDir: path.join(replayRoot, 'replays'), replayBase: 'http://' + HOST + ':' + ports.replays,
+  };
   await startServer(layout.master, 'master', ['mode=stand-alone'], workerData);
   // The backends ("lobby", "game") first, so that no client request reaches a
   // connector before the server it is routed to is up.
@@ -383,7 +402,7 @@ async function main() {
   const lobby = backends[layout.backends.findIndex((b) => b.type === 'lobby')];
   payNotice.to = (body) => ask(lobby, 'payNotify', body);
   const run = signInRunner(
-    tableControl.runner(makeRunner(connectors, webRecord, mute, [content, voice]), (cmd, args) => ask(game, cmd, args)), lobby);
+    tableControl.runner(makeRunner(connectors, webRecord, mute, [content, voice, replayCommands]), (cmd, args) => ask(game, cmd, args)), lobby);
   const controlServer = control.create(run, () => shutdown(0));
   ports.control = await listen(controlServer);
 
@@ -392,6 +411,7 @@ async function main() {
     connector: ports.connector,
     connectorProtobuf: ports.connectorProtobuf,
     content: ports.content,
+    replays: ports.replays,
     control: ports.control,
     http: ports.http,
     mute: ports.mute,

@@ -108,8 +108,8 @@ std::string StartReplay(const std::string& path, int32_t target) {
   return "";
 }
 
-// Taps the objects, types into their input fields and holds them in order, each once, in
-// the first frame it is shown and takes taps or has its field enabled; at most one step a
+// Taps the objects, types into their input fields, holds and drags them in order, each once,
+// in the first frame it is shown and takes taps or has its field enabled (a drag: shown); at most one step a
 // frame, so each has been delivered before the next object is looked for. A hold presses
 // (and drags) at once and keeps the next step waiting until its release has been queued,
 // `seconds` of real time later.
@@ -125,7 +125,12 @@ class PendingInputs {
     const app::InputStep& step = steps_[next_];
     engine::GameObject* object = runtime.Find(step.object);
     if (!object || !object->ActiveInHierarchy()) return;
-    if (step.text) {
+    if (step.drag) {
+      // A list is dragged by its content, which takes no taps itself.
+      engine::Log::Info("qemo-client: dragging " + step.object + " by " + DataUtil::FormatGeneral(step.drag->dx, 15) +
+                        ", " + DataUtil::FormatGeneral(step.drag->dy, 15));
+      engine::Input::Drag(object, {static_cast<float>(step.drag->dx), static_cast<float>(step.drag->dy)});
+    } else if (step.text) {
       auto* field = object->GetComponent<engine::InputField>();
       if (!field || !field->IsActiveAndEnabled()) return;
       engine::Log::Info("qemo-client: typing into " + step.object);

@@ -19,6 +19,7 @@
 #include "lobby/services/mail_controller.h"
 #include "lobby/services/market_controller.h"
 #include "lobby/services/ranks_controller.h"
+#include "lobby/services/records_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
 #include "net/commands/command_controller.h"
@@ -50,6 +51,7 @@ void App::Start() {
   SingletonStore<MailController>::Instantiate();
   SingletonStore<RanksController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
+  SingletonStore<RecordsController>::Instantiate();
   SingletonStore<OverdosePreventor>::Instantiate()->ReadAdult = [] { return UserController::Instance()->Adult(); };
   SingletonStore<SpeechController>::Instantiate();
   MakeReportServices();
