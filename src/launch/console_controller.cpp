@@ -5,6 +5,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "launch/debug_console.h"
+#include "lobby/services/records_controller.h"
 #include "lobby/windows/ui_room_card_lobby.h"
 #include "net/commands/command_controller.h"
 #include "net/session/network_controller.h"
@@ -130,7 +131,7 @@ void ConsoleController::StatsOverlayTransform() {
 
 void ConsoleController::Replay(const std::string& id, int32_t targetUid) {
   PATCHABLE_STATIC_VOID(Replay, id, targetUid);
-  Store::Root()->Do(RECORD_REPLAY, MakeObject({{"id", id}, {"targetUid", targetUid}}));
+  Store::Root()->Do(RecordsController::REPLAY, MakeObject({{"id", id}, {"targetUid", targetUid}}));
 }
 
 void ConsoleController::ShowRecords(const std::string& id) {

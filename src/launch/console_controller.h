@@ -20,7 +20,6 @@ namespace qemo {
 class ConsoleController {
  public:
   static constexpr const char* DEBUGGER_PATH = "resource.debugger";
-  static constexpr const char* RECORD_REPLAY = "record.replay";
   static constexpr const char* GIZMO_SMASH_EGG = "gizmo.smash.egg";
   static constexpr const char* GIZMO_SMASHED_EGG = "gizmo.smashed.egg";
   static constexpr int32_t GATE_INDEX_COUNT = 8;
