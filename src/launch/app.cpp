@@ -12,7 +12,11 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
 #include "launch/hotfix_loader.h"
+#include "lobby/services/activities_controller.h"
+#include "lobby/services/ads_controller.h"
+#include "lobby/services/badge_controller.h"
 #include "lobby/services/captcha_controller.h"
+#include "lobby/services/gizmo_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
 #include "lobby/services/redemption_controller.h"
@@ -43,12 +47,19 @@ void App::Start() {
   SingletonStore<CommandController>::Instantiate();
   SingletonStore<UserController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
+  // The activities and egg services, after the records service.
+  SingletonStore<ActivitiesController>::Instantiate();
+  SingletonStore<GizmoController>::Instantiate();
   SingletonStore<OverdosePreventor>::Instantiate()->ReadAdult = [] { return UserController::Instance()->Adult(); };
   SingletonStore<SpeechController>::Instantiate();
   MakeReportServices();
   SingletonStore<CaptchaController>::Instantiate();
   SingletonStore<RedemptionController>::Instantiate();
   SingletonStore<MessageBoxController>::Instantiate();
+  // The badge service is made by the server's first "badge" command.
+  CommandController::Instance()->ProcessBadge = [](const JsonObjectPtr& dic) {
+    BadgeController::Instance()->ProcessCommand(dic);
+  };
   // The player's audio settings reach the mixer once the services are there.
   SettingController::Init();
 }
@@ -57,6 +68,7 @@ void App::MakeReportServices() {
   PATCHABLE_VOID(MakeReportServices);
   SingletonStore<LocationController>::Instantiate();
   SingletonStore<LogController>::Instantiate();
+  SingletonStore<AdsController>::Instantiate();
 }
 
 void App::Update() {

@@ -7,6 +7,11 @@
 #include "lobby/services/log_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
+// The egg game, activities, adverts and badges.
+#include "lobby/services/activities_controller.h"
+#include "lobby/services/ads_controller.h"
+#include "lobby/services/badge_controller.h"
+#include "lobby/services/gizmo_controller.h"
 
 namespace qemo {
 
@@ -17,6 +22,11 @@ void RegisterLobbyServicesTypes() {
   ENGINE_CLASS(LocationController, Store, "Qemo.LocationController");
   ENGINE_CLASS(LogController, Store, "Qemo.LogController");
   ENGINE_CLASS(RedemptionController, Store, "Qemo.RedemptionController");
+  // The egg game, activities, adverts and badges.
+  ENGINE_CLASS(ActivitiesController, Store, "Qemo.ActivitiesController");
+  ENGINE_CLASS(GizmoController, Store, "Qemo.GizmoController");
+  ENGINE_CLASS(AdsController, Store, "Qemo.AdsController");
+  ENGINE_CLASS(BadgeController, Store, "Qemo.BadgeController");
 }
 
 }  // namespace qemo
