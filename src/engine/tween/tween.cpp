@@ -33,6 +33,10 @@ float Evaluate(Ease ease, float t) {
       constexpr float period = 0.3f;
       return std::pow(2.0f, -10 * t) * std::sin((t - period / 4) * (2 * std::numbers::pi_v<float>) / period) + 1;
     }
+    case Ease::InBack: {
+      constexpr float s = 1.70158f;
+      return t * t * ((s + 1) * t - s);
+    }
   }
   return t;
 }
