@@ -19,6 +19,7 @@
 #include "lobby/services/gizmo_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
+#include "lobby/services/ranks_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
 #include "net/commands/command_controller.h"
@@ -46,6 +47,7 @@ void App::Start() {
   };
   SingletonStore<CommandController>::Instantiate();
   SingletonStore<UserController>::Instantiate();
+  SingletonStore<RanksController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
   // The activities and egg services, after the records service.
   SingletonStore<ActivitiesController>::Instantiate();

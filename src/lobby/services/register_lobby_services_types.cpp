@@ -5,6 +5,7 @@
 #include "lobby/services/captcha_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
+#include "lobby/services/ranks_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
 // The egg game, activities, adverts and badges.
@@ -22,6 +23,7 @@ void RegisterLobbyServicesTypes() {
   ENGINE_CLASS(LocationController, Store, "Qemo.LocationController");
   ENGINE_CLASS(LogController, Store, "Qemo.LogController");
   ENGINE_CLASS(RedemptionController, Store, "Qemo.RedemptionController");
+  ENGINE_CLASS(RanksController, Store, "Qemo.RanksController");
   // The egg game, activities, adverts and badges.
   ENGINE_CLASS(ActivitiesController, Store, "Qemo.ActivitiesController");
   ENGINE_CLASS(GizmoController, Store, "Qemo.GizmoController");

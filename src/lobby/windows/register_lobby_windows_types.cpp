@@ -10,6 +10,9 @@
 #include "lobby/windows/ui_join_room_window.h"
 #include "lobby/windows/ui_login_scene.h"
 #include "lobby/windows/ui_qr_code_window.h"
+#include "lobby/windows/ui_rank.h"
+#include "lobby/windows/ui_rank_item.h"
+#include "lobby/windows/ui_rank_window.h"
 #include "lobby/windows/ui_redemption_window.h"
 #include "lobby/windows/ui_room_card_lobby.h"
 #include "lobby/windows/ui_share_gift_window.h"
@@ -19,6 +22,7 @@
 #include "lobby/windows/ui_user_info_window.h"
 #include "lobby/windows/ui_sign_in_window_logic.h"
 #include "patch/logic_class.h"
+#include "ui/binding/list/register_ui_binding_list_types.h"
 #include "ui/binding/store/register_ui_binding_store_types.h"
 #include "ui/binding/tree/register_ui_binding_tree_types.h"
 #include "ui/windows/behaviours/register_ui_windows_behaviours_types.h"
@@ -30,6 +34,7 @@ void RegisterLobbyWindowsTypes() {
   RegisterChatTypes();
   RegisterLobbyServicesTypes();
   RegisterUIBindingStoreTypes();
+  RegisterUIBindingListTypes();
   RegisterUIBindingTreeTypes();
   RegisterUIWindowsBehavioursTypes();
   RegisterUIWindowsNoticesTypes();
@@ -45,6 +50,9 @@ void RegisterLobbyWindowsTypes() {
   ENGINE_CLASS(UIShowRoomInfoWindow, UIStoreComponent, "Qemo.UIShowRoomInfoWindow");
   ENGINE_CLASS(UISubmitIDCardWindow, engine::Component, "Qemo.UISubmitIDCardWindow");
   ENGINE_CLASS(UIUserInfoWindow, engine::Component, "Qemo.UIUserInfoWindow");
+  ENGINE_CLASS(UIRankItem, ScrollListChild, "Qemo.UIRankItem");
+  ENGINE_CLASS(UIRank, ScrollListParent, "Qemo.UIRank");
+  ENGINE_CLASS(UIRankWindow, engine::Component, "Qemo.UIRankWindow");
   // Logic classes are found by name; the list may be called again.
   if (!LogicClasses::Find(UISignInWindowLogic::CLASS_NAME)) {
     LogicClasses::Register<UISignInWindowLogic>(UISignInWindowLogic::CLASS_NAME);
