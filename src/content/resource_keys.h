@@ -65,6 +65,9 @@ class ResourceKeys {
   // member "{players}-{rounds}-{type}.cost" follows this prefix.
   static constexpr const char* PRIVATE_ROOM_MAX_ROUNDS_PATH = "resource.privateRoomRounds.qemo.maxRounds";
   static constexpr const char* PRIVATE_ROOM_COSTS_PREFIX = "resource.privateRoomRounds.qemo.costs.";
+
+  // The emoji a player can throw at a seat: [{"type": "bomb" | "kiss" | "flower" | "hammer", ...}].
+  static constexpr const char* EMOJI_ITEMS_PATH = "resource.emojiItems";
 };
 
 }  // namespace qemo

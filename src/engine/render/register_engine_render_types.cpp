@@ -6,6 +6,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "engine/render/skeleton_animation.h"
 #include "engine/render/state_machine_behaviour.h"
 #include "engine/runtime/class_registry.h"
 
@@ -18,6 +19,7 @@ void RegisterEngineRenderTypes() {
   ENGINE_CLASS(MeshFilter, Component, "Engine.MeshFilter");
   ENGINE_CLASS(ParticleSystem, Component, "Engine.ParticleSystem");
   ENGINE_CLASS(Renderer, Component, "Engine.Renderer");
+  ENGINE_CLASS(SkeletonAnimation, Component, "Engine.SkeletonAnimation");
   ENGINE_CLASS(StateMachineBehaviour, Object, "Engine.StateMachineBehaviour");
 }
 

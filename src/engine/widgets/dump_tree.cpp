@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/render/skeleton_animation.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/button.h"
@@ -42,6 +43,7 @@ std::string Describe(const Component& c) {
   if (auto* toggle = dynamic_cast<const Toggle*>(&c)) return toggle->Value() ? " [toggle on]" : " [toggle off]";
   if (auto* input = dynamic_cast<const InputField*>(&c)) return " [input " + Quoted(input->Value()) + "]";
   if (auto* bar = dynamic_cast<const ProgressBar*>(&c)) return " [progress " + Number(bar->Value()) + "]";
+  if (auto* skeleton = dynamic_cast<const SkeletonAnimation*>(&c)) return " [skeleton " + skeleton->AnimationName() + "]";
   return {};
 }
 

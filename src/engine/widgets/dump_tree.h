@@ -4,7 +4,7 @@
 //   Window [panel depth=3 alpha=1]
 //     Title [label "Notice"]
 //     Btn0 [sprite btn_blue] [button on]
-// Also toggle states, input values and progress values. Label texts and input values are
+// Also toggle states, input values, progress values and the animations skeletons play. Label texts and input values are
 // quoted, newlines as "\n". Inactive subtrees are left out.
 #pragma once
 
