@@ -5,6 +5,8 @@
 // "key=value" server arguments; workerData carries the rest.
 
 const { parentPort, workerData } = require('worker_threads');
+const lobbyControl = require('./lib/lobby_control');
+const lobbyFaults = require('./lib/lobby_faults');
 const patches = require('./lib/patches');
 const routeFaults = require('./lib/route_faults');
 const signIn = require('./lib/sign_in');
@@ -113,6 +115,9 @@ app.start((err) => {
     fail(err);
     return;
   }
+  // The answer faults of "lobbyFault": set in the lobby, a dropped answer withheld by the connector.
+  if (app.getServerType() === 'lobby') lobbyFaults.wrapHandlers(app.components.__server__.server.handlerService);
+  if (app.isFrontend()) lobbyFaults.dropMarked(app.components.__connector__);
   announceWhenListening();
 });
 
@@ -199,7 +204,20 @@ function signInCommand(m) {
   }
 }
 
+// The lobby's views and answer faults (lib/lobby_control.js).
+function lobbyCommand(m) {
+  try {
+    reply(m.id, lobbyControl.commands[m.cmd](m.args || {}));
+  } catch (e) {
+    reply(m.id, { error: String(e && e.message) });
+  }
+}
+
 parentPort.on('message', (m) => {
+  if (app.getServerType() === 'lobby' && Object.hasOwn(lobbyControl.commands, m.cmd)) {
+    lobbyCommand(m);
+    return;
+  }
   if (app.getServerType() === 'game' && Object.hasOwn(tables.commands, m.cmd)) {
     tableCommand(m);
     return;

@@ -33,6 +33,7 @@ const path = require('path');
 const { Worker } = require('worker_threads');
 const contenthost = require('./lib/contenthost');
 const control = require('./lib/control');
+const lobbyControl = require('./lib/lobby_control');
 const signIn = require('./lib/sign_in');
 const tableControl = require('./lib/table_control');
 const voicehost = require('./lib/voicehost');
@@ -267,9 +268,10 @@ function makeRunner(connectors, webRecord, mute, hosts) {
   };
 }
 
-// The sign-in commands go to the lobby worker, every other one to run.
+// The sign-in and lobby commands go to the lobby worker, every other one to run.
 function signInRunner(run, lobby) {
-  return (cmd, args) => (signIn.COMMANDS.has(cmd) ? ask(lobby, cmd, args) : run(cmd, args));
+  const toLobby = (cmd) => signIn.COMMANDS.has(cmd) || lobbyControl.COMMANDS.has(cmd);
+  return (cmd, args) => (toLobby(cmd) ? ask(lobby, cmd, args) : run(cmd, args));
 }
 
 // ---- life ----

@@ -55,6 +55,14 @@ function profileOf(key) {
   return profiles.get(key);
 }
 
+// The profile of a player uid, else null (for the control commands).
+function profileByUid(uid) {
+  for (const profile of profiles.values()) {
+    if (profile.uid === uid) return profile;
+  }
+  return null;
+}
+
 function playerInfo(profile) {
   return {
     uid: profile.uid,
@@ -92,5 +100,5 @@ function bindProfile(session, key, done) {
 }
 
 module.exports = {
-  issueToken, checkToken, profileOf, playerInfo, loginKey, sessionProfile, bindProfile,
+  issueToken, checkToken, profileOf, profileByUid, playerInfo, loginKey, sessionProfile, bindProfile,
 };
