@@ -43,6 +43,9 @@
 //                                                     route are {"code"} with no data, or none with
 //                                                     "drop"; the handler does not run; count 0
 //                                                     clears it, see lib/lobby_faults.js
+//   /rankShift {"days"}                             rounds that end from now on count for the day
+//                                                     that many days from today (-1: yesterday),
+//                                                     see lib/standings.js
 //   /stop     {}                                      the whole process exits at once
 // Every answer is JSON with "ok".
 

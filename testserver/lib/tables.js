@@ -21,6 +21,7 @@
 
 const { createRegistry, createFaults } = require('./game');
 const roomCommands = require('./room_commands');
+const standings = require('./standings');
 
 const KICKED_CMDS = [roomCommands.toast('你已被房主请出房间'), roomCommands.goto('Lobby', 'qemo')];
 
@@ -69,6 +70,7 @@ function stop() {
   finished.clear();
   ended.clear();
   lastRoom.clear();
+  standings.reset();
 }
 
 function deliver(push) {
@@ -100,6 +102,7 @@ function release(uid) {
 // Drops the rooms whose last round ended, keeping their rounds.
 function sweep() {
   for (const room of registry.list()) {
+    standings.take(room);
     if (!room.over) continue;
     finished.set(room.recordId, room.rounds);
     if (finished.size > FINISHED_KEPT) finished.delete(finished.keys().next().value);
@@ -358,5 +361,8 @@ tables.commands = {
     };
   },
 };
+
+// The leaderboards' command ("rankShift", lib/standings.js).
+Object.assign(tables.commands, standings.commands);
 
 module.exports = tables;

@@ -54,10 +54,14 @@ void UIRankWindow::CreateTab(const JsonObjectPtr& config) {
   PATCHABLE_VOID(CreateTab, config);
   UIRank* page = GameHelper::CreateChild(RankParent.Get(), RankTemplate.Get());
   if (!page) return;
+  // The copies share their template's name; the index tells them apart in paths.
+  const std::string index = std::to_string(_ranks.size());
+  page->gameObject()->SetName(page->gameObject()->Name() + index);
   page->SetData(config);
   _ranks.emplace_back(page);
   UISetActiveToggle* tab = GameHelper::CreateChild(ButtonContainer.Get(), ButtonTemplate.Get());
   if (!tab) return;
+  tab->gameObject()->SetName(tab->gameObject()->Name() + index);
   tab->Target = page->gameObject();
   const std::vector<engine::Label*> labels = tab->gameObject()->GetComponentsInChildren<engine::Label>(true);
   if (!labels.empty()) labels.front()->SetText(JsonUtil::Get<std::string>(config, "Title"));
