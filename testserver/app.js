@@ -5,6 +5,8 @@
 // "key=value" server arguments; workerData carries the rest.
 
 const { parentPort, workerData } = require('worker_threads');
+const activities = require('./lib/activities');
+const eggs = require('./lib/eggs');
 const lobbyControl = require('./lib/lobby_control');
 const lobbyFaults = require('./lib/lobby_faults');
 const patches = require('./lib/patches');
@@ -65,6 +67,9 @@ app.configure('development', 'lobby|game', () => {
 // The lobby keeps the players' sign-in states over the scenario's cycle.
 app.configure('development', 'lobby', () => {
   signIn.configure(workerData.scenario);
+  // The egg game, the activities and the advert reports.
+  eggs.configure(workerData.scenario);
+  activities.configure(workerData.scenario);
 });
 
 // The game server keeps the tables; their pushes reach the clients through the

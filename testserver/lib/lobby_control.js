@@ -1,10 +1,13 @@
 'use strict';
 // The lobby worker's control commands (main.js forwards them here):
-//   lobbyView  {"uid"}   {"uid", "currency", "mails"}: a logged-in player's currencies
-//                        and mailbox as the lobby holds them
+//   lobbyView  {"uid"}   {"uid", "currency", "mails", "eggs", "ads"}: a logged-in player's
+//                        currencies and mailbox as the lobby holds them, the egg game's
+//                        statistics and the advert reports
 //   lobbyFault {"route", "code"?, "drop"?, "count"?}  see lib/lobby_faults.js
 
 const accounts = require('./accounts');
+const activities = require('./activities');
+const eggs = require('./eggs');
 const lobbyFaults = require('./lobby_faults');
 const mail = require('./mail');
 
@@ -22,6 +25,9 @@ const commands = {
     const view = { uid: profile.uid };
     view.currency = Object.assign({}, profile.currency);
     view.mails = JSON.parse(JSON.stringify(mail.boxOf(profile.uid)));
+    // The egg game's statistics and the advert reports ("lobby.ads.showed" results, oldest first).
+    view.eggs = eggs.statisticsOf(profile.uid);
+    view.ads = activities.reportsOf(profile.uid);
     return view;
   },
   lobbyFault(args) {
