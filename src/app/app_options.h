@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chat/local_voice_sdk.h"
+#include "services/local_ads_sdk.h"
 #include "core/json.h"
 #include "engine/runtime/application.h"
 
@@ -66,6 +67,8 @@ struct AppOptions {
   // What the desktop host answers every share with (the native code: 0 shared, -2
   // cancelled); none: as a desktop without WeChat.
   std::optional<int32_t> shareCode;
+  // What the advert stand-in's every show turns out to be (none: never ready); unset: none.
+  std::optional<LocalAdsSdk::Availability> ads;
   bool help = false;
 };
 
