@@ -8,6 +8,7 @@
 #include "core/json_util.h"
 #include "core/operation.h"
 #include "core/patch_slot.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/resources/texture.h"
 #include "lobby/services/activities_controller.h"
@@ -88,6 +89,8 @@ void UIActivitiesWindow::CreateItems(const JsonObjectPtr& entry) {
   engine::Grid* grid = ButtonContainer.Get();
   UIActivityButton* tab = GameHelper::CreateChild(grid ? grid->gameObject() : nullptr, ButtonTemplate.Get());
   if (!tab) return;
+  // Named by place, so that a tap (or a test) can name one.
+  tab->gameObject()->SetName("Tab" + std::to_string(_tabs.size()));
   tab->SetData(gameObject(), entry);
   if (_tabs.empty()) {
     if (engine::Toggle* toggle = tab->Toggle.Get()) toggle->Set(true, true);
@@ -136,11 +139,17 @@ void UIActivitiesWindow::ShowPicture(const std::string& url) {
       [self, entry](const OperationPtr& operation) {
         UIActivitiesWindow* window = self.Get();
         if (!window || !operation || operation->State() != OperationState::Successful) return;
+        const std::string title = JsonUtil::Get<std::string>(entry, "title");
         // Another tab chosen meanwhile: its own picture is on its way.
-        if (window->_shown != entry) return;
+        if (window->_shown != entry) {
+          engine::Log::Info("UIActivitiesWindow: the picture of \"" + title + "\" came after another tab; dropped");
+          return;
+        }
         const auto* texture = std::any_cast<engine::TexturePtr>(&operation->Result);
         if (engine::TextureWidget* picture = window->Image.Get(); picture && texture && *texture) {
           picture->SetMainTexture(*texture);
+          engine::Log::Info("UIActivitiesWindow: the picture of \"" + title + "\" shown, " +
+                            std::to_string((*texture)->Width()) + "x" + std::to_string((*texture)->Height()));
         }
       },
       TEXTURE_GROUP, false);

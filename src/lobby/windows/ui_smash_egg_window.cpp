@@ -1,5 +1,7 @@
 #include "lobby/windows/ui_smash_egg_window.h"
 
+#include <string>
+
 #include "content/navigation.h"
 #include "core/data_util.h"
 #include "core/json_util.h"
@@ -104,6 +106,8 @@ void UISmashEggWindow::CreateEgg(const JsonObjectPtr& egg) {
   engine::Grid* grid = EggContainer.Get();
   UIEgg* made = GameHelper::CreateChild(grid ? grid->gameObject() : nullptr, EggTemplate.Get());
   if (!made) return;
+  // Named by place, so that a tap (or a test) can name one.
+  made->gameObject()->SetName("Egg" + std::to_string(_eggs.size()));
   made->SetEgg(gameObject(), egg);
   _eggs.emplace_back(made);
 }
