@@ -17,6 +17,7 @@
 #include "lobby/windows/lobby_fixture.h"
 #include "lobby/windows/ui_egg.h"
 #include "lobby/windows/ui_get_item_record.h"
+#include "lobby/windows/ui_player_rap_egg_info.h"
 #include "lobby/windows/ui_smash_egg_records.h"
 #include "lobby/windows/ui_smash_egg_result_window.h"
 #include "lobby/windows/ui_smash_egg_window.h"
@@ -168,9 +169,11 @@ TEST_F(UISmashEggTest, SmashAnswersClearTheRecordsTellTheBoardAndOpenTheResultOr
   Frames(4);
   engine::Input::Tap(window->Buttons()[0]->gameObject());
   Frames(1);
+  engine::AudioMixer::PlayMusic(UISmashEggWindow::GAME_MUSIC);
   window->gameObject()->GetComponent<UIWindow>()->HideWindow();
   Frames(6);
   ASSERT_EQ(WindowObject("SmashEggWindow"), nullptr);
+  EXPECT_EQ(engine::AudioMixer::CurrentMusic(), "SFX_lobby_BGM") << "the lobby's music again";
   probes = 0;
   Answer(GizmoController::SMASH_EGGS_ROUTE,
          R"({"code": 200, "gains": [{"icon": "icon_coin", "amount": 80}], "syncCmds": [{"type": "probe"}]})");
@@ -340,6 +343,40 @@ TEST_F(UISmashEggResultTest, TheRecordListShowsTheRecordsOfTheLastSmash) {
   UISmashEggRecords::ClaerRecord();
   EXPECT_EQ(records->Items().size(), 0u);
   EXPECT_EQ(records->Container->RealItemCount(), 0);
+}
+
+// The egg leaderboard's row: out of rank and below the top three without the portrait, the
+// top three (or every row with ShowAvatar) with the rank sprite and the portrait.
+TEST_F(UISmashEggResultTest, TheEggLeaderboardRowShowsThePortraitBesideTheTopThree) {
+  const auto tree = engine::BuiltinResources::FindWindow("SmashEggWindow");
+  ASSERT_TRUE(tree.has_value());
+  engine::GameObject* object = engine::SceneData::Instantiate(*tree, nullptr);
+  runtime.Step(0.05);
+  auto* row = object->GetComponent<UISmashEggWindow>()->RnakingList->MyInfo.Get();
+  auto* info = dynamic_cast<UIPlayerRapEggInfo*>(row);
+  ASSERT_NE(info, nullptr);
+  struct Case {
+    const char* row;
+    bool showAvatar;
+    const char* expected;  // index, icon (or "-"), portrait shown, Info's x, name, score
+  };
+  const Case cases[] = {
+      {R"({"number": 0, "nickname": "A", "score": 12.5})", false, "未入榜 - hidden -60 A 12.5"},
+      {R"({"number": 2, "nickname": "B", "score": 300, "avatar": ""})", false, "2 Rank_2 shown 0 B 300"},
+      {R"({"number": 4, "nickname": "C", "score": 7})", false, "4 - hidden -60 C 7"},
+      {R"({"number": 4, "nickname": "C", "score": 7})", true, "4 Rank_4 shown 0 C 7"},
+      {R"({"number": 99999999999, "nickname": "D"})", false, "未入榜 - hidden -60 D 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    info->ShowAvatar = c.showAvatar;
+    info->SetData(nullptr, ParseJsonObject(c.row));
+    const std::string icon = info->Icon->gameObject()->ActiveSelf() ? info->Icon->SpriteName() : "-";
+    EXPECT_EQ(info->Index->Text() + " " + icon + " " + (info->Avatar->gameObject()->ActiveSelf() ? "shown" : "hidden") +
+                  " " + std::to_string(static_cast<int>(info->Info->LocalPosition().x)) + " " + info->Name->Text() +
+                  " " + info->Score->Text(),
+              c.expected);
+  }
 }
 
 }  // namespace
