@@ -43,7 +43,8 @@ class UIEmojiController : public engine::Component {
   // key's sound; a Mover also flies, after the key's delay, over MOVE_SECONDS to the target's
   // anchor (in Container's space, plus the key's offset, at MOVE_Z). An unknown key keeps
   // the template's animation, without sound or flight. The Sender and Receiver are placed by
-  // the caller. Kept until the throw ends; null without Template or Container.
+  // the caller. Named by its part and seat ("Sender0", "Receiver2", "Mover0": the thrower's
+  // seat for a mover). Kept until the throw ends; null without Template or Container.
   engine::SkeletonAnimation* CreateAni(const std::string& key, AniType type, int32_t sourceIndex,
                                        int32_t targetIndex);
 

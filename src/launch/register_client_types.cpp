@@ -17,6 +17,8 @@
 #include "mahjong/table/register_mahjong_table_types.h"
 #include "net/commands/register_net_commands_types.h"
 #include "net/session/register_net_session_types.h"
+#include "poker/niuniu/register_poker_niuniu_types.h"
+#include "poker/shuiyu/register_poker_shuiyu_types.h"
 #include "services/register_services_types.h"
 #include "store/register_store_types.h"
 #include "table_windows/register_table_windows_types.h"
@@ -56,6 +58,8 @@ void RegisterClientTypes() {
   RegisterLobbyWindowsTypes();
   mahjong::RegisterMahjongTableTypes();
   mahjong::RegisterMahjongHudTypes();
+  poker::RegisterPokerShuiyuTypes();
+  poker::RegisterPokerNiuniuTypes();
   ENGINE_CLASS(App, engine::Component, "Qemo.App");
   ENGINE_CLASS(Init, engine::Component, "Qemo.Init");
   ENGINE_CLASS(LoadingScene, engine::Component, "Qemo.LoadingScene");

@@ -28,6 +28,8 @@
 //   /tableChat    {"uid", "entry"}                    relays the chat entry as that player's own
 //                                                     ({type, key?, url?, fileName?, duration?}), with
 //                                                     the room's counters
+//   /tableEmoji   {"uid", "from", "type", "target"}  in player uid's room the seated user "from"
+//                                                     throws the emoji at user "target"
 //   /signDay      {"uid"?}                          a new day of the sign-in for that player, or all
 //   /signState    {"uid", "isSign", "signCount"}    sets that player's sign-in state
 //   /gps      {"uid"}                                 {"fixes", "last"}: the location fixes that player

@@ -2,7 +2,7 @@
 // The game server's control commands ("table…", see lib/control.js and lib/tables.js):
 // main.js hands them to the game worker, every other command to its own runner.
 
-const TABLE_COMMANDS = new Set(['tableFault', 'tableSilence', 'tableClear', 'tableView', 'tableRooms', 'tableChat', 'gps']);
+const TABLE_COMMANDS = new Set(['tableFault', 'tableSilence', 'tableClear', 'tableView', 'tableRooms', 'tableChat', 'tableEmoji', 'gps']);
 // The leaderboards' command is the game server's too.
 for (const cmd of require('./standings').COMMANDS) TABLE_COMMANDS.add(cmd);
 

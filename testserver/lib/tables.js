@@ -346,6 +346,21 @@ tables.commands = {
     sweep();
     return { code: result.code };
   },
+  // {uid, from, type, target}: in uid's open room the seated user "from" (a robot, say)
+  // throws the emoji "type" at user "target", relayed to every seat as a player's own.
+  tableEmoji(args) {
+    const uid = uidArg(args);
+    const room = registry.roomOf(uid);
+    if (!room) throw new Error(`player ${uid} sits at no open room`);
+    const from = Number(args.from);
+    if (!Number.isInteger(from) || from <= 0) throw new Error('needs "from" (a seated user\'s uid)');
+    if (typeof args.type !== 'string') throw new Error('needs "type" (an emoji name)');
+    const result = room.act(from, 'emoji', { type: args.type, target: args.target });
+    if (result.code !== 200) throw new Error(`user ${from} has no seat in room ${room.code}`);
+    dispatch(result);
+    sweep();
+    return { code: result.code };
+  },
   // {uid}: {"fixes": every location fix uid sent, oldest first, "last": the newest or null}.
   gps(args) {
     const uid = uidArg(args);

@@ -273,3 +273,28 @@ test('the chat control relays an entry as the seat\'s own to everyone at the tab
     assert.throws(() => tables.commands.tableChat(bad), JSON.stringify(bad));
   }
 });
+
+test('the emoji control throws as another seated user, relayed to every seat', (t) => {
+  const sent = started();
+  t.after(() => tables.stop());
+  tables.address(7, { uid: 'device-7', sid: 's' });
+  tables.address(8, { uid: 'device-8', sid: 's' });
+  const { room } = tables.create(player(7), { maxPlayers: 2, maxRound: 1 });
+  tables.release(7);
+  tables.join(player(8), room);
+  tables.release(8);
+  sent.length = 0;
+  assert.equal(tables.commands.tableEmoji({ uid: 7, from: 8, type: 'hammer', target: 7 }).code, 200);
+  assert.deepEqual(sent.map((p) => p.uid).sort(), ['device-7', 'device-8']);
+  for (const push of sent) {
+    assert.equal(push.route, 'onGameRoomAction');
+    const { action } = push.msg;
+    assert.equal(action.type, 'emoji');
+    assert.deepEqual(action.strData, [{ key: 'type', values: ['hammer'] }]);
+    assert.deepEqual(action.intData, [{ key: 'source', values: [8] }, { key: 'target', values: [7] }]);
+  }
+  for (const bad of [{ uid: 7, from: 9, type: 'kiss', target: 7 }, { uid: 7, type: 'kiss', target: 8 },
+    { uid: 7, from: 8, target: 7 }, { uid: 9, from: 8, type: 'kiss', target: 7 }]) {
+    assert.throws(() => tables.commands.tableEmoji(bad), JSON.stringify(bad));
+  }
+});

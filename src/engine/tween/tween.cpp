@@ -33,6 +33,22 @@ float Evaluate(Ease ease, float t) {
       constexpr float period = 0.3f;
       return std::pow(2.0f, -10 * t) * std::sin((t - period / 4) * (2 * std::numbers::pi_v<float>) / period) + 1;
     }
+    case Ease::OutBounce: {
+      // Four parabolas of the same curvature: the fall, then bounces of 1/4, 1/16 and 1/64.
+      constexpr float n = 7.5625f;
+      constexpr float d = 2.75f;
+      if (t < 1 / d) return n * t * t;
+      if (t < 2 / d) {
+        const float u = t - 1.5f / d;
+        return n * u * u + 0.75f;
+      }
+      if (t < 2.5f / d) {
+        const float u = t - 2.25f / d;
+        return n * u * u + 0.9375f;
+      }
+      const float u = t - 2.625f / d;
+      return n * u * u + 0.984375f;
+    }
     case Ease::InBack: {
       constexpr float s = 1.70158f;
       return t * t * ((s + 1) * t - s);

@@ -90,7 +90,10 @@ engine::Routine UIWaitingPanel::Hide() {
   for (const auto& seat : Players) {
     if (UIWaitingPlayer* p = seat.Get()) p->HideAnimation(_endScale, _duration);
   }
+  // The table awaits this routine from its own, so the panel may be gone when it resumes.
+  const engine::Handle<UIWaitingPanel> self(this);
   co_await engine::WaitSeconds(_duration);
+  if (!self) co_return;
   for (const auto& seat : Players) {
     if (UIWaitingPlayer* p = seat.Get()) p->gameObject()->SetActive(false);
   }

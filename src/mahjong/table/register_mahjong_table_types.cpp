@@ -33,7 +33,7 @@ void RegisterMahjongTableTypes() {
   RegisterUIWindowsControllerTypes();
   ENGINE_CLASS(DiceController, engine::Component, "Qemo.DiceController");
   ENGINE_CLASS(GameTableController, UIStoreComponent, "Qemo.GameTableController");
-  ENGINE_CLASS(GameTableData, Store, "Qemo.GameTableData");
+  ENGINE_CLASS(GameTableData, TableData, "Qemo.GameTableData");
   ENGINE_CLASS(HandsModelSetter, engine::Component, "Qemo.HandsModelSetter");
   ENGINE_CLASS(HandsOnOutCard, engine::Component, "Qemo.HandsOnOutCard");
   ENGINE_CLASS(MahjongActionArea, engine::Component, "Qemo.MahjongActionArea");

@@ -35,7 +35,7 @@ TEST(EaseTest, EveryEaseRunsFromZeroToOne) {
   const Row rows[] = {
       {Ease::Linear, 0.5f},     {Ease::InQuad, 0.25f},       {Ease::OutQuad, 0.75f},
       {Ease::InOutQuad, 0.5f},  {Ease::InQuint, 0.03125f},   {Ease::OutQuint, 0.96875f},
-      {Ease::InOutQuint, 0.5f}, {Ease::OutBack, 1.0876975f},
+      {Ease::InOutQuint, 0.5f}, {Ease::OutBack, 1.0876975f},   {Ease::OutBounce, 0.765625f},
   };
   for (const Row& row : rows) {
     EXPECT_FLOAT_EQ(Evaluate(row.ease, 0), 0) << static_cast<int>(row.ease);
@@ -55,6 +55,16 @@ TEST(EaseTest, InBackBacksOffBelowTheStartAsOutBackRunBackwards) {
   // Below the start until about two thirds of the way: a shrink to 0 swells first.
   EXPECT_LT(Evaluate(Ease::InBack, 0.6f), 0);
   EXPECT_GT(Evaluate(Ease::InBack, 0.7f), 0);
+}
+
+TEST(EaseTest, OutBounceLandsOnTheEndAndBouncesLowerEachTimeNeverPastIt) {
+  constexpr float d = 2.75f;
+  // Touches down at 1/d, 2/d and 2.5/d; the tops of the bounces between are 1/4, 1/16, 1/64 below.
+  for (float touch : {1 / d, 2 / d, 2.5f / d}) EXPECT_NEAR(Evaluate(Ease::OutBounce, touch), 1, 1e-5) << touch;
+  EXPECT_NEAR(Evaluate(Ease::OutBounce, 1.5f / d), 0.75f, 1e-6);
+  EXPECT_NEAR(Evaluate(Ease::OutBounce, 2.25f / d), 0.9375f, 1e-6);
+  EXPECT_NEAR(Evaluate(Ease::OutBounce, 2.625f / d), 0.984375f, 1e-6);
+  for (int i = 0; i <= 1000; ++i) EXPECT_LE(Evaluate(Ease::OutBounce, static_cast<float>(i) / 1000), 1.00001f) << i;
 }
 
 TEST_F(TweenTest, AdvancesOnScaledTimeFromTheNextFrameAndEndsExactly) {

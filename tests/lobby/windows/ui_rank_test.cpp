@@ -229,6 +229,11 @@ TEST_F(UIRankTest, TheDetailButtonRunsTheConfiguredCommand) {
   Tap(std::string(WINDOW) + "/Tabs/Tab1");
   Tap(Page(1) + "/RewardInfo");
   EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1/rules.html"}));
+  // An empty text gives no button.
+  JsonObjectPtr config = JsonUtil::Copy(Rank(1)->Config());
+  config->Set("RightButton", "");
+  Rank(1)->SetData(config);
+  EXPECT_FALSE(Shown(Page(1) + "/RewardInfo"));
 }
 
 TEST_F(UIRankTest, TwoNextPageRequestsAtOnceShowTheTakenPageAndTheNextAsksForTheOneAfter) {

@@ -100,6 +100,17 @@ TEST_F(WaitingTest, TheFirstDealDismissesThePanelOnceAndShowsTheSeats) {
   EXPECT_FALSE(Shown("WaitingPanel"));
 }
 
+// The table awaits the panel's dismissal; a panel destroyed meanwhile (the scene going
+// while the seats fly) ends the dismissal instead of reading a freed panel.
+TEST_F(WaitingTest, APanelDestroyedWhileItIsDismissedEndsTheDismissal) {
+  ASSERT_NO_FATAL_FAILURE(Waiting());
+  Deal();
+  ASSERT_TRUE(hud->HasHide()) << Events();
+  runtime.Destroy(Find("WaitingPanel"));
+  Run(1.25);
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(SeatShown(i)) << i;
+}
+
 // The director's deal handler (priority 0, registered first here) starts only after the
 // display's (priority 1) has dismissed the panel.
 TEST_F(WaitingTest, TheDirectorsDealWaitsForTheDismissal) {
