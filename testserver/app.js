@@ -5,10 +5,13 @@
 // "key=value" server arguments; workerData carries the rest.
 
 const { parentPort, workerData } = require('worker_threads');
+const accounts = require('./lib/accounts');
 const activities = require('./lib/activities');
 const eggs = require('./lib/eggs');
 const lobbyControl = require('./lib/lobby_control');
 const lobbyFaults = require('./lib/lobby_faults');
+const mail = require('./lib/mail');
+const market = require('./lib/market');
 const patches = require('./lib/patches');
 const routeFaults = require('./lib/route_faults');
 const signIn = require('./lib/sign_in');
@@ -70,6 +73,16 @@ app.configure('development', 'lobby', () => {
   // The egg game, the activities and the advert reports.
   eggs.configure(workerData.scenario);
   activities.configure(workerData.scenario);
+});
+
+// The lobby keeps a mailbox per player, seeded from the scenario.
+app.configure('development', 'lobby', () => {
+  mail.configure(workerData.scenario);
+});
+
+// The lobby's market: shelves, purchases and the payment notices of lib/market.js.
+app.configure('development', 'lobby', () => {
+  market.configure(workerData.scenario, workerData.payNotifyUrl);
 });
 
 // The game server keeps the tables; their pushes reach the clients through the
@@ -218,7 +231,25 @@ function lobbyCommand(m) {
   }
 }
 
+// A payment notice from the HTTP host (main.js): the order paid, its goods pushed to the buyer.
+function payNotifyCommand(m) {
+  const push = (address, cmds) => {
+    app.get('channelService').pushMessageByUids('onCommands', { cmds }, [address], (err) => {
+      if (err) console.error('market push: ' + (err.message || err));
+    });
+  };
+  try {
+    reply(m.id, market.notify(m.args || {}, accounts.profileByUid, push));
+  } catch (e) {
+    reply(m.id, { error: String(e && e.message) });
+  }
+}
+
 parentPort.on('message', (m) => {
+  if (app.getServerType() === 'lobby' && m.cmd === 'payNotify') {
+    payNotifyCommand(m);
+    return;
+  }
   if (app.getServerType() === 'lobby' && Object.hasOwn(lobbyControl.commands, m.cmd)) {
     lobbyCommand(m);
     return;

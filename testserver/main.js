@@ -18,7 +18,8 @@
 //   content            bundles from --content DIR, see lib/contenthost.js
 //   control            control endpoint, see lib/control.js
 //   http               "/gate/entry", "/files/<name>", the log store
-//                      "/logstores/<store>/track" and "/voice/...", see lib/webhost.js and
+//                      "/logstores/<store>/track", "/voice/..." and the payment notice
+//                      "/pay/notify" (to the lobby, lib/market.js), see lib/webhost.js and
 //                      lib/voicehost.js
 //   mute               accepts TCP connections and never answers
 // Logs go to stderr (warnings; --verbose adds pomelo's info lines).
@@ -325,7 +326,10 @@ async function main() {
   const webRecord = { gateRequests: 0, lastGateRequest: null, logLines: [] };
   let scenario = null;
   const voice = voicehost.create();
+  // Payment notices go to the lobby worker once it runs.
+  const payNotice = { to: () => Promise.resolve({ status: 503 }) };
   const web = webhost.create({
+    payNotify: (body) => payNotice.to(body),
     gateAnswer: () => scenario.gate,
     filesDir: opts.files,
     record: webRecord,
@@ -348,7 +352,9 @@ async function main() {
   const layout = makeRunDir(ports, opts.verbose);
   // The lobby signs its login tokens with this; tokens of an earlier run are refused.
   const tokenSecret = crypto.randomBytes(32).toString('hex');
-  const workerData = { base: runDir, heartbeat: opts.heartbeat, scenario, tokenSecret };
+  // Where the payment provider (the desktop host, for the client) confirms a payment.
+  const payNotifyUrl = 'http://' + HOST + ':' + ports.http + '/pay/notify';
+  const workerData = { base: runDir, heartbeat: opts.heartbeat, scenario, tokenSecret, payNotifyUrl };
   await startServer(layout.master, 'master', ['mode=stand-alone'], workerData);
   // The backends ("lobby", "game") first, so that no client request reaches a
   // connector before the server it is routed to is up.
@@ -358,6 +364,7 @@ async function main() {
     layout.connectors.map((s) => startServer(s, 'connector', [], workerData)));
 
   const lobby = backends[layout.backends.findIndex((b) => b.type === 'lobby')];
+  payNotice.to = (body) => ask(lobby, 'payNotify', body);
   const run = signInRunner(
     tableControl.runner(makeRunner(connectors, webRecord, mute, [content, voice]), (cmd, args) => ask(game, cmd, args)), lobby);
   const controlServer = control.create(run, () => shutdown(0));

@@ -133,7 +133,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
                                                      "--target", "--speed",  "--play-seed", "--device-id", "--location",
-                                                     "--share-code", "--type", "--hold", "--voice-fail"};
+                                                     "--share-code", "--type", "--hold", "--voice-fail", "--pay"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
     // Taps and typing come one after another, so those options may be given again.
     if (!seen.insert(name).second && name != "--tap" && name != "--type" && name != "--hold") {
@@ -216,6 +216,10 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--share-code") {
       options.shareCode = WholeNumber(value);
       if (!options.shareCode) return fail("--share-code needs a whole number (0 shared, -2 cancelled), not '" + value + "'");
+    } else if (name == "--pay") {
+      const std::optional<DesktopPay> pay = DesktopHost::PayByName(value);
+      if (!pay) return fail("--pay needs approve, cancel, fail or none, not '" + value + "'");
+      options.pay = *pay;
     } else if (name == "--target") {
       options.target = WholeNumber(value);
       if (!options.target) return fail("--target needs a player's uid, a whole number, not '" + value + "'");
@@ -244,6 +248,8 @@ std::string AppUsage() {
          "                    \"longitude\", \"city\", \"district\", \"street\", ...); default: no location\n"
          "  --share-code N    the native code the desktop host answers every share with (0 shared,\n"
          "                    -2 cancelled; default: no WeChat on a desktop)\n"
+         "  --pay WALLET      what the desktop host does with a payment: approve (confirms the order to\n"
+         "                    the server's local notice address), cancel, fail, none (default: no payment app)\n"
          "  --seconds S       run for S seconds (default 10)\n"
          "  --frames N        run for N frames instead\n"
          "  --dump-every S    print the screen every S seconds (it is always printed once at the end)\n"

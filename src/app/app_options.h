@@ -13,6 +13,7 @@
 #include "services/local_ads_sdk.h"
 #include "core/json.h"
 #include "engine/runtime/application.h"
+#include "services/desktop_host.h"
 
 namespace qemo::app {
 
@@ -69,6 +70,8 @@ struct AppOptions {
   std::optional<int32_t> shareCode;
   // What the advert stand-in's every show turns out to be (none: never ready); unset: none.
   std::optional<LocalAdsSdk::Availability> ads;
+  // What the desktop host's wallet does with a payment (default: no payment app).
+  DesktopPay pay = DesktopPay::None;
   bool help = false;
 };
 

@@ -278,11 +278,13 @@ int main(int argc, char** argv) {
     });
   }
 
-  if (options.location || options.shareCode) {
-    Bridge::UseHostFactory([location = options.location, code = options.shareCode]() -> std::unique_ptr<INativeHost> {
+  if (options.location || options.shareCode || options.pay != DesktopPay::None) {
+    Bridge::UseHostFactory([location = options.location, code = options.shareCode,
+                            pay = options.pay]() -> std::unique_ptr<INativeHost> {
       DesktopHostSettings settings;
       settings.Location = location;
       settings.ShareCode = code;
+      settings.Pay = pay;
       return std::make_unique<DesktopHost>(std::move(settings));
     });
   }

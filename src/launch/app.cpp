@@ -19,6 +19,8 @@
 #include "lobby/services/gizmo_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
+#include "lobby/services/mail_controller.h"
+#include "lobby/services/market_controller.h"
 #include "lobby/services/ranks_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
@@ -47,6 +49,8 @@ void App::Start() {
   };
   SingletonStore<CommandController>::Instantiate();
   SingletonStore<UserController>::Instantiate();
+  SingletonStore<MarketController>::Instantiate();
+  SingletonStore<MailController>::Instantiate();
   SingletonStore<RanksController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
   // The activities and egg services, after the records service.

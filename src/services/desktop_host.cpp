@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/json_util.h"
 #include "core/patch_slot.h"
+#include "engine/platform/web_request.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/messages.h"
 #include "engine/runtime/runtime.h"
@@ -60,7 +62,8 @@ JsonValue DesktopHost::Call(std::string_view method, const std::vector<JsonValue
     return {};
   }
   if (method == "pay") {
-    Answer("OnPayed", MakeObject({{"code", -100}}));
+    // The payment data are a bearer secret of the order: never in a log line.
+    Pay(arguments.size() > 1 ? JsonUtil::ReadAs<std::string>(arguments[1]) : std::string());
     return {};
   }
   if (method == "startLocation") {
@@ -87,6 +90,71 @@ bool DesktopHost::NetworkReachable() {
   }
   freeifaddrs(interfaces);
   return reachable;
+}
+
+void DesktopHost::Pay(const std::string& data) {
+  PATCHABLE_VOID(Pay, data);
+  switch (settings_.Pay) {
+    case DesktopPay::Approve:
+      ConfirmOrder(data);
+      return;
+    case DesktopPay::Cancel:
+      Answer("OnPayed", MakeObject({{"code", -2}}));
+      return;
+    case DesktopPay::Fail:
+      Answer("OnPayed", MakeObject({{"code", -4}}));
+      return;
+    case DesktopPay::None:
+      break;
+  }
+  Answer("OnPayed", MakeObject({{"code", -100}}));
+}
+
+void DesktopHost::ConfirmOrder(const std::string& data) {
+  PATCHABLE_STATIC_VOID(ConfirmOrder, data);
+  JsonObjectPtr order;
+  try {
+    order = ParseJsonObject(data);
+  } catch (const std::exception&) {
+    order = nullptr;
+  }
+  const std::string url = JsonUtil::Get<std::string>(order, "notifyUrl");
+  if (!order || !IsLocalNoticeAddress(url)) {
+    engine::Log::Warning("DesktopHost: the payment data name no local notice address; the payment fails");
+    Answer("OnPayed", MakeObject({{"code", -4}}));
+    return;
+  }
+  JsonObjectPtr notice = MakeObject({{"orderId", JsonUtil::Get<std::string>(order, "orderId")},
+                                     {"sign", JsonUtil::Get<std::string>(order, "sign")}});
+  engine::WebRequest::Send({.url = url,
+                            .body = WriteJson(JsonValue(notice)),
+                            .timeoutSeconds = 10,
+                            .headers = {{"Content-Type", "application/json"}},
+                            .onDone = [](const engine::WebResponse& response) {
+                              Answer("OnPayed", MakeObject({{"code", response.status == 200 ? 0 : -4}}));
+                            }});
+}
+
+bool DesktopHost::IsLocalNoticeAddress(const std::string& url) {
+  PATCHABLE_STATIC(IsLocalNoticeAddress, url);
+  static constexpr std::string_view kLocal = "http://127.0.0.1";
+  if (!std::string_view(url).starts_with(kLocal)) return false;
+  size_t at = kLocal.size();
+  if (at < url.size() && url[at] == ':') {
+    const size_t digits = ++at;
+    while (at < url.size() && url[at] >= '0' && url[at] <= '9') ++at;
+    if (at == digits || at - digits > 5) return false;
+  }
+  return at == url.size() || url[at] == '/';
+}
+
+std::optional<DesktopPay> DesktopHost::PayByName(std::string_view name) {
+  PATCHABLE_STATIC(PayByName, name);
+  if (name == "none") return DesktopPay::None;
+  if (name == "approve") return DesktopPay::Approve;
+  if (name == "cancel") return DesktopPay::Cancel;
+  if (name == "fail") return DesktopPay::Fail;
+  return std::nullopt;
 }
 
 void DesktopHost::Answer(std::string message, JsonObjectPtr argument) {

@@ -94,6 +94,7 @@ TEST(AppOptionsTest, BadCommandLinesGiveOneLineNamingTheFault) {
       {{"--speed", "fast"}, "--speed needs a number above 0, not 'fast'"},
       {{"--speed"}, "--speed needs a value"},
       {{"--play", "--play"}, "--play is given twice"},
+      {{"--pay", "yes"}, "--pay needs approve, cancel, fail or none, not 'yes'"},
       {{"--play", "--replay", "round.json"}, "--play and --replay exclude each other"},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,8 @@
 #include "engine/runtime/runtime.h"
 #include "services/desktop_host.h"
 #include "support/scripted_host.h"
+#include "support/step_until.h"
+#include "support/test_http_server.h"
 
 namespace qemo {
 namespace {
@@ -384,6 +386,65 @@ TEST_F(BridgeHostTest, AnswersAsAPhoneWithoutTheServices) {
   // A desktop cannot vibrate: the call only answers nothing.
   EXPECT_TRUE(host.Call("vibrate", {}).IsNull());
   EXPECT_THROW(host.Call("teleport", {}), std::invalid_argument);
+}
+
+// The desktop wallet: each setting's answer, and an approving wallet that confirms the
+// order to its local notice address (never elsewhere) and pays only on a 200 there.
+TEST(DesktopWalletTest, AnswersAsItIsSetAndNeverLogsTheData) {
+  Outcomes outcomes;
+  engine::test::TestHttpServer notice;
+  notice.Answer("/ok", {.status = 200});
+  notice.Answer("/no", {.status = 409});
+  const std::string order = R"("orderId":"o-1","sign":"SIGN-SECRET")";
+  struct Case {
+    DesktopPay pay;
+    std::string data;
+    const char* outcome;
+    size_t posts;  // to the notice server, in all so far
+  };
+  const Case cases[] = {
+      {DesktopPay::None, "{}", "pay:Errored=没有安装App。", 0},
+      {DesktopPay::Cancel, "{" + order + R"(,"notifyUrl":")" + notice.Url("/ok") + "\"}", "pay:Canceled", 0},
+      {DesktopPay::Fail, "{" + order + R"(,"notifyUrl":")" + notice.Url("/ok") + "\"}", "pay:Errored", 0},
+      {DesktopPay::Approve, "{" + order + R"(,"notifyUrl":")" + notice.Url("/ok") + "\"}", "pay:Successful", 1},
+      {DesktopPay::Approve, "{" + order + R"(,"notifyUrl":")" + notice.Url("/no") + "\"}", "pay:Errored", 2},
+      {DesktopPay::Approve, "{" + order + R"(,"notifyUrl":"http://127.0.0.1.example.com/ok"})", "pay:Errored", 2},
+      {DesktopPay::Approve, "not json " + order, "pay:Errored", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    // A run of its own: the bridge asks the factory once per run.
+    engine::Runtime runtime;
+    engine::LogCapture log;
+    Bridge::UseHostFactory([pay = c.pay]() -> std::unique_ptr<INativeHost> {
+      DesktopHostSettings settings;
+      settings.Pay = pay;
+      return std::make_unique<DesktopHost>(std::move(settings));
+    });
+    runtime.Step(0.1);
+    Bridge::Instance()->Pay("wechat", c.data, outcomes.Callback("pay"));
+    std::string outcome;
+    EXPECT_TRUE(test::StepUntil(runtime, [&] { return !(outcome += outcomes.Take()).empty(); }, 10, 0.02));
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(notice.Requests().size(), c.posts);
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("SIGN-SECRET"), std::string::npos) << line.text;
+  }
+  Bridge::UseHostFactory({});
+  ASSERT_FALSE(notice.Requests().empty());
+  EXPECT_EQ(notice.Requests()[0].method, "POST");
+  EXPECT_EQ(notice.Requests()[0].body, R"({"orderId":"o-1","sign":"SIGN-SECRET"})");
+}
+
+TEST(DesktopHostNoticeAddress, OnlyTheLocalHostOverHttp) {
+  const std::pair<const char*, bool> cases[] = {
+      {"http://127.0.0.1", true},          {"http://127.0.0.1/pay/notify", true},
+      {"http://127.0.0.1:8080/pay", true}, {"http://127.0.0.1:8080", true},
+      {"https://127.0.0.1/pay", false},    {"http://127.0.0.1.example.com/", false},
+      {"http://127.0.0.1@example.com/", false}, {"http://127.0.0.1:/x", false},
+      {"http://127.0.0.1:80x/", false},    {"http://localhost/pay", false},
+      {"", false},
+  };
+  for (const auto& [url, local] : cases) EXPECT_EQ(DesktopHost::IsLocalNoticeAddress(url), local) << url;
 }
 
 TEST_F(BridgeHostTest, AMissingHostOrMethodFailsTheCall) {

@@ -87,7 +87,22 @@ function keepLogLine(req, url, record) {
   return true;
 }
 
-// opts: { gateAnswer: () => object, filesDir, record: {gateRequests, lastGateRequest, logLines},
+// The payment provider's notice POST /pay/notify {"orderId", "sign"} (JSON or a form),
+// answered with the lobby's status: 200 paid, 404 no such order, 409 refused or paid before.
+function notifyPayment(req, res, payNotify) {
+  if (req.method !== 'POST') {
+    sendText(res, 405, 'POST only');
+    return;
+  }
+  readBody(req, (text) => {
+    const body = parseForm(text, req.headers['content-type']);
+    payNotify({ orderId: body.orderId, sign: body.sign }).then(
+      (result) => sendText(res, Number(result && result.status) || 500, ''),
+      (err) => sendText(res, 500, String(err && err.message)));
+  });
+}
+
+// opts: { payNotify: ({orderId, sign}) => Promise<{status}> (optional), gateAnswer: () => object, filesDir, record: {gateRequests, lastGateRequest, logLines},
 //         voice: lib/voicehost.js's host (optional) }
 function create(opts) {
   const server = http.createServer((req, res) => {
@@ -110,6 +125,10 @@ function create(opts) {
           opts.record.lastGateRequest = parseForm(text, req.headers['content-type']);
           sendJson(res, 200, opts.gateAnswer());
         });
+        return;
+      }
+      if (url.pathname === '/pay/notify' && opts.payNotify) {
+        notifyPayment(req, res, opts.payNotify);
         return;
       }
       if (keepLogLine(req, url, opts.record)) {

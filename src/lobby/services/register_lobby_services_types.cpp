@@ -5,6 +5,8 @@
 #include "lobby/services/captcha_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
+#include "lobby/services/mail_controller.h"
+#include "lobby/services/market_controller.h"
 #include "lobby/services/ranks_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
@@ -23,6 +25,8 @@ void RegisterLobbyServicesTypes() {
   ENGINE_CLASS(LocationController, Store, "Qemo.LocationController");
   ENGINE_CLASS(LogController, Store, "Qemo.LogController");
   ENGINE_CLASS(RedemptionController, Store, "Qemo.RedemptionController");
+  ENGINE_CLASS(MailController, Store, "Qemo.MailController");
+  ENGINE_CLASS(MarketController, Store, "Qemo.MarketController");
   ENGINE_CLASS(RanksController, Store, "Qemo.RanksController");
   // The egg game, activities, adverts and badges.
   ENGINE_CLASS(ActivitiesController, Store, "Qemo.ActivitiesController");

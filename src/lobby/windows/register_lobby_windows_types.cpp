@@ -4,20 +4,35 @@
 #include "engine/runtime/class_registry.h"
 #include "lobby/services/register_lobby_services_types.h"
 #include "lobby/windows/ui_alms_window.h"
+#include "lobby/windows/ui_cargo_item.h"
+#include "lobby/windows/ui_commodity.h"
 #include "lobby/windows/ui_create_room_window.h"
 #include "lobby/windows/ui_edit_feedback_window.h"
+#include "lobby/windows/ui_exchange_record.h"
+#include "lobby/windows/ui_get_items_window.h"
 #include "lobby/windows/ui_golden_coin_room_info.h"
 #include "lobby/windows/ui_join_room_window.h"
 #include "lobby/windows/ui_login_scene.h"
+#include "lobby/windows/ui_mail_gift.h"
+#include "lobby/windows/ui_mail_item.h"
+#include "lobby/windows/ui_mails_window.h"
+#include "lobby/windows/ui_pay_button.h"
+#include "lobby/windows/ui_payment_window.h"
 #include "lobby/windows/ui_qr_code_window.h"
+#include "lobby/windows/ui_read_mail_window.h"
+#include "lobby/windows/ui_receive_record_item.h"
 #include "lobby/windows/ui_rank.h"
 #include "lobby/windows/ui_rank_item.h"
 #include "lobby/windows/ui_rank_window.h"
 #include "lobby/windows/ui_redemption_window.h"
 #include "lobby/windows/ui_room_card_lobby.h"
 #include "lobby/windows/ui_share_gift_window.h"
+#include "lobby/windows/ui_shelf.h"
+#include "lobby/windows/ui_shelf_for_grid_container.h"
 #include "lobby/windows/ui_show_golden_rooms_window.h"
 #include "lobby/windows/ui_show_room_info_window.h"
+#include "lobby/windows/ui_store_records.h"
+#include "lobby/windows/ui_store_window.h"
 #include "lobby/windows/ui_submit_id_card_window.h"
 #include "lobby/windows/ui_user_info_window.h"
 #include "lobby/windows/ui_sign_in_window_logic.h"
@@ -44,6 +59,7 @@ namespace qemo {
 void RegisterLobbyWindowsTypes() {
   RegisterChatTypes();
   RegisterLobbyServicesTypes();
+  RegisterUIBindingListTypes();
   RegisterUIBindingStoreTypes();
   RegisterUIBindingListTypes();
   RegisterUIBindingTreeTypes();
@@ -61,6 +77,23 @@ void RegisterLobbyWindowsTypes() {
   ENGINE_CLASS(UIShowRoomInfoWindow, UIStoreComponent, "Qemo.UIShowRoomInfoWindow");
   ENGINE_CLASS(UISubmitIDCardWindow, engine::Component, "Qemo.UISubmitIDCardWindow");
   ENGINE_CLASS(UIUserInfoWindow, engine::Component, "Qemo.UIUserInfoWindow");
+  // The mail windows.
+  ENGINE_CLASS(UIMailsWindow, ScrollListParent, "Qemo.UIMailsWindow");
+  ENGINE_CLASS(UIMailItem, ScrollListChild, "Qemo.UIMailItem");
+  ENGINE_CLASS(UIReceiveRecordItem, engine::Component, "Qemo.UIReceiveRecordItem");
+  ENGINE_CLASS(UIReadMailWindow, engine::Component, "Qemo.UIReadMailWindow");
+  ENGINE_CLASS(UIMailGift, engine::Component, "Qemo.UIMailGift");
+  // The store, its payment and records, the rewards window.
+  ENGINE_CLASS(UICommodity, ScrollListChild, "Qemo.UICommodity");
+  ENGINE_CLASS(UICargoItem, engine::Component, "Qemo.UICargoItem");
+  ENGINE_CLASS(UIShelf, ScrollListParent, "Qemo.UIShelf");
+  ENGINE_CLASS(UIShelfForGridContainer, engine::Component, "Qemo.UIShelfForGridContainer");
+  ENGINE_CLASS(UIStoreWindow, engine::Component, "Qemo.UIStoreWindow");
+  ENGINE_CLASS(UIPayButton, engine::Component, "Qemo.UIPayButton");
+  ENGINE_CLASS(UIPaymentWindow, engine::Component, "Qemo.UIPaymentWindow");
+  ENGINE_CLASS(UIExchangeRecord, ScrollListChild, "Qemo.UIExchangeRecord");
+  ENGINE_CLASS(UIStoreRecords, ScrollListParent, "Qemo.UIStoreRecords");
+  ENGINE_CLASS(UIGetItemsWindow, engine::Component, "Qemo.UIGetItemsWindow");
   ENGINE_CLASS(UIRankItem, ScrollListChild, "Qemo.UIRankItem");
   ENGINE_CLASS(UIRank, ScrollListParent, "Qemo.UIRank");
   ENGINE_CLASS(UIRankWindow, engine::Component, "Qemo.UIRankWindow");

@@ -45,12 +45,29 @@ std::string Line(std::initializer_list<std::string_view> pieces) {
   return line;
 }
 
+// A "pay" command: its "data" (the order and its signature, a bearer secret) is masked too.
+bool IsPayCommand(const JsonObject& object) {
+  const JsonValue* type = object.Find("type");
+  return type && type->String() && *type->String() == "pay";
+}
+
+void MaskPayData(JsonObject& command) {
+  JsonValue* entries = command.Find("strData");
+  JsonArray* list = entries ? entries->ArrayRaw() : nullptr;
+  for (size_t i = 0; list && i < list->size(); ++i) {
+    JsonObject* entry = (*list)[i].ObjectRaw();
+    const JsonValue* key = entry ? entry->Find("key") : nullptr;
+    if (key && key->String() && *key->String() == "data") entry->Set("values", JsonValue(Network::MASK));
+  }
+}
+
 bool HasMaskedMember(const JsonValue& root) {
   std::vector<const JsonValue*> pending{&root};
   while (!pending.empty()) {
     const JsonValue* node = pending.back();
     pending.pop_back();
     if (const JsonObject* object = node->ObjectRaw()) {
+      if (IsPayCommand(*object)) return true;
       for (const auto& [name, value] : *object) {
         if (IsMaskedName(name)) return true;
         if (value.IsContainer()) pending.push_back(&value);
@@ -272,6 +289,7 @@ std::string Network::MaskedJson(const JsonValue& message) {
     JsonValue* node = pending.back();
     pending.pop_back();
     if (JsonObject* object = node->ObjectRaw()) {
+      if (IsPayCommand(*object)) MaskPayData(*object);
       for (size_t i = 0; i < object->size(); ++i) {
         const std::string& name = object->at(i).first;
         JsonValue* value = object->Find(name);

@@ -59,7 +59,8 @@ class Network {
 
   // The log mask, and the members whose values it replaces at any depth: credentials, the
   // device id the guest credential is made of, identity data and redemption codes (bearer
-  // secrets). The message itself goes out unchanged.
+  // secrets), and the "data" of a "pay" command (an order and its signature). The message
+  // itself goes out unchanged.
   static constexpr const char* MASK = "******";
   static constexpr std::array<std::string_view, 6> MASKED_MEMBERS = {"token", "deviceId", "idCard", "realName",
                                                                      "phone", "redemptionCode"};
