@@ -90,6 +90,7 @@ app.configure('development', 'lobby', () => {
 app.configure('development', 'game', () => {
   tables.start({
     settings: workerData.scenario.game,
+    replayDir: workerData.replayDir,
     send(uid, sid, route, msg) {
       app.get('channelService').pushMessageByUids(route, msg, [{ uid, sid }], (err) => {
         if (err) console.error('table push ' + route + ' to ' + uid + ': ' + (err.message || err));

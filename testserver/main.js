@@ -12,7 +12,7 @@
 // Everything listens on 127.0.0.1, on ports free at start (the JSON connector on
 // P when given, so that a restarted server is found where the last one was). When ready it
 // prints one JSON line to stdout and nothing else there:
-//   {"ready":true,"connector":P,"connectorProtobuf":P,"content":P,"control":P,"http":P,"mute":P,"pid":N}
+//   {"ready":true,"connector":P,"connectorProtobuf":P,"content":P,"replays":P,"control":P,"http":P,"mute":P,"pid":N}
 //   connector          hybrid connector (TCP), route dictionary, JSON bodies
 //   connectorProtobuf  hybrid connector (TCP), route dictionary and protobuf
 //   content            bundles from --content DIR, see lib/contenthost.js
@@ -71,10 +71,27 @@ function parseArgs(argv) {
   return opts;
 }
 
-function loadScenario(name) {
+// A scenario's "extends" names another whose members it takes where it has none of its
+// own; objects are merged member by member, anything else replaces.
+function mergeInto(base, over) {
+  const merged = Object.assign({}, base);
+  for (const [key, value] of Object.entries(over)) {
+    const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+    merged[key] = isObject(value) && isObject(base[key]) ? mergeInto(base[key], value) : value;
+  }
+  return merged;
+}
+
+function loadScenario(name, depth = 0) {
   const file = name.endsWith('.json') ? path.resolve(name)
     : path.join(HERE, 'scenarios', name + '.json');
-  const scenario = JSON.parse(fs.readFileSync(file, 'utf8'));
+  let scenario = JSON.parse(fs.readFileSync(file, 'utf8'));
+  if (typeof scenario.extends === 'string') {
+    if (depth > 8) throw new Error('scenario ' + name + ': "extends" goes round in circles');
+    const base = loadScenario(scenario.extends, depth + 1);
+    delete scenario.extends;
+    scenario = mergeInto(base, scenario);
+  }
   scenario.gate = scenario.gate || {};
   scenario.entry = scenario.entry || { code: 200, cmds: [] };
   return scenario;
@@ -350,11 +367,30 @@ async function main() {
   if (scenario.gate.tag === undefined) scenario.gate.tag = 'test';
 
   const layout = makeRunDir(ports, opts.verbose);
+  // The rounds' replay files, written by the game server into the run folder, on a
+  // content host of their own: GET /replays/<name>, with its own knobs.
+  const replayRoot = path.join(runDir, 'replays-root');
+  fs.mkdirSync(path.join(replayRoot, 'replays'), { recursive: true });
+  const replayHost = contenthost.create({ contentDir: replayRoot });
+  ports.replays = await listen(replayHost.server);
+  const replayPath = (args) => 'replays/' + String(args.name || '').replace(/^\/+/, '').replace(/^replays\//, '');
+  const replayCommands = {
+    commands: {
+      // {name, status?, stall?, drop?, trickle?}: knobs of one replay file (see lib/contenthost.js).
+      replayKnob: (args) => replayHost.commands.contentKnob(Object.assign({}, args, { path: replayPath(args) })),
+      replayClear: (args) => replayHost.commands.contentClear(args.name === undefined ? {} : { path: replayPath(args) }),
+      // {clear?}: {"fetches": {"replays/<name>": requests}} so far.
+      replayFetches: (args) => replayHost.commands.contentFetches(args),
+    },
+  };
   // The lobby signs its login tokens with this; tokens of an earlier run are refused.
   const tokenSecret = crypto.randomBytes(32).toString('hex');
   // Where the payment provider (the desktop host, for the client) confirms a payment.
   const payNotifyUrl = 'http://' + HOST + ':' + ports.http + '/pay/notify';
-  const workerData = { base: runDir, heartbeat: opts.heartbeat, scenario, tokenSecret, payNotifyUrl };
+  const workerData = {
+    base: runDir, heartbeat: opts.heartbeat, scenario, tokenSecret, payNotifyUrl,
+    replayDir: path.join(replayRoot, 'replays'), replayBase: 'http://' + HOST + ':' + ports.replays,
+  };
   await startServer(layout.master, 'master', ['mode=stand-alone'], workerData);
   // The backends ("lobby", "game") first, so that no client request reaches a
   // connector before the server it is routed to is up.
@@ -366,7 +402,7 @@ async function main() {
   const lobby = backends[layout.backends.findIndex((b) => b.type === 'lobby')];
   payNotice.to = (body) => ask(lobby, 'payNotify', body);
   const run = signInRunner(
-    tableControl.runner(makeRunner(connectors, webRecord, mute, [content, voice]), (cmd, args) => ask(game, cmd, args)), lobby);
+    tableControl.runner(makeRunner(connectors, webRecord, mute, [content, voice, replayCommands]), (cmd, args) => ask(game, cmd, args)), lobby);
   const controlServer = control.create(run, () => shutdown(0));
   ports.control = await listen(controlServer);
 
@@ -375,6 +411,7 @@ async function main() {
     connector: ports.connector,
     connectorProtobuf: ports.connectorProtobuf,
     content: ports.content,
+    replays: ports.replays,
     control: ports.control,
     http: ports.http,
     mute: ports.mute,

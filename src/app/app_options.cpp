@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <exception>
 #include <cmath>
@@ -90,7 +92,22 @@ std::optional<InputStep> HoldStep(std::string_view text) {
     }
   }
   if (object.empty() || hold.seconds < 0) return std::nullopt;
-  return InputStep{std::string(object), std::nullopt, hold};
+  return InputStep{std::string(object), std::nullopt, hold, std::nullopt};
+}
+
+// OBJECT:DX,DY, the numbers after the last ':', so that an object's name may hold a ':'.
+std::optional<InputStep> DragStep(std::string_view text) {
+  const size_t last = text.rfind(':');
+  if (last == std::string_view::npos || last == 0) return std::nullopt;
+  const std::string_view numbers = text.substr(last + 1);
+  const size_t comma = numbers.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const std::optional<double> dx = FiniteNumber(numbers.substr(0, comma));
+  const std::optional<double> dy = FiniteNumber(numbers.substr(comma + 1));
+  if (!dx || !dy) return std::nullopt;
+  InputStep step{std::string(text.substr(0, last)), std::nullopt, std::nullopt, std::nullopt};
+  step.drag = InputStep::Drag{*dx, *dy};
+  return step;
 }
 
 std::optional<int32_t> WholeNumber(std::string_view text) {
@@ -116,6 +133,14 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
       options.help = true;
       continue;
     }
+    if (name == "--console") {
+#ifdef QEMO_RELEASE
+      return fail("--console is not in a release build");
+#endif
+      if (!seen.insert(name).second) return fail(name + " is given twice");
+      options.console = true;
+      continue;
+    }
     if (name == "--play") {
       if (!seen.insert(name).second) return fail(name + " is given twice");
       options.play = true;
@@ -133,10 +158,12 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
                                                      "--target", "--speed",  "--play-seed", "--device-id", "--location",
-                                                     "--share-code", "--type", "--hold", "--voice-fail", "--pay"};
+                                                     "--share-code", "--type", "--hold", "--voice-fail", "--pay",
+                                                     "--patch-key", "--drag"};
     if (!kWithValue.contains(name)) return fail("unknown option '" + name + "'");
     // Taps and typing come one after another, so those options may be given again.
-    if (!seen.insert(name).second && name != "--tap" && name != "--type" && name != "--hold") {
+    if (!seen.insert(name).second && name != "--tap" && name != "--type" && name != "--hold" &&
+        name != "--drag") {
       return fail(name + " is given twice");
     }
     if (i + 1 >= arguments.size()) return fail(name + " needs a value");
@@ -167,20 +194,24 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
       options.dumpPaths = std::move(*paths);
     } else if (name == "--tap") {
       if (value.empty()) return fail("--tap needs the name or path of a scene object");
-      options.inputs.push_back({value, std::nullopt, std::nullopt});
+      options.inputs.push_back({value, std::nullopt, std::nullopt, std::nullopt});
     } else if (name == "--type") {
       // The object's name ends at the first '='; the text may hold any, or be empty.
       const size_t equals = value.find('=');
       if (equals == std::string::npos || equals == 0) {
         return fail("--type needs OBJECT=TEXT, the name or path of an input field and its text, not '" + value + "'");
       }
-      options.inputs.push_back({value.substr(0, equals), value.substr(equals + 1), std::nullopt});
+      options.inputs.push_back({value.substr(0, equals), value.substr(equals + 1), std::nullopt, std::nullopt});
     } else if (name == "--hold") {
       std::optional<InputStep> hold = HoldStep(value);
       if (!hold) {
         return fail("--hold needs OBJECT:SECONDS[:UP] (seconds from 0, an upward drag in units), not '" + value + "'");
       }
       options.inputs.push_back(std::move(*hold));
+    } else if (name == "--drag") {
+      std::optional<InputStep> drag = DragStep(value);
+      if (!drag) return fail("--drag needs OBJECT:DX,DY (a drag by DX, DY units), not '" + value + "'");
+      options.inputs.push_back(std::move(*drag));
     } else if (name == "--voice-fail") {
       const std::optional<std::vector<std::string>> names = PathList(value);
       if (!names) return fail("--voice-fail needs call names separated by commas, not '" + value + "'");
@@ -216,6 +247,14 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--share-code") {
       options.shareCode = WholeNumber(value);
       if (!options.shareCode) return fail("--share-code needs a whole number (0 shared, -2 cancelled), not '" + value + "'");
+    } else if (name == "--patch-key") {
+#ifdef QEMO_RELEASE
+      return fail("--patch-key is not in a release build: it takes the publisher's built-in key");
+#endif
+      if (value.size() != 64 || !std::all_of(value.begin(), value.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+        return fail("--patch-key needs an Ed25519 public key, 64 hex digits, not '" + value + "'");
+      }
+      options.patchKey = value;
     } else if (name == "--pay") {
       const std::optional<DesktopPay> pay = DesktopHost::PayByName(value);
       if (!pay) return fail("--pay needs approve, cancel, fail or none, not '" + value + "'");
@@ -261,6 +300,8 @@ std::string AppUsage() {
          "                    is first shown with its field enabled\n"
          "  --hold OBJECT:SECONDS[:UP]  in order with the taps: press that object, drag it UP units\n"
          "                    upward when given, release it SECONDS real seconds after the press\n"
+         "  --drag OBJECT:DX,DY  in order with the taps: one whole drag of that object by DX, DY units,\n"
+         "                    when it is first shown\n"
          "  --voice-fail C,D  the voice stand-in's next call of each kind named fails once: " +
          VoiceCallNames() +
          "\n"
@@ -276,6 +317,10 @@ std::string AppUsage() {
          "                    \"=== lobby ...\" lines\n"
          "  --play-seed N     with --play: seeds which chows the player takes (default: drawn, and logged)\n"
          "  --speed F         the engine's time scale (default 1); the network and timers keep real time\n"
+         "  --patch-key HEX   the publisher's public key (64 hex digits) the patch loader's signature\n"
+         "                    is checked against, instead of the built-in one (not in a release build)\n"
+         "  --console         open the debug console; its commands are read from standard input, one a\n"
+         "                    line (not in a release build)\n"
          "  --help            this text\n";
 }
 

@@ -19,7 +19,7 @@ namespace qemo::app {
 
 // One step of the player's input: a tap on the object, the text typed into its input field,
 // or a hold: pressed, dragged `up` units upward (none when 0), released `seconds` real
-// seconds after the press.
+// seconds after the press; or one whole drag by `drag` units.
 struct InputStep {
   struct Hold {
     double seconds = 0;
@@ -27,7 +27,12 @@ struct InputStep {
   };
   std::string object;
   std::optional<std::string> text;
+  struct Drag {
+    double dx = 0;
+    double dy = 0;
+  };
   std::optional<Hold> hold;
+  std::optional<Drag> drag;
 };
 
 struct AppOptions {
@@ -44,9 +49,10 @@ struct AppOptions {
   std::optional<double> dumpEvery;
   // Store paths printed as one JSON object beside every screen dump.
   std::vector<std::string> dumpPaths;
-  // Scene objects (names or paths) tapped, typed into or held in order, each once, in the
-  // first frame after the step before it (a hold: its release) in which it is shown and takes
-  // taps (a tap or a hold) or holds an enabled input field (typing).
+  // Scene objects (names or paths) tapped, typed into, held or dragged in order, each once,
+  // in the first frame after the step before it (a hold: its release) in which it is shown
+  // and takes taps (a tap or a hold), is shown (a drag) or holds an enabled input field
+  // (typing).
   std::vector<InputStep> inputs;
   // A recorded round (a JSON array of table messages) shown at the table scene instead of
   // the main road, seen from the player with uid `target`.
@@ -72,6 +78,12 @@ struct AppOptions {
   std::optional<LocalAdsSdk::Availability> ads;
   // What the desktop host's wallet does with a payment (default: no payment app).
   DesktopPay pay = DesktopPay::None;
+  // The publisher's public key the patch loader's signature is checked against (64 hex
+  // digits) instead of the built-in one; refused by a release build.
+  std::optional<std::string> patchKey;
+  // Opens the debug console, whose commands are read from standard input, one a line;
+  // refused by a release build.
+  bool console = false;
   bool help = false;
 };
 

@@ -3,6 +3,9 @@
 // Init, the gate, resources, the game server). The log goes to standard error; the
 // screen, as engine::DumpTree prints it, to standard output, followed by the chosen store
 // paths when asked.
+#include <poll.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -38,9 +41,11 @@
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/dump_tree.h"
 #include "engine/widgets/input_field.h"
+#include "launch/debug_console.h"
 #include "launch/register_client_types.h"
 #include "mahjong/table/mahjong_table_view.h"
 #include "mahjong/table/table_dump.h"
+#include "patch/patch_signature.h"
 #include "services/bridge.h"
 #include "services/configuration.h"
 #include "services/desktop_host.h"
@@ -105,8 +110,8 @@ std::string StartReplay(const std::string& path, int32_t target) {
   return "";
 }
 
-// Taps the objects, types into their input fields and holds them in order, each once, in
-// the first frame it is shown and takes taps or has its field enabled; at most one step a
+// Taps the objects, types into their input fields, holds and drags them in order, each once,
+// in the first frame it is shown and takes taps or has its field enabled (a drag: shown); at most one step a
 // frame, so each has been delivered before the next object is looked for. A hold presses
 // (and drags) at once and keeps the next step waiting until its release has been queued,
 // `seconds` of real time later.
@@ -122,7 +127,12 @@ class PendingInputs {
     const app::InputStep& step = steps_[next_];
     engine::GameObject* object = runtime.Find(step.object);
     if (!object || !object->ActiveInHierarchy()) return;
-    if (step.text) {
+    if (step.drag) {
+      // A list is dragged by its content, which takes no taps itself.
+      engine::Log::Info("qemo-client: dragging " + step.object + " by " + DataUtil::FormatGeneral(step.drag->dx, 15) +
+                        ", " + DataUtil::FormatGeneral(step.drag->dy, 15));
+      engine::Input::Drag(object, {static_cast<float>(step.drag->dx), static_cast<float>(step.drag->dy)});
+    } else if (step.text) {
       auto* field = object->GetComponent<engine::InputField>();
       if (!field || !field->IsActiveAndEnabled()) return;
       engine::Log::Info("qemo-client: typing into " + step.object);
@@ -165,6 +175,38 @@ class PendingInputs {
   double releaseAt_ = 0;
 };
 
+// The console's command lines from standard input, read without blocking a frame; at the
+// end of the input nothing more is read.
+class ConsoleInput {
+ public:
+  void Check() {
+    DebugConsole* console = DebugConsole::Current();
+    if (!console) return;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    while (!ended_ && poll(&input, 1, 0) > 0 && (input.revents & (POLLIN | POLLHUP)) != 0) {
+      char chunk[512];
+      const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
+      if (got <= 0) {
+        ended_ = true;
+        break;
+      }
+      pending_.append(chunk, static_cast<size_t>(got));
+    }
+    // Lines typed before the launch has registered the commands wait for them.
+    if (!DebugConsole::HasCommands()) return;
+    for (size_t end = pending_.find('\n'); end != std::string::npos; end = pending_.find('\n')) {
+      std::string line = pending_.substr(0, end);
+      pending_.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) console->Run(line);
+    }
+  }
+
+ private:
+  std::string pending_;
+  bool ended_ = false;
+};
+
 std::string Describe(const app::AppOptions& options) {
   char length[48];
   if (options.frames) {
@@ -193,6 +235,7 @@ int Run(const app::AppOptions& options) {
   }
 
   PendingInputs tap(options.inputs);
+  ConsoleInput consoleInput;
   std::optional<app::ScriptedPlayer> player;
   if (options.play) {
     // Logged, so that a run's choices can be repeated with --play-seed.
@@ -211,6 +254,7 @@ int Run(const app::AppOptions& options) {
     }
     speed.Frame(runtime);
     tap.Check(runtime);
+    consoleInput.Check();
     if (player) player->Frame(runtime);
     if (runtime.UnscaledTime() >= nextDump) {
       PrintScreen(runtime, "", options.dumpPaths);
@@ -288,6 +332,9 @@ int main(int argc, char** argv) {
       return std::make_unique<DesktopHost>(std::move(settings));
     });
   }
+
+  if (options.patchKey) PatchSignature::PUBLIC_KEY = *options.patchKey;
+  if (options.console) DebugConsole::Open();
 
   RegisterClientTypes();
   try {

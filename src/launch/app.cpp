@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
+#include "launch/console_controller.h"
 #include "launch/hotfix_loader.h"
 #include "lobby/services/activities_controller.h"
 #include "lobby/services/ads_controller.h"
@@ -22,6 +23,7 @@
 #include "lobby/services/mail_controller.h"
 #include "lobby/services/market_controller.h"
 #include "lobby/services/ranks_controller.h"
+#include "lobby/services/records_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
 #include "net/commands/command_controller.h"
@@ -53,6 +55,7 @@ void App::Start() {
   SingletonStore<MailController>::Instantiate();
   SingletonStore<RanksController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
+  SingletonStore<RecordsController>::Instantiate();
   // The activities and egg services, after the records service.
   SingletonStore<ActivitiesController>::Instantiate();
   SingletonStore<GizmoController>::Instantiate();
@@ -68,6 +71,8 @@ void App::Start() {
   };
   // The player's audio settings reach the mixer once the services are there.
   SettingController::Init();
+  // Last: the console's commands reach every service above.
+  ConsoleController::Init();
 }
 
 void App::MakeReportServices() {

@@ -11,6 +11,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/routine_patch.h"
+#include "patch/lua_behaviour.h"
 #include "services/bridge.h"
 #include "services/configuration.h"
 #include "services/message_box.h"
@@ -62,7 +63,12 @@ std::shared_ptr<HotfixLoader> HotfixLoader::FromJson(const JsonObjectPtr& data) 
   const bool listsOk = ReadTexts(data, "luaFiles", loader->LuaFiles) && ReadTexts(data, "dlls", loader->Dlls) &&
                        ReadTexts(data, "pdbs", loader->Pdbs) &&
                        ReadTexts(data, "predownloadAssetBundles", loader->_predownloadAssetBundles);
-  if (!version || !version->IsInteger() || !listsOk || (signature && !signatureBytes)) {
+  bool scriptsOk = true;
+  if (const JsonValue* scripts = data->Find("sceneScripts"); scripts && !scripts->IsNull()) {
+    loader->_sceneScripts.emplace();
+    scriptsOk = ReadTexts(data, "sceneScripts", *loader->_sceneScripts);
+  }
+  if (!version || !version->IsInteger() || !listsOk || !scriptsOk || (signature && !signatureBytes)) {
     engine::Log::Error("HotfixLoader: malformed loader data.");
     return nullptr;
   }
@@ -94,7 +100,7 @@ std::shared_ptr<HotfixLoader> HotfixLoader::FromAsset(const engine::AssetPtr& as
 
 PatchContents HotfixLoader::Contents() const {
   PATCHABLE(Contents);
-  return PatchContents{_versionCode, LuaFiles, Dlls, Pdbs, _predownloadAssetBundles};
+  return PatchContents{_versionCode, LuaFiles, Dlls, Pdbs, _predownloadAssetBundles, _sceneScripts};
 }
 
 bool HotfixLoader::VerifySignature() const {
@@ -116,6 +122,9 @@ engine::Routine HotfixLoader::Init(bool doesPredownload, OperationPtr operation)
     engine::Log::Error("HotfixLoader: the patch signature does not verify; no patch is run.");
     co_return;
   }
+  engine::Log::Info("HotfixLoader: patch version " + std::to_string(_versionCode) + " verified.");
+  // Scene scripts come in bundles nothing signs; only those this loader vouches for run.
+  LuaBehaviour::TrustScripts(_sceneScripts.value_or(std::vector<std::string>{}));
   bool loaded = true;
   std::string failure;
   try {

@@ -7,6 +7,8 @@
 //     "dlls": ["PatchHotfix.PatchUtil = ...", ...],  // patch assemblies (Lua modules)
 //     "pdbs": ["PatchAssembly.lua", ...],         // symbol files, the i-th for the i-th assembly
 //     "predownloadAssetBundles": ["scene/lobby", ...],
+//     "sceneScripts": ["<64 hex digits>", ...],   // SHA-256 of the scene scripts that may run
+//                                                 // from bundles (optional: signs form v2)
 //     "signature": "<128 hex digits>"             // Ed25519, see patch_signature.h
 //   }
 // Missing lists are empty. Nothing runs, downloads or is stored unless the signature
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,7 @@ class HotfixLoader {
   std::vector<std::string> Pdbs;
   std::vector<std::string> LuaFiles;
   std::vector<std::string> _predownloadAssetBundles;
+  std::optional<std::vector<std::string>> _sceneScripts;
   Bytes _signature;
   std::shared_ptr<LuaEnv> m_luaenv;
   std::shared_ptr<PatchAppDomain> appdomain;

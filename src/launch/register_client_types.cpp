@@ -17,8 +17,12 @@
 #include "mahjong/table/register_mahjong_table_types.h"
 #include "net/commands/register_net_commands_types.h"
 #include "net/session/register_net_session_types.h"
+#include "patch/register_patch_types.h"
 #include "poker/niuniu/register_poker_niuniu_types.h"
 #include "poker/shuiyu/register_poker_shuiyu_types.h"
+#ifndef QEMO_RELEASE
+#include "devtools/register_devtools_types.h"
+#endif
 #include "services/register_services_types.h"
 #include "store/register_store_types.h"
 #include "table_windows/register_table_windows_types.h"
@@ -38,6 +42,7 @@ void RegisterClientTypes() {
   engine::RegisterEngineRenderTypes();
   engine::RegisterEngineWidgetsTypes();
   RegisterStoreTypes();
+  RegisterPatchTypes();
   RegisterServicesTypes();
   RegisterContentTypes();
   RegisterNetSessionTypes();
@@ -60,6 +65,10 @@ void RegisterClientTypes() {
   mahjong::RegisterMahjongHudTypes();
   poker::RegisterPokerShuiyuTypes();
   poker::RegisterPokerNiuniuTypes();
+#ifndef QEMO_RELEASE
+  // The developers' test components take no part in the game: a release build has none.
+  devtools::RegisterDevtoolsTypes();
+#endif
   ENGINE_CLASS(App, engine::Component, "Qemo.App");
   ENGINE_CLASS(Init, engine::Component, "Qemo.Init");
   ENGINE_CLASS(LoadingScene, engine::Component, "Qemo.LoadingScene");

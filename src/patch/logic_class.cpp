@@ -1,5 +1,7 @@
 #include "patch/logic_class.h"
 
+#include <stdexcept>
+
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "patch/patch_domain.h"
@@ -20,6 +22,28 @@ const LogicMethod* LogicClass::FindMethod(std::string_view name) const {
   PATCHABLE(FindMethod, name);
   auto it = methods_.find(name);
   return it == methods_.end() ? nullptr : &it->second;
+}
+
+std::string LogicClass::ShortName() const {
+  PATCHABLE(ShortName);
+  const size_t dot = name_.rfind('.');
+  return dot == std::string::npos ? name_ : name_.substr(dot + 1);
+}
+
+void LogicClass::SetFields(LogicObject& self, const JsonObject& values) const {
+  PATCHABLE_VOID(SetFields, &self, &values);
+  for (const auto& [member, value] : values) {
+    auto it = fields_.find(member);
+    if (it == fields_.end()) {
+      engine::Log::Warning("logic class " + name_ + ": no field \"" + member + "\"; ignored");
+      continue;
+    }
+    try {
+      it->second(self, value);
+    } catch (const std::invalid_argument& e) {
+      engine::Log::Warning("logic class " + name_ + ": field \"" + member + "\": " + e.what());
+    }
+  }
 }
 
 #undef PATCH_CLASS
@@ -49,18 +73,29 @@ LogicInstance::~LogicInstance() = default;
 std::shared_ptr<LogicInstance> LogicInstance::Create(const std::string& className) {
   PATCHABLE_STATIC(Create, className);
   if (className.empty()) return nullptr;
-  const std::string patchName = std::string(PATCH_NAMESPACE) + "." + className;
+  if (auto logic = CreateCompiled(className)) return logic;
+  if (auto logic = CreateCompiled(std::string(PATCH_NAMESPACE) + "." + className)) return logic;
+  return CreatePatch(className);
+}
+
+std::shared_ptr<LogicInstance> LogicInstance::CreateCompiled(const std::string& fullName) {
+  PATCHABLE_STATIC(CreateCompiled, fullName);
+  const LogicClass* compiled = LogicClasses::Find(fullName);
+  if (!compiled) return nullptr;
   std::shared_ptr<LogicInstance> logic(new LogicInstance());
-  const LogicClass* compiled = LogicClasses::Find(className);
-  if (!compiled) compiled = LogicClasses::Find(patchName);
-  if (compiled) {
-    logic->className_ = compiled->Name();
-    logic->compiled_ = compiled;
-    logic->object_ = compiled->Create();
-    return logic;
-  }
+  logic->className_ = compiled->Name();
+  logic->compiled_ = compiled;
+  logic->object_ = compiled->Create();
+  return logic;
+}
+
+std::shared_ptr<LogicInstance> LogicInstance::CreatePatch(const std::string& name) {
+  PATCHABLE_STATIC(CreatePatch, name);
+  if (name.empty()) return nullptr;
+  const std::string patchName = std::string(PATCH_NAMESPACE) + "." + name;
   std::shared_ptr<PatchAppDomain> domain = PatchDomain::Instance()->Domain();
   if (!domain->HasType(patchName)) return nullptr;
+  std::shared_ptr<LogicInstance> logic(new LogicInstance());
   logic->className_ = patchName;
   logic->domain_ = std::move(domain);
   logic->instance_ = logic->domain_->CreateInstance(patchName);
@@ -81,6 +116,40 @@ ScriptValue LogicInstance::Invoke(const std::string& method, const LogicArgs& ar
   }
   if (!domain_ || !domain_->HasMethod(className_, method)) return {};
   return domain_->InvokeMethod(className_, method, instance_, args);
+}
+
+std::optional<MethodInstance> LogicInstance::Declared(const std::shared_ptr<LogicInstance>& self,
+                                                            const std::string& method, bool withStatic) {
+  PATCHABLE_STATIC(Declared, self, method, withStatic);
+  if (!self) return std::nullopt;
+  if (self->compiled_) {
+    const LogicMethod* found = self->compiled_->FindMethod(method);
+    if (!found || (found->isStatic && !withStatic)) return std::nullopt;
+    return MethodInstance{self, found, std::nullopt};
+  }
+  if (!self->domain_) return std::nullopt;
+  std::optional<PatchMethod> patch = self->domain_->DeclaredMethod(self->className_, method);
+  if (!patch) return std::nullopt;
+  return MethodInstance{self, nullptr, std::move(patch)};
+}
+
+std::optional<MethodInstance> LogicInstance::FindPatchMethod(const std::shared_ptr<LogicInstance>& self,
+                                                                   const std::string& method, int parameterCount) {
+  PATCHABLE_STATIC(FindPatchMethod, self, method, parameterCount);
+  if (!self || !self->domain_) return std::nullopt;
+  std::optional<PatchMethod> patch = self->domain_->FindMethod(self->className_, method, parameterCount);
+  if (!patch) return std::nullopt;
+  return MethodInstance{self, nullptr, std::move(patch)};
+}
+
+#undef PATCH_CLASS
+#define PATCH_CLASS MethodInstance
+ScriptValue MethodInstance::Invoke(const LogicArgs& args) const {
+  PATCHABLE(Invoke, args);
+  if (!Instance) return {};
+  if (Method && Instance->Object()) return Method->invoke(*Instance->Object(), args);
+  if (Patch && Instance->Domain()) return Instance->Domain()->Invoke(*Patch, Instance->PatchObject(), args);
+  return {};
 }
 
 }  // namespace qemo

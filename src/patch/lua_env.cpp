@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <any>
 #include <memory>
 #include <mutex>
@@ -258,6 +259,87 @@ int WeakGc(lua_State* L) {
   return 0;
 }
 
+constexpr const char* HOST_FUNCTION_METATABLE = "qemo.HostFunction";
+
+int HostFunctionGc(lua_State* L) {
+  static_cast<LuaEnv::HostFunction*>(luaL_checkudata(L, 1, HOST_FUNCTION_METATABLE))->~function();
+  return 0;
+}
+
+// Pushes the host function's result; false, with the message in `error`, when it raised.
+bool RunHostFunction(lua_State* L, std::string& error) {
+  auto* function = static_cast<LuaEnv::HostFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
+  std::vector<ScriptValue> args;
+  const int count = lua_gettop(L);
+  for (int i = 1; i <= count; ++i) args.push_back(ToValue(L, i));
+  try {
+    PushValue(L, (*function)(args));
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
+
+int CallHostFunction(lua_State* L) {
+  char message[512] = {};
+  {
+    std::string error;
+    if (RunHostFunction(L, error)) return 1;
+    error.copy(message, sizeof message - 1);
+  }
+  // Raised only here, once every C++ object of this call is gone.
+  return luaL_error(L, "%s", message);
+}
+
+int LogPrint(lua_State* L) {
+  const int count = lua_gettop(L);
+  std::string line;
+  for (int i = 1; i <= count; ++i) {
+    size_t length = 0;
+    const char* text = luaL_tolstring(L, i, &length);
+    if (i > 1) line.push_back('\t');
+    line.append(text, length);
+    lua_pop(L, 1);
+  }
+  engine::Log::Info(line);
+  return 0;
+}
+
+// Pushes the class table at `depth` along the __base chain of the class on top (which
+// it replaces); false, with nothing pushed in its place, when the chain is shorter.
+bool WalkBases(lua_State* L, int depth) {
+  for (int i = 0; i < depth; ++i) {
+    if (RawField(L, "__base") != LUA_TTABLE) {
+      lua_pop(L, 2);
+      return false;
+    }
+    lua_remove(L, -2);
+  }
+  return true;
+}
+
+// Lets the class on top find what it lacks in its base classes (set once per class).
+void LinkBases(lua_State* L) {
+  lua_pushvalue(L, -1);
+  for (int i = 0; i < MAX_DEPTH; ++i) {
+    if (RawField(L, "__base") != LUA_TTABLE) {
+      lua_pop(L, 1);
+      break;
+    }
+    if (!lua_getmetatable(L, -2)) {
+      lua_createtable(L, 0, 1);
+      lua_pushvalue(L, -2);
+      lua_setfield(L, -2, "__index");
+      lua_setmetatable(L, -3);
+    } else {
+      lua_pop(L, 1);
+    }
+    lua_remove(L, -2);
+  }
+  lua_pop(L, 1);
+}
+
 void OpenSandbox(lua_State* L) {
   static const luaL_Reg libraries[] = {
       {LUA_GNAME, luaopen_base},        {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
@@ -271,6 +353,8 @@ void OpenSandbox(lua_State* L) {
     lua_pushnil(L);
     lua_setglobal(L, name);
   }
+  lua_pushcfunction(L, LogPrint);
+  lua_setglobal(L, "print");
   // Nothing may turn a function back into loadable bytes either.
   lua_getglobal(L, LUA_STRLIBNAME);
   lua_pushnil(L);
@@ -391,6 +475,7 @@ ScriptValue LuaEnv::NewObject(const std::string& tableName, const std::string& c
     return {};
   }
   const int classIndex = lua_gettop(L);
+  LinkBases(L);
   lua_newtable(L);           // the object
   lua_createtable(L, 0, 1);  // its metatable
   lua_pushvalue(L, classIndex);
@@ -399,6 +484,182 @@ ScriptValue LuaEnv::NewObject(const std::string& tableName, const std::string& c
   const int reference = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_settop(L, top);
   return ScriptValue::Variant(ScriptHost{std::any(std::make_shared<LuaObjectRef>(state_, L, reference))});
+}
+
+void LuaEnv::SetFunction(const std::string& tableName, const std::string& name, HostFunction function) {
+  PATCHABLE_VOID(SetFunction, tableName, name, function);
+  std::lock_guard lock(state_->mutex);
+  lua_State* L = state_->L;
+  const int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  if (RawField(L, tableName) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushlstring(L, tableName.data(), tableName.size());
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+  }
+  void* memory = lua_newuserdatauv(L, sizeof(HostFunction), 0);
+  new (memory) HostFunction(std::move(function));
+  if (luaL_newmetatable(L, HOST_FUNCTION_METATABLE)) {
+    lua_pushcfunction(L, HostFunctionGc);
+    lua_setfield(L, -2, "__gc");
+  }
+  lua_setmetatable(L, -2);
+  lua_pushcclosure(L, CallHostFunction, 1);
+  lua_pushlstring(L, name.data(), name.size());
+  lua_insert(L, -2);
+  lua_rawset(L, -3);
+  lua_settop(L, top);
+}
+
+ScriptValue LuaEnv::Construct(const std::string& tableName, const std::string& className,
+                              const std::vector<ScriptValue>& args) {
+  PATCHABLE(Construct, tableName, className, args);
+  ScriptValue object = NewObject(tableName, className);
+  if (object.IsNull()) return object;
+  std::lock_guard lock(state_->mutex);
+  lua_State* L = state_->L;
+  const int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  RawField(L, tableName);
+  RawField(L, className);
+  for (int depth = 0; depth <= MAX_DEPTH; ++depth) {
+    if (RawField(L, "ctor") == LUA_TFUNCTION) {
+      if (!PushAndCall(L, &object, args)) {
+        std::string message = ErrorText(L);
+        lua_settop(L, top);
+        throw std::runtime_error(message);
+      }
+      break;
+    }
+    lua_pop(L, 1);
+    if (!WalkBases(L, 1)) break;
+  }
+  lua_settop(L, top);
+  return object;
+}
+
+std::optional<int> LuaEnv::MethodParameters(const std::string& tableName, const std::string& className,
+                                            const std::string& methodName, int depth) {
+  PATCHABLE(MethodParameters, tableName, className, methodName, depth);
+  std::lock_guard lock(state_->mutex);
+  lua_State* L = state_->L;
+  const int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  std::optional<int> parameters;
+  if (RawField(L, tableName) == LUA_TTABLE && RawField(L, className) == LUA_TTABLE && WalkBases(L, depth) &&
+      RawField(L, methodName) == LUA_TFUNCTION) {
+    lua_Debug info;
+    lua_getinfo(L, ">u", &info);
+    parameters = info.isvararg ? -1 : std::max(0, static_cast<int>(info.nparams) - 1);
+  }
+  lua_settop(L, top);
+  return parameters;
+}
+
+ScriptValue LuaEnv::CallAt(const std::string& tableName, const std::string& className, const std::string& methodName,
+                           int depth, const ScriptValue& instance, const std::vector<ScriptValue>& args) {
+  PATCHABLE(CallAt, tableName, className, methodName, depth, instance, args);
+  std::lock_guard lock(state_->mutex);
+  lua_State* L = state_->L;
+  const int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  if (RawField(L, tableName) != LUA_TTABLE || RawField(L, className) != LUA_TTABLE || !WalkBases(L, depth) ||
+      RawField(L, methodName) != LUA_TFUNCTION) {
+    lua_settop(L, top);
+    return {};
+  }
+  if (!PushAndCall(L, instance.IsNull() ? nullptr : &instance, args)) {
+    std::string message = ErrorText(L);
+    lua_settop(L, top);
+    throw std::runtime_error(message);
+  }
+  ScriptValue result = ToValue(L, -1);
+  lua_settop(L, top);
+  return result;
+}
+
+LuaEnv::Ref LuaEnv::NewEnvironment() {
+  PATCHABLE(NewEnvironment);
+  std::lock_guard lock(state_->mutex);
+  lua_State* L = state_->L;
+  lua_newtable(L);
+  lua_createtable(L, 0, 1);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_setfield(L, -2, "__index");
+  lua_setmetatable(L, -2);
+  return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void LuaEnv::SetIn(Ref environment, const std::string& name, const ScriptValue& value) {
+  PATCHABLE_VOID(SetIn, environment, name, value);
+  std::lock_guard lock(state_->mutex);
+  lua_State* L = state_->L;
+  const int top = lua_gettop(L);
+  if (lua_rawgeti(L, LUA_REGISTRYINDEX, environment) == LUA_TTABLE) {
+    lua_pushlstring(L, name.data(), name.size());
+    PushValue(L, value);
+    lua_rawset(L, -3);
+  }
+  lua_settop(L, top);
+}
+
+void LuaEnv::DoStringIn(Ref environment, std::string_view text, const std::string& chunkName) {
+  PATCHABLE_VOID(DoStringIn, environment, text, chunkName);
+  std::lock_guard lock(state_->mutex);
+  lua_State* L = state_->L;
+  const int top = lua_gettop(L);
+  if (luaL_loadbufferx(L, text.data(), text.size(), chunkName.c_str(), "t") == LUA_OK) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, environment);
+    lua_setupvalue(L, -2, 1);  // a main chunk's one upvalue is its _ENV
+    if (lua_pcall(L, 0, 0, 0) == LUA_OK) {
+      lua_settop(L, top);
+      return;
+    }
+  }
+  std::string message = ErrorText(L);
+  lua_settop(L, top);
+  throw std::runtime_error(message);
+}
+
+LuaEnv::Ref LuaEnv::FunctionIn(Ref environment, const std::string& name) {
+  PATCHABLE(FunctionIn, environment, name);
+  std::lock_guard lock(state_->mutex);
+  lua_State* L = state_->L;
+  const int top = lua_gettop(L);
+  Ref function = NO_REF;
+  if (lua_rawgeti(L, LUA_REGISTRYINDEX, environment) == LUA_TTABLE && RawField(L, name) == LUA_TFUNCTION) {
+    function = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  lua_settop(L, top);
+  return function;
+}
+
+void LuaEnv::CallFunction(Ref function) {
+  PATCHABLE_VOID(CallFunction, function);
+  std::lock_guard lock(state_->mutex);
+  lua_State* L = state_->L;
+  const int top = lua_gettop(L);
+  if (lua_rawgeti(L, LUA_REGISTRYINDEX, function) == LUA_TFUNCTION && lua_pcall(L, 0, 0, 0) != LUA_OK) {
+    std::string message = ErrorText(L);
+    lua_settop(L, top);
+    throw std::runtime_error(message);
+  }
+  lua_settop(L, top);
+}
+
+void LuaEnv::Release(Ref reference) {
+  PATCHABLE_VOID(Release, reference);
+  if (reference == NO_REF) return;
+  std::lock_guard lock(state_->mutex);
+  luaL_unref(state_->L, LUA_REGISTRYINDEX, reference);
+}
+
+void LuaEnv::CollectStep() {
+  PATCHABLE_VOID(CollectStep);
+  std::lock_guard lock(state_->mutex);
+  lua_gc(state_->L, LUA_GCSTEP, 0);
 }
 
 }  // namespace qemo

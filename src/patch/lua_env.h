@@ -10,10 +10,17 @@
 // userdata that go back unchanged; an object made by NewObject as its own table.
 // An installed body keeps its state alive, so a patch stays in force after its LuaEnv
 // is gone, until another body replaces it. A body that fails logs an error and gives null.
+// `print` writes its arguments, separated by tabs, to the log as one information line.
+//
+// Classes of patch code are tables under one global table; a class's constructor is its
+// function `ctor` and its base class the table in its member `__base` (which is also where
+// an object looks for what its own class lacks).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +61,38 @@ class LuaEnv {
   // A new object of that class: an empty table whose missing members are the class's.
   // It lives while the returned value (or a copy) does. Null when there is no such class.
   ScriptValue NewObject(const std::string& tableName, const std::string& className);
+  // As NewObject, then runs the first `ctor` found on the class and its bases with
+  // (object, args...); a failing constructor raises std::runtime_error.
+  ScriptValue Construct(const std::string& tableName, const std::string& className,
+                        const std::vector<ScriptValue>& args);
+  // The method on the class itself (depth 0) or on its depth-th base class: how many
+  // parameters it takes after `self` (-1 for a vararg function), none when that class
+  // has no such function or the chain of bases is shorter.
+  std::optional<int> MethodParameters(const std::string& tableName, const std::string& className,
+                                      const std::string& methodName, int depth);
+  // Calls the method found at that depth with (instance, args...); as Call otherwise.
+  ScriptValue CallAt(const std::string& tableName, const std::string& className, const std::string& methodName,
+                     int depth, const ScriptValue& instance, const std::vector<ScriptValue>& args);
+
+  // global[tableName][name] = a function of compiled code, called with the script's
+  // arguments; what it raises becomes a Lua error.
+  using HostFunction = std::function<ScriptValue(const std::vector<ScriptValue>& args)>;
+  void SetFunction(const std::string& tableName, const std::string& name, HostFunction function);
+
+  // Environment tables for scripts: their missing members are the state's globals.
+  using Ref = int;
+  static constexpr Ref NO_REF = -2;
+  Ref NewEnvironment();
+  void SetIn(Ref environment, const std::string& name, const ScriptValue& value);
+  // Runs the text with the environment as its globals; raises as DoString.
+  void DoStringIn(Ref environment, std::string_view text, const std::string& chunkName);
+  // A reference to the environment's function of that name; NO_REF when it has none.
+  Ref FunctionIn(Ref environment, const std::string& name);
+  // Calls the referenced function without arguments; a failure raises std::runtime_error.
+  void CallFunction(Ref function);
+  void Release(Ref reference);
+  // One step of the state's incremental garbage collection.
+  void CollectStep();
 
  private:
   std::shared_ptr<LuaState> state_;

@@ -14,14 +14,16 @@ namespace qemo {
 void MsgEvent::SendMessageToLogic(engine::GameObject* target, const std::string& name, const JsonValue& value,
                                   bool requireReceiver) {
   PATCHABLE_STATIC_VOID(SendMessageToLogic, target, name, value, requireReceiver);
+  std::vector<ScriptValue> args;
+  if (!value.IsNull()) args.push_back(ToScript(value));
+  SendMessageToLogic(target, name, std::move(args), requireReceiver);
+}
+
+void MsgEvent::SendMessageToLogic(engine::GameObject* target, const std::string& name, std::vector<ScriptValue> args,
+                                  bool requireReceiver) {
+  PATCHABLE_STATIC_VOID(SendMessageToLogic/args, target, name, args, requireReceiver);
   if (!target || target->IsDestroyed() || !target->ActiveInHierarchy()) return;
-  MsgEvent message{name, nullptr};
-  if (value.IsArray()) {
-    message.Args = value.Array();
-  } else if (!value.IsNull()) {
-    message.Args = MakeArray();
-    message.Args->push_back(value);
-  }
+  MsgEvent message{name, std::move(args)};
   engine::SendMessage(target, MESSAGE, engine::Argument::Of(std::move(message)), requireReceiver);
 }
 

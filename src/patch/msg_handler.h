@@ -4,10 +4,10 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/json.h"
 #include "engine/runtime/object.h"
 #include "patch/logic_class.h"
 #include "patch/msg_event.h"
@@ -15,29 +15,30 @@
 namespace qemo {
 
 namespace engine {
-class GameObject;
 struct MethodInfo;
 }  // namespace engine
 
-// An owner whose logic lives in logic objects rather than in its own operations.
-class LogicHolder {
- public:
-  virtual ~LogicHolder() = default;
-  virtual std::vector<LogicInstance*> LogicObjects() = 0;
-};
-
 class MsgHandler {
  public:
-  explicit MsgHandler(engine::Object* owner) : owner_(owner) {}
+  using MethodInstance = qemo::MethodInstance;
 
-  // A LogicHolder owner: the operation of that name of each of its logic objects. Any other
-  // owner: its own operation of that name taking as many arguments (none or one), looked up
-  // once per name. A name without such an operation, or a gone owner, is ignored.
+  explicit MsgHandler(engine::Object* target) : Target(target) {}
+
+  // A PatchBehaviour target: every patch method of that name its logic objects' patch
+  // classes declare, in logic order, then the compiled methods (static ones too) of the
+  // logic objects without such a patch method (PatchLoader entries have none); found on
+  // the first message of the name and kept. A LogicBehaviour target: its logic object's
+  // method, looked up anew. Any other target: its own operation of that name taking as
+  // many arguments (none or one), looked up once per name. A name without such an
+  // operation, or a gone target, is ignored. An error of a called method is logged and ends
+  // the handling of that message.
   void Invoke(const MsgEvent& message);
 
  private:
-  engine::Handle<engine::Object> owner_;
-  std::map<std::string, const engine::MethodInfo*, std::less<>> methods_;
+  std::map<std::string, const engine::MethodInfo*, std::less<>> methodDic;
+  std::map<std::string, std::vector<MethodInstance>, std::less<>> patchMethodDic;
+  std::map<std::string, std::vector<MethodInstance>, std::less<>> orgMethodDic;
+  engine::Handle<engine::Object> Target;
 };
 
 }  // namespace qemo

@@ -35,7 +35,7 @@ void AppendList(std::string& out, const std::vector<std::string>& list) {
 std::string PatchSignature::CanonicalForm(const PatchContents& contents) {
   PATCHABLE_STATIC(CanonicalForm, &contents);
   std::string out;
-  AppendField(out, "qemo-hotfix-v1");
+  AppendField(out, contents.sceneScripts ? FORM_V2 : FORM_V1);
   std::string version;
   AppendUint(version, static_cast<uint32_t>(contents.versionCode), 4);
   AppendField(out, version);
@@ -43,7 +43,16 @@ std::string PatchSignature::CanonicalForm(const PatchContents& contents) {
   AppendList(out, contents.dlls);
   AppendList(out, contents.pdbs);
   AppendList(out, contents.predownloadAssetBundles);
+  if (contents.sceneScripts) AppendList(out, *contents.sceneScripts);
   return out;
+}
+
+std::string PatchSignature::Sha256Hex(std::string_view bytes) {
+  PATCHABLE_STATIC(Sha256Hex, bytes);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
+  return ToHex(digest, length);
 }
 
 bool PatchSignature::Verify(const PatchContents& contents, const Bytes& signature, std::string_view publicKeyHex) {

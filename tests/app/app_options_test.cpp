@@ -139,6 +139,14 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
       {{"--hold", "Voice:-1"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
       {{"--hold", "Voice:2:up"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
       {{"--hold", "Voice:inf"}, "error: --hold needs OBJECT:SECONDS[:UP]"},
+      // Drags go in order with them: one whole drag by both numbers after the last ':'.
+      {{"--tap", "A", "--drag", "Win/Scroll View:0,-120.5", "--drag", "Odd:name:3,4"},
+       " tap=A|Win/Scroll View drag 0 -120.5|Odd:name drag 3 4"},
+      {{"--drag", "List:0"}, "error: --drag needs OBJECT:DX,DY"},
+      {{"--drag", "List:0,"}, "error: --drag needs OBJECT:DX,DY"},
+      {{"--drag", ":1,2"}, "error: --drag needs OBJECT:DX,DY"},
+      {{"--drag", "List:1,2,3"}, "error: --drag needs OBJECT:DX,DY"},
+      {{"--drag", "List:nan,2"}, "error: --drag needs OBJECT:DX,DY"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -154,6 +162,9 @@ TEST(AppOptionsTest, DumpPathsAreSplitAtCommasAndTheTapIsKept) {
         if (step.hold) {
           taps += " hold " + DataUtil::FormatGeneral(step.hold->seconds, 15) + " " +
                   DataUtil::FormatGeneral(step.hold->up, 15);
+        }
+        if (step.drag) {
+          taps += " drag " + DataUtil::FormatGeneral(step.drag->dx, 15) + " " + DataUtil::FormatGeneral(step.drag->dy, 15);
         }
       }
       got += " tap=" + (taps.empty() ? std::string("-") : taps);
@@ -252,7 +263,7 @@ TEST(AppOptionsTest, TheUsageNamesEveryOption) {
   const std::string usage = AppUsage();
   for (const char* option : {"--gate URL", "--data DIR", "--cache DIR", "--platform NAME", "--seconds S", "--frames N",
                              "--dump-every S", "--dump-paths P,Q", "--tap OBJECT", "--type OBJECT=TEXT",
-                             "--hold OBJECT:SECONDS[:UP]", "--voice-fail C,D", "--play", "--play-seed N", "--speed F", "--help",
+                             "--hold OBJECT:SECONDS[:UP]", "--drag OBJECT:DX,DY", "--voice-fail C,D", "--play", "--play-seed N", "--speed F", "--help",
                              "WebGLPlayer"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }

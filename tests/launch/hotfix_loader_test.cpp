@@ -15,7 +15,9 @@
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/resources/bundle_writer.h"
+#include "patch/lua_behaviour.h"
 #include "patch/patch_domain.h"
+#include "patch/patch_signature.h"
 #include "services/cache.h"
 #include "services/configuration.h"
 #include "store/loom.h"
@@ -159,6 +161,41 @@ TEST_F(HotfixLoaderTest, NothingRunsOrIsStoredUnlessTheSignatureVerifies) {
   // The same contents, signed, do run.
   ASSERT_TRUE(Run(Loader({{kPatchGreet}}), false, nullptr));
   EXPECT_EQ(greeter.Greet("ann", 1), "patched ann");
+}
+
+// Scene scripts come in unsigned bundles: only a verified loader's "sceneScripts" lets one
+// run, and the list is signed in (the second form), so it can neither be added to a loader
+// signed without it nor dropped from one signed with it.
+TEST_F(HotfixLoaderTest, OnlyAVerifiedLoaderVouchesForSceneScriptsAndTheirListIsSigned) {
+  const std::string script = "function oncreated() end";
+  const std::string digest = PatchSignature::Sha256Hex(script);
+  PatchContents contents{Configuration::VERSION_CODE, {}, {}, {}, {}, std::vector<std::string>{digest}};
+  auto withList = [&](const PatchContents& signedOver, bool listed) {
+    JsonObjectPtr data = MakeObject({{"versionCode", contents.versionCode}, {"signature", test::TestPublisher::Hex(publisher.Sign(signedOver))}});
+    if (listed) data->Set("sceneScripts", JsonUtil::ToJsonArray(*contents.sceneScripts));
+    return HotfixLoader::FromJson(data);
+  };
+  PatchContents withoutList = contents;
+  withoutList.sceneScripts.reset();
+  struct Case {
+    const char* name;
+    std::shared_ptr<HotfixLoader> loader;
+    bool trusted;
+  };
+  const Case cases[] = {
+      {"listed and signed with the list", withList(contents, true), true},
+      {"listed, signed without it", withList(withoutList, true), false},
+      {"signed with the list, which was dropped", withList(contents, false), false},
+  };
+  for (const auto& c : cases) {
+    LuaBehaviour::TrustScripts({});
+    ASSERT_TRUE(c.loader) << c.name;
+    ASSERT_TRUE(Run(c.loader, false, nullptr)) << c.name;
+    EXPECT_EQ(LuaBehaviour::MayRun(script), c.trusted) << c.name;
+  }
+  EXPECT_EQ(PatchSignature::CanonicalForm(contents).substr(8, 14), "qemo-hotfix-v2");
+  EXPECT_EQ(PatchSignature::CanonicalForm(withoutList).substr(8, 14), "qemo-hotfix-v1");
+  LuaBehaviour::TrustScripts({});
 }
 
 TEST_F(HotfixLoaderTest, AFailingLuaFileIsLoggedAndTheNextOneStillRuns) {

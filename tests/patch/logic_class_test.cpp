@@ -8,7 +8,9 @@
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/resources/scene_data.h"
 #include "patch/msg_handler.h"
+#include "patch/patch_behaviour.h"
 #include "patch/patch_domain.h"
 
 namespace qemo {
@@ -102,22 +104,20 @@ TEST_F(LogicClassTest, MissingArgumentsAreEmptyAndCountsAreKept) {
 namespace qemo {
 namespace {
 
-// An owner whose logic lives in logic objects, and one with its own operations.
-class HolderOwner : public engine::Component, public LogicHolder {
- public:
-  std::vector<LogicInstance*> LogicObjects() override { return {logic.get()}; }
-  std::shared_ptr<LogicInstance> logic = LogicInstance::Create("Test.PlainLogic");
-};
-
+// A behaviour whose logic lives in logic objects: messages reach them by name.
 TEST_F(LogicClassTest, AHandlerCallsTheLogicObjectsOfItsOwnerByName) {
-  HolderOwner owner;
-  MsgHandler handler(&owner);
-  MsgEvent join{"Join", MakeArray()};
-  join.Args->push_back(JsonValue("n"));
-  join.Args->push_back(JsonValue(int64_t{4}));
-  handler.Invoke(join);
-  handler.Invoke(MsgEvent{"Missing", nullptr});
-  EXPECT_EQ(FromScript<int64_t>(owner.logic->Invoke("Count", {})), 1);
+  engine::Runtime runtime;
+  engine::GameObject* object = engine::SceneData::Instantiate(ParseJson(R"({"name": "Host", "components": [
+      {"class": "Qemo.PatchBehaviour", "fields": {"Logics": [{"class": "Test.PlainLogic"}]}}]})"),
+                                                              nullptr);
+  ASSERT_TRUE(object);
+  auto* behaviour = object->GetComponent<PatchBehaviour>();
+  ASSERT_TRUE(behaviour);
+  MsgHandler handler(behaviour);
+  handler.Invoke(MsgEvent{"Join", {ToScript(std::string("n")), ToScript(int64_t{4})}});
+  handler.Invoke(MsgEvent{"Missing", {}});
+  ASSERT_EQ(behaviour->GetLogicsAndHotfixLogics().size(), 1u);
+  EXPECT_EQ(FromScript<int64_t>(behaviour->GetLogicsAndHotfixLogics()[0].first->Invoke("Count", {})), 1);
 }
 
 }  // namespace

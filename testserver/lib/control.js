@@ -10,6 +10,10 @@
 //                   for path P (replacing earlier ones), see lib/contenthost.js
 //   /contentClear   {"path"?: P}                      clears P's knobs, or every knob
 //   /contentFetches {"clear"?: true}                  {"fetches": {path: requests}} so far
+//   /replayKnob     {"name", "status"?, "stall"?, "drop"?, "trickle"?}  knobs of the replay
+//                   file "/replays/<name>" on the replay host, as /contentKnob's
+//   /replayClear    {"name"?}                         clears that file's knobs, or every one
+//   /replayFetches  {"clear"?: true}                  {"fetches": {"replays/<name>": requests}}
 //   /voiceKnob      {"next": "upload"|"download", "fault", "ms"?}  the next voice upload or
 //                   download fails, stalls, drops or (uploads) gets a non-http URL, see
 //                   lib/voicehost.js

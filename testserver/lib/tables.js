@@ -12,7 +12,9 @@
 //                                   for release(uid), once the answer is sent
 //   tables.release(uid)             sends the pushes held for uid since its request
 //   tables.rejoin(player, to)        the lobby entry of a player seated in a running room
-//   tables.rounds(recordId)         the rounds of the room with that record id
+//   tables.rounds(recordId)         the rounds of the room with that record id, each with
+//                                   "replay" (its file's name) once its replay file is written
+//   tables.records(uid, code, last, pageSize, games)  the player's ended private rooms
 //   tables.commands                 the control commands (app.js)
 //
 // Every push of a room goes through the fault filter. From a room request on, the
@@ -20,6 +22,7 @@
 // client reads its "goto" before the table's first message.
 
 const { createRegistry, createFaults } = require('./game');
+const replays = require('./replays');
 const roomCommands = require('./room_commands');
 const standings = require('./standings');
 
@@ -42,6 +45,11 @@ const FINISHED_KEPT = 500;
 // the room each player sat in last, open or ended.
 const ended = new Map();
 const lastRoom = new Map();
+// Where replay files go (none: not written), the names written by record id and round,
+// and the records of ended private rooms, oldest first.
+let replayDir = null;
+const replayNames = new Map();
+const records = [];
 
 function now() {
   return Date.now();
@@ -55,6 +63,7 @@ function start(opts) {
   registry = createRegistry({ seed: String(settings.seed || 'qemo'), roomOptions });
   faults = createFaults();
   send = opts.send;
+  replayDir = opts.replayDir || null;
   const tickMs = Number(settings.tickMs) > 0 ? Number(settings.tickMs) : 200;
   timer = setInterval(tick, tickMs);
   timer.unref();
@@ -70,6 +79,9 @@ function stop() {
   finished.clear();
   ended.clear();
   lastRoom.clear();
+  replayNames.clear();
+  records.length = 0;
+  replayDir = null;
   standings.reset();
 }
 
@@ -99,11 +111,49 @@ function release(uid) {
   h.pushes.forEach(deliver);
 }
 
+// Writes the replay files of the rounds that ended.
+function writeReplays(room) {
+  const taken = room.takeReplays();
+  if (!replayDir || taken.length === 0) return;
+  try {
+    replays.write(replayDir, room.recordId, taken);
+    for (const r of taken) replayNames.set(room.recordId + '#' + r.round, replays.fileName(room.recordId, r.round));
+  } catch (e) {
+    console.error('table ' + room.code + ': replay files not written: ' + (e && e.message));
+  }
+}
+
+function ranksOf(totals) {
+  return totals.map((t) => 1 + totals.filter((o) => o > t).length);
+}
+
+// A private room's record as the lobby lists it (its "config" as text).
+function recordOf(room) {
+  const seated = room.seats.map((s, i) => ({ s, i })).filter((e) => e.s);
+  const totals = seated.map((e) => room.totals[e.i]);
+  const ranks = ranksOf(totals);
+  const roundsOf = (uid, sign) => room.rounds.filter((r) => r.players.some((p) => p.uid === uid && Math.sign(p.score) === sign)).length;
+  return {
+    _id: room.recordId,
+    code: room.code,
+    ownerUid: room.ownerUid,
+    game: room.config.gameType || 'qemo',
+    updateTime: room.createdText,
+    config: JSON.stringify(room.config),
+    players: seated.map((e) => ({ uid: e.s.uid, nickname: e.s.nickname, avatar: e.s.avatar || '' })),
+    finalRecordData: seated.map((e, k) => ({
+      uid: e.s.uid, score: totals[k], rank: ranks[k], win: roundsOf(e.s.uid, 1), lose: roundsOf(e.s.uid, -1),
+    })),
+  };
+}
+
 // Drops the rooms whose last round ended, keeping their rounds.
 function sweep() {
+  for (const room of registry.list()) writeReplays(room);
   for (const room of registry.list()) {
     standings.take(room);
     if (!room.over) continue;
+    if (room.config.roomType === 1 && room.played > 0) records.push(recordOf(room));
     finished.set(room.recordId, room.rounds);
     if (finished.size > FINISHED_KEPT) finished.delete(finished.keys().next().value);
     ended.delete(room.code);
@@ -274,8 +324,29 @@ const tables = {
 
   rounds(recordId) {
     const room = registry.list().find((r) => r.recordId === recordId);
-    if (room) return room.rounds;
-    return finished.has(recordId) ? finished.get(recordId) : null;
+    const rounds = room ? room.rounds : finished.get(recordId);
+    if (!rounds) return null;
+    return rounds.map((r) => {
+      const name = replayNames.get(recordId + '#' + r.round);
+      return name ? Object.assign({ replay: name }, r) : r;
+    });
+  },
+
+  // The ended private rooms uid sat in, newest first, of the games asked for (all when
+  // games is not an array), of the room code when given, after the record "last" when
+  // given, at most pageSize.
+  records(uid, code, last, pageSize, games) {
+    let list = records.filter((r) => r.players.some((p) => p.uid === Number(uid))).reverse();
+    if (Array.isArray(games)) list = list.filter((r) => games.includes(r.game));
+    if (typeof code === 'string') list = list.filter((r) => r.code === code);
+    if (typeof last === 'string') {
+      const at = list.findIndex((r) => r._id === last);
+      list = at < 0 ? [] : list.slice(at + 1);
+    }
+    return list.slice(0, pageSize > 0 ? pageSize : 10).map((r) => {
+      const { code: omitted, ...record } = r;
+      return JSON.parse(JSON.stringify(record));
+    });
   },
 
   roomOf: (uid) => registry.roomOf(Number(uid)),

@@ -274,6 +274,44 @@ test('the chat control relays an entry as the seat\'s own to everyone at the tab
   }
 });
 
+test('an ended private room is listed for its players newest first, in pages, with its rounds\' replay files', (t) => {
+  const fs = require('fs');
+  const os = require('os');
+  const path = require('path');
+  const replays = require('../lib/replays');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qemo-replays-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  tables.start({ settings: { seed: 'records', tickMs: 10000 }, replayDir: dir, send: () => {} });
+  t.after(() => tables.stop());
+  const codes = [];
+  for (let k = 0; k < 3; k++) {
+    tables.address(8, { uid: 'f', sid: 's' });
+    codes.push(tables.create(player(8), { maxPlayers: 2, maxRound: 2 }).room);
+    tables.release(8);
+    act(8, 'addRobot');
+    act(8, 'takeOver');
+    act(8, 'ready');
+  }
+  const all = tables.records(8, null, null, 10, ['qemo']);
+  assert.deepEqual(all.map((r) => r.updateTime !== undefined && r._id), codes.slice().reverse().map((c) => 'record-' + c));
+  assert.deepEqual(tables.records(8, null, null, 2, null).map((r) => r._id), all.slice(0, 2).map((r) => r._id));
+  assert.deepEqual(tables.records(8, null, all[1]._id, 2, null).map((r) => r._id), [all[2]._id], 'after "last"');
+  assert.deepEqual(tables.records(8, codes[0], null, 10, null).map((r) => r._id), ['record-' + codes[0]]);
+  assert.deepEqual(tables.records(8, null, null, 10, ['sy']), []);
+  assert.deepEqual(tables.records(9, null, null, 10, null), [], 'not a player there');
+  const record = all[0];
+  assert.equal(typeof record.config, 'string');
+  assert.equal(record.ownerUid, 8);
+  assert.deepEqual(record.finalRecordData.map((f) => f.rank).sort(), record.finalRecordData[0].score === record.finalRecordData[1].score ? [1, 1] : [1, 2]);
+  const rounds = tables.rounds(record._id);
+  assert.deepEqual(rounds.map((r) => r.replay), [1, 2].map((n) => replays.fileName(record._id, n)));
+  for (const r of rounds) {
+    const decoded = replays.decode(fs.readFileSync(path.join(dir, r.replay)));
+    assert.equal(decoded.records[0].init, 1);
+    assert.ok(decoded.records[decoded.records.length - 1].finished);
+  }
+});
+
 test('the emoji control throws as another seated user, relayed to every seat', (t) => {
   const sent = started();
   t.after(() => tables.stop());

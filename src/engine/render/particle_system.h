@@ -1,6 +1,8 @@
-// A particle system as state, nothing simulated: the main module's start sizes, whether
-// it plays, the live particles (set by tests or its users), the velocity over lifetime
-// module and its renderer (the Renderer on its object).
+// A particle system as state, nothing simulated: the main module's start sizes, duration
+// and looping, whether it plays, its time, the live particles (set by tests or its users),
+// the velocity over lifetime module and its renderer (the Renderer on its object). A
+// playing system's time runs with the scaled clock; one that does not loop stops, its
+// particles cleared, once its time reaches its duration.
 #pragma once
 
 #include <vector>
@@ -40,6 +42,9 @@ class ParticleSystem : public Component {
     float startSizeX = 1;
     float startSizeY = 1;
     float startSizeZ = 1;
+    // Seconds of one emission cycle; a looping system starts the next cycle instead of stopping.
+    float duration = 5;
+    bool loop = true;
   };
   struct VelocityOverLifetime {
     bool enabled = false;
@@ -56,9 +61,15 @@ class ParticleSystem : public Component {
   const VelocityOverLifetime& VelocityOverLifetimeModule() const { return velocityOverLifetime_; }
 
   bool IsPlaying() const { return playing_; }
-  void Play() { playing_ = true; }
-  // Stops and clears the live particles.
+  // withChildren: also the systems on the object's descendants.
+  void Play(bool withChildren = false);
+  // Stops, back to time 0, and clears the live particles.
   void Stop();
+  // Seconds played within the current cycle.
+  float Time() const { return time_; }
+  // Sets the time (from 0 when restart, else on from the current time), clearing the
+  // particles when restarting; a playing system is paused, as a simulated one is.
+  void Simulate(float time, bool withChildren, bool restart);
 
   std::vector<Particle>& Particles() { return particles_; }
   void SetParticles(std::vector<Particle> particles);
@@ -66,10 +77,17 @@ class ParticleSystem : public Component {
   // The Renderer on its object, added when there is none; null without an object.
   Renderer* GetRenderer();
 
+ protected:
+  void Update() override;
+
  private:
+  // This system and, when withChildren, every system on the object's descendants.
+  std::vector<ParticleSystem*> Systems(bool withChildren);
+
   MainModule main_;
   VelocityOverLifetime velocityOverLifetime_;
   bool playing_ = false;
+  float time_ = 0;
   std::vector<Particle> particles_;
 };
 

@@ -36,6 +36,7 @@ class WrapContent : public Component {
   int ItemSize() const { return itemSize_; }
   void SetItemSize(int size) { itemSize_ = size; }
   bool CullContent() const { return cullContent_; }
+  void SetCullContent(bool cull) { cullContent_ = cull; }
   int MinLimit() const { return minIndex_; }
   int MaxLimit() const { return maxIndex_; }
   void SetLimits(int min, int max) {

@@ -8,6 +8,7 @@
 #include "lobby/services/mail_controller.h"
 #include "lobby/services/market_controller.h"
 #include "lobby/services/ranks_controller.h"
+#include "lobby/services/records_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
 // The egg game, activities, adverts and badges.
@@ -28,6 +29,8 @@ void RegisterLobbyServicesTypes() {
   ENGINE_CLASS(MailController, Store, "Qemo.MailController");
   ENGINE_CLASS(MarketController, Store, "Qemo.MarketController");
   ENGINE_CLASS(RanksController, Store, "Qemo.RanksController");
+  ENGINE_CLASS(RecordsController, Store, "Qemo.RecordsController");
+  ENGINE_CLASS(RoomCardHistoryData, Store, "Qemo.RoomCardHistoryData");
   // The egg game, activities, adverts and badges.
   ENGINE_CLASS(ActivitiesController, Store, "Qemo.ActivitiesController");
   ENGINE_CLASS(GizmoController, Store, "Qemo.GizmoController");

@@ -9,6 +9,8 @@
 #include "lobby/windows/ui_create_room_window.h"
 #include "lobby/windows/ui_edit_feedback_window.h"
 #include "lobby/windows/ui_exchange_record.h"
+#include "lobby/windows/ui_game_record_item.h"
+#include "lobby/windows/ui_game_records_window.h"
 #include "lobby/windows/ui_get_items_window.h"
 #include "lobby/windows/ui_golden_coin_room_info.h"
 #include "lobby/windows/ui_join_room_window.h"
@@ -25,10 +27,12 @@
 #include "lobby/windows/ui_rank_item.h"
 #include "lobby/windows/ui_rank_window.h"
 #include "lobby/windows/ui_redemption_window.h"
+#include "lobby/windows/ui_replay_game_item.h"
 #include "lobby/windows/ui_room_card_lobby.h"
 #include "lobby/windows/ui_share_gift_window.h"
 #include "lobby/windows/ui_shelf.h"
 #include "lobby/windows/ui_shelf_for_grid_container.h"
+#include "lobby/windows/ui_shoot_screen_result.h"
 #include "lobby/windows/ui_show_golden_rooms_window.h"
 #include "lobby/windows/ui_show_room_info_window.h"
 #include "lobby/windows/ui_store_records.h"
@@ -37,6 +41,7 @@
 #include "lobby/windows/ui_user_info_window.h"
 #include "lobby/windows/ui_sign_in_window_logic.h"
 #include "patch/logic_class.h"
+#include "table_windows/register_table_windows_types.h"
 #include "ui/binding/list/register_ui_binding_list_types.h"
 #include "ui/binding/store/register_ui_binding_store_types.h"
 #include "ui/binding/tree/register_ui_binding_tree_types.h"
@@ -65,6 +70,7 @@ void RegisterLobbyWindowsTypes() {
   RegisterUIBindingTreeTypes();
   RegisterUIWindowsBehavioursTypes();
   RegisterUIWindowsNoticesTypes();
+  RegisterTableWindowsTypes();
   ENGINE_CLASS(UICreateRoomWindow, UIStoreComponent, "Qemo.UICreateRoomWindow");
   ENGINE_CLASS(UIEditFeedbackWindow, engine::Component, "Qemo.UIEditFeedbackWindow");
   ENGINE_CLASS(UIGoldenCoinRoomInfo, engine::Component, "Qemo.UIGoldenCoinRoomInfo");
@@ -97,6 +103,10 @@ void RegisterLobbyWindowsTypes() {
   ENGINE_CLASS(UIRankItem, ScrollListChild, "Qemo.UIRankItem");
   ENGINE_CLASS(UIRank, ScrollListParent, "Qemo.UIRank");
   ENGINE_CLASS(UIRankWindow, engine::Component, "Qemo.UIRankWindow");
+  ENGINE_CLASS(UIGameRecordsWindow, UIStoreComponent, "Qemo.UIGameRecordsWindow");
+  ENGINE_CLASS(UIGameRecordItem, ScrollListParent, "Qemo.UIGameRecordItem");
+  ENGINE_CLASS(UIShootScreenResult, engine::Component, "Qemo.UIShootScreenResult");
+  ENGINE_CLASS(UIReplayGameItem, engine::Component, "Qemo.UIReplayGameItem");
   // The egg game and the activities window.
   ENGINE_CLASS(UIEgg, engine::Component, "Qemo.UIEgg");
   ENGINE_CLASS(UISmashButton, engine::Component, "Qemo.UISmashButton");

@@ -18,6 +18,7 @@
 #include "engine/widgets/sprite.h"
 #include "engine/widgets/texture_widget.h"
 #include "engine/widgets/toggle.h"
+#include "lobby/services/records_controller.h"
 #include "net/session/network_request.h"
 #include "store/observer.h"
 
@@ -31,7 +32,7 @@ class UIRoomCardLobby : public engine::Component {
 
   // Keys the lobby answers: open the records window {"identity", "code"}, and the
   // activities window (ActivitiesController::SHOW_ACTIVITIES).
-  static constexpr const char* SHOW_RECORDS = "record.show.records";
+  static constexpr const char* SHOW_RECORDS = RecordsController::SHOW_RECORDS;
   static constexpr const char* SHARE_INFO_ROUTE = "lobby.shareRewards.getInfo";
   // The sign-in state, context a bool (today signed): only an enabled lobby handles it.
   static constexpr const char* SIGN_IN_STATE = "SignIn.State";

@@ -13,7 +13,7 @@
 #include "mahjong/hud/ui_mahjong.h"
 #include "mahjong/rules/card.h"
 #include "mahjong/table/mahjong_action_area.h"
-#include "mahjong/table/table_ref.h"
+#include "table_windows/table_ref.h"
 
 namespace qemo::mahjong {
 

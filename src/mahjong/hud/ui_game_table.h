@@ -20,8 +20,8 @@
 #include "engine/widgets/label.h"
 #include "engine/widgets/sprite.h"
 #include "mahjong/rules/lindar_rule.h"
-#include "mahjong/table/table_ref.h"
 #include "store/observer.h"
+#include "table_windows/table_ref.h"
 #include "ui/binding/store/ui_store_component.h"
 
 namespace qemo::mahjong {

@@ -13,7 +13,7 @@
 #include "engine/runtime/class_registry.h"
 #include "engine/widgets/grid.h"
 #include "engine/widgets/label.h"
-#include "mahjong/table/table_ref.h"
+#include "table_windows/table_ref.h"
 #include "ui/binding/store/ui_store_component.h"
 
 namespace qemo::mahjong {

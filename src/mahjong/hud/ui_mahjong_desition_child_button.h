@@ -10,7 +10,7 @@
 #include "engine/runtime/component.h"
 #include "engine/widgets/grid.h"
 #include "engine/widgets/sprite.h"
-#include "mahjong/table/table_ref.h"
+#include "table_windows/table_ref.h"
 
 namespace qemo::mahjong {
 

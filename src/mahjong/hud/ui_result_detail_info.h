@@ -14,7 +14,7 @@
 #include "engine/widgets/label.h"
 #include "engine/widgets/scroll_view.h"
 #include "mahjong/hud/ui_mahjong.h"
-#include "mahjong/table/table_ref.h"
+#include "table_windows/table_ref.h"
 
 namespace qemo::mahjong {
 

@@ -11,9 +11,9 @@
 #include "engine/runtime/class_registry.h"
 #include "engine/runtime/game_object.h"
 #include "engine/widgets/label.h"
-#include "mahjong/hud/ui_game_round.h"
-#include "mahjong/table/table_ref.h"
+#include "table_windows/table_ref.h"
 #include "table_windows/ui_config_panel.h"
+#include "table_windows/ui_game_round.h"
 #include "table_windows/ui_player_stream.h"
 #include "ui/binding/list/scroll_list_parent.h"
 

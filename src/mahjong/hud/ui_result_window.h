@@ -15,7 +15,7 @@
 #include "engine/widgets/toggle.h"
 #include "mahjong/hud/ui_player_result_board.h"
 #include "mahjong/hud/ui_result_detail_info.h"
-#include "mahjong/table/table_ref.h"
+#include "table_windows/table_ref.h"
 #include "ui/binding/store/ui_store_component.h"
 
 namespace qemo::mahjong {

@@ -11,8 +11,8 @@
 #include "engine/runtime/component.h"
 #include "engine/widgets/grid.h"
 #include "engine/widgets/label.h"
-#include "mahjong/hud/ui_player_final_result_board.h"
-#include "mahjong/table/table_ref.h"
+#include "table_windows/table_ref.h"
+#include "table_windows/ui_player_final_result_board.h"
 
 namespace qemo::mahjong {
 

@@ -14,7 +14,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/widgets/label.h"
 #include "mahjong/hud/ui_waiting_player.h"
-#include "mahjong/table/table_ref.h"
+#include "table_windows/table_ref.h"
 #include "table_windows/ui_config_panel.h"
 
 namespace qemo::mahjong {

@@ -215,10 +215,8 @@ JsonArrayPtr BonusPlayers(const JsonArrayPtr& players) {
 
 engine::Routine GameTableController::ReplayWaiting(Handle<GameTableController> self) {
   PATCHABLE_STATIC_ROUTINE(ReplayWaiting, self);
-  if (!BoardInfo::IsReplay()) co_return;
   if (!self) co_return;
-  self->_isBeginWaiting = true;
-  while (self && self->_isBeginWaiting) co_await engine::NextFrame();
+  co_await self->_replay.ReplayWaiting(engine::Handle<engine::Object>(self.Get()));
 }
 
 engine::Routine GameTableController::OnInited(JsonObjectPtr board) {
@@ -366,100 +364,75 @@ engine::Routine GameTableController::OnFinished(JsonObjectPtr board) {
   co_await ReplayWaiting(self);
 }
 
-// The director's replay controls: a loop that opens the replay gate, then pauses one
-// second of game time, and the speed as the engine's time scale.
+// The director's replay controls: the shared replay loop and speed, hosted by the director.
 int32_t GameTableController::ReplayLoops() const {
   PATCHABLE(ReplayLoops);
-  return _replayLoop.Valid() && !_replayLoop.Done() ? 1 : 0;
+  return _replay.ReplayLoops();
 }
 
 void GameTableController::ReplayGame() {
   PATCHABLE_VOID(ReplayGame);
-  if (IsDestroyed()) return;
-  _replayLoop = StartRoutine(Replaying());
+  _replay.ReplayGame();
 }
 
 bool GameTableController::IsPause() const {
   PATCHABLE(IsPause);
-  return _isPause;
+  return _replay.IsPause();
 }
 
 void GameTableController::SetIsPause(bool pause) {
   PATCHABLE_VOID(SetIsPause, pause);
-  _isPause = pause;
+  _replay.SetIsPause(pause);
 }
 
 void GameTableController::Pause() {
   PATCHABLE_VOID(Pause);
-  SetIsPause(true);
+  _replay.Pause();
 }
 
 void GameTableController::Play() {
   PATCHABLE_VOID(Play);
-  SetIsPause(false);
-  if (!_stop) return;
-  _stop = false;
-  // A loop that has not reached its stop check yet simply goes on: one loop at a time.
-  if (ReplayLoops() == 0) ReplayGame();
+  _replay.Play();
 }
 
 void GameTableController::Stop() {
   PATCHABLE_VOID(Stop);
-  _stop = true;
+  _replay.Stop();
 }
 
 GameTableController::ReplaySpeed GameTableController::ControllerReplaySpeed() const {
   PATCHABLE(ControllerReplaySpeed);
-  return _replaySpeed;
+  return _replay.ControllerReplaySpeed();
 }
 
 float GameTableController::TimeScaleOf(ReplaySpeed speed, bool& known) {
   PATCHABLE_STATIC(TimeScaleOf, speed, known);
-  known = true;
-  switch (speed) {
-    case ReplaySpeed::x1: return 1;
-    case ReplaySpeed::x2: return 2;
-    case ReplaySpeed::x4: return 4;
-    case ReplaySpeed::half: return 0.5f;
-  }
-  known = false;
-  return 1;
+  return TableReplay::TimeScaleOf(speed, known);
 }
 
 void GameTableController::SetReplaySpeed(ReplaySpeed speed) {
   PATCHABLE_VOID(SetReplaySpeed, speed);
-  _replaySpeed = speed;
-  bool known = false;
-  const float scale = TimeScaleOf(speed, known);
-  if (!known) return;
-  if (engine::Runtime* runtime = engine::Runtime::Current()) runtime->SetTimeScale(scale);
+  _replay.SetReplaySpeed(speed);
 }
 
 void GameTableController::Jump(int32_t stepIndex) {
   PATCHABLE_VOID(Jump, stepIndex);
-  Store::Root()->Do(BoardKeys::REPLAY_SKIP, MakeObject({{"step", stepIndex}}));
+  _replay.Jump(stepIndex);
 }
 
 void GameTableController::ToNext() {
   PATCHABLE_VOID(ToNext);
-  if (IsDestroyed()) return;
-  StartRoutine(Next());
+  _replay.ToNext();
 }
 
 engine::Routine GameTableController::Next() {
   PATCHABLE_ROUTINE(Next);
-  // Hosted by the director: it ends with it, so `this` stays valid throughout.
-  while (!_isBeginWaiting) co_await engine::NextFrame();
-  _isBeginWaiting = false;
+  co_await _replay.Next();
 }
 
 engine::Routine GameTableController::Replaying() {
   PATCHABLE_ROUTINE(Replaying);
-  while (!_stop) {
-    while (_isPause) co_await engine::NextFrame();
-    co_await Next();
-    co_await engine::WaitSeconds(_waitingTime);
-  }
+  co_await _replay.Replaying();
 }
 
 }  // namespace qemo::mahjong

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/table_replay.h"
 #include "core/json.h"
 #include "engine/math/vector3.h"
 #include "engine/render/camera.h"
@@ -28,7 +29,7 @@ namespace qemo::mahjong {
 
 class GameTableController : public UIStoreComponent {
  public:
-  enum class ReplaySpeed : int32_t { x1 = 0, x2 = 1, x4 = 2, half = 3 };
+  using ReplaySpeed = TableReplay::ReplaySpeed;
 
   static constexpr const char* RESULT_WINDOW = "ResultWindow";
   static constexpr const char* BONUS_WINDOW = "BonusWindow";
@@ -81,7 +82,7 @@ class GameTableController : public UIStoreComponent {
   // Holds a handler in a replay until the replay loop lets it go.
   static engine::Routine ReplayWaiting(engine::Handle<GameTableController> self);
 
-  // ---- Replay controls.
+  // ---- Replay controls (those every table director shares, TableReplay).
   void ReplayGame();
   bool IsPause() const;
   void SetIsPause(bool pause);
@@ -94,15 +95,14 @@ class GameTableController : public UIStoreComponent {
   void ToNext();
   engine::Routine Next();
   engine::Routine Replaying();
-  bool IsBeginWaiting() const { return _isBeginWaiting; }
-  bool IsStopped() const { return _stop; }
+  bool IsBeginWaiting() const { return _replay.IsBeginWaiting(); }
+  bool IsStopped() const { return _replay.IsStopped(); }
   // Replay loops running now (at most one).
   int32_t ReplayLoops() const;
 
   static float TimeScaleOf(ReplaySpeed speed, bool& known);
 
   float _ReadOperationDelay = 0.42f;
-  float _waitingTime = 1.0f;
 
  protected:
   void OnEnable() override;
@@ -118,11 +118,7 @@ class GameTableController : public UIStoreComponent {
                    engine::Vector3 handPosition, engine::Vector3 outPosition);
 
   int _resizeSubscription = 0;
-  bool _isBeginWaiting = false;
-  bool _stop = false;
-  bool _isPause = false;
-  ReplaySpeed _replaySpeed = ReplaySpeed::x1;
-  engine::RoutineHandle _replayLoop;
+  TableReplay _replay{this};
 };
 
 }  // namespace qemo::mahjong

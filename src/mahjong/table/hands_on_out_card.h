@@ -17,7 +17,7 @@
 #include "engine/runtime/routine.h"
 #include "mahjong/rules/card.h"
 #include "mahjong/table/mahjong_table_view.h"
-#include "mahjong/table/table_ref.h"
+#include "table_windows/table_ref.h"
 
 namespace qemo::mahjong {
 

@@ -20,7 +20,7 @@
 #include "mahjong/rules/card.h"
 #include "mahjong/table/mahjong_grid.h"
 #include "mahjong/table/mahjong_hand_container.h"
-#include "mahjong/table/table_ref.h"
+#include "table_windows/table_ref.h"
 
 namespace qemo::mahjong {
 

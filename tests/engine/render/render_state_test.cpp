@@ -129,5 +129,41 @@ TEST(DeviceGravityTest, NothingCarriesOverToTheNextRuntime) {
   EXPECT_FALSE(Input::GyroEnabled());
 }
 
+// A system that does not loop stops after its duration of scaled time; a looping one
+// plays on; a restart with its children begins a new cycle on every system below.
+TEST_F(RenderStateTest, ParticleSystemStopsAfterItsDurationUnlessItLoops) {
+  GameObject* object = SceneData::Instantiate(ParseJson(R"({"name": "Coins", "components": [
+      {"class": "Engine.ParticleSystem", "fields": {"duration": 1, "loop": false}}],
+      "children": [{"name": "Sparks", "components": [{"class": "Engine.ParticleSystem",
+          "fields": {"duration": 2}}]}]})"),
+                                              nullptr);
+  ASSERT_NE(object, nullptr);
+  auto* coins = object->GetComponent<ParticleSystem>();
+  auto* sparks = object->Child(0)->GetComponent<ParticleSystem>();
+  ASSERT_NE(sparks, nullptr);
+  coins->Play(true);
+  EXPECT_TRUE(sparks->IsPlaying());
+  coins->SetParticles({{{0, 0, 0}, {0, 1, 0}, 0.5f, 1}});
+  runtime.SetTimeScale(2);
+  runtime.Step(0.25);  // half a second of scaled time
+  EXPECT_TRUE(coins->IsPlaying());
+  EXPECT_FLOAT_EQ(coins->Time(), 0.5f);
+  runtime.Step(0.25);
+  EXPECT_FALSE(coins->IsPlaying());
+  EXPECT_TRUE(coins->Particles().empty());
+  runtime.Step(1);
+  EXPECT_TRUE(sparks->IsPlaying());  // loops: 3 s into a 2 s cycle
+  EXPECT_NEAR(sparks->Time(), 1.0f, 1e-4);
+
+  coins->Simulate(0, true, true);
+  EXPECT_FALSE(sparks->IsPlaying());
+  EXPECT_EQ(sparks->Time(), 0);
+  coins->Play(true);
+  runtime.Step(0.4);
+  EXPECT_TRUE(coins->IsPlaying());
+  runtime.Step(0.1);
+  EXPECT_FALSE(coins->IsPlaying());
+}
+
 }  // namespace
 }  // namespace qemo::engine::test

@@ -13,9 +13,12 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/random.h"
 #include "engine/widgets/dump_tree.h"
+#include "engine/input/input.h"
 #include "engine/widgets/label.h"
+#include "engine/widgets/sprite.h"
 #include "mahjong/hud/ui_game_table.h"
 #include "mahjong/hud/ui_mahjong_action_board.h"
+#include "mahjong/hud/ui_replay_panel.h"
 #include "mahjong/hud/ui_result_window.h"
 #include "mahjong/table/game_table_controller.h"
 #include "mahjong/table/game_table_data.h"
@@ -116,6 +119,53 @@ TEST_F(TableSceneTest, TheDisplayFollowsAReplayedRoundOverTheDirectorsTable) {
   const std::string dump = engine::DumpTree();
   EXPECT_NE(dump.find("MahjongTableHud"), std::string::npos);
   EXPECT_NE(dump.find("TableView"), std::string::npos);
+}
+
+// The replay controls stand in for the playing ones while the board is a replay, and steer
+// the director: the speed in turn x2, x4, x0.5, x1, and play and pause.
+TEST_F(TableSceneTest, TheReplayControlsSteerTheDirectorsReplay) {
+  auto messages = MakeArray();
+  for (const std::string& m : kRound) messages->push_back(ParseJson(m));
+  board->Replay(messages, 9);
+  for (int i = 0; i < 40 && !Hud(); ++i) runtime.Step(0.05);
+  ASSERT_NE(Hud(), nullptr);
+  runtime.Step(0.05);
+  // Hidden objects are not found by path: the panel's own references.
+  auto* panel = runtime.Find("GameTable/MahjongTableHud/ReplayPanel")->GetComponent<UIReplayPanel>();
+  engine::GameObject* replayButtons = panel->ReplayButtons.Get();
+  engine::GameObject* playButtons = panel->PlayButtons.Get();
+  EXPECT_EQ(playButtons, runtime.Find("GameTable/MahjongTableHud/GameRoot")->FindChild("Buttons"));
+  ASSERT_NE(replayButtons, nullptr);
+  ASSERT_NE(playButtons, nullptr);
+  EXPECT_TRUE(replayButtons->ActiveSelf());
+  EXPECT_FALSE(playButtons->ActiveSelf());
+  auto* controller = runtime.Find("GameTable/Director")->GetComponent<GameTableController>();
+  const std::string speed = "GameTable/MahjongTableHud/ReplayPanel/ReplayButtons/Speed";
+  EXPECT_EQ(runtime.Find(speed)->GetComponent<engine::Label>()->Text(), "x1");
+  const std::pair<const char*, double> turns[] = {{"x2", 2}, {"x4", 4}, {"x0.5", 0.5}, {"x1", 1}};
+  for (const auto& [label, scale] : turns) {
+    engine::Input::Tap(speed);
+    runtime.Step(0.05);
+    EXPECT_EQ(runtime.Find(speed)->GetComponent<engine::Label>()->Text(), label);
+    EXPECT_EQ(runtime.TimeScale(), scale) << label;
+  }
+  const std::string play = "GameTable/MahjongTableHud/ReplayPanel/ReplayButtons/Play";
+  auto* state = runtime.Find(play)->GetComponent<engine::Sprite>();
+  EXPECT_EQ(state->SpriteName(), UIReplayPanel::PAUSE_ICON);
+  engine::Input::Tap(play);
+  runtime.Step(0.05);
+  EXPECT_TRUE(controller->IsPause());
+  EXPECT_EQ(state->SpriteName(), UIReplayPanel::PLAY_ICON);
+  engine::Input::Tap(play);
+  runtime.Step(0.05);
+  EXPECT_FALSE(controller->IsPause());
+  EXPECT_EQ(state->SpriteName(), UIReplayPanel::PAUSE_ICON);
+  // A live board (false) or none (null) shows the playing controls.
+  for (const JsonValue& value : {JsonValue(false), JsonValue(), JsonValue(true)}) {
+    Store::Root()->Set(BoardKeys::IS_REPLAY, value);
+    EXPECT_EQ(replayButtons->ActiveSelf(), value.IsBool() && *value.If<bool>()) << WriteJson(value);
+    EXPECT_EQ(playButtons->ActiveSelf(), !replayButtons->ActiveSelf());
+  }
 }
 
 // The round's windows open in the table scene, inside its store's scope, so that what their

@@ -11,7 +11,10 @@
 #include "engine/widgets/dump_tree.h"
 #include "poker/shuiyu/sy_player.h"
 #include "poker/shuiyu/sy_table_data.h"
+#include "poker/shuiyu/sy_table_controller.h"
 #include "poker/shuiyu/sy_table_keys.h"
+#include "poker/shuiyu/ui_golden_coin_controller.h"
+#include "poker/shuiyu/ui_sy_default_action_sender.h"
 #include "poker/shuiyu/sy_table_view.h"
 #include "poker/shuiyu/ui_sy_game_state_effects_controller.h"
 #include "ui/binding/store/ui_store.h"
@@ -79,6 +82,28 @@ TEST_F(SyGameTableSceneTest, TheStartEffectShowsForASecondWithItsSound) {
   ASSERT_EQ(engine::AudioMixer::Played().size(), 1u);
   EXPECT_EQ(engine::AudioMixer::Played()[0].name, UISyGameStateEffectsController::GAME_START_SOUND);
   EXPECT_TRUE(engine::AudioMixer::Played()[0].heard);
+}
+
+// The scene's controller with its card layer and time-out sender, and the coin flights with
+// a position per seat; a settlement there closes the round with the countdown shown.
+TEST_F(SyGameTableSceneTest, TheSceneHoldsTheControllerAndTheCoinFlights) {
+  auto* controller = At<SyTableController>("TableController");
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(SyTableController::Instance(), controller);
+  EXPECT_EQ(controller->TableView.Get(), At<SyTableView>("TableView"));
+  EXPECT_NE(At<UISyDefaultActionSender>("TableController"), nullptr);
+  auto* coins = At<UIGoldenCoinController>("Coins");
+  ASSERT_NE(coins, nullptr);
+  ASSERT_EQ(coins->TargetPositions.size(), 4u);
+  int shown = 0;
+  Store::Root()->Register(this, SyTableKeys::SY_SHOW_RESULT_END, [&shown](Store*, ObserverCallbackEventArgs&) { ++shown; });
+  Store::Root()->Do(SyTableKeys::SY_SEND_COINS, ParseJson(R"({"losers": [1], "winners": [3], "bankerIndex": 0})"));
+  for (int i = 0; i < 90; ++i) runtime.Step(0.05);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(engine::AudioMixer::Count(UIGoldenCoinController::COIN_SOUND), 2);
+  EXPECT_EQ(coins->PoolSize(), 1u);  // the second flight took the first one's target again
+  Store::Root()->Unregister(this);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
 }  // namespace

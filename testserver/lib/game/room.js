@@ -82,6 +82,12 @@ function dateText(ms) {
     + p(d.getHours()) + ':' + p(d.getMinutes()) + ':' + p(d.getSeconds());
 }
 
+// A message as a record holds it: a copy whose booleans are 0 or 1 (the record's
+// encoding has no booleans).
+function recorded(msg) {
+  return JSON.parse(JSON.stringify(msg, (key, value) => (typeof value === 'boolean' ? (value ? 1 : 0) : value)));
+}
+
 class Room {
   constructor(config, seed, options = {}) {
     this.config = normalize(config);
@@ -114,6 +120,10 @@ class Room {
     // Per ended round: uid -> {view, pushCount} at its end. Kept for tests that compare
     // a client's table with the server's after the next round has been dealt.
     this.ends = [];
+    // A private room's round under way as the recorder sees it, and the ended rounds'
+    // records not taken yet: [{round, records}].
+    this.recording = null;
+    this.replays = [];
     this.over = false;
   }
 
@@ -237,13 +247,30 @@ class Room {
     this.autoAt = this.now() + this.options.robotDelay * 1000;
   }
 
-  // One message per seated user, built for that user's seat (null: none).
+  // One message per seated user, built for that user's seat (null: none); and, while a
+  // round is recorded, the recorder's.
   send(route, build) {
     this.seats.forEach((s, i) => {
       if (!s) return;
       const body = build(i);
       if (body) this.deliver(i, route, body);
     });
+    if (this.recording) {
+      const body = build(views.RECORDER);
+      if (body) this.recording.push(recorded(Object.assign({ id: this.code, timestamp: this.now() }, body)));
+    }
+  }
+
+  // From a private room's deal on, every table message as the recorder sees it.
+  startRecord() {
+    this.recording = this.config.roomType === 1 ? [] : null;
+  }
+
+  // The ended rounds' records since the last call: [{round, records}].
+  takeReplays() {
+    const taken = this.replays;
+    this.replays = [];
+    return taken;
   }
 
   // An update for everyone: the parts of `build(viewer)` with the controls and
@@ -324,6 +351,8 @@ class Room {
       }),
       finished: JSON.parse(JSON.stringify(finished)),
     }));
+    if (this.recording) this.replays.push({ round: this.played, records: this.recording });
+    this.recording = null;
     this.keepEnd(this.played);
   }
 

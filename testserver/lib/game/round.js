@@ -75,6 +75,7 @@ class Round {
     }
     this.head = this.n * HAND;
     this.room.nextTurn();
+    this.room.startRecord();
     this.room.send(UPDATED, (viewer) => views.initial(this.room, viewer));
     this.draw(this.banker, false);
   }
@@ -114,7 +115,7 @@ class Round {
     this.afterKong = fromTail;
     this.setOffers(new Map([[seat, this.selfOffers(seat)]]));
     this.room.nextTurn();
-    this.update((viewer) => [{ uid: this.uid(seat), drawingCards: [viewer === seat ? tile : 0] }]);
+    this.update((viewer) => [{ uid: this.uid(seat), drawingCards: [views.sees(viewer, seat) ? tile : 0] }]);
   }
 
   selfOffers(seat) {

@@ -70,10 +70,18 @@ function decisions(room, viewer) {
   return r.offers.get(viewer).map((o) => ({ uid, id: o.id, type: o.type, turn: room.turn, cards: o.cards.slice() }));
 }
 
+// The viewer of a round's record: no seat of its own, every tile in sight.
+const RECORDER = -1;
+
+// Whether the viewer sees the tiles of that seat.
+function sees(viewer, seat) {
+  return viewer === RECORDER || viewer === seat;
+}
+
 function handFor(room, seat, viewer) {
   const r = room.round;
   const hand = r.hands[seat].slice().sort((a, b) => a - b);
-  const open = seat === viewer || r.phase === 'over';
+  const open = sees(viewer, seat) || r.phase === 'over';
   return open ? hand : hand.map(() => 0);
 }
 
@@ -87,7 +95,7 @@ function player(room, i, viewer) {
   p.fixedCardGroups = r.melds[i].map((m) => meld(room, m));
   p.playedCards = r.discards[i].slice();
   if (r.phase === 'discard' && r.current === i && r.drawn !== null) {
-    p.drawingCards = [i === viewer ? r.drawn : 0];
+    p.drawingCards = [sees(viewer, i) ? r.drawn : 0];
   }
   return p;
 }
@@ -143,4 +151,4 @@ function faceText(id) {
   return String(f % 10) + 'mpsz'[Math.floor(f / 10) - 1];
 }
 
-module.exports = { dic, seatOf, seatsOf, meld, controls, decisions, player, initial, vote, lastFinished, faceText };
+module.exports = { RECORDER, sees, dic, seatOf, seatsOf, meld, controls, decisions, player, initial, vote, lastFinished, faceText };

@@ -70,6 +70,11 @@ TableRemote.prototype.getRounds = function (recordId, cb) {
   });
 };
 
+// The player's ended private rooms: {code: 200, records}.
+TableRemote.prototype.getRecords = function (uid, code, last, pageSize, games, cb) {
+  guarded(cb, () => ({ code: 200, records: tables.records(uid, code, last, pageSize, games) }));
+};
+
 // The player's newest location fix: kept, and shown in the seats of the player's open room.
 TableRemote.prototype.locate = function (uid, fix, cb) {
   guarded(cb, () => tables.locate(uid, fix));

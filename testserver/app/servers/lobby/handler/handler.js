@@ -7,6 +7,7 @@ const accounts = require('../../../../lib/accounts');
 const activities = require('../../../../lib/activities');
 const gifts = require('../../../../lib/gifts');
 const players = require('../../../../lib/players');
+const replays = require('../../../../lib/replays');
 const { goto } = require('../../../../lib/room_commands');
 
 // Where a lobby entry sends the client: the lobby scene of the asked game, or the table of
@@ -118,4 +119,11 @@ Handler.prototype.updateIdCardInfo = function (msg, session, next) {
   }
   profile.identity.idCard = msg.idCard;
   next(null, { code: 200, playerInfo: accounts.playerInfo(profile), cmds: identityAcceptedCommands() });
+};
+
+// {"key"}: the schema of the replay files whose addresses end in that key, as "protos"
+// text; 404 for any other key.
+Handler.prototype.getProtos = function (msg, session, next) {
+  const protos = typeof msg.key === 'string' ? replays.protosFor(msg.key) : null;
+  next(null, protos ? { code: 200, protos, cmds: [] } : { code: 404, cmds: [] });
 };

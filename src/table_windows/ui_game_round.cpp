@@ -1,4 +1,4 @@
-#include "mahjong/hud/ui_game_round.h"
+#include "table_windows/ui_game_round.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "mahjong/hud/ui_player_final_result_board.h"
+#include "table_windows/ui_player_final_result_board.h"
 
 #include <any>
 #include <string>

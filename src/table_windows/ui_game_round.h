@@ -6,7 +6,7 @@
 #include "core/json.h"
 #include "engine/runtime/class_registry.h"
 #include "engine/widgets/label.h"
-#include "mahjong/table/table_ref.h"
+#include "table_windows/table_ref.h"
 #include "ui/binding/list/scroll_list_parent.h"
 
 namespace qemo::mahjong {
