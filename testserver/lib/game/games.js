@@ -5,6 +5,7 @@
 
 const GAMES = {
   qemo: require('./qemo'),
+  sy: require('./sy/game'),
 };
 
 function gameOf(sceneId) {

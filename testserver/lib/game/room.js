@@ -499,13 +499,13 @@ const ACTIONS = {
     const s = this.seats[seat];
     if (s.takenOver || s.robot) return;
     s.takenOver = true;
-    this.broadcast(() => ({ players: [{ uid: s.uid, status: { takenOver: 1 } }] }));
+    this.broadcast(() => ({ players: [{ uid: s.uid, status: this.game.status(this, seat) }] }));
   },
   cancelTakenOver(seat) {
     const s = this.seats[seat];
     if (!s.takenOver) return;
     s.takenOver = false;
-    this.broadcast(() => ({ players: [{ uid: s.uid, status: { takenOver: 0 } }] }));
+    this.broadcast(() => ({ players: [{ uid: s.uid, status: this.game.status(this, seat) }] }));
   },
   focus(seat, a) {
     this.seats[seat].focus = a.on !== false && a.on !== 0;

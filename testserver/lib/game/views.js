@@ -5,6 +5,7 @@
 //
 //   dic(object)                  -> the command dic form {"strData", "intData", "doubleData"}
 //   initial(room, viewer)        -> the whole table ("init" true)
+//   commons(room)                -> "commons"
 //   seatsOf(room), seatOf(room, i), vote(room), lastFinished(room)
 
 function dic(object) {
@@ -59,29 +60,36 @@ function lastFinished(room) {
   return room.lastFinished ? JSON.parse(JSON.stringify(room.lastFinished)) : undefined;
 }
 
-function initial(room, viewer) {
-  const game = room.game;
-  const commons = Object.assign({
+// "commons": the room's members and the round's, which the game adds (or overrides).
+function commons(room) {
+  return Object.assign({
     round: room.roundNo,
     maxRound: room.config.maxRound,
     time: room.createdText,
     recordId: room.recordId,
     ownerUid: room.ownerUid,
     dealerUid: room.seats[room.banker] ? room.seats[room.banker].uid : 0,
-  }, game.commons(room));
+  }, room.game.commons(room));
+}
+
+function initial(room, viewer) {
+  const game = room.game;
   const msg = {
     init: true,
     seats: seatsOf(room),
-    commons,
+    commons: commons(room),
     config: room.configDic,
     players: room.seats.map((s, i) => (s ? game.player(room, i, viewer) : null)).filter(Boolean),
     controls: game.controls(room, viewer),
   };
-  const d = game.decisions(room, viewer);
+  const preparing = game.preparingData ? game.preparingData(room) : undefined;
+  if (preparing) msg.preparingData = preparing;
+  // A game may offer its choices in initial messages only.
+  const d = (game.initialDecisions || game.decisions)(room, viewer);
   if (d) msg.decisions = d;
   if (game.roundOver(room) && room.round && room.lastFinished) msg.finished = lastFinished(room);
   if (room.vote && room.vote.state === 0) msg.vote = vote(room);
   return msg;
 }
 
-module.exports = { RECORDER, sees, dic, seatOf, seatsOf, initial, vote, lastFinished };
+module.exports = { RECORDER, sees, dic, seatOf, seatsOf, commons, initial, vote, lastFinished };
