@@ -47,9 +47,14 @@ test('a classic round: scramble and bets as preparingData, the groups offered on
   const start = t.msgs.length;
   t.act('start', {});
   const opening = t.since(start).find((m) => m.controls && m.controls.playingState === 21);
+  assert.equal(opening.init, true, 'a round starts with the whole table');
   assert.deepEqual(opening.preparingData.players.map((p) => p.values), [[0, 0], [0, 0], [0, 0]]);
   assert.equal(opening.commons.dealerUid, 0);
-  for (const p of opening.players) assert.deepEqual(p.status, { role: 0, takenOver: 0, values: [] });
+  for (const p of opening.players) {
+    assert.deepEqual(p.status, { role: 0, takenOver: 0, values: [] });
+    assert.deepEqual([p.cards, p.fixedCardGroups], [[], []]);
+  }
+  assert.equal(opening.finished, undefined);
 
   const before = t.msgs.length;
   playRound(t, { group: 2 });

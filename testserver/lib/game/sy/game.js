@@ -8,8 +8,10 @@
 // baseScore (1). The room's option sySeconds {21, 22, 30, 31} sets the phases' seconds.
 //
 // The wire, per viewer:
+//   - a round starts with an initial message: the whole table, "preparingData" [0, 0]
+//     for all;
 //   - each change of the scrambles or bets: "preparingData" {players: [{uid, values:
-//     [scramble, bet]}]}, [0, 0] for all at a round's start; the banker as
+//     [scramble, bet]}]}; the banker as
 //     "commons"."dealerUid" (0 while it is scrambled for);
 //   - the viewer's groups as "decisions" [{uid, id, cards, info, turn}] only in the
 //     update that opens the choice (30) and in initial messages;
@@ -86,10 +88,20 @@ function begin(room) {
     now: room.now,
     seconds: room.options.sySeconds,
   });
-  room.sySent = { state: 0, preparing: '', banker: -1, made: room.seats.map(() => false), values: room.seats.map(() => '[]') };
+  // A round starts with the whole table, as a fresh board: the last round's groups,
+  // calls and result are gone.
+  const r = room.round;
+  room.sySent = {
+    state: r.state,
+    preparing: JSON.stringify(r.preparing()),
+    banker: -1,
+    made: room.seats.map(() => false),
+    values: room.seats.map(() => '[]'),
+  };
+  r.changed = false;
   room.startRecord();
-  room.send(UPDATED, (viewer) => (viewer === views.RECORDER ? views.initial(room, viewer) : null));
-  flush(room);
+  room.send(UPDATED, (viewer) => views.initial(room, viewer));
+  room.autoAt = room.now() + room.options.robotDelay * 1000;
 }
 
 function roundOver(room) {
@@ -141,12 +153,11 @@ function flush(room) {
   const parts = {};
   if (preparing !== sent.preparing) parts.preparingData = JSON.parse(preparing);
   if (r.state !== SCRAMBLE && sent.banker !== r.banker) parts.commons = true;
-  if (sent.state === 0) parts.commons = true;
   const seatsChanged = [];
   room.seats.forEach((s, i) => {
     const values = JSON.stringify(r.values[i]);
     const made = Boolean(r.made[i]);
-    if (values !== sent.values[i] || made !== sent.made[i] || sent.state === 0) seatsChanged.push(i);
+    if (values !== sent.values[i] || made !== sent.made[i]) seatsChanged.push(i);
     sent.values[i] = values;
     sent.made[i] = made;
   });
@@ -235,6 +246,7 @@ function view(room, me) {
   return {
     seat: me,
     round: room.roundNo,
+    played: room.played,
     state: state(room),
     banker: r && r.state !== SCRAMBLE ? room.banker : -1,
     groups: r && me >= 0 && r.state === CHOOSING && !r.made[me] ? r.decisions(me).map((d) => ({ id: d.id, cards: d.cards })) : [],
