@@ -5,6 +5,8 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "launch/debug_console.h"
+#include "lobby/services/gizmo_controller.h"
+#include "lobby/services/records_controller.h"
 #include "lobby/windows/ui_room_card_lobby.h"
 #include "net/commands/command_controller.h"
 #include "net/session/network_controller.h"
@@ -130,7 +132,7 @@ void ConsoleController::StatsOverlayTransform() {
 
 void ConsoleController::Replay(const std::string& id, int32_t targetUid) {
   PATCHABLE_STATIC_VOID(Replay, id, targetUid);
-  Store::Root()->Do(RECORD_REPLAY, MakeObject({{"id", id}, {"targetUid", targetUid}}));
+  Store::Root()->Do(RecordsController::REPLAY, MakeObject({{"id", id}, {"targetUid", targetUid}}));
 }
 
 void ConsoleController::ShowRecords(const std::string& id) {
@@ -148,7 +150,8 @@ void ConsoleController::SmashEgg(int32_t id, int32_t times) {
   PATCHABLE_STATIC_VOID(SmashEgg, id, times);
   if (autoSmashEggRemain <= 0) return;
   --autoSmashEggRemain;
-  Store::Root()->Request(GIZMO_SMASH_EGG, MakeObject({{"id", id}, {"times", times}}), GIZMO_SMASHED_EGG,
+  Store::Root()->Request(GizmoController::SMASH_EGG, MakeObject({{"id", id}, {"times", times}}),
+                         GizmoController::SMASHED_EGG,
                          [id, times](Store*, ObserverCallbackEventArgs& e) {
                            const JsonObjectPtr answer = e.Context.Object();
                            const JsonValue* gains = answer ? answer->Find("gains") : nullptr;
