@@ -8,12 +8,11 @@ const activities = require('../../../../lib/activities');
 const gifts = require('../../../../lib/gifts');
 const players = require('../../../../lib/players');
 const replays = require('../../../../lib/replays');
-const { goto } = require('../../../../lib/room_commands');
+const { goto, tableScene } = require('../../../../lib/room_commands');
 
 // Where a lobby entry sends the client: the lobby scene of the asked game, or the table of
 // the running room the player still sits in.
 const LOBBY_SCENE = 'Lobby';
-const TABLE_SCENE = 'GameTable';
 const DEFAULT_SCENE_ID = 'qemo';
 
 module.exports = function (app) {
@@ -80,7 +79,7 @@ Handler.prototype.entry = function (msg, session, next) {
         toLobby();
         return;
       }
-      next(null, { code: 200, cmds: [goto(TABLE_SCENE, result.sceneId || sceneId)] });
+      next(null, { code: 200, cmds: [goto(tableScene(result.sceneId || sceneId), result.sceneId || sceneId)] });
       remote.release(session, player.uid, () => {});
     });
   });
