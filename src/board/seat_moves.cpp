@@ -113,6 +113,12 @@ std::vector<int32_t> SortedTiles(const JsonArrayPtr& tiles) {
 
 JsonValue ListOrNull(const JsonArrayPtr& list) { return list ? JsonValue(list) : JsonValue(); }
 
+// A seat list of an initial message, which names the whole table: missing is empty. A
+// replay file's encoding writes no empty list, so a replayed table would otherwise hold
+// null where the live one holds []. The drawn tiles are the exception: only the drawing
+// seat has them, and their absence says that no one else draws.
+JsonValue ListOrEmpty(const JsonArrayPtr& list) { return list ? JsonValue(list) : JsonValue(MakeArray()); }
+
 }  // namespace
 
 SeatMoves::SeatMoves(Store& board, const StepQueue& queue, BoardEvents& events, TableCheck& check)
@@ -182,10 +188,10 @@ void SeatMoves::ProcessPlayersInitial(const JsonObjectPtr& message, const JsonAr
     const int32_t seat = BoardTree::GetIndexWithUid(BoardRead::Int(entry, "uid"));
     if (seat == -1) continue;
     JsonArrayPtr played = BoardRead::Array(entry, "playedCards");
-    BoardTree::PlayerSet(seat, "cards", ListOrNull(BoardRead::Array(entry, "cards")));
-    BoardTree::PlayerSet(seat, "melds", ListOrNull(BoardRead::Array(entry, "fixedCardGroups")));
+    BoardTree::PlayerSet(seat, "cards", ListOrEmpty(BoardRead::Array(entry, "cards")));
+    BoardTree::PlayerSet(seat, "melds", ListOrEmpty(BoardRead::Array(entry, "fixedCardGroups")));
     BoardTree::PlayerSet(seat, "drawns", ListOrNull(BoardRead::Array(entry, "drawingCards")));
-    BoardTree::PlayerSet(seat, "discards", ListOrNull(played));
+    BoardTree::PlayerSet(seat, "discards", ListOrEmpty(played));
     const bool discardLast = lastCards && !lastCards->empty() && Contains(played, BoardRead::IntOf(lastCards->front()));
     BoardTree::PlayerSet(seat, "discardLast", discardLast);
     BoardTree::PlayerSet(seat, "lastDiscards", discardLast && !someoneDraws ? JsonValue(lastCards) : JsonValue());
@@ -235,7 +241,7 @@ void SeatMoves::PlayersSetStatuses(const JsonArrayPtr& players) {
     if (entry->Contains("ready")) BoardTree::PlayerSet(seat, "ready", BoardRead::Bool(entry, "ready"));
     if (entry->Contains("status")) BoardTree::PlayerSet(seat, "status", entry->Get("status"));
     if (initial) {
-      BoardTree::PlayerSet(seat, "values", ListOrNull(BoardRead::Array(entry, "values")));
+      BoardTree::PlayerSet(seat, "values", ListOrEmpty(BoardRead::Array(entry, "values")));
     } else if (entry->Contains("values")) {
       BoardTree::PlayerSet(seat, "values", entry->Get("values"));
     }

@@ -34,10 +34,29 @@ class BoardPlayersTest : public test::BoardTableTest {
 TEST_F(BoardPlayersTest, AnInitialMessageFillsTheSeats) {
   Table();
   EXPECT_EQ(Seat(0, "cards") + Seat(0, "ready") + Seat(0, "values"), "[111,112,113,121]true[37,5]");
-  EXPECT_EQ(Seat(3, "status") + Seat(3, "values") + Seat(3, "melds") + Seat(3, "drawns"), R"({"takenOver":true}nullnullnull)");
+  EXPECT_EQ(Seat(3, "status") + Seat(3, "values") + Seat(3, "melds") + Seat(3, "drawns"), R"({"takenOver":true}[][]null)");
   EXPECT_EQ(Seat(2, "discards"), "[141,131]");
   // Seat 0 plays: it alone may discard.
   EXPECT_EQ(Seat(0, "canDiscard") + Seat(0, "playing") + Seat(1, "canDiscard") + Seat(1, "playing"), "truetruefalsefalse");
+}
+
+// A replay file holds no empty list: its initial message leaves them out, and the seats
+// must end as the live table's, where the server sent them empty. The drawn tiles are the
+// one list whose absence means something (no one else draws).
+TEST_F(BoardPlayersTest, AnInitialMessageWithoutItsEmptyListsFillsTheSeatsAsWithThem) {
+  const std::string sent =
+      R"("players": [{"uid": 9, "cards": [111], "values": [], "fixedCardGroups": [], "playedCards": []},
+                     {"uid": 5, "cards": [], "values": [], "fixedCardGroups": [], "playedCards": [131]}])";
+  const std::string recorded = R"("players": [{"uid": 9, "cards": [111]}, {"uid": 5, "playedCards": [131]}])";
+  std::string seats[2];
+  for (int i = 0; i < 2; ++i) {
+    Initial(i == 0 ? sent : recorded);
+    for (int seat : {0, 1}) {
+      for (const char* key : {"cards", "values", "melds", "discards", "drawns"}) seats[i] += Seat(seat, key) + " ";
+    }
+  }
+  EXPECT_EQ(seats[1], seats[0]);
+  EXPECT_EQ(seats[0], "[111] [] [] [] null [] [] [] [131] null ");
 }
 
 TEST_F(BoardPlayersTest, TheLastDiscardOfAnInitialMessageIsMarked) {
