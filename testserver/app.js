@@ -6,6 +6,8 @@
 
 const { parentPort, workerData } = require('worker_threads');
 const accounts = require('./lib/accounts');
+const activities = require('./lib/activities');
+const eggs = require('./lib/eggs');
 const lobbyControl = require('./lib/lobby_control');
 const lobbyFaults = require('./lib/lobby_faults');
 const mail = require('./lib/mail');
@@ -68,6 +70,9 @@ app.configure('development', 'lobby|game', () => {
 // The lobby keeps the players' sign-in states over the scenario's cycle.
 app.configure('development', 'lobby', () => {
   signIn.configure(workerData.scenario);
+  // The egg game, the activities and the advert reports.
+  eggs.configure(workerData.scenario);
+  activities.configure(workerData.scenario);
 });
 
 // The lobby keeps a mailbox per player, seeded from the scenario.

@@ -146,6 +146,14 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
       options.play = true;
       continue;
     }
+    if (name == "--ads") {
+      if (!seen.insert(name).second) return fail(name + " is given twice");
+      if (i + 1 >= arguments.size()) return fail(name + " needs a value");
+      const std::string& value = arguments[++i];
+      options.ads = LocalAdsSdk::AvailabilityByName(value);
+      if (!options.ads) return fail("--ads needs none, fail, skip or finish, not '" + value + "'");
+      continue;
+    }
     if (!name.starts_with("--")) return fail("unexpected argument '" + name + "'");
     static const std::set<std::string> kWithValue = {"--gate",   "--data",       "--cache",      "--platform", "--seconds",
                                                      "--frames", "--dump-every", "--dump-paths", "--tap",      "--replay",
@@ -297,6 +305,8 @@ std::string AppUsage() {
          "  --voice-fail C,D  the voice stand-in's next call of each kind named fails once: " +
          VoiceCallNames() +
          "\n"
+         "  --ads OUTCOME     what every advert turns out to be: none (never ready), fail, skip or finish\n"
+         "                    (watched to the end); default none\n"
          "  --replay FILE     show the recorded round in FILE (a JSON array of table messages) at the table\n"
          "                    instead of the main road; the screen dumps then show the table too\n"
          "  --target UID      the player whose seat the replay is seen from (default: the first seated)\n"

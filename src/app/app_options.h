@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chat/local_voice_sdk.h"
+#include "services/local_ads_sdk.h"
 #include "core/json.h"
 #include "engine/runtime/application.h"
 #include "services/desktop_host.h"
@@ -73,6 +74,8 @@ struct AppOptions {
   // What the desktop host answers every share with (the native code: 0 shared, -2
   // cancelled); none: as a desktop without WeChat.
   std::optional<int32_t> shareCode;
+  // What the advert stand-in's every show turns out to be (none: never ready); unset: none.
+  std::optional<LocalAdsSdk::Availability> ads;
   // What the desktop host's wallet does with a payment (default: no payment app).
   DesktopPay pay = DesktopPay::None;
   // The publisher's public key the patch loader's signature is checked against (64 hex

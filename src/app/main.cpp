@@ -24,6 +24,8 @@
 #include "board/board_controller.h"
 #include "board/board_keys.h"
 #include "chat/local_voice_sdk.h"
+#include "lobby/services/ads_controller.h"
+#include "services/local_ads_sdk.h"
 #include "chat/speech_controller.h"
 #include "content/navigation.h"
 #include "core/data_util.h"
@@ -309,6 +311,9 @@ int main(int argc, char** argv) {
       for (const LocalVoiceSdk::Call call : failures) sdk->FailNext(call);
       return sdk;
     };
+  }
+  if (options.ads) {
+    AdsController::MakeSdk = [availability = *options.ads] { return std::make_shared<LocalAdsSdk>(availability); };
   }
   if (options.deviceId) {
     // The client's own patch mechanism stands in the claimed id for the machine's.

@@ -13,7 +13,11 @@
 #include "engine/runtime/runtime.h"
 #include "launch/console_controller.h"
 #include "launch/hotfix_loader.h"
+#include "lobby/services/activities_controller.h"
+#include "lobby/services/ads_controller.h"
+#include "lobby/services/badge_controller.h"
 #include "lobby/services/captcha_controller.h"
+#include "lobby/services/gizmo_controller.h"
 #include "lobby/services/location_controller.h"
 #include "lobby/services/log_controller.h"
 #include "lobby/services/mail_controller.h"
@@ -52,12 +56,19 @@ void App::Start() {
   SingletonStore<RanksController>::Instantiate();
   SingletonStore<BoardController>::Instantiate();
   SingletonStore<RecordsController>::Instantiate();
+  // The activities and egg services, after the records service.
+  SingletonStore<ActivitiesController>::Instantiate();
+  SingletonStore<GizmoController>::Instantiate();
   SingletonStore<OverdosePreventor>::Instantiate()->ReadAdult = [] { return UserController::Instance()->Adult(); };
   SingletonStore<SpeechController>::Instantiate();
   MakeReportServices();
   SingletonStore<CaptchaController>::Instantiate();
   SingletonStore<RedemptionController>::Instantiate();
   SingletonStore<MessageBoxController>::Instantiate();
+  // The badge service is made by the server's first "badge" command.
+  CommandController::Instance()->ProcessBadge = [](const JsonObjectPtr& dic) {
+    BadgeController::Instance()->ProcessCommand(dic);
+  };
   // The player's audio settings reach the mixer once the services are there.
   SettingController::Init();
   // Last: the console's commands reach every service above.
@@ -68,6 +79,7 @@ void App::MakeReportServices() {
   PATCHABLE_VOID(MakeReportServices);
   SingletonStore<LocationController>::Instantiate();
   SingletonStore<LogController>::Instantiate();
+  SingletonStore<AdsController>::Instantiate();
 }
 
 void App::Update() {

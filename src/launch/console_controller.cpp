@@ -5,6 +5,7 @@
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
 #include "launch/debug_console.h"
+#include "lobby/services/gizmo_controller.h"
 #include "lobby/services/records_controller.h"
 #include "lobby/windows/ui_room_card_lobby.h"
 #include "net/commands/command_controller.h"
@@ -149,7 +150,8 @@ void ConsoleController::SmashEgg(int32_t id, int32_t times) {
   PATCHABLE_STATIC_VOID(SmashEgg, id, times);
   if (autoSmashEggRemain <= 0) return;
   --autoSmashEggRemain;
-  Store::Root()->Request(GIZMO_SMASH_EGG, MakeObject({{"id", id}, {"times", times}}), GIZMO_SMASHED_EGG,
+  Store::Root()->Request(GizmoController::SMASH_EGG, MakeObject({{"id", id}, {"times", times}}),
+                         GizmoController::SMASHED_EGG,
                          [id, times](Store*, ObserverCallbackEventArgs& e) {
                            const JsonObjectPtr answer = e.Context.Object();
                            const JsonValue* gains = answer ? answer->Find("gains") : nullptr;

@@ -4,9 +4,9 @@
 // whether the console is shown ("resource.debugger": shown unless false) and which version
 // it shows ("resource.version"). Init runs once, last among the launch's services.
 //
-// The egg service is not there yet: AutoSmashEgg asks on the keys the egg game will answer,
-// GIZMO_SMASH_EGG with {"identity", "id", "times"} and GIZMO_SMASHED_EGG with the same
-// identity, "gains" and "syncCmds".
+// AutoSmashEgg asks the egg service: GizmoController::SMASH_EGG with {"identity", "id",
+// "times"}, answered by GizmoController::SMASHED_EGG with the same identity, "gains" and
+// "syncCmds".
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,6 @@ namespace qemo {
 class ConsoleController {
  public:
   static constexpr const char* DEBUGGER_PATH = "resource.debugger";
-  static constexpr const char* GIZMO_SMASH_EGG = "gizmo.smash.egg";
-  static constexpr const char* GIZMO_SMASHED_EGG = "gizmo.smashed.egg";
   static constexpr int32_t GATE_INDEX_COUNT = 8;
 
   static void Init();

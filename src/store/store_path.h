@@ -38,6 +38,11 @@ class StorePath {
   static constexpr const char* USER_GO_BACK_LOBBY = "user.goBack.lobby";
   // The profile's flag that the player submitted identity data (the adult check).
   static constexpr const char* USER_IDENTITY_SUBMITTED = "user.identitySubmitted";
+
+  // The badge service's records and key, which the badge icon below it names: the records
+  // by key at BADGES + "." + key; the click's {"identity", "key"}.
+  static constexpr const char* BADGES = "badges";
+  static constexpr const char* BADGE_TRIGGER = "badge.trigger";
 };
 
 }  // namespace qemo

@@ -209,6 +209,31 @@ TEST(AppOptionsTest, VoiceFailuresAreCallNamesInOrderAndAnUnknownOneIsNamed) {
   }
 }
 
+TEST(AppOptionsTest, TheAdvertOutcomeIsOneOfFourNames) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string expected;  // the outcome's number, "unset", or the error's fragment
+  };
+  const Case cases[] = {
+      {{}, "unset"},
+      {{"--ads", "none"}, "0"},
+      {{"--ads", "fail"}, "1"},
+      {{"--ads", "skip"}, "2"},
+      {{"--ads", "finish"}, "3"},
+      {{"--ads", "Finish"}, "error: --ads needs none, fail, skip or finish, not 'Finish'"},
+      {{"--ads"}, "error: --ads needs a value"},
+      {{"--ads", "skip", "--ads", "finish"}, "error: --ads is given twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ParsedOptions parsed = ParseAppOptions(c.arguments);
+    const std::string got = !parsed.error.empty() ? "error: " + parsed.error
+                            : parsed.options.ads ? std::to_string(static_cast<int>(*parsed.options.ads))
+                                                 : "unset";
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
 TEST(AppOptionsTest, ThePlayersSeedIsAWholeNumberBesidePlay) {
   struct Case {
     std::vector<std::string> arguments;

@@ -2,6 +2,7 @@
 // visibility and version the configuration gives, and automatic egg smashing, one request
 // after another's answer, against the store.
 #include "launch/console_controller.h"
+#include "lobby/services/gizmo_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ class ConsoleControllerTest : public engine::test::DataFolderTest {
   // Answers every smash request, with "gains" while `gainsLeft` lasts; returns the requests.
   std::vector<JsonObjectPtr>& AnswerSmashes(int gainsLeft) {
     gains = gainsLeft;
-    Store::Root()->Register(this, ConsoleController::GIZMO_SMASH_EGG, [this](Store*, ObserverCallbackEventArgs& e) {
+    Store::Root()->Register(this, GizmoController::SMASH_EGG, [this](Store*, ObserverCallbackEventArgs& e) {
       JsonObjectPtr request = e.Context.Object();
       requests.push_back(request);
       auto answer = MakeObject({{"identity", *request->Find("identity")}});
@@ -41,7 +42,7 @@ class ConsoleControllerTest : public engine::test::DataFolderTest {
         answer->Set("gains", JsonValue(MakeArray()));
         answer->Set("syncCmds", JsonValue(MakeArray()));
       }
-      Store::Root()->Do(ConsoleController::GIZMO_SMASHED_EGG, answer);
+      Store::Root()->Do(GizmoController::SMASHED_EGG, answer);
     });
     return requests;
   }

@@ -15,6 +15,8 @@ const CONFIG = { game: 'qemo', maxRound: 2, maxPlayers: 4, hasZi: true, paymentT
 function scenarioFile(game) {
   const scenario = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'scenarios', 'default.json'), 'utf8'));
   scenario.game = game;
+  // The poker table's gold levels, as the mahjong's.
+  scenario.gate.env.sy = { goldRoomConfigs: scenario.gate.env.qemo.goldRoomConfigs };
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qemo-wiring-'));
   const file = path.join(dir, 'fast.json');
   fs.writeFileSync(file, JSON.stringify(scenario));
@@ -417,5 +419,37 @@ test('the test server plays rooms on the wire', async (t) => {
     const both = await owner.request('lobby.records.getRecordRounds', { _id: recordId });
     assert.equal(both.code, 200);
     assert.deepEqual(both.rounds.map((r) => r.round), [1, 2]);
+  });
+
+  await t.test('Shui Yu rooms: created, matched for gold and practice, each at the poker table with its config', async () => {
+    const owner = await open('sy-owner');
+    const window = { game: 'dhsy', maxPlayers: 3, maxRound: 2, hasJoker: 1, decideDealerType: 1, winRule: 1, paymentType: 'aa', timeoutAutoStart: 0 };
+    const created = await owner.request('lobby.game.createPrivateRoom', { sceneId: 'sy', config: window });
+    assert.equal(created.code, 200);
+    assert.deepEqual(gotoOf(created), ['SyGameTable', 'sy']);
+    const initial = await owner.nextPush('onGameRoomUpdated', (m) => m.init === true);
+    const dic = initial.config;
+    assert.equal(dicValue({ strData: dic.strData }, 'strData', 'game'), 'dhsy');
+    assert.equal(dicValue({ intData: dic.intData }, 'intData', 'roomType'), 1);
+    assert.ok(dic.intData.find((e) => e.key === 'bets').values.length > 1, 'the bets in one entry');
+    assert.equal(dicValue({ intData: dic.intData }, 'intData', 'baseScore'), 1);
+    assert.equal(initial.seats.length, 3);
+    // A move by the table's action: the scramble shows in the server's view.
+    assert.equal((await act(owner, 'start')).code, 200);
+    assert.equal((await act(owner, 'scrambleForDealer', { status: 1, round: 1 })).code, 200);
+    const { view } = await server.control('tableView', { uid: countsOf(initial).uid });
+    assert.equal(view.seats[0].scramble, 1);
+
+    const gold = await open('sy-gold');
+    const matched = await gold.request('lobby.game.matchGoldRoom', { game: 'sy', sceneId: 'sy' });
+    assert.equal(matched.code, 200);
+    assert.deepEqual(gotoOf(matched), ['SyGameTable', 'sy']);
+    const table = await gold.nextPush('onGameRoomUpdated', (m) => m.init === true);
+    assert.equal(dicValue({ intData: table.config.intData }, 'intData', 'roomType'), 2);
+    assert.equal(dicValue({ strData: table.config.strData }, 'strData', 'gameType'), 'sy');
+    const practice = await gold.request('lobby.game.matchPracticeRoom', { game: 'sy', sceneId: 'sy' });
+    assert.deepEqual(gotoOf(practice), ['SyGameTable', 'sy']);
+    const alone = await gold.nextPush('onGameRoomUpdated', (m) => m.init === true);
+    assert.equal(dicValue({ intData: alone.config.intData }, 'intData', 'roomType'), 3);
   });
 });

@@ -43,8 +43,10 @@
 //   /routeFault {"route", "code", "count"?}            the next "count" requests on that route (all
 //                                                     until count 0 clears it) answered {"code"}
 //                                                     by the connector, see lib/route_faults.js
-//   /lobbyView  {"uid"}                            {"uid", "currency", "mails"}: that logged-in
-//                                                     player's currencies and mailbox in the lobby
+//   /lobbyView  {"uid"}                            {"uid", "currency", "mails", "stock", "orders", "eggs",
+//                                                     "ads"}: that logged-in player's currencies and
+//                                                     mailbox in the lobby, market stock and orders, egg
+//                                                     statistics and advert reports
 //   /lobbyFault {"route", "code"?, "drop"?, "count"?}  the next "count" (1) answers on that lobby
 //                                                     route are {"code"} with no data, or none with
 //                                                     "drop"; the handler does not run; count 0

@@ -7,7 +7,8 @@
 //   "redemption": {"codes": {"<code>": {"PkCard": n, "cash": n, ...}}}  each usable once
 //                 per server run; the reward is added to the player's currencies
 // Gate env "alms.config" {"threshold", "amount", ...}: a lobby entry below "threshold"
-// coins is followed by a push setting the env alms tag true; "lobby.helpcash.give" adds "amount" coins, then pushes
+// coins is followed, once the lobby screen shows, by a push setting the env alms tag true;
+// "lobby.helpcash.give" adds "amount" coins, then pushes
 // the "currency" command and the tag false on "onCommands".
 
 const players = require('./players');
@@ -79,16 +80,41 @@ function envTag(on) {
   return { type: 'env', strData: [{ key: 'data', values: [JSON.stringify({ alms: { tag: on } })] }] };
 }
 
-// After a lobby entry whose "goto" leads to the lobby: the alms tag true, pushed once the
-// client has had the time to show the lobby (a window opened while the scene is still
-// changing would go with the old scene), when the player's coins are below the threshold.
-const ENTRY_PUSH_DELAY_MS = 1000;
+// After a lobby entry whose "goto" leads to the lobby: the alms tag true, when the player's
+// coins are below the threshold, pushed once the client shows the lobby (a window opened while
+// the scene is still changing would go with the old scene). The lobby screen asks for the
+// sign-in state when it starts, so that request sends the push; a client that does not ask
+// gets it after FALLBACK_PUSH_MS. A busy machine can take well over a second to change scenes.
+const FALLBACK_PUSH_MS = 3000;
+const waiting = new Map(); // address key -> {address, timer}
+
+function keyOf(address) {
+  return address.uid + '@' + address.sid;
+}
 
 function afterEntry(app, session, profile) {
   const config = almsConfig(app.get('scenario'));
   if (!config || !(Number(profile.currency.cash) < Number(config.threshold))) return;
   const address = players.addressOf(session);
-  setTimeout(() => push(app, address, [envTag(true)]), ENTRY_PUSH_DELAY_MS);
+  const key = keyOf(address);
+  if (waiting.has(key)) clearTimeout(waiting.get(key).timer);
+  const timer = setTimeout(() => sendWaiting(app, key), FALLBACK_PUSH_MS);
+  waiting.set(key, { address, timer });
+}
+
+function sendWaiting(app, key) {
+  const entry = waiting.get(key);
+  if (!entry) return;
+  clearTimeout(entry.timer);
+  waiting.delete(key);
+  push(app, entry.address, [envTag(true)]);
+}
+
+// The lobby's sign-in state request (the lobby screen has started): sends the waiting
+// push, after the request's own answer.
+function lobbyShown(app, session) {
+  const key = keyOf(players.addressOf(session));
+  if (waiting.has(key)) setTimeout(() => sendWaiting(app, key), 0);
 }
 
 function push(app, address, cmds) {
@@ -106,4 +132,4 @@ function give(app, session, profile) {
   push(app, players.addressOf(session), [currency(amounts(profile)), envTag(false)]);
 }
 
-module.exports = { generate, redeem, afterEntry, give };
+module.exports = { generate, redeem, afterEntry, lobbyShown, give };

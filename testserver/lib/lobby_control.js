@@ -1,12 +1,15 @@
 'use strict';
 // The lobby worker's control commands (main.js forwards them here):
-//   lobbyView  {"uid"}   {"uid", "currency", "mails", "stock", "orders"}: a logged-in player's
-//                        currencies, mailbox, market stock and orders as the lobby holds them
+//   lobbyView  {"uid"}   {"uid", "currency", "mails", "stock", "orders", "eggs", "ads"}: a
+//                        logged-in player's currencies, mailbox, market stock and orders as the
+//                        lobby holds them, the egg game's statistics and the advert reports
 //   lobbyFault {"route", "code"?, "drop"?, "count"?}  see lib/lobby_faults.js
 //   mailSend   {"uid", "mail"}  {"mail"}: a new mail in front of that player's mailbox, as
 //                               lib/mail.js seeds them ("_id" made when not given)
 
 const accounts = require('./accounts');
+const activities = require('./activities');
+const eggs = require('./eggs');
 const lobbyFaults = require('./lobby_faults');
 const mail = require('./mail');
 const market = require('./market');
@@ -27,6 +30,9 @@ const commands = {
     view.mails = mail.boxOf(profile.uid).map(mail.wire);
     // The market: the stock left per market type and slot, and the orders, oldest first.
     Object.assign(view, market.view(profile.uid));
+    // The egg game's statistics and the advert reports ("lobby.ads.showed" results, oldest first).
+    view.eggs = eggs.statisticsOf(profile.uid);
+    view.ads = activities.reportsOf(profile.uid);
     return view;
   },
   lobbyFault(args) {

@@ -10,11 +10,17 @@
 //   canPay(player, price); pay(player, price) -> the "currency" command to send (or [])
 //   cannotPay(price) -> the refusal {code, cmds}
 //   goldLevel(env, sceneId, configId, player) -> {id, config} or {refusal}
+//   tableScene(sceneId) -> the scene of that game's table ("GameTable", "SyGameTable")
 
 const MAX_SCORE_UNBOUNDED = 2147483647;
 
 function goto(scene, sceneId) {
   return { type: 'goto', strData: [{ key: 'scene', values: [scene] }, { key: 'sceneId', values: [sceneId] }] };
+}
+
+// The poker table is a scene of its own; every other game plays at the mahjong table.
+function tableScene(sceneId) {
+  return sceneId === 'sy' ? 'SyGameTable' : 'GameTable';
 }
 
 function toast(text) {
@@ -93,4 +99,6 @@ function goldLevel(env, sceneId, configId, player) {
   };
 }
 
-module.exports = { goto, toast, currency, priceOf, canPay, cannotPay, pay, goldLevel };
+module.exports = {
+  tableScene,
+  goto, toast, currency, priceOf, canPay, cannotPay, pay, goldLevel };

@@ -49,6 +49,10 @@ float Evaluate(Ease ease, float t) {
       const float u = t - 2.625f / d;
       return n * u * u + 0.984375f;
     }
+    case Ease::InBack: {
+      constexpr float s = 1.70158f;
+      return t * t * ((s + 1) * t - s);
+    }
   }
   return t;
 }

@@ -15,12 +15,13 @@
 namespace qemo::engine {
 
 enum class Ease : uint8_t { Linear, InQuad, OutQuad, InOutQuad, InQuint, OutQuint, InOutQuint, OutBack, OutElastic,
-                           OutBounce };
+                           OutBounce, InBack };
 inline constexpr Ease kDefaultEase = Ease::OutQuad;
 
 // The eased share of the way at t from 0 to 1 (OutBack overshoots on the way, OutElastic
 // swings past the end and back, dying out, OutBounce falls onto the end and bounces off it
-// three times, lower each time, never past it).
+// three times, lower each time, never past it; InBack first backs off below the start, as
+// OutBack run backwards).
 float Evaluate(Ease ease, float t);
 
 class Tween {

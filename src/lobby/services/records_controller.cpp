@@ -69,7 +69,7 @@ void RecordsController::InitApi() {
   };
   for (const auto& [key, handler] : keys) {
     Root()->Register(
-        this, key, [this, handler](Store* sender, ObserverCallbackEventArgs& e) { (this->*handler)(sender, e); }, 0);
+        this, key, [this, h = handler](Store* sender, ObserverCallbackEventArgs& e) { (this->*h)(sender, e); }, 0);
   }
 }
 

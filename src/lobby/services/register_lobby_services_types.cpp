@@ -11,6 +11,11 @@
 #include "lobby/services/records_controller.h"
 #include "lobby/services/redemption_controller.h"
 #include "lobby/services/user_controller.h"
+// The egg game, activities, adverts and badges.
+#include "lobby/services/activities_controller.h"
+#include "lobby/services/ads_controller.h"
+#include "lobby/services/badge_controller.h"
+#include "lobby/services/gizmo_controller.h"
 
 namespace qemo {
 
@@ -26,6 +31,11 @@ void RegisterLobbyServicesTypes() {
   ENGINE_CLASS(RanksController, Store, "Qemo.RanksController");
   ENGINE_CLASS(RecordsController, Store, "Qemo.RecordsController");
   ENGINE_CLASS(RoomCardHistoryData, Store, "Qemo.RoomCardHistoryData");
+  // The egg game, activities, adverts and badges.
+  ENGINE_CLASS(ActivitiesController, Store, "Qemo.ActivitiesController");
+  ENGINE_CLASS(GizmoController, Store, "Qemo.GizmoController");
+  ENGINE_CLASS(AdsController, Store, "Qemo.AdsController");
+  ENGINE_CLASS(BadgeController, Store, "Qemo.BadgeController");
 }
 
 }  // namespace qemo

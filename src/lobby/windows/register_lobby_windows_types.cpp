@@ -47,6 +47,17 @@
 #include "ui/binding/tree/register_ui_binding_tree_types.h"
 #include "ui/windows/behaviours/register_ui_windows_behaviours_types.h"
 #include "ui/windows/notices/register_ui_windows_notices_types.h"
+// The egg game and the activities window.
+#include "lobby/windows/ui_activities_window.h"
+#include "lobby/windows/ui_activity_button.h"
+#include "lobby/windows/ui_egg.h"
+#include "lobby/windows/ui_get_item_record.h"
+#include "lobby/windows/ui_player_rap_egg_info.h"
+#include "lobby/windows/ui_smash_button.h"
+#include "lobby/windows/ui_smash_egg_records.h"
+#include "lobby/windows/ui_smash_egg_result_window.h"
+#include "lobby/windows/ui_smash_egg_window.h"
+#include "lobby/windows/ui_smash_statistics_board.h"
 
 namespace qemo {
 
@@ -96,6 +107,17 @@ void RegisterLobbyWindowsTypes() {
   ENGINE_CLASS(UIGameRecordItem, ScrollListParent, "Qemo.UIGameRecordItem");
   ENGINE_CLASS(UIShootScreenResult, engine::Component, "Qemo.UIShootScreenResult");
   ENGINE_CLASS(UIReplayGameItem, engine::Component, "Qemo.UIReplayGameItem");
+  // The egg game and the activities window.
+  ENGINE_CLASS(UIEgg, engine::Component, "Qemo.UIEgg");
+  ENGINE_CLASS(UISmashButton, engine::Component, "Qemo.UISmashButton");
+  ENGINE_CLASS(UISmashEggWindow, engine::Component, "Qemo.UISmashEggWindow");
+  ENGINE_CLASS(UIPlayerRapEggInfo, UIRankItem, "Qemo.UIPlayerRapEggInfo");
+  ENGINE_CLASS(UISmashEggResultWindow, engine::Component, "Qemo.UISmashEggResultWindow");
+  ENGINE_CLASS(UISmashEggRecords, ScrollListParent, "Qemo.UISmashEggRecords");
+  ENGINE_CLASS(UIGetItemRecord, ScrollListChild, "Qemo.UIGetItemRecord");
+  ENGINE_CLASS(UISmashStatisticsBoard, engine::Component, "Qemo.UISmashStatisticsBoard");
+  ENGINE_CLASS(UIActivitiesWindow, engine::Component, "Qemo.UIActivitiesWindow");
+  ENGINE_CLASS(UIActivityButton, engine::Component, "Qemo.UIActivityButton");
   // Logic classes are found by name; the list may be called again.
   if (!LogicClasses::Find(UISignInWindowLogic::CLASS_NAME)) {
     LogicClasses::Register<UISignInWindowLogic>(UISignInWindowLogic::CLASS_NAME);

@@ -13,6 +13,7 @@
 #include "core/json_util.h"
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
+#include "lobby/services/activities_controller.h"
 #include "lobby/services/user_controller.h"
 #include "net/commands/command_controller.h"
 #include "net/session/network_controller.h"
@@ -71,7 +72,7 @@ void UIRoomCardLobby::OnEnable() {
   };
   root->Register(this, CommandController::BROADCASTED, bind(&UIRoomCardLobby::OnBroadCastShow), 0);
   root->Register(this, SHOW_RECORDS, bind(&UIRoomCardLobby::OnShowRecords), 0);
-  root->Register(this, SHOW_ACTIVITIES, bind(&UIRoomCardLobby::OnShowActivities), 0);
+  root->Register(this, ActivitiesController::SHOW_ACTIVITIES, bind(&UIRoomCardLobby::OnShowActivities), 0);
   root->Register(this, StorePath::USER_ENTERED_LOBBY, bind(&UIRoomCardLobby::OnEntered), 0);
   root->Register(this, SIGN_IN_STATE, bind(&UIRoomCardLobby::OnShowSignInState), 0);
   root->Updated(this, UserController::LUCKS_PATH, bind(&UIRoomCardLobby::LucksUpdated), 0);

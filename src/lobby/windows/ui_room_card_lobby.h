@@ -31,9 +31,8 @@ class UIRoomCardLobby : public engine::Component {
   static constexpr const char* POKER_SCENE_ID = "sy";
 
   // Keys the lobby answers: open the records window {"identity", "code"}, and the
-  // activities window.
+  // activities window (ActivitiesController::SHOW_ACTIVITIES).
   static constexpr const char* SHOW_RECORDS = RecordsController::SHOW_RECORDS;
-  static constexpr const char* SHOW_ACTIVITIES = "activity.show.activities";
   static constexpr const char* SHARE_INFO_ROUTE = "lobby.shareRewards.getInfo";
   // The sign-in state, context a bool (today signed): only an enabled lobby handles it.
   static constexpr const char* SIGN_IN_STATE = "SignIn.State";

@@ -45,6 +45,18 @@ TEST(EaseTest, EveryEaseRunsFromZeroToOne) {
   EXPECT_EQ(kDefaultEase, Ease::OutQuad);
 }
 
+TEST(EaseTest, InBackBacksOffBelowTheStartAsOutBackRunBackwards) {
+  EXPECT_FLOAT_EQ(Evaluate(Ease::InBack, 0), 0);
+  EXPECT_FLOAT_EQ(Evaluate(Ease::InBack, 1), 1);
+  EXPECT_NEAR(Evaluate(Ease::InBack, 0.5f), -0.0876975f, 1e-6);
+  for (float t = 0.05f; t < 1; t += 0.05f) {
+    EXPECT_NEAR(Evaluate(Ease::InBack, t), 1 - Evaluate(Ease::OutBack, 1 - t), 1e-5) << t;
+  }
+  // Below the start until about two thirds of the way: a shrink to 0 swells first.
+  EXPECT_LT(Evaluate(Ease::InBack, 0.6f), 0);
+  EXPECT_GT(Evaluate(Ease::InBack, 0.7f), 0);
+}
+
 TEST(EaseTest, OutBounceLandsOnTheEndAndBouncesLowerEachTimeNeverPastIt) {
   constexpr float d = 2.75f;
   // Touches down at 1/d, 2/d and 2.5/d; the tops of the bounces between are 1/4, 1/16, 1/64 below.

@@ -31,7 +31,6 @@ namespace qemo {
 
 namespace {
 
-constexpr const char* WINDOW = "UI Root/WindowController/RankWindow";
 constexpr const char* PAGE = "UI Root/WindowController/RankWindow/Pages/Rank0";
 
 class RanksIntegrationTest : public test::ServedClientTest {

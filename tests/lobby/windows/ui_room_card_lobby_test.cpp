@@ -11,6 +11,7 @@
 #include "content/resource_keys.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/widgets/label.h"
+#include "lobby/services/activities_controller.h"
 #include "lobby/windows/lobby_fixture.h"
 #include "net/commands/command_controller.h"
 #include "net/session/network_controller.h"
@@ -157,7 +158,7 @@ TEST_F(UIRoomCardLobbyTest, WindowsOpenByTheLobbysGame) {
     Tap("Lobby Root/Menu/Mail");
     Store::Root()->Do(UIRoomCardLobby::SHOW_RECORDS, ParseJson(R"({"identity": 4, "code": "123456"})"));
     Store::Root()->Do(UIRoomCardLobby::SHOW_RECORDS);  // no context: nothing
-    Store::Root()->Do(UIRoomCardLobby::SHOW_ACTIVITIES, ParseJson("3"));
+    Store::Root()->Do(ActivitiesController::SHOW_ACTIVITIES, ParseJson("3"));
     EXPECT_EQ(Requested(), std::string(c.records) + R"( {"type":"room"} | MailsWindow (none) | )" + c.records +
                                R"( {"identity":4,"code":"123456"} | )" + c.activities + " (none)");
     // The identity form only while no identity was submitted.

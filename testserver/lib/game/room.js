@@ -1,13 +1,14 @@
 'use strict';
-// A room of the regional mahjong: config, seats, robots, ready and start, the
-// rounds, scores, the dissolve vote, kick, take-over, chat and emoji, and the
-// per-user table messages with their push counters.
+// A room of either game: config, seats, robots, ready and start, the rounds,
+// scores, the dissolve vote, kick, take-over, chat and emoji, and the per-user
+// table messages with their push counters. The round itself is the game's, a
+// module chosen by the config's "sceneId" (games.js): the regional mahjong
+// ("qemo", qemo.js) or Shui Yu ("sy", sy/game.js).
 //
 //   const room = createRoom(config, seed, options)
 //     config  (flat, as the create-room window sends it; every member optional):
-//             maxPlayers 2-4 (4), maxRound (8), hasZi (1), ssy (0), phjp (1),
-//             canFengHuSanBi (0), bonusCount (0), roomType 1 private / 2 gold /
-//             3 practice (1), paymentType ("aa"), baseScore (1), ownerUid
+//             sceneId ("qemo"), roomType 1 private / 2 gold / 3 practice (1),
+//             ownerUid, and the game's own (see its normalize)
 //     seed    a number or a text: the walls, dice and robot choices follow from it
 //     options now() ms clock (Date.now), code (room id text, drawn from the seed),
 //             turnSeconds (15), robotDelay seconds before a robot moves (0: at
@@ -27,7 +28,7 @@
 //   room.addRobot()                          a robot in the first free seat
 //   room.act(uid, type, action)              the "game.handler.action" types:
 //     ready, start (owner: robots fill the free seats), addRobot (owner), updateRobot,
-//     play {cards}, make {id, turn}, sync {inited, pushCount}, leave, kick {uid}
+//     the game's own (mahjong: play {cards}, make {id, turn}), sync {inited, pushCount}, leave, kick {uid}
 //     (owner, before the first deal; the answer names "kicked"), vote {id, value},
 //     takeOver, cancelTakenOver, focus {on}, chat {type, ...}, emoji {type, target}
 //   room.tick()                              time-outs (turn, vote) and delayed robots
@@ -36,43 +37,25 @@
 //                        message applied), with the user's push count then; null
 //                        for a round not ended or a user without a seat then
 //   room.history(uid)    messages sent to uid since its last initial message
-//   room.rounds          [{round, players: [{uid, nickname, score}]}]
+//   room.rounds          [{round, players: [{uid, nickname, score, ...the game's}]}]
 //   room.finalResult()   null until the last round ended, then the totals
 //   room.over            the last round ended or the room was dissolved
 
 const { createRandom } = require('./random');
-const tiles = require('./tiles');
 const views = require('./views');
-const robot = require('./robot');
-const { Round, UPDATED } = require('./round');
+const { gameOf } = require('./games');
+const { UPDATED } = require('./round');
 
 const ACTED = 'onGameRoomAction';
 const VOTE_SECONDS = 30;
 
-function flag(value, fallback) {
-  if (value === undefined || value === null) return fallback;
-  return Number(value) ? 1 : 0;
-}
-
+// The config as the room keeps it: the game's own members and the room's.
 function normalize(config) {
   const c = config || {};
-  const int = (v, d, lo, hi) => {
-    const n = v === undefined || v === null || v === '' || !Number.isInteger(Number(v)) ? d : Number(v);
-    return Math.min(hi, Math.max(lo, n));
-  };
-  return {
-    gameType: 'qemo',
-    roomType: int(c.roomType, 1, 1, 3),
-    maxPlayers: int(c.maxPlayers, 4, 2, 4),
-    maxRound: int(c.maxRound, 8, 1, 1000),
-    hasZi: flag(c.hasZi, 1),
-    ssy: flag(c.ssy, 0),
-    phjp: flag(c.phjp, 1),
-    canFengHuSanBi: flag(c.canFengHuSanBi, 0),
-    bonusCount: int(c.bonusCount, 0, 0, 6),
-    baseScore: int(c.baseScore, 1, 1, 1000000),
-    paymentType: c.paymentType === 'normal' ? 'normal' : 'aa',
-  };
+  const game = gameOf(c.sceneId);
+  const n = Number(c.roomType);
+  const roomType = c.roomType === undefined || c.roomType === null || c.roomType === '' || !Number.isInteger(n) ? 1 : Math.min(3, Math.max(1, n));
+  return Object.assign(game.normalize(c), { roomType });
 }
 
 function dateText(ms) {
@@ -90,6 +73,7 @@ function recorded(msg) {
 
 class Room {
   constructor(config, seed, options = {}) {
+    this.game = gameOf(config && config.sceneId);
     this.config = normalize(config);
     this.configDic = views.dic(this.config);
     this.rng = createRandom(seed);
@@ -98,11 +82,9 @@ class Room {
     this.code = this.options.code || String(100000 + this.rng.int(900000));
     this.recordId = 'record-' + this.code;
     this.createdText = dateText(this.now());
-    this.tileCount = tiles.allTiles(this.config.hasZi).length;
     this.ownerUid = config && config.ownerUid ? Number(config.ownerUid) : 0;
     this.seats = new Array(this.config.maxPlayers).fill(null);
     this.totals = new Array(this.config.maxPlayers).fill(0);
-    this.stats = this.seats.map(() => ({ wins: 0, selfDrawn: 0, dealtIn: 0 }));
     this.users = new Map();
     this.outbox = [];
     this.round = null;
@@ -125,6 +107,7 @@ class Room {
     this.recording = null;
     this.replays = [];
     this.over = false;
+    this.game.setup(this);
   }
 
   // ---- public calls ----
@@ -158,7 +141,9 @@ class Room {
     if (seat < 0) return { code: 500, pushes: [] };
     const a = action && typeof action === 'object' ? action : {};
     // Only the table's own handlers: a type such as "__proto__" names nothing.
-    const handler = typeof type === 'string' && Object.hasOwn(ACTIONS, type) ? ACTIONS[type] : null;
+    const own = this.game.actions;
+    const handler = typeof type !== 'string' ? null
+      : Object.hasOwn(own, type) ? own[type] : Object.hasOwn(ACTIONS, type) ? ACTIONS[type] : null;
     const extra = handler ? handler.call(this, seat, a) : null;
     this.settle();
     return Object.assign(this.done(), extra || {});
@@ -166,45 +151,16 @@ class Room {
 
   tick() {
     const now = this.now();
-    const r = this.round;
     if (this.vote && this.vote.state === 0 && now >= this.vote.deadline) {
       this.vote.values.forEach((v, i) => { if (v === 0 && this.vote && this.vote.state === 0) this.answerVote(i, this.vote.id, 1); });
     }
-    if (r && ['discard', 'claim', 'rob'].includes(r.phase) && now >= this.deadline) {
-      if (r.phase === 'discard') {
-        const s = r.current;
-        if (!this.auto(s)) {
-          r.offers.delete(s);
-          r.discard(s, r.drawn !== null ? r.drawn : robot.chooseDiscard(r.hands[s]));
-        }
-      } else {
-        // Everyone still asked passes; stop when that decided the turn.
-        const turn = this.turn;
-        for (const s of [...r.offers.keys()]) {
-          if (this.turn !== turn) break;
-          if (!r.answers.has(s) && !this.auto(s)) r.answer(s, null);
-        }
-      }
-    }
+    this.game.tick(this, now);
     this.settle();
     return this.done();
   }
 
   view(uid) {
-    const me = this.seatIndex(Number(uid));
-    const r = this.round;
-    return {
-      seat: me,
-      round: this.roundNo,
-      state: this.state(),
-      hand: r && me >= 0 ? r.hands[me].slice().sort((a, b) => a - b) : [],
-      seats: this.seats.map((s, i) => ({
-        uid: s ? s.uid : 0,
-        melds: r ? r.melds[i].map((m) => views.meld(this, m)) : [],
-        discards: r ? r.discards[i].slice() : [],
-        score: this.totals[i],
-      })),
-    };
+    return this.game.view(this, this.seatIndex(Number(uid)));
   }
 
   endView(uid, roundNo) {
@@ -223,23 +179,15 @@ class Room {
     return {
       code: this.code,
       rounds: this.played,
-      players: this.seats.map((s, i) => s && { uid: s.uid, nickname: s.nickname, score: this.totals[i], ...this.stats[i] }).filter(Boolean),
+      players: this.seats.map((s, i) => s && { uid: s.uid, nickname: s.nickname, score: this.totals[i], ...this.game.totalsOf(this, i) }).filter(Boolean),
     };
   }
 
   // ---- used by the round and the views ----
 
-  state() {
-    const r = this.round;
-    if (!r || r.phase === 'over') return 10;
-    return r.phase === 'deal' ? 20 : 30;
-  }
-
-  timeLeft() {
-    const r = this.round;
-    if (!r || !['discard', 'claim', 'rob'].includes(r.phase)) return 0;
-    return Math.max(0, Math.ceil((this.deadline - this.now()) / 1000));
-  }
+  state() { return this.game.state(this); }
+  timeLeft() { return this.game.timeLeft(this); }
+  roundOver() { return this.game.roundOver(this); }
 
   nextTurn() {
     this.turn++;
@@ -279,8 +227,8 @@ class Room {
   broadcast(build) {
     this.send(UPDATED, (viewer) => {
       const msg = build(viewer);
-      msg.controls = views.controls(this, viewer);
-      const d = views.decisions(this, viewer);
+      msg.controls = this.game.controls(this, viewer);
+      const d = this.game.decisions(this, viewer);
       if (d) msg.decisions = d;
       return msg;
     });
@@ -314,46 +262,38 @@ class Room {
     }));
   }
 
-  finishRound(r) {
-    const o = r.outcome;
-    o.change.forEach((c, i) => {
-      this.totals[i] += c;
-      r.delta[i] += c;
-    });
-    for (const w of o.winners) {
-      this.stats[w].wins++;
-      if (o.selfDrawn) this.stats[w].selfDrawn++;
-    }
-    if (o.loser !== null && o.winners.length > 0) this.stats[o.loser].dealtIn++;
+  // The round ended with `change` per seat: the totals, the ready flags, the room's
+  // rounds and the "finished" message, whose results are the game's resultOf(i, last);
+  // playerOf(i) adds the game's members to each seat's entry of "players", roundOf(i)
+  // to each seat's entry of the kept round; scores(i) is the round's whole change.
+  closeRound({ change, winners, scores, resultOf, playerOf, roundOf }) {
+    change.forEach((c, i) => { this.totals[i] += c; });
     this.played++;
     const last = this.played >= this.config.maxRound;
     this.seats.forEach((s, i) => { s.ready = this.auto(i); });
-    const winnerUids = o.winners.map((w) => this.seats[w].uid);
     const finished = {
       type: last ? 1 : 0,
-      winners: winnerUids,
-      results: this.seats.map((s, i) => this.resultOf(r, i, last)),
+      winners: winners.map((w) => this.seats[w].uid),
+      results: this.seats.map((s, i) => resultOf(i, last)),
     };
     this.lastFinished = finished;
     this.rounds.push({
       round: this.played,
-      players: this.seats.map((s, i) => ({ uid: s.uid, nickname: s.nickname, score: r.delta[i] })),
+      players: this.seats.map((s, i) => Object.assign({ uid: s.uid, nickname: s.nickname, score: scores(i) }, roundOf ? roundOf(i) : {})),
     });
-    if (o.winners.length > 0 && !o.winners.includes(this.banker)) this.banker = (this.banker + 1) % this.seats.length;
     if (last) this.over = true;
     this.autoAt = this.now() + this.options.robotDelay * 1000;
     this.broadcast(() => ({
-      players: this.seats.map((s, i) => {
-        const p = { uid: s.uid, ready: s.ready };
-        if (o.results.has(i)) p.fixedCardGroups = [views.meld(this, o.results.get(i).meld)];
-        else if (o.robbed && i === o.loser) p.fixedCardGroups = [views.meld(this, r.melds[i].find((m) => m.type === 801))];
-        return p;
-      }),
+      players: this.seats.map((s, i) => Object.assign({ uid: s.uid, ready: s.ready }, playerOf ? playerOf(i) : {})),
       finished: JSON.parse(JSON.stringify(finished)),
     }));
     if (this.recording) this.replays.push({ round: this.played, records: this.recording });
     this.recording = null;
     this.keepEnd(this.played);
+  }
+
+  finishRound(r) {
+    this.game.finishRound(this, r);
   }
 
   // The views of the round that just ended, for every seated human.
@@ -363,27 +303,6 @@ class Room {
       if (s && !s.robot) end.set(s.uid, { view: this.view(s.uid), pushCount: this.user(s.uid).count });
     }
     this.ends[roundNo - 1] = end;
-  }
-
-  resultOf(r, i, last) {
-    const o = r.outcome;
-    const entry = {
-      uid: this.seats[i].uid,
-      scores: [r.delta[i], this.totals[i]],
-      fixedCardGroups: [{ type: 0, cards: r.hands[i].slice().sort((a, b) => a - b) }],
-      types: o.results.has(i) ? o.results.get(i).texts.slice() : (o.loser === i && !o.selfDrawn && o.winners.length ? ['点炮'] : []),
-    };
-    if (o.bonuses.length > 0) {
-      const winner = o.results.has(i);
-      entry.bonuses = o.bonuses.map((card) => ({ card, type: winner && r.bonusHits(card, i) ? 1 : 0 }));
-    }
-    if (last) entry.info = this.infoOf(i);
-    return entry;
-  }
-
-  infoOf(i) {
-    const s = this.stats[i];
-    return ['胡牌' + s.wins + '次', '自摸' + s.selfDrawn + '次', '点炮' + s.dealtIn + '次'];
   }
 
   // ---- seats ----
@@ -407,9 +326,9 @@ class Room {
     const s = this.seats[i];
     this.send(UPDATED, (viewer) => {
       if (viewer === exceptSeat) return null;
-      const msg = { seats: [views.seatOf(this, i)], controls: views.controls(this, viewer) };
-      if (s) msg.players = [{ uid: s.uid, ready: s.ready, status: { takenOver: s.takenOver ? 1 : 0 } }];
-      const d = views.decisions(this, viewer);
+      const msg = { seats: [views.seatOf(this, i)], controls: this.game.controls(this, viewer) };
+      if (s) msg.players = [{ uid: s.uid, ready: s.ready, status: this.game.status(this, i) }];
+      const d = this.game.decisions(this, viewer);
       if (d) msg.decisions = d;
       return msg;
     });
@@ -429,7 +348,7 @@ class Room {
   }
 
   canStart() {
-    return !this.over && !(this.vote && this.vote.state === 0) && (!this.round || this.round.phase === 'over')
+    return !this.over && !(this.vote && this.vote.state === 0) && this.game.roundOver(this)
       && this.seats.every((s) => s && s.ready);
   }
 
@@ -440,14 +359,8 @@ class Room {
       this.banker = owner >= 0 ? owner : 0;
     }
     this.roundNo = this.played + 1;
-    const n = this.seats.length;
-    const wall = this.options.walls
-      ? this.options.walls(this.roundNo, { hasZi: this.config.hasZi, rng: this.rng, seats: n })
-      : this.rng.shuffle(tiles.allTiles(this.config.hasZi));
-    const dice = [1 + this.rng.int(6), 1 + this.rng.int(6)];
     this.lastFinished = null;
-    this.round = new Round(this, wall, this.banker, dice);
-    this.round.deal();
+    this.game.begin(this);
   }
 
   // ---- robots and taken-over players ----
@@ -469,20 +382,7 @@ class Room {
       return i >= 0 ? () => this.answerVote(i, v.id, 1) : null;
     }
     if (this.canStart()) return () => this.startIfReady();
-    const r = this.round;
-    if (!r) return null;
-    if (r.phase === 'discard' && this.auto(r.current)) {
-      const s = r.current;
-      const offers = r.offers.get(s);
-      if (offers) return () => r.answer(s, robot.chooseOffer(offers, this.rng));
-      return () => r.discard(s, robot.chooseDiscard(r.hands[s]));
-    }
-    if (r.phase === 'claim' || r.phase === 'rob') {
-      for (const [s, offers] of r.offers) {
-        if (!r.answers.has(s) && this.auto(s)) return () => r.answer(s, robot.chooseOffer(offers, this.rng));
-      }
-    }
-    return null;
+    return this.game.autoStep(this);
   }
 
   // ---- the vote ----
@@ -517,19 +417,12 @@ class Room {
   // The vote passed: the room ends here with the totals so far.
   dissolve() {
     const r = this.round;
-    if (r && r.phase !== 'over') {
-      r.phase = 'over';
-      r.setOffers(new Map());
-    }
+    this.game.stop(this);
     this.over = true;
     const finished = {
       type: 1,
       winners: [],
-      results: this.seats.map((s, i) => {
-        const entry = { uid: s.uid, scores: [r ? r.delta[i] : 0, this.totals[i]], types: [], info: this.infoOf(i) };
-        if (r) entry.fixedCardGroups = [{ type: 0, cards: r.hands[i].slice().sort((a, b) => a - b) }];
-        return entry;
-      }),
+      results: this.seats.map((s, i) => Object.assign({ uid: s.uid, scores: [this.game.roundChange(this, i), this.totals[i]] }, this.game.cutResult(this, i))),
     };
     this.lastFinished = finished;
     this.broadcast(() => ({ vote: views.vote(this), finished: JSON.parse(JSON.stringify(finished)) }));
@@ -566,22 +459,6 @@ const ACTIONS = {
     if (this.addRobotSeat()) this.startIfReady();
   },
   updateRobot() {},
-  play(seat, a) {
-    const r = this.round;
-    const tile = Array.isArray(a.cards) ? Number(a.cards[0]) : NaN;
-    if (!r || r.phase !== 'discard' || r.current !== seat || !r.hands[seat].includes(tile)) return;
-    r.offers.delete(seat);
-    r.discard(seat, tile);
-  },
-  make(seat, a) {
-    const r = this.round;
-    if (!r || Number(a.turn) !== this.turn || !r.offers.has(seat) || r.answers.has(seat)) return;
-    if (r.phase === 'discard' && r.current !== seat) return;
-    const id = Number(a.id);
-    const offer = id === 0 ? null : r.offers.get(seat).find((o) => o.id === id);
-    if (offer === undefined) return;
-    r.answer(seat, offer);
-  },
   sync(seat, a) {
     const s = this.seats[seat];
     const u = this.user(s.uid);
@@ -622,13 +499,13 @@ const ACTIONS = {
     const s = this.seats[seat];
     if (s.takenOver || s.robot) return;
     s.takenOver = true;
-    this.broadcast(() => ({ players: [{ uid: s.uid, status: { takenOver: 1 } }] }));
+    this.broadcast(() => ({ players: [{ uid: s.uid, status: this.game.status(this, seat) }] }));
   },
   cancelTakenOver(seat) {
     const s = this.seats[seat];
     if (!s.takenOver) return;
     s.takenOver = false;
-    this.broadcast(() => ({ players: [{ uid: s.uid, status: { takenOver: 0 } }] }));
+    this.broadcast(() => ({ players: [{ uid: s.uid, status: this.game.status(this, seat) }] }));
   },
   focus(seat, a) {
     this.seats[seat].focus = a.on !== false && a.on !== 0;
@@ -651,7 +528,7 @@ const ACTIONS = {
 };
 
 Room.prototype.canStartLater = function canStartLater() {
-  return !this.over && (!this.round || this.round.phase === 'over');
+  return !this.over && this.game.roundOver(this);
 };
 
 function createRoom(config, seed, options) {

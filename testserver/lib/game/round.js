@@ -19,6 +19,7 @@
 const { HAND, faceOf, rankOf } = require('./tiles');
 const rules = require('./rules');
 const views = require('./views');
+const qemoViews = require('./qemo_views');
 
 const UPDATED = 'onGameRoomUpdated';
 const WIN_POINTS = { plain: 2, sevenPairs: 4, thirteenOrphans: 8 };
@@ -216,7 +217,7 @@ class Round {
     this.current = seat;
     this.drawn = null;
     this.room.nextTurn();
-    this.update(() => [{ uid: this.uid(seat), fixedCardGroups: [views.meld(this.room, meld)] }]);
+    this.update(() => [{ uid: this.uid(seat), fixedCardGroups: [qemoViews.meld(this.room, meld)] }]);
     if (offer.kind === 'kong') {
       this.payKong(seat, 302, from);
       this.draw(seat, true);
@@ -234,7 +235,7 @@ class Round {
       const meld = { id: ++this.meldSeq, kind: 'kong', type: 301, card: 0, cards: offer.cards.slice(), sender: null };
       this.melds[seat].push(meld);
       this.room.nextTurn();
-      this.update(() => [{ uid: this.uid(seat), fixedCardGroups: [views.meld(this.room, meld)] }]);
+      this.update(() => [{ uid: this.uid(seat), fixedCardGroups: [qemoViews.meld(this.room, meld)] }]);
       this.payKong(seat, 301);
       this.draw(seat, true);
       return;
@@ -258,7 +259,7 @@ class Round {
     this.phase = this.offers.size > 0 ? 'rob' : 'discard';
     this.pendingKong = { seat, meld, tile };
     this.room.nextTurn();
-    this.update(() => [{ uid: this.uid(seat), fixedCardGroups: [views.meld(this.room, meld)] }]);
+    this.update(() => [{ uid: this.uid(seat), fixedCardGroups: [qemoViews.meld(this.room, meld)] }]);
     if (this.phase === 'discard') {
       this.pendingKong = null;
       this.payKong(seat, 303);

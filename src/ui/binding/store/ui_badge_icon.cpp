@@ -7,6 +7,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
 #include "store/store.h"
+#include "store/store_path.h"
 
 #define PATCH_CLASS UIBadgeIcon
 
@@ -27,7 +28,7 @@ void UIBadgeIcon::Update() { PATCHABLE_VOID(Update); }
 
 void UIBadgeIcon::OnEnable() {
   PATCHABLE_VOID(OnEnable);
-  Store::Root()->Updated(this, std::string(BADGES_PATH) + "." + Key + ".value",
+  Store::Root()->Updated(this, std::string(StorePath::BADGES) + "." + Key + ".value",
                          [this](Store*, ObserverCallbackEventArgs& e) {
                            engine::Log::Guarded([this] { return Describe() + ".OnValueUpdated"; },
                                                 [&] { OnValueUpdated(e.Context.Json()); });
@@ -62,7 +63,7 @@ void UIBadgeIcon::OnClick() {
   JsonObjectPtr context = MakeObject();
   context->Add("identity", JsonValue(DataUtil::GenerateIdentity()));
   context->Add("key", JsonValue(Key));
-  Store::Root()->Do(TRIGGER_KEY, context);
+  Store::Root()->Do(StorePath::BADGE_TRIGGER, context);
 }
 
 }  // namespace qemo

@@ -1,5 +1,5 @@
 // The red dot of a badge: shown while the root's "badges.<Key>.value" is above 0; a click
-// asks the badge service to clear it.
+// asks the badge service to clear it (StorePath::BADGES, StorePath::BADGE_TRIGGER).
 #pragma once
 
 #include <string>
@@ -12,10 +12,6 @@ namespace qemo {
 
 class UIBadgeIcon : public engine::Component {
  public:
-  static constexpr const char* TRIGGER_KEY = "badge.trigger";
-  // The badges by key: "badges.<Key>.value".
-  static constexpr const char* BADGES_PATH = "badges";
-
   ~UIBadgeIcon() override;
   static void Bind(engine::ClassBinder<UIBadgeIcon>& c);
 

@@ -14,6 +14,7 @@
 #include "engine/widgets/label.h"
 #include "engine/widgets/scroll_view.h"
 #include "store/store.h"
+#include "store/store_path.h"
 #include "ui/binding/binding_test_util.h"
 #include "ui/binding/store/ui_badge_icon.h"
 #include "ui/binding/store/ui_set_active_by_bool.h"
@@ -342,7 +343,7 @@ TEST_F(StoreBehavioursTest, BadgeIconShowsCountsAndAsksToClear) {
     EXPECT_EQ(dot->ActiveSelf(), c.shown) << WriteJson(c.value);
   }
   std::vector<JsonObjectPtr> triggers;
-  Store::Root()->Register(this, UIBadgeIcon::TRIGGER_KEY,
+  Store::Root()->Register(this, StorePath::BADGE_TRIGGER,
                           [&](Store*, ObserverCallbackEventArgs& e) { triggers.push_back(e.Context.Object()); });
   engine::Input::Tap(badge);
   Steps(1);

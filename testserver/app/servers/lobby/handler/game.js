@@ -11,7 +11,6 @@ const { normalize } = require('../../../../lib/game/room');
 const players = require('../../../../lib/players');
 const roomCommands = require('../../../../lib/room_commands');
 
-const TABLE_SCENE = 'GameTable';
 const GOLD = 2;
 const PRACTICE = 3;
 
@@ -59,7 +58,7 @@ Game.prototype.room = function (msg, session, next, call) {
         answer(result && result.code ? result.code : 500);
         return;
       }
-      const cmds = (cmdsBefore || []).concat([roomCommands.goto(TABLE_SCENE, sceneIdOf(msg))]);
+      const cmds = (cmdsBefore || []).concat([roomCommands.goto(roomCommands.tableScene(sceneIdOf(msg)), sceneIdOf(msg))]);
       answer(200, cmds);
       remote.release(session, player.uid, () => {});
     });
@@ -69,7 +68,9 @@ Game.prototype.room = function (msg, session, next, call) {
 // {"sceneId", "config"}: a private room with a six-digit code, its owner seated; the
 // cost of the room's players, rounds and payment type is taken from the owner.
 Game.prototype.createPrivateRoom = function (msg, session, next) {
-  const config = msg.config && typeof msg.config === 'object' && !Array.isArray(msg.config) ? msg.config : {};
+  const window = msg.config && typeof msg.config === 'object' && !Array.isArray(msg.config) ? msg.config : {};
+  // The room's game goes with the config: the table plays the game of the scene asked for.
+  const config = Object.assign({}, window, { sceneId: sceneIdOf(msg) });
   this.room(msg, session, next, (player, profile, remote, done) => {
     // The price of the room as the table will keep it (odd values made sound).
     const price = roomCommands.priceOf(this.env(), sceneIdOf(msg), normalize(config));
@@ -129,7 +130,8 @@ Game.prototype.matchGoldRoom = function (msg, session, next) {
       done(level.refusal);
       return;
     }
-    remote.matchRoom(session, profile, players.addressOf(session), GOLD, level.config, level.id, (err, result) => {
+    const config = Object.assign({}, level.config, { sceneId: sceneIdOf(msg) });
+    remote.matchRoom(session, profile, players.addressOf(session), GOLD, config, level.id, (err, result) => {
       done(null, err ? { code: 500 } : result);
     });
   });
@@ -138,7 +140,7 @@ Game.prototype.matchGoldRoom = function (msg, session, next) {
 // A practice room with robots in the other seats.
 Game.prototype.matchPracticeRoom = function (msg, session, next) {
   this.room(msg, session, next, (player, profile, remote, done) => {
-    remote.matchRoom(session, profile, players.addressOf(session), PRACTICE, { maxRound: 1 }, 0, (err, result) => {
+    remote.matchRoom(session, profile, players.addressOf(session), PRACTICE, { maxRound: 1, sceneId: sceneIdOf(msg) }, 0, (err, result) => {
       done(null, err ? { code: 500 } : result);
     });
   });

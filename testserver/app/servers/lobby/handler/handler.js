@@ -4,15 +4,15 @@
 
 const { workerData } = require('worker_threads');
 const accounts = require('../../../../lib/accounts');
+const activities = require('../../../../lib/activities');
 const gifts = require('../../../../lib/gifts');
 const players = require('../../../../lib/players');
 const replays = require('../../../../lib/replays');
-const { goto } = require('../../../../lib/room_commands');
+const { goto, tableScene } = require('../../../../lib/room_commands');
 
 // Where a lobby entry sends the client: the lobby scene of the asked game, or the table of
 // the running room the player still sits in.
 const LOBBY_SCENE = 'Lobby';
-const TABLE_SCENE = 'GameTable';
 const DEFAULT_SCENE_ID = 'qemo';
 
 module.exports = function (app) {
@@ -61,7 +61,9 @@ Handler.prototype.entry = function (msg, session, next) {
   }
   const sceneId = typeof msg.sceneId === 'string' && msg.sceneId !== '' ? msg.sceneId : DEFAULT_SCENE_ID;
   const toLobby = () => {
-    next(null, { code: 200, cmds: [goto(LOBBY_SCENE, sceneId)] });
+    // The activities badge comes with the lobby's "goto" while there are activities.
+    const badge = activities.badge();
+    next(null, { code: 200, cmds: [goto(LOBBY_SCENE, sceneId)].concat(badge ? [badge] : []) });
     gifts.afterEntry(this.app, session, profile);
   };
   players.ofSession(session, (err, player) => {
@@ -77,10 +79,20 @@ Handler.prototype.entry = function (msg, session, next) {
         toLobby();
         return;
       }
-      next(null, { code: 200, cmds: [goto(TABLE_SCENE, result.sceneId || sceneId)] });
+      next(null, { code: 200, cmds: [goto(tableScene(result.sceneId || sceneId), result.sceneId || sceneId)] });
       remote.release(session, player.uid, () => {});
     });
   });
+};
+
+// {"ver"}: the scenario's activities with this run's version, or 201 when the client's
+// cached list is of this run.
+Handler.prototype.getActivities = function (msg, session, next) {
+  if (!accounts.sessionProfile(session)) {
+    next(null, { code: 401, cmds: [] });
+    return;
+  }
+  next(null, activities.list(msg));
 };
 
 // A toast and the identity form closed.

@@ -4,6 +4,7 @@
 // "ranks.pageSize" (20).
 
 const accounts = require('../../../../lib/accounts');
+const eggs = require('../../../../lib/eggs');
 
 module.exports = function (app) {
   return new Rank(app);
@@ -22,6 +23,15 @@ Rank.prototype.getList = function (msg, session, next) {
     return;
   }
   const scenario = this.app.get('scenario') || {};
+  // The egg game's leaderboard is the lobby's own: coins won by smashing eggs.
+  if (msg.rankKey === eggs.RANK_KEY) {
+    const nicknameOf = (uid) => {
+      const player = accounts.profileByUid(uid);
+      return player ? player.social.nickname : '';
+    };
+    next(null, eggs.rankList(msg, profile.uid, nicknameOf, scenario.ranks && scenario.ranks.pageSize));
+    return;
+  }
   const args = {
     game: msg.game,
     rankKey: msg.rankKey,

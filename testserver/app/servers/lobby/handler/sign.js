@@ -2,6 +2,7 @@
 // Routes "lobby.sign.*": the daily sign-in of lib/sign_in.js for the logged-in player.
 
 const accounts = require('../../../../lib/accounts');
+const gifts = require('../../../../lib/gifts');
 const signIn = require('../../../../lib/sign_in');
 
 module.exports = function (app) {
@@ -20,6 +21,8 @@ Handler.prototype.getInfo = function (msg, session, next) {
     return;
   }
   next(null, signIn.info(profile.uid));
+  // The lobby screen asks this when it starts: the alms push waiting for it can go now.
+  gifts.lobbyShown(this.app, session);
 };
 
 // Today's reward once a day, as a "currency" command.
