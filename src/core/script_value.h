@@ -4,8 +4,10 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -45,6 +47,19 @@ class ScriptValue {
 
  private:
   Variant v_;
+};
+
+// A script's function handed to compiled code: called with script values. `parameters` is
+// how many it takes (-1: any number); it is the one shape a script function has.
+struct ScriptFunction {
+  std::function<ScriptValue(const std::vector<ScriptValue>& args)> call;
+  int parameters = -1;
+};
+
+// A callback called with another shape than its script function has.
+class InvalidCastError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // Settles copyability here, once the class is complete: asked first from inside a
@@ -104,6 +119,33 @@ ScriptValue ToScript(const T& value) {
 }
 
 template <class T>
+T FromScript(const ScriptValue& v);
+
+// The one adaptor from a script function to a compiled callback type: the callback checks
+// the function's shape when it is called (an InvalidCastError when it differs), passes its
+// arguments as script values and converts the function's result.
+template <class F>
+struct ScriptCallback;
+template <class R, class... A>
+struct ScriptCallback<std::function<R(A...)>> {
+  static std::function<R(A...)> Of(ScriptFunction function) {
+    return [function = std::move(function)](A... args) -> R {
+      constexpr int count = static_cast<int>(sizeof...(A));
+      if (function.parameters >= 0 && function.parameters != count) {
+        throw InvalidCastError("invalid cast: a script function of " + std::to_string(function.parameters) +
+                               " parameters called as a callback of " + std::to_string(count));
+      }
+      ScriptValue result = function.call(std::vector<ScriptValue>{ToScript(args)...});
+      if constexpr (!std::is_void_v<R>) return FromScript<R>(result);
+    };
+  }
+};
+template <class T>
+struct IsCallbackType : std::false_type {};
+template <class R, class... A>
+struct IsCallbackType<std::function<R(A...)>> : std::true_type {};
+
+template <class T>
 T FromScript(const ScriptValue& v) {
   using D = std::decay_t<T>;
   if constexpr (std::is_same_v<D, ScriptValue>) {
@@ -148,6 +190,9 @@ T FromScript(const ScriptValue& v) {
   } else {
     if (auto h = v.If<ScriptHost>()) {
       if (auto p = std::any_cast<D>(&h->value)) return *p;
+      if constexpr (IsCallbackType<D>::value) {
+        if (auto f = std::any_cast<ScriptFunction>(&h->value); f && f->call) return ScriptCallback<D>::Of(*f);
+      }
     }
     if constexpr (std::is_default_constructible_v<D>) {
       return D{};

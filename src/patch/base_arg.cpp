@@ -1,5 +1,23 @@
 #include "patch/base_arg.h"
 
+#include "engine/runtime/class_registry.h"
+#include "engine/runtime/component.h"
+
+namespace qemo {
+
+engine::Component* ComponentOfType(const engine::GameObject& object, std::type_index type) {
+  for (engine::Component* component : object.Components()) {
+    if (component->IsDestroyed()) continue;
+    if (std::type_index(typeid(*component)) == type) return component;
+    for (const engine::ClassInfo* info = engine::ClassRegistry::Of(*component); info; info = info->Base()) {
+      if (info->Type() == type || info->BaseType() == type) return component;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace qemo
+
 namespace qemo::engine {
 
 BaseArg JsonConvert<BaseArg>::From(const JsonValue& value) {

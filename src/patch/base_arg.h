@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <typeindex>
 
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/json_convert.h"
@@ -20,6 +21,10 @@ struct ObjectArg {
   std::string Key;
   engine::Handle<engine::GameObject> target;
 };
+
+// The first live component of the object that is of that type: of that class, or of a
+// class whose registered bases include it. Null when there is none.
+engine::Component* ComponentOfType(const engine::GameObject& object, std::type_index type);
 
 }  // namespace qemo
 

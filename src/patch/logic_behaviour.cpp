@@ -43,6 +43,13 @@ engine::Component* LogicBehaviour::GetArgsComponentByName(const std::string& key
   return nullptr;
 }
 
+engine::Component* LogicBehaviour::GetArgsComponentByType(const std::string& key,
+                                                          std::type_index componentType) const {
+  PATCHABLE(GetArgsComponentByType, key, componentType);
+  engine::GameObject* object = GetSceneObjectArgs(key);
+  return object ? ComponentOfType(*object, componentType) : nullptr;
+}
+
 void LogicBehaviour::Awake() {
   PATCHABLE_VOID(Awake);
   ComponentArgs.clear();

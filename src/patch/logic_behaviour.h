@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "core/json.h"
@@ -37,6 +38,8 @@ class LogicBehaviour : public engine::Component {
   // The empty text when the key is missing.
   std::string GetBaseArgs(const std::string& key) const;
   engine::Component* GetArgsComponentByName(const std::string& key, const std::string& componentName) const;
+  // The component of that type (or of a class derived from it) on that scene object.
+  engine::Component* GetArgsComponentByType(const std::string& key, std::type_index componentType) const;
   void InitMethods();
   void AddMethodToList(const std::string& methodName, const std::shared_ptr<LogicInstance>& logicObject);
   // A later registration of a name replaces the earlier one.

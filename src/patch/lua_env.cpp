@@ -12,6 +12,8 @@
 
 #include "core/patch_slot.h"
 #include "engine/runtime/log.h"
+#include "engine/runtime/routine.h"
+#include "engine/runtime/routine_patch.h"
 
 namespace qemo {
 
@@ -41,6 +43,89 @@ struct LuaObjectRef {
 using LuaObjectPtr = std::shared_ptr<LuaObjectRef>;
 
 void PushValue(lua_State* L, const ScriptValue& value, int depth = 0);
+ScriptValue ToValue(lua_State* L, int index);
+std::string ErrorText(lua_State* L);
+bool PushAndCall(lua_State* L, const ScriptValue* self, const std::vector<ScriptValue>& args);
+
+// A function or coroutine of patch code held by compiled code: a registry reference that
+// keeps its state alive, dropped with the last holder.
+struct LuaHeldRef {
+  std::shared_ptr<LuaState> state;
+  int reference = LUA_NOREF;
+
+  LuaHeldRef(std::shared_ptr<LuaState> s, int r) : state(std::move(s)), reference(r) {}
+  LuaHeldRef(const LuaHeldRef&) = delete;
+  LuaHeldRef& operator=(const LuaHeldRef&) = delete;
+  ~LuaHeldRef() {
+    std::lock_guard lock(state->mutex);
+    luaL_unref(state->L, LUA_REGISTRYINDEX, reference);
+  }
+};
+
+// The call of a held function, as a ScriptFunction's `call`.
+struct LuaFunctionCall {
+  std::shared_ptr<LuaHeldRef> function;
+
+  ScriptValue operator()(const std::vector<ScriptValue>& args) const {
+    std::lock_guard lock(function->state->mutex);
+    lua_State* L = function->state->L;
+    const int top = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, function->reference);
+    if (!PushAndCall(L, nullptr, args)) {
+      std::string message = ErrorText(L);
+      lua_settop(L, top);
+      throw std::runtime_error(message);
+    }
+    ScriptValue result = ToValue(L, -1);
+    lua_settop(L, top);
+    return result;
+  }
+};
+
+// The state whose interpreter L (or a coroutine of it) is.
+std::shared_ptr<LuaState> OwnerOf(lua_State* L) {
+  LuaState* owner = *static_cast<LuaState**>(lua_getextraspace(L));
+  return owner ? owner->weak_from_this().lock() : nullptr;
+}
+
+// Pops the value on top into the registry, held from outside.
+std::shared_ptr<LuaHeldRef> Hold(lua_State* L, std::shared_ptr<LuaState> owner) {
+  return std::make_shared<LuaHeldRef>(std::move(owner), luaL_ref(L, LUA_REGISTRYINDEX));
+}
+
+// One resume of the held coroutine per step: it waits a frame after each yield, or the
+// seconds it yielded; it ends with the coroutine and raises the coroutine's error.
+engine::Routine ResumeCoroutine(std::shared_ptr<LuaHeldRef> coroutine) {
+  for (;;) {
+    std::optional<double> seconds;
+    {
+      std::lock_guard lock(coroutine->state->mutex);
+      lua_State* L = coroutine->state->L;
+      lua_rawgeti(L, LUA_REGISTRYINDEX, coroutine->reference);
+      lua_State* thread = lua_tothread(L, -1);
+      lua_pop(L, 1);
+      if (!thread) co_return;
+      int results = 0;
+      const int status = lua_resume(thread, L, 0, &results);
+      if (status == LUA_OK) {
+        lua_settop(thread, 0);
+        co_return;
+      }
+      if (status != LUA_YIELD) {
+        std::string message = ErrorText(thread);
+        lua_settop(thread, 0);
+        throw std::runtime_error("patch routine failed: " + message);
+      }
+      if (results > 0 && lua_type(thread, -results) == LUA_TNUMBER) seconds = lua_tonumber(thread, -results);
+      lua_pop(thread, results);
+    }
+    if (seconds) {
+      co_await engine::WaitSeconds(*seconds);
+    } else {
+      co_await engine::NextFrame{};
+    }
+  }
+}
 
 void PushJson(lua_State* L, const JsonValue& value, int depth) {
   if (depth > MAX_DEPTH || !lua_checkstack(L, 3)) {
@@ -96,8 +181,12 @@ void PushValue(lua_State* L, const ScriptValue& value, int depth) {
     PushJson(L, *j, depth);
   } else if (auto host = std::get_if<ScriptHost>(&v)) {
     const LuaObjectPtr* object = std::any_cast<LuaObjectPtr>(&host->value);
+    const auto* function = std::any_cast<ScriptFunction>(&host->value);
+    const auto* call = function ? function->call.target<LuaFunctionCall>() : nullptr;
     if (object && *object && (*object)->L == L) {
       lua_rawgeti(L, LUA_REGISTRYINDEX, (*object)->reference);
+    } else if (call && call->function->state->L == L) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, call->function->reference);
     } else {
       PushOpaque(L, value);
     }
@@ -178,6 +267,24 @@ ScriptValue ToValue(lua_State* L, int index) {
     case LUA_TUSERDATA:
       if (auto held = static_cast<ScriptValue*>(luaL_testudata(L, index, OPAQUE_METATABLE))) return *held;
       return {};
+    case LUA_TFUNCTION: {
+      std::shared_ptr<LuaState> owner = OwnerOf(L);
+      if (!owner) return {};
+      lua_Debug info;
+      lua_pushvalue(L, index);
+      lua_getinfo(L, ">u", &info);
+      const int parameters = info.isvararg ? -1 : static_cast<int>(info.nparams);
+      lua_pushvalue(L, index);
+      return ScriptValue::Variant(
+          ScriptHost{std::any(ScriptFunction{LuaFunctionCall{Hold(L, std::move(owner))}, parameters})});
+    }
+    case LUA_TTHREAD: {
+      std::shared_ptr<LuaState> owner = OwnerOf(L);
+      if (!owner) return {};
+      lua_pushvalue(L, index);
+      auto routine = std::make_shared<engine::Routine>(ResumeCoroutine(Hold(L, std::move(owner))));
+      return ScriptValue::Variant(ScriptHost{std::any(engine::RoutineResult{std::move(routine)})});
+    }
     default:
       return {};
   }
@@ -368,6 +475,8 @@ void OpenSandbox(lua_State* L) {
 LuaState::LuaState() : L(luaL_newstate()) {
   PATCHABLE_VOID(LuaState);
   if (!L) throw std::bad_alloc();
+  // Values leaving the state find their owner here (coroutines inherit it).
+  *static_cast<LuaState**>(lua_getextraspace(L)) = this;
 }
 
 LuaState::~LuaState() {

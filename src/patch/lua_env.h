@@ -11,6 +11,13 @@
 // An installed body keeps its state alive, so a patch stays in force after its LuaEnv
 // is gone, until another body replaces it. A body that fails logs an error and gives null.
 // `print` writes its arguments, separated by tabs, to the log as one information line.
+// A function handed to compiled code becomes a compiled callback of whatever callback type
+// the receiver takes (ScriptFunction: a callback of another parameter count raises an
+// InvalidCastError when called; an error of the function raises std::runtime_error); it
+// keeps its state alive and comes back to scripts as itself. A coroutine handed to
+// compiled code is a routine (engine::RoutineResult) that the main loop resumes: each
+// yield waits for the next frame, or for that many seconds of game time when it yields a
+// number; the routine ends with the coroutine, and an error in it fails the routine.
 //
 // Classes of patch code are tables under one global table; a class's constructor is its
 // function `ctor` and its base class the table in its member `__base` (which is also where
@@ -32,7 +39,7 @@ struct lua_State;
 namespace qemo {
 
 // The shared core: the interpreter and the lock serialising every entry into it.
-struct LuaState {
+struct LuaState : std::enable_shared_from_this<LuaState> {
   LuaState();
   ~LuaState();
   LuaState(const LuaState&) = delete;

@@ -39,6 +39,12 @@ engine::Component* PatchBehaviour::GetComponentByName(const std::string& key, co
   return nullptr;
 }
 
+engine::Component* PatchBehaviour::GetComponentByType(const std::string& key, std::type_index componentType) const {
+  PATCHABLE(GetComponentByType, key, componentType);
+  engine::GameObject* object = GetSceneObjectArgs(key);
+  return object ? ComponentOfType(*object, componentType) : nullptr;
+}
+
 std::optional<std::string> PatchBehaviour::GetBaseArgs(const std::string& key) const {
   PATCHABLE(GetBaseArgs, key);
   auto it = BaseArgs.find(key);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -68,13 +69,15 @@ class PatchBehaviour : public engine::Component {
 
   // Null when no scene object is under the key.
   engine::GameObject* GetSceneObjectArgs(const std::string& key) const;
+  // The component of type T on the scene object under the key (GetComponentByType).
   template <class T>
   T* GetComponentArgs(const std::string& key) const {
-    engine::GameObject* object = GetSceneObjectArgs(key);
-    return object ? object->GetComponent<T>() : nullptr;
+    return dynamic_cast<T*>(GetComponentByType(key, typeid(T)));
   }
   // The component whose registered class has that full name; null when none.
   engine::Component* GetComponentByName(const std::string& key, const std::string& componentName) const;
+  // The component of that type (or of a class derived from it); null when none.
+  engine::Component* GetComponentByType(const std::string& key, std::type_index componentType) const;
   // None when the key is missing.
   std::optional<std::string> GetBaseArgs(const std::string& key) const;
   // The first logic object that is a T; null when none.

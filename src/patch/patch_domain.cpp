@@ -1,5 +1,8 @@
 #include "patch/patch_domain.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "core/patch_slot.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/runtime/log.h"
@@ -152,6 +155,10 @@ void PatchDomain::InitDomain() {
   domain_->SetFunction(BRIDGE_TABLE, "StoreDo", [](const std::vector<ScriptValue>& args) {
     return ToScript(Store::Root()->Do(Arg<std::string>(args, 0), Context(Arg<JsonValue>(args, 1))));
   });
+  domain_->SetFunction(BRIDGE_TABLE, "CallStatic", [](const std::vector<ScriptValue>& args) {
+    const LogicArgs rest(args.begin() + std::min<size_t>(args.size(), 2), args.end());
+    return CallStatic(Arg<std::string>(args, 0), Arg<std::string>(args, 1), rest);
+  });
   domain_->SetFunction(BRIDGE_TABLE, "Send", [](const std::vector<ScriptValue>& args) {
     auto* target = Arg<engine::GameObject*>(args, 0);
     if (!target) throw std::runtime_error("Qemo.Send: the first argument is no scene object");
@@ -161,6 +168,20 @@ void PatchDomain::InitDomain() {
     return ScriptValue();
   });
   ManualBindings::Initialize(*domain_);
+}
+
+ScriptValue PatchDomain::CallStatic(const std::string& className, const std::string& methodName,
+                                    const LogicArgs& args) {
+  PATCHABLE_STATIC(CallStatic, className, methodName, args);
+  const LogicClass* compiled = LogicClasses::Find(className);
+  const LogicMethod* method = compiled ? compiled->FindMethod(methodName) : nullptr;
+  if (!method || !method->isStatic) {
+    throw std::runtime_error("Qemo.CallStatic: no static method \"" + methodName + "\" of the class \"" + className +
+                             "\"");
+  }
+  // A static method never looks at the object it is handed.
+  static LogicObject none;
+  return method->invoke(none, args);
 }
 
 bool PatchDomain::HasDomain() const {

@@ -9,7 +9,11 @@
 //                                            -- the root store
 //   Qemo.Send(sceneObject, methodName, arg?) -- the method of that name of each of the
 //                                               object's components, as an engine message
+//   Qemo.CallStatic(className, methodName, args...)
+//                                            -- a static method a compiled logic class
+//                                               registered (LogicBinder::StaticMethod)
 //   Qemo.Play(name, volume?, delay?)         -- the mixer (ManualBindings)
+// Functions cross to compiled code as callbacks and coroutines as routines (see LuaEnv).
 #pragma once
 
 #include <memory>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "core/script_value.h"
+#include "patch/logic_class.h"
 #include "patch/lua_env.h"
 #include "patch/patch_method.h"
 
@@ -88,6 +93,9 @@ class PatchDomain {
   ScriptValue InstanceClass(const std::string& className, const std::vector<ScriptValue>& args);
   // Gives the current domain its bridge to compiled code; nothing without a domain.
   void InitDomain();
+  // The static method of that name of the compiled logic class, run with the arguments.
+  // An unknown class or method, or an instance method, raises std::runtime_error.
+  static ScriptValue CallStatic(const std::string& className, const std::string& methodName, const LogicArgs& args);
 
  private:
   PatchDomain() = default;

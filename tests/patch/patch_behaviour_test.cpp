@@ -14,6 +14,8 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/log_capture.h"
 #include "engine/runtime/runtime.h"
+#include "engine/widgets/label.h"
+#include "engine/widgets/sprite.h"
 #include "patch/logic_behaviour.h"
 #include "patch/msg_event.h"
 #include "patch/patch_domain.h"
@@ -255,6 +257,30 @@ TEST_F(PatchBehaviourTest, ALogicBehaviourPrefersCompiledClassesAndKeepsOnFrameO
   auto* behaviour = patch->GetComponent<LogicBehaviour>();
   EXPECT_EQ(behaviour->GetBaseArgs("a"), "1");
   EXPECT_EQ(behaviour->GetBaseArgs("missing"), "");
+}
+
+TEST_F(PatchBehaviourTest, ComponentsOfSceneArgumentsAreFoundByTheirTypeOrABaseType) {
+  engine::GameObject* host = engine::SceneData::Instantiate(ParseJson(R"({"name": "Host",
+      "children": [{"name": "Text", "components": [{"class": "Engine.Label"}]}],
+      "components": [{"class": "Qemo.PatchBehaviour", "fields": {"ObjectArgs": [{"Key": "text", "target": {"$ref": "Text"}}]}},
+                     {"class": "Qemo.LogicBehaviour", "fields": {"ObjectArgs": [{"Key": "text", "target": {"$ref": "Text"}}]}}]})"),
+                                                            nullptr);
+  auto* label = host->FindChild("Text")->GetComponent<engine::Label>();
+  auto* patch = host->GetComponent<PatchBehaviour>();
+  auto* logic = host->GetComponent<LogicBehaviour>();
+  struct Case {
+    const char* key;
+    std::type_index type;
+    engine::Component* found;
+  };
+  for (const Case& c : {Case{"text", typeid(engine::Label), label}, Case{"text", typeid(engine::Widget), label},
+                        Case{"text", typeid(engine::Component), label}, Case{"text", typeid(engine::Sprite), nullptr},
+                        Case{"missing", typeid(engine::Label), nullptr}}) {
+    EXPECT_EQ(patch->GetComponentByType(c.key, c.type), c.found) << c.key << " " << c.type.name();
+    EXPECT_EQ(logic->GetArgsComponentByType(c.key, c.type), c.found) << c.key << " " << c.type.name();
+  }
+  EXPECT_EQ(patch->GetComponentArgs<engine::Widget>("text"), label);
+  EXPECT_EQ(patch->GetComponentArgs<engine::Sprite>("text"), nullptr);
 }
 
 // ---- the domain's life cycle
