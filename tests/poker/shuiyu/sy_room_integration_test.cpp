@@ -274,7 +274,7 @@ TEST_F(SyRoomIntegrationTest, EachRoundOfADhsyRoomCarriesTheCallsToTheBoard) {
   CreateRoom(R"({"game": "dhsy", "maxPlayers": 3, "maxRound": 2, "hasJoker": 1, "decideDealerType": 1,
                  "winRule": 1, "paymentType": "aa", "timeoutAutoStart": 0})");
   // Show in the first round, never believe in the second.
-  EXPECT_EQ(PlayRoom(2, [this](const std::vector<int64_t>& options) {
+  EXPECT_EQ(PlayRoom(2, [](const std::vector<int64_t>& options) {
               return Store::Root()->GetInt(BoardKeys::ROUND) == 1 ? options.front() : options.back();
             }),
             std::vector<std::string>{});
