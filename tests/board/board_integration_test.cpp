@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,39 +17,17 @@
 #include "board/board_tree.h"
 #include "board/create_room_data.h"
 #include "board/player_info_data.h"
-#include "content/navigation.h"
-#include "core/file_util.h"
 #include "core/json_util.h"
 #include "net/session/network_controller.h"
-#include "store/loom.h"
 #include "store/store_path.h"
-#include "support/data_folder_test.h"
-#include "support/patch_loader.h"
-#include "support/step_until.h"
-#include "support/temp_folder.h"
-#include "support/test_server.h"
+#include "support/board_served_test.h"
 
 namespace qemo {
 namespace {
 
-class BoardIntegrationTest : public engine::test::DataFolderTest {
+class BoardIntegrationTest : public test::BoardServedTest {
  protected:
-  BoardIntegrationTest() : DataFolderTest("board_integration") {
-    // The served content and a bare table scene, where the server's "goto" leads.
-    std::filesystem::copy(test::TestServer::ContentSources(), sources, std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(sources / "scenes/gametable");
-    FileUtil::WriteString((sources / "scenes/gametable/bundle.json").string(),
-                          R"({"name": "scenes/gametable",
-                              "assets": [{"name": "GameTable", "kind": "scene", "path": "GameTable.json"}]})");
-    FileUtil::WriteString((sources / "scenes/gametable/GameTable.json").string(),
-                          R"({"roots": [{"name": "Table Root"}]})");
-    EXPECT_EQ(test::TestServer::PackContent(sources.string(), content.string()), "");
-    server = std::make_unique<test::TestServer>(
-        std::vector<std::string>{"--heartbeat", "1", "--content", content.string()});
-    Loom::Instantiate();
-    controller = NetworkController::Instance();
-    board = BoardController::Instance();
-    Navigation::Instance()->Set("navigation.sceneContexts.Main", MakeObject({{"sceneId", "qemo"}}));
+  BoardIntegrationTest() : BoardServedTest("board_integration", "GameTable", "qemo") {
     for (const char* key : {BoardKeys::DONE, BoardKeys::DECLARE_SUCCESSFULLY, BoardKeys::EMOTED,
                             BoardKeys::SEND_EMOJI, StorePath::USER_GO_BACK_LOBBY, BoardKeys::INITED}) {
       Store::Root()->Register(this, key, [this, key](Store*, ObserverCallbackEventArgs& e) {
@@ -68,28 +45,8 @@ class BoardIntegrationTest : public engine::test::DataFolderTest {
       events.push_back(std::string("board.created.room ") + (store && *store == room.get() ? "the store" : "null"));
     });
   }
+  // The runtime ends before this fixture's observers and stores go.
   ~BoardIntegrationTest() override { runtime.reset(); }
-
-  // No table push may reach the client once its runtime is gone: the player's table
-  // falls silent and what is already on the way is taken in.
-  void TearDown() override {
-    if (uid == 0) return;
-    server->Control("tableSilence", MakeObject({{"uid", uid}}));
-    Until([] { return false; }, 0.3);
-  }
-
-  void SetUp() override {
-    test::UseThePatchLoader();
-    controller->ConnectWithGate(server->Url("http") + "/gate/entry");
-    ASSERT_TRUE(Until([&] { return controller->State() == NetworkState::Connected; }));
-    auto logined = std::make_shared<Operation>();
-    logined->SetState(OperationState::Successful);
-    Store::Root()->Do("user.logined", Context(logined));
-  }
-
-  bool Until(const std::function<bool()>& condition, double realSeconds = 15) {
-    return test::StepUntil(*runtime, condition, realSeconds, 0.01);
-  }
   // Invokes the key and waits for the first event it leads to.
   std::string Answer(const std::string& key, Context context) {
     events.clear();
@@ -161,15 +118,8 @@ class BoardIntegrationTest : public engine::test::DataFolderTest {
     ASSERT_EQ(JsonUtil::Get<int32_t>(server->Control("push", push), "sent"), 1);
   }
 
-  test::TempFolder folder{"board_integration_content"};
-  std::filesystem::path sources = folder.path() / "sources";
-  std::filesystem::path content = folder.path() / "content";
-  std::unique_ptr<test::TestServer> server;
-  NetworkController* controller = nullptr;
-  BoardController* board = nullptr;
   std::vector<std::string> events;
   std::unique_ptr<Store> room = Store::Create("CreateRoomData");
-  int32_t uid = 0;
   int screens = 0;
 };
 

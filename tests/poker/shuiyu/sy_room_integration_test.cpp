@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,17 +15,10 @@
 #include "board/board_keys.h"
 #include "board/board_tree.h"
 #include "board/create_room_data.h"
-#include "content/navigation.h"
-#include "core/file_util.h"
 #include "core/json_util.h"
 #include "net/session/network_controller.h"
-#include "store/loom.h"
 #include "store/store_path.h"
-#include "support/data_folder_test.h"
-#include "support/patch_loader.h"
-#include "support/step_until.h"
-#include "support/temp_folder.h"
-#include "support/test_server.h"
+#include "support/board_served_test.h"
 
 namespace qemo {
 namespace {
@@ -48,50 +40,16 @@ std::string Text(const std::vector<int64_t>& values) {
   return out + "]";
 }
 
-class SyRoomIntegrationTest : public engine::test::DataFolderTest {
+class SyRoomIntegrationTest : public test::BoardServedTest {
  protected:
-  SyRoomIntegrationTest() : DataFolderTest("sy_room_integration") {
-    // The served content and a bare poker table scene, where the server's "goto" leads.
-    std::filesystem::copy(test::TestServer::ContentSources(), sources, std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(sources / "scenes/sygametable");
-    FileUtil::WriteString((sources / "scenes/sygametable/bundle.json").string(),
-                          R"({"name": "scenes/sygametable",
-                              "assets": [{"name": "SyGameTable", "kind": "scene", "path": "SyGameTable.json"}]})");
-    FileUtil::WriteString((sources / "scenes/sygametable/SyGameTable.json").string(),
-                          R"({"roots": [{"name": "Table Root"}]})");
-    EXPECT_EQ(test::TestServer::PackContent(sources.string(), content.string()), "");
-    server = std::make_unique<test::TestServer>(
-        std::vector<std::string>{"--heartbeat", "1", "--content", content.string()});
-    Loom::Instantiate();
-    controller = NetworkController::Instance();
-    board = BoardController::Instance();
-    Navigation::Instance()->Set("navigation.sceneContexts.Main", MakeObject({{"sceneId", "sy"}}));
+  SyRoomIntegrationTest() : BoardServedTest("sy_room_integration", "SyGameTable", "sy") {
     Store::Root()->Register(this, StorePath::BOARD_CREATED_ROOM, [this](Store*, ObserverCallbackEventArgs& e) {
       Store* const* store = e.Context.Get<Store*>();
       created = store && *store == room.get();
     });
   }
+  // The runtime ends before this fixture's observers and stores go.
   ~SyRoomIntegrationTest() override { runtime.reset(); }
-
-  void TearDown() override {
-    if (uid == 0) return;
-    server->Control("tableSilence", MakeObject({{"uid", uid}}));
-    Until([] { return false; }, 0.3);
-  }
-
-  void SetUp() override {
-    test::UseThePatchLoader();
-    controller->ConnectWithGate(server->Url("http") + "/gate/entry");
-    ASSERT_TRUE(Until([&] { return controller->State() == NetworkState::Connected; }));
-    auto logined = std::make_shared<Operation>();
-    logined->SetState(OperationState::Successful);
-    Store::Root()->Do("user.logined", Context(logined));
-  }
-
-  bool Until(const std::function<bool()>& condition, double realSeconds = 15) {
-    return test::StepUntil(*runtime, condition, realSeconds, 0.01);
-  }
-
   void CreateRoom(const std::string& config) {
     room->SetLocal("config", ParseJsonObject(config));
     Store::Root()->Do("board.create.room", Context::Of<Store*>(room.get()));
@@ -243,15 +201,8 @@ class SyRoomIntegrationTest : public engine::test::DataFolderTest {
     return differences;
   }
 
-  test::TempFolder folder{"sy_room_integration_content"};
-  std::filesystem::path sources = folder.path() / "sources";
-  std::filesystem::path content = folder.path() / "content";
-  std::unique_ptr<test::TestServer> server;
-  NetworkController* controller = nullptr;
-  BoardController* board = nullptr;
   std::unique_ptr<Store> room = Store::Create("CreateRoomData");
   bool created = false;
-  int32_t uid = 0;
   std::string code;
   int screens = 0;
   int steps = 0;
