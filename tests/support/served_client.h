@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/input.h"
 #include "engine/platform/folders.h"
+#include "engine/runtime/game_object.h"
 #include "engine/runtime/log_capture.h"
 #include "engine/runtime/runtime.h"
+#include "engine/widgets/label.h"
 #include "services/configuration.h"
 #include "store/loom.h"
 #include "support/step_until.h"
@@ -61,6 +64,16 @@ class ServedClientTest : public ::testing::Test {
   bool Shown(const std::string& path) {
     engine::GameObject* object = runtime->Find(path);
     return object && object->ActiveInHierarchy();
+  }
+  // Shown and a tap would reach it.
+  bool Tappable(const std::string& path) {
+    return ServedClientTest::Shown(path) && engine::Input::TakesTaps(runtime->Find(path));
+  }
+  // The label's text, "(none)" without one.
+  std::string Text(const std::string& path) {
+    engine::GameObject* object = runtime->Find(path);
+    engine::Label* label = object ? object->GetComponent<engine::Label>() : nullptr;
+    return label ? label->Text() : "(none)";
   }
   std::string Log() const {
     std::string text;

@@ -36,14 +36,6 @@ class CardIntegrationTest : public test::ServedClientTest {
     End();
     Bridge::UseHostFactory({});
   }
-  bool Taps(const std::string& path) {
-    return ServedClientTest::Shown(path) && engine::Input::TakesTaps(runtime->Find(path));
-  }
-  std::string Text(const std::string& path) {
-    engine::GameObject* object = runtime->Find(path);
-    engine::Label* label = object ? object->GetComponent<engine::Label>() : nullptr;
-    return label ? label->Text() : "(none)";
-  }
   // The names the active reward cells show (the cells are made from the list's template).
   std::string RewardNames(const std::string& path) {
     std::string names;
@@ -65,15 +57,15 @@ class CardIntegrationTest : public test::ServedClientTest {
 TEST_F(CardIntegrationTest, IdentityThenACountedShare) {
   ASSERT_TRUE(engine::SceneLoader::LoadScene(Navigation::MAIN_SCENE_NAME));
   const std::string guest = "Login Root/LoginButtons/GuestLogin";
-  ASSERT_TRUE(Until([&] { return Taps(guest); })) << Log();
+  ASSERT_TRUE(Until([&] { return Tappable(guest); })) << Log();
   engine::Input::Tap(guest);
-  ASSERT_TRUE(Until([&] { return Taps("Lobby Root/Menu/IDCard"); })) << Log();
+  ASSERT_TRUE(Until([&] { return Tappable("Lobby Root/Menu/IDCard"); })) << Log();
   UserController* user = UserController::Instance();
   EXPECT_FALSE(user->IdentitySubmitted());
 
   engine::Input::Tap("Lobby Root/Menu/IDCard");
   const std::string form = "UI Root/WindowController/SubmitIDWindow/";
-  ASSERT_TRUE(Until([&] { return Taps(form + "Submit"); })) << Log();
+  ASSERT_TRUE(Until([&] { return Tappable(form + "Submit"); })) << Log();
   Type(form + "Name", "张三");
   Type(form + "IDCardCode", "110101199001011234");
   engine::Input::Tap(form + "Submit");
@@ -87,7 +79,7 @@ TEST_F(CardIntegrationTest, IdentityThenACountedShare) {
   const double cards = user->PkCards();
   engine::Input::Tap("Lobby Root/Menu/Share");
   const std::string gift = "UI Root/WindowController/ShareGiftWindow/";
-  ASSERT_TRUE(Until([&] { return Taps(gift + "Share"); })) << Log();
+  ASSERT_TRUE(Until([&] { return Tappable(gift + "Share"); })) << Log();
   EXPECT_EQ(Text(gift + "Count"), "(0/1)");
   EXPECT_EQ(RewardNames(gift + "Container/Rewards"), "房卡");
   engine::Input::Tap(gift + "Share");

@@ -31,11 +31,6 @@ class LobbyIntegrationTest : public test::ServedClientTest {
   bool Shown(const std::string& path) {
     return ServedClientTest::Shown(path) && engine::Input::TakesTaps(runtime->Find(path));
   }
-  std::string Text(const std::string& path) {
-    engine::GameObject* object = runtime->Find(path);
-    engine::Label* label = object ? object->GetComponent<engine::Label>() : nullptr;
-    return label ? label->Text() : "(none)";
-  }
 };
 
 TEST_F(LobbyIntegrationTest, AGuestCreatesARoomAndSitsAtTheTable) {

@@ -53,7 +53,6 @@ class RanksIntegrationTest : public test::ServedClientTest {
     Serve(sources.string(), {"--scenario", file});
     Start();
   }
-  bool Tappable(const std::string& path) { return Shown(path) && engine::Input::TakesTaps(runtime->Find(path)); }
 
   void LogIn() {
     ASSERT_TRUE(engine::SceneLoader::LoadScene(Navigation::MAIN_SCENE_NAME));
@@ -125,11 +124,6 @@ class RanksIntegrationTest : public test::ServedClientTest {
                      JsonUtil::Get<std::string>(row, "nickname") + " " + std::to_string(JsonUtil::Get<int32_t>(row, "score")));
     }
     return rows;
-  }
-  std::string Text(const std::string& path) {
-    engine::GameObject* object = runtime->Find(path);
-    engine::Label* label = object ? object->GetComponent<engine::Label>() : nullptr;
-    return label ? label->Text() : "(none)";
   }
   std::string OwnRow() {
     return Text(std::string(PAGE) + "/MyInfo/Index") + " " + Text(std::string(PAGE) + "/MyInfo/Name") + " " +

@@ -61,7 +61,6 @@ class RecordsIntegrationTest : public test::ServedClientTest {
     if (runtime) test::StepUntil(*runtime, [] { return false; }, 0.3, 0.02);
   }
 
-  bool Tappable(const std::string& path) { return Shown(path) && engine::Input::TakesTaps(runtime->Find(path)); }
   bool UntilLong(const std::function<bool()>& condition, double realSeconds = 120) {
     return test::StepUntil(*runtime, condition, realSeconds, 0.05);
   }

@@ -42,7 +42,6 @@ class SignInIntegrationTest : public test::ServedClientTest {
     UIRoomCardLobby::IsSigned = false;
     UIRoomCardLobby::PopActivities = true;
   }
-  bool Tappable(const std::string& path) { return Shown(path) && engine::Input::TakesTaps(runtime->Find(path)); }
   // Waits for the sign-in window and returns its "mark" of each entry, "1" or "0".
   std::string WindowMarks() {
     if (!Until([&] { return Tappable(std::string(WINDOW) + "/Close"); })) return "(no window)";
